@@ -95,7 +95,7 @@ void TFcTabDataList::Assign(TPersistent* Source) {
 
 // ---- colours ----
 
-void TFcTabColors::Store(TColor& Field, TColor Value) {
+void TFcTabColorSet::Store(TColor& Field, TColor Value) {
   if (Field == Value) return;
   Field = Value;
   if (FControl) FControl->InvalidateTabRegions();
@@ -110,12 +110,6 @@ void TFcTabColors::Assign(TPersistent* Source) {
   SetHighlightBar(other->HighlightBar());
   SetShadow(other->Shadow());
   SetUnselected(other->Unselected());
-}
-
-void TFcTextColors::Store(TColor& Field, TColor Value) {
-  if (Field == Value) return;
-  Field = Value;
-  if (FControl) FControl->InvalidateTabRegions();
 }
 
 void TFcTextColors::Assign(TPersistent* Source) {
@@ -666,13 +660,14 @@ void TFcTabSheet::CMTextChanged(TMessage& Message) {
 
 // ---- published properties ----
 
-static const classes::TPublished<TFcTabColors, TPersistent> FcTabColorsInfo([](auto& p) {
+static const classes::TPublished<TFcTabColorSet, TPersistent> FcTabColorSetInfo;
+static const classes::TPublished<TFcTabColors, TFcTabColorSet> FcTabColorsInfo([](auto& p) {
   using T = TFcTabColors;
   p.Int("HighlightBar", &T::HighlightBar, &T::SetHighlightBar).Default(clHighlight).Idents(ColorIdents());
   p.Int("Shadow", &T::Shadow, &T::SetShadow).Default(clBtnFace).Idents(ColorIdents());
   p.Int("Unselected", &T::Unselected, &T::SetUnselected).Default(clWindow).Idents(ColorIdents());
 });
-static const classes::TPublished<TFcTextColors, TPersistent> FcTextColorsInfo([](auto& p) {
+static const classes::TPublished<TFcTextColors, TFcTabColorSet> FcTextColorsInfo([](auto& p) {
   using T = TFcTextColors;
   p.Int("Disabled", &T::Disabled, &T::SetDisabled).Default(clGrayText).Idents(ColorIdents());
   p.Int("Selected", &T::Selected, &T::SetSelected).Default(clBtnText).Idents(ColorIdents());

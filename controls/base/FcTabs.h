@@ -100,10 +100,22 @@ class TFcTabDataList : public TPersistent {
   std::vector<std::unique_ptr<TFcTabData>> FItems;
 };
 
-// Colours of the tabs; a change repaints the owning control's tabs.
-class TFcTabColors : public TPersistent {
+// Three colours of an owning tab control; a change repaints the control's tabs.
+class TFcTabColorSet : public TPersistent {
  public:
-  explicit TFcTabColors(TFcCustomTabControl* Control) : FControl(Control) {}
+  explicit TFcTabColorSet(TFcCustomTabControl* Control) : FControl(Control) {}
+
+ protected:
+  void Store(TColor& Field, TColor Value);
+
+ private:
+  TFcCustomTabControl* FControl;
+};
+
+// The tabs' colours: the selected tab's bar and the two shades of the other tabs.
+class TFcTabColors : public TFcTabColorSet {
+ public:
+  using TFcTabColorSet::TFcTabColorSet;
   TColor HighlightBar() const { return FHighlightBar; }
   void SetHighlightBar(TColor Value) { Store(FHighlightBar, Value); }
   TColor Shadow() const { return FShadow; }
@@ -113,17 +125,15 @@ class TFcTabColors : public TPersistent {
   void Assign(TPersistent* Source) override;
 
  private:
-  void Store(TColor& Field, TColor Value);
-  TFcCustomTabControl* FControl;
   TColor FHighlightBar = clHighlight;
   TColor FShadow = clBtnFace;
   TColor FUnselected = clWindow;
 };
 
-// Colours of the tab captions by state; a change repaints the owning control's tabs.
-class TFcTextColors : public TPersistent {
+// The captions' colours by state.
+class TFcTextColors : public TFcTabColorSet {
  public:
-  explicit TFcTextColors(TFcCustomTabControl* Control) : FControl(Control) {}
+  using TFcTabColorSet::TFcTabColorSet;
   TColor Disabled() const { return FDisabled; }
   void SetDisabled(TColor Value) { Store(FDisabled, Value); }
   TColor Selected() const { return FSelected; }
@@ -133,8 +143,6 @@ class TFcTextColors : public TPersistent {
   void Assign(TPersistent* Source) override;
 
  private:
-  void Store(TColor& Field, TColor Value);
-  TFcCustomTabControl* FControl;
   TColor FDisabled = clGrayText;
   TColor FSelected = clBtnText;
   TColor FUnselected = clBtnText;

@@ -272,9 +272,9 @@ void TFcCustomTabControl::DragOver(TObject* Source, int X, int Y, TDragState Sta
   const int tab = TabAtPos(X, Y);
   if (State == dsDragLeave) {
     // Also the last word before a drop: a drop on another tab than the active one is taken.
+    // The auto-scroll goes on: held beside the control, the tab scrolls the row.
     EraseDragIndicator();
     FDragTarget = -1;
-    if (FScrollTimer) FScrollTimer->SetEnabled(false);
     Accept = tab >= 0 && tab != FTabIndex;
     return;
   }

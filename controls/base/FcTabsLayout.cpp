@@ -492,7 +492,11 @@ void TFcCustomTabControl::PlaceTabs(const std::vector<int>& Lengths) {
     empty = false;
   }
   if (!standard) {
-    const int shift = FMultiLine ? ClientWidth() : -x;
+    // A single row moves to where its laid length ends, as the standard sequence's would.
+    int leftmost = 0;
+    for (int i = 0; i < FTabs->Count(); ++i)
+      if (Lengths[i] >= 0) leftmost = std::min(leftmost, FTabs->Items(i)->Left);
+    const int shift = FMultiLine ? ClientWidth() : FMargin - leftmost;
     for (int i = 0; i < FTabs->Count(); ++i) {
       if (Lengths[i] < 0) continue;
       TFcTabData* tab = FTabs->Items(i);

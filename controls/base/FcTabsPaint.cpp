@@ -186,7 +186,7 @@ void TFcCustomTabControl::PaintTabBackground(TCanvas* ACanvas, int Index, const 
     // Dark at the strip's outer edge, light next to the card.
     const bool outerFirst = FTabOrientation == toTop || FTabOrientation == toLeft;
     PaintGradientRect(ACanvas, R, Vertical() ? gdVerticalEnd : gdHorizontalEnd, 1,
-                      outerFirst ? shades.Light : shades.Dark, outerFirst ? shades.Dark : shades.Light);
+                      outerFirst ? shades.Dark : shades.Light, outerFirst ? shades.Light : shades.Dark);
   } else {
     ACanvas->Brush()->SetColor(shades.Light);
     ACanvas->FillRect(R);
