@@ -644,6 +644,30 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
   const TPoint g1 = LogicalToClient({logical.front().X + 1, logical.front().Y});
   const TPoint g2 = LogicalToClient(logical.back());
   const bool full = FShowFullFrame;
+  if (!full && FTabOrientation != toTop) {
+    // Only the side along the tabs, one pixel outside the card, in two pieces around the tab.
+    switch (FTabOrientation) {
+      case toLeft:
+        move({bl.X - 1, bl.Y});
+        to({g1.X - 1, g1.Y});
+        move({g2.X - 1, g2.Y});
+        to({tl.X - 1, RoundStyle(FTabStyle) ? tl.Y : tl.Y - 1});
+        break;
+      case toBottom:
+        move({br.X, br.Y + 1});
+        to({g2.X - 1, g2.Y + 1});
+        move({g1.X - 1, g2.Y + 1});
+        to({bl.X - 1, bl.Y + 1});
+        break;
+      default:
+        move({tr.X + 1, tr.Y});
+        to({g1.X + 1, g1.Y});
+        move({g2.X + 1, g2.Y});
+        to({br.X + 1, br.Y + 1});
+        break;
+    }
+    return;
+  }
   if (!RoundStyle(FTabStyle)) {
     switch (FTabOrientation) {
       case toTop:
@@ -682,11 +706,6 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
           to(g1);
           move(g2);
           to(tl);
-        } else {
-          move({bl.X - 1, bl.Y});
-          to({g1.X - 1, g1.Y});
-          move({g2.X - 1, g2.Y});
-          to({tl.X - 1, tl.Y - 1});
         }
         break;
       case toBottom:
@@ -698,11 +717,6 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
           move({g1.X - 1, g2.Y});
           to(bl);
           to(tl);
-        } else {
-          move({br.X, br.Y + 1});
-          to({g2.X - 1, g2.Y + 1});
-          move({g1.X - 1, g2.Y + 1});
-          to({bl.X - 1, bl.Y + 1});
         }
         break;
       case toRight:
@@ -714,11 +728,6 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
           to(br);
           to(bl);
           to(tl);
-        } else {
-          move({tr.X + 1, tr.Y});
-          to({g1.X + 1, g1.Y});
-          move({g2.X + 1, g2.Y});
-          to({br.X + 1, br.Y + 1});
         }
         break;
     }
@@ -762,11 +771,6 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
         to(tr);
         to(br);
         to({bl.X - 1, bl.Y});
-      } else {
-        move({bl.X - 1, bl.Y});
-        to({g1.X - 1, g1.Y});
-        move({g2.X - 1, g2.Y});
-        to({tl.X - 1, tl.Y});
       }
       break;
     case toBottom:
@@ -778,11 +782,6 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
         to({g2.X - 1, g2.Y});
         move({g1.X - 1, g1.Y});
         to(bl);
-      } else {
-        move({br.X, br.Y + 1});
-        to({g2.X - 1, g2.Y + 1});
-        move({g1.X - 1, g2.Y + 1});
-        to({bl.X - 1, bl.Y + 1});
       }
       break;
     case toRight:
@@ -795,11 +794,6 @@ void TFcCustomTabControl::BuildCardFrame(int Row, const TRect& Card) {
         move(g2);
         to(br);
         to({bl.X - 1, bl.Y});
-      } else {
-        move({tr.X + 1, tr.Y});
-        to({g1.X + 1, g1.Y});
-        move({g2.X + 1, g2.Y});
-        to({br.X + 1, br.Y + 1});
       }
       break;
   }
