@@ -94,41 +94,68 @@ class TFcCustomTabControl : public TCustomControl {
   int FTabIndex = -1;
 };
 
+// ---- page control and tab sheets ----
+
+class EFcTabControlError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+using TFcTabOrderChangeEvent = std::function<void(TObject* Sender, int OldIndex, int NewIndex)>;
+
+// A tab control whose tabs are its pages' tabs; the selected tab's page fills the card.
 class TFcPageControl : public TFcCustomTabControl {
  public:
   explicit TFcPageControl(TComponent* AOwner);
   ~TFcPageControl() override;
 
   int PageCount() const { return static_cast<int>(FPages.size()); }
-  TFcTabSheet* Pages(int Index) const { return FPages.at(Index); }
+  TFcTabSheet* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
   TFcTabSheet* ActivePage() const { return FActivePage; }
-  // Shows Page (one of this control's pages) and hides the one shown before.
+  // Through the tab selection (and its veto) when the page has a visible tab.
   void SetActivePage(TFcTabSheet* Page);
   int ActivePageIndex() const;
+  // Outside the page list: no tab selected, the active page stays.
   void SetActivePageIndex(int Value);
-  // The next or previous page with a visible tab after Current (wrapping).
-  TFcTabSheet* FindNextPage(TFcTabSheet* Current, bool GoForward);
+  // The page shown after loading.
+  TFcTabSheet* ActivePageDefault() const { return FActivePageDefault; }
+  void SetActivePageDefault(TFcTabSheet* Value);
+  // The next page after CurPage (wrapping; from an end when CurPage is none of them), with a
+  // visible tab when CheckTabVisible; none after a full round.
+  TFcTabSheet* FindNextPage(TFcTabSheet* CurPage, bool GoForward, bool CheckTabVisible = true) const;
   void SelectNextPage(bool GoForward);
+  // The page of a tab, or none.
+  TFcTabSheet* PageForTabIndex(int Index) const;
 
   void Loaded() override;
+  void ShowControl(TControl* AControl) override;
+
+  TNotifyEvent OnPageChange;
+  TFcTabOrderChangeEvent OnTabOrderChange;
 
  protected:
   std::vector<std::string> TabCaptions() const override;
   void TabChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CMDialogKey(TMessage& Message) override;
 
  private:
   friend class TFcTabSheet;
   void InsertPage(TFcTabSheet* Page);
   void RemovePage(TFcTabSheet* Page);
-  // The page of tab Index (pages whose tab is hidden have none).
-  TFcTabSheet* PageOfTab(int Index) const;
-  int TabOfPage(TFcTabSheet* Page) const;
-  void UpdateTabIndex();
+  // The tab selection follows the active page.
+  void Relayout();
+  // Shows Page in the card and hides the one shown before.
+  void ChangeActivePage(TFcTabSheet* Page);
 
   std::vector<TFcTabSheet*> FPages;
   TFcTabSheet* FActivePage = nullptr;
+  TFcTabSheet* FActivePageDefault = nullptr;
+  // Set while the control switches pages itself: no change events.
+  bool FInternalChange = false;
 };
 
+// A page of a page control: shown in the card while it is the active page.
 class TFcTabSheet : public TCustomControl {
  public:
   explicit TFcTabSheet(TComponent* AOwner);
@@ -136,9 +163,11 @@ class TFcTabSheet : public TCustomControl {
 
   TFcPageControl* PageControl() const { return FPageControl; }
   void SetPageControl(TFcPageControl* Value);
+  // Position in the page control's page list, -1 without a page control.
   int PageIndex() const;
+  // EFcTabControlError for a position outside the page list.
   void SetPageIndex(int Value);
-  // The index of the page's tab, -1 when its tab is hidden.
+  // Position among the pages whose tab is visible, -1 when its own tab is hidden.
   int TabIndex() const;
   bool TabVisible() const { return FTabVisible; }
   void SetTabVisible(bool Value);
@@ -146,16 +175,19 @@ class TFcTabSheet : public TCustomControl {
   void SetTabEnabled(bool Value) { FTabEnabled = Value; }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) { FImageIndex = Value; }
+  // Pages are shown and hidden by their page control only: EFcTabControlError.
+  void SetVisible(bool Value);
 
   void SetParent(TWinControl* AParent) override;
 
-  // When the page becomes the shown one / stops being it.
+  // The sheet began / stopped showing.
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
 
  protected:
   void Paint() override;
   void CMTextChanged(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
 
  private:
   friend class TFcPageControl;
@@ -163,4 +195,5 @@ class TFcTabSheet : public TCustomControl {
   bool FTabVisible = true;
   bool FTabEnabled = true;
   int FImageIndex = -1;
+  bool FWasShowing = false;
 };
