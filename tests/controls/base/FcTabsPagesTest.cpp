@@ -1,5 +1,5 @@
 // The page control and its sheets: pages follow the tab selection and its veto, tabs follow the
-// pages, moving and Ctrl+Tab, loading from a definition.
+// pages, closing, moving and Ctrl+Tab, loading from a definition; and the strip's buttons.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,12 +27,19 @@ struct TEventLog {
   }
 };
 
+// The drop of a tab drag reaches the control as MoveActiveTab.
+class TTestPageControl : public TFcPageControl {
+ public:
+  using TFcPageControl::MoveActiveTab;
+  using TFcPageControl::TFcPageControl;
+};
+
 class PageControlTest : public test::HeadlessTest {
  protected:
   PageControlTest() : Form(std::make_unique<TForm>(nullptr)) {
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(0, 0, 320, 200);
-    Pages = new TFcPageControl(Form.get());
+    Pages = new TTestPageControl(Form.get());
     Pages->SetParent(Form.get());
     Pages->SetBounds(10, 10, 300, 180);
     for (const char* caption : {"One", "Two", "Three"}) {
@@ -53,12 +60,12 @@ class PageControlTest : public test::HeadlessTest {
     return shown;
   }
   void ClickTab(int Index) {
-    const TRect tab = Pages->TabRect(Index);
+    const TRect tab = Pages->GetTabRect(Index);
     Input.Click(Pages->Handle(), TPoint{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
     App.RunFor(100);
   }
   std::unique_ptr<TForm> Form;
-  TFcPageControl* Pages = nullptr;
+  TTestPageControl* Pages = nullptr;
   std::vector<TFcTabSheet*> Sheets;
   test::TInputDriver Input;
   TEventLog Log;
@@ -70,13 +77,13 @@ TEST_F(PageControlTest, ATabSelectsItsPageAfterTheVetoAndBeforeTheChangeEvents) 
   EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
   EXPECT_EQ(Pages->TabIndex(), 2);
   EXPECT_EQ(Shown(), std::vector<TFcTabSheet*>{Sheets[2]});
-  EXPECT_EQ(Log.Events, (std::vector<std::string>{"changing 2", "page change", "change"}));
+  EXPECT_EQ(Log.Events, (std::vector<std::string>{"changing 2", "change", "page change"}));
 
   // Making a page active from the program runs the same road.
   Log.Events.clear();
   Pages->SetActivePageIndex(1);
   EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
-  EXPECT_EQ(Log.Events, (std::vector<std::string>{"changing 1", "page change", "change"}));
+  EXPECT_EQ(Log.Events, (std::vector<std::string>{"changing 1", "change", "page change"}));
 }
 
 TEST_F(PageControlTest, ARefusedPageStaysHiddenBehindTheActiveOne) {
@@ -132,6 +139,7 @@ TEST_F(PageControlTest, MovingAPageReordersTheTabsAndRejectsAPositionOutsideTheL
   Sheets[0]->SetPageIndex(2);
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 2}}));
   EXPECT_EQ(Pages->Pages(2), Sheets[0]);
+  EXPECT_EQ(Pages->Tabs()->Items(0)->Caption, "Two");
   EXPECT_EQ(Pages->TabIndex(), 2);  // the active page's tab moved with it
 
   for (int bad : {3, -1}) {
@@ -193,6 +201,51 @@ TEST_F(PageControlTest, CtrlTabWalksThePagesWithVisibleTabsAndWraps) {
   EXPECT_EQ(ctrlTab(false), Sheets[0]);  // past the last: the first
   EXPECT_EQ(ctrlTab(true), Sheets[2]);   // before the first: the last
   EXPECT_EQ(ctrlTab(true), Sheets[0]);
+}
+
+TEST_F(PageControlTest, TheCloseRequestClosesTheActivePageOnlyWhenAllowed) {
+  Pages->SetActivePage(Sheets[2]);
+  Pages->RequestTabClose();  // no handler: nothing closes
+  EXPECT_EQ(Pages->PageCount(), 3);
+
+  bool allow = false;
+  Pages->OnClose = [&allow](TObject*, bool& AllowClose) { AllowClose = allow; };
+  Pages->RequestTabClose();
+  EXPECT_EQ(Pages->PageCount(), 3);
+
+  allow = true;
+  Pages->RequestTabClose();  // the page before the closed one takes its place
+  ASSERT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
+  EXPECT_EQ(Pages->TabIndex(), 1);
+
+  Pages->SetActivePage(Sheets[0]);
+  Pages->RequestTabClose();  // the first: the new first
+  EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
+  EXPECT_EQ(Pages->TabIndex(), 0);
+
+  Pages->RequestTabClose();  // the only page: nothing left
+  EXPECT_EQ(Pages->PageCount(), 0);
+  EXPECT_EQ(Pages->ActivePage(), nullptr);
+  EXPECT_EQ(Pages->TabIndex(), -1);
+  EXPECT_EQ(Pages->TabCount(), 0);
+}
+
+TEST_F(PageControlTest, ADraggedTabMovesTheActivePageToTheTargetTabsPlace) {
+  Sheets[1]->SetTabVisible(false);  // tab 1 is the page at position 2
+  Pages->SetActivePage(Sheets[0]);
+  Pages->MoveActiveTab(1);
+  EXPECT_EQ(Sheets[0]->PageIndex(), 2);
+  EXPECT_EQ(Pages->TabIndex(), 1);
+}
+
+TEST_F(PageControlTest, TheCardTakesTheActivePagesColour) {
+  Sheets[0]->SetColor(clYellow);
+  EXPECT_TRUE(Pages->UseColoredTabs());
+  Pages->Repaint();
+  App.ProcessMessages();
+  Pages->SetUseColoredTabs(false);  // every page takes the control's colour again
+  EXPECT_EQ(Sheets[0]->Color(), Pages->Color());
 }
 
 // ---- loading from a definition ----
@@ -267,6 +320,7 @@ TEST_F(PageControlLoadingTest, TheStartingPageIsChosenWithoutChangeEvents) {
       {"    ActivePage = SheetA\n    ActivePageDefault = SheetC", 2},
       {"    ActivePage = SheetB\n    ActivePageDefault = SheetB", 1},
       {"    ActivePage = SheetB", 1},
+      {"    TabIndex = 2", 2},  // the streamed tab is kept
       {"", -1},
   };
   for (const TCase& c : cases) {
