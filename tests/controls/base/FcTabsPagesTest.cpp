@@ -349,3 +349,193 @@ TEST_F(PageControlLoadingTest, TheDefaultPageIsForgottenWhenItGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the strip's buttons ----
+
+class StripButtonsTest : public test::HeadlessTest {
+ protected:
+  StripButtonsTest() : Form(std::make_unique<TForm>(nullptr)) {
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 240, 110);
+    Pages = new TFcPageControl(Form.get());
+    Pages->SetParent(Form.get());
+    Pages->SetBounds(5, 5, 230, 100);
+    for (const char* caption : {"Zeta", "alpha", "Mid", "Beta", "Omega", "Kappa", "Delta", "Gamma"}) {
+      auto* sheet = new TFcTabSheet(Form.get());
+      sheet->SetCaption(caption);
+      sheet->SetPageControl(Pages);
+    }
+    Pages->SetActivePageIndex(0);
+    Pages->SetShowCloseButton(true);
+    Pages->SetShowMenuButton(true);
+    Form->Show();
+    App.ProcessMessages();
+  }
+  template <class T>
+  T* Button() {
+    for (int i = 0; i < Pages->ControlCount(); ++i)
+      if (auto* button = dynamic_cast<T*>(Pages->Controls(i))) return button;
+    return nullptr;
+  }
+  // The scroller's half that moves toward the last tab (the right one on top tabs).
+  TPoint ForwardHalf() {
+    TFcTabScroller* scroller = Button<TFcTabScroller>();
+    const TRect half = scroller->HalfRect(1);
+    return Input.ScreenPoint(scroller->Handle(), {(half.Left + half.Right) / 2, half.Height() / 2});
+  }
+  std::unique_ptr<TForm> Form;
+  TFcPageControl* Pages = nullptr;
+  test::TInputDriver Input;
+};
+
+TEST_F(StripButtonsTest, TheScrollerRepeatsAfter400MsThenEvery100MsAndClicksOnceOnAShortPress) {
+  ASSERT_TRUE(Pages->ScrollingNeeded());
+  ASSERT_NE(Button<TFcTabScroller>(), nullptr);
+  Input.MoveTo(ForwardHalf());
+  Input.Press();
+  App.RunFor(399);
+  EXPECT_EQ(Pages->FirstShownTab(), 0);
+  App.RunFor(1);
+  EXPECT_EQ(Pages->FirstShownTab(), 1);
+  App.RunFor(200);
+  EXPECT_EQ(Pages->FirstShownTab(), 3);
+  Input.Release();
+  App.RunFor(50);
+  EXPECT_EQ(Pages->FirstShownTab(), 4);  // the release clicks once more
+
+  Input.Click(Input.ScreenPoint(Button<TFcTabScroller>()->Handle(), {2, 2}));  // the backward half
+  App.RunFor(50);
+  EXPECT_EQ(Pages->FirstShownTab(), 3);
+
+  // Released outside the pressed half: nothing.
+  Input.MoveTo(ForwardHalf());
+  Input.Press();
+  Input.MoveTo(Input.ScreenPoint(Pages->Handle(), {5, 80}));
+  Input.Release();
+  App.RunFor(300);
+  EXPECT_EQ(Pages->FirstShownTab(), 3);
+}
+
+TEST_F(StripButtonsTest, TheBackwardHalfIsDisabledAtTheFirstTabAndTheForwardOneAtTheLast) {
+  TFcTabScroller* scroller = Button<TFcTabScroller>();
+  ASSERT_NE(scroller, nullptr);
+  auto faceOf = [this, scroller](int Half) {
+    const TRect half = scroller->HalfRect(Half);
+    const TPoint at = Form->ScreenToClient(scroller->ClientToScreen({half.Left + 2, half.Top + 2}));
+    return gdi::ColorOfPixel(App.Presenter().Snapshot(Form->Handle()).Get(at.X, at.Y));
+  };
+  const COLORREF disabled = ColorToRGB(BrightenColor(clBtnShadow, 30));
+  EXPECT_FALSE(scroller->HalfEnabled(0));
+  EXPECT_TRUE(scroller->HalfEnabled(1));
+  EXPECT_EQ(faceOf(0), disabled);
+  EXPECT_NE(faceOf(1), disabled);
+  for (int i = 0; i < 10; ++i) Pages->ScrollTabs(true);
+  App.ProcessMessages();
+  EXPECT_TRUE(Pages->TabFullyShown(7));
+  EXPECT_TRUE(scroller->HalfEnabled(0));
+  EXPECT_FALSE(scroller->HalfEnabled(1));
+  EXPECT_NE(faceOf(0), disabled);
+  EXPECT_EQ(faceOf(1), disabled);
+}
+
+TEST_F(StripButtonsTest, TheTabMenuListsTheVisibleTabsSortedAndChoosingOneSelectsIt) {
+  Pages->Pages(5)->SetTabVisible(false);  // "Kappa"
+  Pages->Pages(3)->SetTabEnabled(false);  // "Beta"
+  Pages->SetActivePageIndex(2);           // "Mid"
+  TFcTabMenuButton* button = Button<TFcTabMenuButton>();
+  ASSERT_NE(button, nullptr);
+  std::vector<std::string> items;
+  button->PopupMenu()->OnPopup = [&items, button](TObject*) {
+    TMenuItem* menu = button->PopupMenu()->Items();
+    for (int i = 0; i < menu->Count(); ++i) {
+      TMenuItem* item = menu->Items(i);
+      items.push_back(item->Caption() + (item->Checked() ? " checked" : "") + (item->Enabled() ? "" : " greyed"));
+    }
+  };
+  Input.Click(button->Handle());
+  Input.Key(VK_DOWN);  // the second entry: "Beta" is greyed, so "Delta"
+  Input.Key(VK_DOWN);
+  Input.Key(VK_RETURN);
+  App.RunFor(200);
+  EXPECT_EQ(items, (std::vector<std::string>{"alpha", "Beta greyed", "Delta", "Gamma", "Mid checked", "Omega", "Zeta"}));
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "Delta");
+
+  Pages->SetSortTabMenu(false);
+  items.clear();
+  Input.Click(button->Handle());
+  Input.Key(VK_ESCAPE);
+  App.RunFor(200);
+  EXPECT_EQ(items.front(), "Zeta");
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "Delta");
+}
+
+TEST_F(StripButtonsTest, TheStripCloseButtonAsksBeforeClosing) {
+  TFcTabControlCloseButton* close = Button<TFcTabControlCloseButton>();
+  ASSERT_NE(close, nullptr);
+  Input.Click(close->Handle());  // no OnClose: nothing
+  App.RunFor(100);
+  EXPECT_EQ(Pages->PageCount(), 8);
+  Pages->OnClose = [](TObject*, bool& Allow) { Allow = true; };
+  Input.Click(close->Handle());
+  App.RunFor(100);
+  EXPECT_EQ(Pages->PageCount(), 7);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "alpha");
+}
+
+TEST_F(StripButtonsTest, TheStripWithItsButtonsLooksAsKept) {
+  // Without captions the picture is the same whatever fonts the machine has.
+  for (int i = 0; i < Pages->PageCount(); ++i) Pages->Pages(i)->SetCaption("");
+  Pages->SetShowCloseButtonOnActiveTab(true);
+  Pages->ScrollTabs(true);  // both halves of the scroller enabled
+  Pages->SetActivePageIndex(1);
+  App.ProcessMessages();
+  EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "fctabs-strip-buttons", 24, 300));
+}
+
+// The place of each button for every side and sequence of tabs, from the tab area (10, 20, 210,
+// 40), buttons 15 x 13, Margin 3, a close and a menu button both shown (extents 17), shadow on.
+TEST(StripButtonPlaceTest, TheButtonsLineUpFromTheStripsEnd) {
+  struct TCase {
+    TFcTabOrientation Orientation;
+    TFcTabSequence Sequence;
+    TPoint Close, Menu, Scroller;
+  };
+  const TCase cases[] = {
+      {toTop, tsStandard, {191, 25}, {174, 25}, {157, 25}},
+      {toLeft, tsStandard, {193, 23}, {193, 40}, {193, 57}},
+      {toBottom, tsStandard, {193, 22}, {176, 22}, {159, 22}},
+      {toRight, tsStandard, {12, 25}, {12, 8}, {12, -9}},
+      {toTop, tsReverse, {13, 25}, {30, 25}, {47, 25}},
+      {toLeft, tsReverse, {193, 25}, {193, 8}, {193, -9}},
+      {toBottom, tsReverse, {13, 22}, {30, 22}, {47, 22}},
+      {toRight, tsReverse, {12, 23}, {12, 40}, {12, 57}},
+  };
+  for (const TCase& c : cases) {
+    TFcStripButtonPlace place;
+    place.TabArea = {10, 20, 210, 40};
+    place.Orientation = c.Orientation;
+    place.Sequence = c.Sequence;
+    place.Size = {15, 13};
+    place.Margin = 3;
+    place.CloseExtent = 17;
+    place.MenuExtent = 17;
+    const std::string name = std::to_string(c.Orientation) + "/" + std::to_string(c.Sequence);
+    EXPECT_EQ(StripButtonOrigin(sbClose, place), c.Close) << name;
+    EXPECT_EQ(StripButtonOrigin(sbMenu, place), c.Menu) << name;
+    EXPECT_EQ(StripButtonOrigin(sbScroller, place), c.Scroller) << name;
+  }
+}
+
+TEST(ActiveTabCloseButtonTest, ItIsSmallOnLowTabsAndSitsAtTheTabsEnd) {
+  EXPECT_EQ(TFcActiveTabCloseButton::PlaceOnTab({10, 0, 60, 12}, toTop, tsStandard, orHorizontal), (TRect{50, 2, 60, 11}));
+  EXPECT_EQ(TFcActiveTabCloseButton::PlaceOnTab({10, 0, 60, 13}, toTop, tsStandard, orHorizontal), (TRect{45, 0, 60, 13}));
+  EXPECT_EQ(TFcActiveTabCloseButton::PlaceOnTab({10, 0, 60, 20}, toBottom, tsReverse, orHorizontal), (TRect{10, 4, 25, 17}));
+  EXPECT_EQ(TFcActiveTabCloseButton::PlaceOnTab({0, 10, 14, 60}, toLeft, tsStandard, orVertical), (TRect{2, 10, 12, 19}));
+  EXPECT_EQ(TFcActiveTabCloseButton::PlaceOnTab({0, 10, 20, 60}, toRight, tsStandard, orVertical), (TRect{3, 47, 18, 60}));
+  // Text across the strip: no button.
+  EXPECT_TRUE(TFcActiveTabCloseButton::PlaceOnTab({0, 10, 20, 60}, toLeft, tsStandard, orHorizontal).IsEmpty());
+}
+
+}  // namespace
