@@ -620,73 +620,287 @@ class TFcCustomTabControl : public TCustomControl {
   std::unique_ptr<TTimer> FScrollTimer;
 };
 
-class TFcPageControl : public TFcCustomTabControl {
- public:
-  explicit TFcPageControl(TComponent* AOwner);
-  ~TFcPageControl() override;
+// ---- page control and tab sheets ----
 
-  int PageCount() const { return static_cast<int>(FPages.size()); }
-  TFcTabSheet* Pages(int Index) const { return FPages.at(Index); }
-  TFcTabSheet* ActivePage() const { return FActivePage; }
-  // Shows Page (one of this control's pages) and hides the one shown before.
-  void SetActivePage(TFcTabSheet* Page);
-  int ActivePageIndex() const;
-  void SetActivePageIndex(int Value);
-  // The next or previous page with a visible tab after Current (wrapping).
-  TFcTabSheet* FindNextPage(TFcTabSheet* Current, bool GoForward);
-  void SelectNextPage(bool GoForward);
+class TFcPageControl;
 
-  void Loaded() override;
-
- protected:
-  void RequestRelayout() override;
-  void TabChanged() override;
-
- private:
-  friend class TFcTabSheet;
-  void InsertPage(TFcTabSheet* Page);
-  void RemovePage(TFcTabSheet* Page);
-  // The page of tab Index (pages whose tab is hidden have none).
-  TFcTabSheet* PageOfTab(int Index) const;
-  int TabOfPage(TFcTabSheet* Page) const;
-  void UpdateTabIndex();
-
-  std::vector<TFcTabSheet*> FPages;
-  TFcTabSheet* FActivePage = nullptr;
-};
-
+// A page of a page control: shown in the card while it is the active page.
 class TFcTabSheet : public TCustomControl {
  public:
   explicit TFcTabSheet(TComponent* AOwner);
   ~TFcTabSheet() override;
 
   TFcPageControl* PageControl() const { return FPageControl; }
-  void SetPageControl(TFcPageControl* Value);
-  int PageIndex() const;
-  void SetPageIndex(int Value);
-  // The index of the page's tab, -1 when its tab is hidden.
-  int TabIndex() const;
-  bool TabVisible() const { return FTabVisible; }
-  void SetTabVisible(bool Value);
-  bool TabEnabled() const { return FTabEnabled; }
-  void SetTabEnabled(bool Value) { FTabEnabled = Value; }
+  virtual void SetPageControl(TFcPageControl* Value);
+  // Position in the page control's page list, -1 without a page control.
+  int PageIndex() const { return GetPageIndex(); }
+  // EFcTabControlError for a position outside the page list.
+  virtual void SetPageIndex(int Value);
+  // Position among the pages whose tab is visible, -1 when its own tab is hidden.
+  int TabIndex() const { return GetTabIndex(); }
+  // Changing the colour to another than the page control's turns the control's coloured tabs on.
+  virtual void SetColor(TColor Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value) { FImageIndex = Value; }
+  virtual void SetImageIndex(int Value);
+  int DisabledIndex() const { return FDisabledIndex; }
+  virtual void SetDisabledIndex(int Value);
+  bool TabEnabled() const { return FTabEnabled; }
+  virtual void SetTabEnabled(bool Value);
+  bool TabVisible() const { return FTabVisible; }
+  virtual void SetTabVisible(bool Value);
+  // Pages are shown and hidden by their page control only: EFcTabControlError.
+  virtual void SetVisible(bool Value);
 
   void SetParent(TWinControl* AParent) override;
 
-  // When the page becomes the shown one / stops being it.
+  // The sheet began / stopped showing.
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
+  TFcPaintBackgroundEvent OnPaintBackground;
 
  protected:
+  virtual int GetPageIndex() const;
+  virtual int GetTabIndex() const;
   void Paint() override;
+  void WMEraseBkgnd(TMessage& Message) override;
   void CMTextChanged(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
 
  private:
   friend class TFcPageControl;
+  void Relayout();
+
   TFcPageControl* FPageControl = nullptr;
-  bool FTabVisible = true;
-  bool FTabEnabled = true;
   int FImageIndex = -1;
+  int FDisabledIndex = -1;
+  bool FTabEnabled = true;
+  bool FTabVisible = true;
+  bool FWasShowing = false;
 };
+
+// A tab control whose tabs are its pages' tabs; the selected tab's page fills the card.
+class TFcPageControl : public TFcCustomTabControl {
+ public:
+  explicit TFcPageControl(TComponent* AOwner);
+  ~TFcPageControl() override;
+
+  TFcTabSheet* Pages(int Index) const { return GetPage(Index); }
+  int PageCount() const { return static_cast<int>(FPages.size()); }
+  TFcTabSheet* ActivePage() const { return FActivePage; }
+  // Through the tab selection (and its veto) when the page has a visible tab.
+  virtual void SetActivePage(TFcTabSheet* Value);
+  int ActivePageIndex() const;
+  // Outside the page list: no tab selected, the active page stays.
+  virtual void SetActivePageIndex(int Value);
+  // The page shown after loading.
+  TFcTabSheet* ActivePageDefault() const { return FActivePageDefault; }
+  void SetActivePageDefault(TFcTabSheet* Value);
+  // Pages that are not shown give up their windows.
+  bool SaveResources() const { return FSaveResources; }
+  virtual void SetSaveResources(bool Value);
+  bool DblClickUndocks() const { return FDblClickUndocks; }
+  void SetDblClickUndocks(bool Value) { FDblClickUndocks = Value; }
+
+  // The next page after CurPage (wrapping; from an end when CurPage is none of them), with a
+  // visible tab when CheckTabVisible; none after a full round.
+  TFcTabSheet* FindNextPage(TFcTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const;
+  void SelectNextPage(bool GoForward);
+  // The page of a tab, or none.
+  TFcTabSheet* PageForTabIndex(int Index) const;
+
+  // Switched off, every page takes the control's own colour.
+  void SetUseColoredTabs(bool Value) override;
+  // Rebuilds the tab list from the pages first.
+  void RequestRelayout() override;
+  void Loaded() override;
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void ShowControl(TControl* AControl) override;
+
+ protected:
+  virtual TFcTabSheet* GetPage(int Index) const;
+  void FireChanging(int NewIndex, bool& AllowChange) override;
+  void TabChanged() override;
+  void FireChange() override;
+  void FirePageChange() override;
+  void FirePaintCardBackground(TCanvas* ACanvas, int ARow, const TRect& ARect, bool& Handled) override;
+  void CloseActiveTab() override;
+  void MoveActiveTab(int TargetTab) override;
+  void ShowNoTabs() override;
+  void ShowAllTabs() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+
+ private:
+  friend class TFcTabSheet;
+  void InsertPage(TFcTabSheet* Page);
+  void RemovePage(TFcTabSheet* Page);
+  // Shows Page in the card and hides the one shown before, keeping the focus inside.
+  void ChangeActivePage(TFcTabSheet* Page);
+  void GivePagesOwnColor();
+
+  std::vector<TFcTabSheet*> FPages;
+  TFcTabSheet* FActivePage = nullptr;
+  TFcTabSheet* FActivePageDefault = nullptr;
+  bool FSaveResources = false;
+  bool FDblClickUndocks = true;
+  // Set while the control switches pages itself: no veto, no change events.
+  bool FInternalChange = false;
+};
+
+// ---- strip buttons ----
+
+// The face of a strip button: a gradient (or a flat fill) from the tab control's ButtonColor,
+// darker while pressed, lighter while hot; a plain light face when disabled.
+void PaintStripButtonFace(TCanvas* Canvas, const TRect& Rect, TFcCustomTabControl* TabControl, bool Enabled,
+                          TColor FrameColor, bool Hot, bool Pressed);
+
+// A push button on the strip: hot while the mouse is over it, pressed while held after a
+// press in it; a release inside it clicks.
+class TFcTabStripButton : public TCustomControl {
+ public:
+  TFcTabStripButton(TComponent* AOwner, TFcCustomTabControl* TabControl);
+
+  TColor FrameColor() const { return FFrameColor; }
+  void SetFrameColor(TColor Value);
+  bool Hot() const { return FHot; }
+  bool Pressed() const { return FPressed; }
+  bool Inside() const { return FInside; }
+
+ protected:
+  TFcCustomTabControl* TabControl() const { return FTabControl; }
+  virtual void Clicked() = 0;
+  // Brings the hot flag in line with where the cursor is now.
+  void RecheckHot();
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void WMEraseBkgnd(TMessage& Message) override;
+
+ private:
+  TFcCustomTabControl* FTabControl;
+  TColor FFrameColor = clBtnShadow;
+  bool FHot = false;
+  bool FPressed = false;
+  bool FInside = false;
+};
+
+// Closes the active tab (through the tab control's close request).
+class TFcTabControlCloseButton : public TFcTabStripButton {
+ public:
+  using TFcTabStripButton::TFcTabStripButton;
+  TNotifyEvent OnClose;
+
+ protected:
+  void Paint() override;
+  void Clicked() override;
+};
+
+// Pops up a menu of the visible tabs; choosing one selects it.
+class TFcTabMenuButton : public TFcTabStripButton {
+ public:
+  TFcTabMenuButton(TComponent* AOwner, TFcCustomTabControl* TabControl);
+  TPopupMenu* PopupMenu() const { return FMenu; }
+
+ protected:
+  void Paint() override;
+  void Clicked() override;
+
+ private:
+  void BuildMenu();
+  TPopupMenu* FMenu;
+};
+
+// The small cross drawn on the active tab.
+class TFcActiveTabCloseButton : public TGraphicControl {
+ public:
+  TFcActiveTabCloseButton(TComponent* AOwner, TFcCustomTabControl* TabControl);
+
+  TColor FrameColor() const { return FFrameColor; }
+  void SetFrameColor(TColor Value);
+  bool Hot() const { return FHot; }
+  TNotifyEvent OnClose;
+
+  // Its place inside the active tab's inner rectangle; empty where text runs across the strip.
+  static TRect PlaceOnTab(const TRect& Inner, TFcTabOrientation Orientation, TFcTabSequence Sequence,
+                          TOrientation TextOrientation);
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+
+ private:
+  TFcCustomTabControl* FTabControl;
+  TColor FFrameColor = clBtnShadow;
+  bool FHot = false;
+  bool FPressed = false;
+  bool FInside = false;
+};
+
+// Two halves that scroll a single row of tabs; held down, a half repeats after 400 ms, then
+// every 100 ms. The half toward the start of the tabs is disabled at the first tab, the other
+// once the last tab is fully shown.
+class TFcTabScroller : public TCustomControl {
+ public:
+  TFcTabScroller(TComponent* AOwner, TFcCustomTabControl* TabControl);
+  ~TFcTabScroller() override;
+
+  TColor FrameColor() const { return FFrameColor; }
+  void SetFrameColor(TColor Value);
+  TOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TOrientation Value);
+  // 0: the left (horizontal) or lower (vertical) half; 1: the right or upper half.
+  TRect HalfRect(int Half);
+  bool HalfEnabled(int Half);
+
+  TNotifyEvent OnUpRightClick;
+  TNotifyEvent OnDownLeftClick;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void WMEraseBkgnd(TMessage& Message) override;
+
+ private:
+  int HalfAt(int X, int Y) const;
+  int BackwardHalf() const;
+  void Click(int Half);
+  void RepeatTick();
+
+  TFcCustomTabControl* FTabControl;
+  TColor FFrameColor = clBtnShadow;
+  TOrientation FOrientation = orHorizontal;
+  bool FHot = false;
+  bool FPressed = false;
+  bool FInside = false;
+  int FPressedHalf = 0;
+  int FHotHalf = -1;
+  std::unique_ptr<TTimer> FRepeatTimer;
+};
+
+enum TFcStripButtonKind { sbClose, sbMenu, sbScroller };
+// What the place of a strip button depends on. CloseExtent and MenuExtent: the close and menu
+// buttons' extents along the strip plus 2, 0 for a button not shown.
+struct TFcStripButtonPlace {
+  TRect TabArea;
+  TFcTabOrientation Orientation = toTop;
+  TFcTabSequence Sequence = tsStandard;
+  TSize Size;
+  int Margin = 0;
+  int CloseExtent = 0;
+  int MenuExtent = 0;
+  bool ShowShadow = true;
+};
+TPoint StripButtonOrigin(TFcStripButtonKind Kind, const TFcStripButtonPlace& Place);
