@@ -1437,6 +1437,17 @@ class TCustomDBGridGd : public TCustomGrid {
   int FAutoScrollRows = 0;
   int FAutoScrollCols = 0;
 
+  // ---- the flat border: a one-pixel sunken frame the grid paints itself ----
+ public:
+  // Flat, Ctl3D and a single border: the window has no system border or client edge.
+  bool HasFlatBorder() const;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void WMNCCalcSize(TMessage& Message) override;
+  void WMNCPaint(TMessage& Message) override;
+  void PaintFlatBorder();
+
   // ---- tool-tips and incremental search ----
  public:
   struct TScreenPositionGd {
