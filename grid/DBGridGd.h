@@ -996,6 +996,14 @@ extern TShortCut CopyFromPreviousShortCut;
 inline TShowGridFindDialogProcGd ShowFindDialogProc;
 }  // namespace grid
 
+// ---- clipboard: how a grid copies, cuts and pastes ----
+// Runs a copy, cut or paste of a grid's cells through the clipboard formats (nothing while
+// none is set).
+using TGridEditActionProcGd = std::function<void(TCustomDBGridGd* Grid, TDBGridGdEditAction Action)>;
+namespace grid {
+inline TGridEditActionProcGd EditActionProc;
+}  // namespace grid
+
 // ---- scrolling: the auto-scroll and search timers of a grid ----
 namespace grid {
 inline constexpr UINT_PTR AutoScrollTimerId = 1;
@@ -1437,6 +1445,46 @@ class TCustomDBGridGd : public TCustomGrid {
   int FAutoScrollRows = 0;
   int FAutoScrollCols = 0;
 
+  // ---- title mouse: sort marking, optimal widths, frozen-column sizing, column drags ----
+ public:
+  // Fires when a title click changed the sort markers (Ctrl held defers it to a later click).
+  TNotifyEvent OnSortMarkingChanged;
+  // The grid column whose right border (in the title row) sizes a frozen column, -1 for none.
+  int FrozenSizingCol(int X, int Y);
+  // Whether X, Y lies where a press starts a column selection (the lowest pixels of a title).
+  bool OverColumnSelectZone(int X, int Y);
+
+ protected:
+  virtual void SortMarkingChanged();
+
+ private:
+  // The column border a double click at X, Y lies on (sizing or frozen sizing), -1 for none.
+  int DblClickBorderCol(int X, int Y);
+  void StartFrozenSizing(int GridCol, int X);
+  void EndFrozenSizing(bool Apply);
+  void DrawFrozenSizingLine();
+  bool MouseDownOnColumnSelect(TShiftState Shift, int X, int Y);
+  void TrackColumnSelect(int X, int Y);
+  bool FFrozenLineDrawn = false;
+
+  // ---- clipboard keys: copy, cut and paste through the export hook ----
+ public:
+  // Whether the edit action may run now (the grid's state and EditActions allow it).
+  virtual bool CanEditAction(TDBGridGdEditAction Action);
+  // Runs the edit action through grid::EditActionProc (nothing while none is set).
+  virtual void ExecuteEditAction(TDBGridGdEditAction Action);
+
+  // ---- the flat border: a one-pixel sunken frame the grid paints itself ----
+ public:
+  // Flat, Ctl3D and a single border: the window has no system border or client edge.
+  bool HasFlatBorder() const;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void WMNCCalcSize(TMessage& Message) override;
+  void WMNCPaint(TMessage& Message) override;
+  void PaintFlatBorder();
+
   // ---- tool-tips and incremental search ----
  public:
   struct TScreenPositionGd {
@@ -1469,6 +1517,9 @@ class TCustomDBGridGd : public TCustomGrid {
 
  private:
   bool CellToolTip(THintInfo& Info, TGridCoord Cell);
+  // Whether the cell of Column in grid row ARow shows its cut-off text in a tip: titles and
+  // footers by their own ToolTips, data cells by the column's.
+  bool CellShowsToolTips(TColumnGd* Column, int ARow);
   bool FIncSearchActive = false;
   std::string FIncSearchText;
   int FIncSearchTimeout = -1;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/controls/Dialogs.h"
+#include "platform/os/Clipboard.h"
 #include "platform/os/Input.h"
 #include "platform/rtl/Strings.h"
 
@@ -366,11 +367,16 @@ void TCustomDBGridGd::KeyDownPlain(WORD& Key, TShiftState Shift) {
     case VK_INSERT:
       if (extend) {
         if (FIncSearchActive) PasteIntoIncSearch();
+        else if (CanEditAction(geaPasteGd)) ExecuteEditAction(geaPasteGd);
       } else if (CanModifyDataSet() && FOptions.Contains(dgEditing)) {
         ClearSelectionIfAllowed();
         if (FAllowedOperations.Contains(alopInsertGd)) dataSet->Insert();
         else if (FAllowedOperations.Contains(alopAppendGd)) dataSet->Append();
       }
+      break;
+    case VK_DELETE:
+      if (!extend) return;
+      if (CanEditAction(geaCutGd)) ExecuteEditAction(geaCutGd);
       break;
     case VK_F2: SetEditorMode(true); break;
     default: return;
@@ -430,11 +436,18 @@ void TCustomDBGridGd::KeyDownWithCtrl(WORD& Key, TShiftState Shift) {
       }
       break;
     case 'A':
-      if (FEditActions.Contains(geaSelectAllGd) && !dataSet->IsEmpty() && FAllowedSelections.Contains(gstAll))
-        FSelection->SelectAll();
+      if (CanEditAction(geaSelectAllGd)) FSelection->SelectAll();
+      break;
+    case VK_INSERT:
+    case 'C':
+      if (CanEditAction(geaCopyGd)) ExecuteEditAction(geaCopyGd);
       break;
     case 'V':
       if (FIncSearchActive) PasteIntoIncSearch();
+      else if (CanEditAction(geaPasteGd)) ExecuteEditAction(geaPasteGd);
+      break;
+    case 'X':
+      if (CanEditAction(geaCutGd)) ExecuteEditAction(geaCutGd);
       break;
     default: return;
   }
@@ -527,13 +540,32 @@ void TCustomDBGridGd::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   const int dataCol = cell.X - FIndicatorOffset;
   TColumnGd* column = dataCol >= 0 && dataCol < FColumns->Count() ? FColumns->Items(dataCol) : nullptr;
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
-    const int dataRow = cell.Y - FTitleOffset;
-    if (column && dataRow >= 0 && dataRow < FDataLink->RecordCount() && grid::IsCheckOrImage(column) &&
-        column->DblClickNextVal())
-      column->StepCellValue(Shift.Contains(ssShift) ? -1 : 1);
-    DblClick();
+    const int border = DblClickBorderCol(X, Y);
+    const int borderCol = border - FIndicatorOffset;
+    if (border >= 0 && FOptionsGd.Contains(dghDblClickOptimizeColWidth)) {
+      // A double click on a column's border fits the column to its data, and is no double
+      // click on the grid.
+      if (borderCol >= 0 && borderCol < FColumns->Count()) OptimizeColWidth(FColumns->Items(borderCol));
+    } else {
+      const int dataRow = cell.Y - FTitleOffset;
+      if (column && dataRow >= 0 && dataRow < FDataLink->RecordCount() && grid::IsCheckOrImage(column) &&
+          column->DblClickNextVal())
+        column->StepCellValue(Shift.Contains(ssShift) ? -1 : 1);
+      DblClick();
+    }
     TControl::MouseDown(Button, Shift, X, Y);
     return;
+  }
+  if (Button == mbLeft) {
+    const int frozen = FrozenSizingCol(X, Y);
+    if (frozen >= 0) {
+      StartFrozenSizing(frozen, X);
+      return;
+    }
+    if (MouseDownOnColumnSelect(Shift, X, Y)) {
+      TControl::MouseDown(Button, Shift, X, Y);
+      return;
+    }
   }
   if (Button == mbLeft && FOptions.Contains(dgColumnResize) && Sizing(X, Y)) {
     if (FDataLink->Active()) FDataLink->UpdateRecord();
@@ -677,7 +709,18 @@ void TCustomDBGridGd::TrackSelection(TShiftState Shift, int MouseX, int MouseY) 
 void TCustomDBGridGd::MouseMove(TShiftState Shift, int X, int Y) {
   FPrevMousePoint = FMousePoint;
   FMousePoint = {X, Y};
-  if (FPressedCell.X >= 0) {
+  if (FMouseTrackMode == 6) {
+    const TRect r = CellRect(FSizingIndex, 0);
+    if (FOptionsGd.Contains(dghTraceColSizing)) {
+      if (!r.IsEmpty()) SetColWidths(FSizingIndex, std::max(1, X + FSizingOfs - r.Left));
+    } else {
+      DrawFrozenSizingLine();
+      FSizingPos = std::max(r.Left + 1, X + FSizingOfs);
+      DrawFrozenSizingLine();
+    }
+  } else if (FMouseTrackMode == 2) {
+    TrackColumnSelect(X, Y);
+  } else if (FPressedCell.X >= 0) {
     const bool over = MouseCoord(X, Y) == FPressedCell;
     if (over != FTitlePressed) {
       FTitlePressed = over;
@@ -714,11 +757,13 @@ void TCustomDBGridGd::CancelTracking() {
 }
 
 void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FMouseTrackMode == 6) EndFrozenSizing(true);
   if (FLiveSizing) {
     FLiveSizing = false;
     FGridState = gsNormal;
     return;
   }
+  if (FMouseTrackMode == 2) StopAutoScroll();
   FMouseTrackMode = 0;
   if (FPressedCell.X >= 0) {
     const TGridCoord pressed = FPressedCell;
@@ -726,7 +771,17 @@ void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     EndTitlePress();
     if (MouseCapture()) SetMouseCapture(false);
     const int dataCol = pressed.X - FIndicatorOffset;
-    if (over && dataCol >= 0 && dataCol < FColumns->Count()) TitleBtnClick(dataCol, FColumns->Items(dataCol));
+    if (over && dataCol >= 0 && dataCol < FColumns->Count()) {
+      TColumnGd* column = FColumns->Items(dataCol);
+      TitleBtnClick(dataCol, column);
+      if (FOptionsGd.Contains(dghAutoSortMarking)) {
+        // Ctrl or Shift adds the column to a sort of several columns; Ctrl also waits for
+        // more columns before the sort applies.
+        const bool adds = Shift.Contains(ssCtrl) || Shift.Contains(ssShift);
+        column->Title()->ToggleSortMarker(adds && FOptionsGd.Contains(dghMultiSortMarking));
+        if (!Shift.Contains(ssCtrl)) SortMarkingChanged();
+      }
+    }
   }
   if (FRightTitlePressed) {
     FRightTitlePressed = false;
@@ -764,6 +819,7 @@ void TCustomDBGridGd::TimedScroll(TGridScrollDirection Direction) {
 }
 
 void TCustomDBGridGd::WMCancelMode(TMessage& Message) {
+  if (FMouseTrackMode == 6) EndFrozenSizing(false);
   EndTitlePress();
   CancelTracking();
   FLiveSizing = false;
@@ -776,4 +832,144 @@ void TCustomDBGridGd::CMCancelMode(TMessage& Message) {
     CancelTracking();
   }
   TCustomGrid::CMCancelMode(Message);
+}
+
+// ---- title mouse: sort marking, optimal widths, frozen-column sizing, column drags ----
+
+void TCustomDBGridGd::SortMarkingChanged() {
+  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+}
+
+int TCustomDBGridGd::FrozenSizingCol(int X, int Y) {
+  if (!FOptions.Contains(dgColumnResize) || !HasTitleRow() || FFrozenCols <= 0 || !HandleAllocated()) return -1;
+  const TRect title = CellRect(0, 0);
+  if (Y < 0 || Y >= std::max(title.Bottom, RowHeights(0))) return -1;
+  const int line = FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
+  const int range = std::max(line, 7);
+  const int back = (7 - line) / 2;
+  const int last = std::min(FIndicatorOffset + FFrozenCols, ColCount());
+  for (int col = FIndicatorOffset; col < last; ++col) {
+    const TRect r = CellRect(col, 0);
+    if (r.IsEmpty()) continue;
+    const int border = r.Right;
+    if (X >= border - back && X < border - back + range) return col;
+  }
+  return -1;
+}
+
+int TCustomDBGridGd::DblClickBorderCol(int X, int Y) {
+  const int frozen = FrozenSizingCol(X, Y);
+  if (frozen >= 0) return frozen;
+  if (!FOptions.Contains(dgColumnResize)) return -1;
+  TGridDrawInfo info;
+  CalcDrawInfo(info);
+  TGridState state;
+  int index = -1, pos = 0, ofs = 0;
+  CalcSizingState(X, Y, state, index, pos, ofs, info);
+  return state == gsColSizing ? index : -1;
+}
+
+void TCustomDBGridGd::StartFrozenSizing(int GridCol, int X) {
+  if (FDataLink->Active()) FDataLink->UpdateRecord();
+  FMouseTrackMode = 6;
+  FSizingIndex = GridCol;
+  FSizingPos = CellRect(GridCol, 0).Right;
+  FSizingOfs = FSizingPos - X;
+  if (!MouseCapture()) SetMouseCapture(true);
+  if (!FOptionsGd.Contains(dghTraceColSizing)) DrawFrozenSizingLine();
+}
+
+// The dotted inverted line of a frozen column being sized; drawing it again removes it.
+void TCustomDBGridGd::DrawFrozenSizingLine() {
+  if (!HandleAllocated()) return;
+  TGridDrawInfo info;
+  CalcDrawInfo(info);
+  DrawSizingLine(info);
+  FFrozenLineDrawn = !FFrozenLineDrawn;
+}
+
+void TCustomDBGridGd::EndFrozenSizing(bool Apply) {
+  FMouseTrackMode = 0;
+  if (FFrozenLineDrawn) DrawFrozenSizingLine();
+  if (MouseCapture()) SetMouseCapture(false);
+  if (!Apply || FOptionsGd.Contains(dghTraceColSizing)) return;
+  // The line's place less the columns (with their lines) before the sized one.
+  const int width = FSizingPos - CellRect(FSizingIndex, 0).Left;
+  if (width > 1) SetColWidths(FSizingIndex, width);
+}
+
+bool TCustomDBGridGd::OverColumnSelectZone(int X, int Y) {
+  if (!FOptions.Contains(dgMultiSelect) || FOptions.Contains(dgRowSelect) || !HasTitleRow() ||
+      !FAllowedSelections.Contains(gstColumns) || !FDataLink->Active() || !HandleAllocated())
+    return false;
+  if (FrozenSizingCol(X, Y) >= 0 || Sizing(X, Y)) return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int dataCol = cell.X - FIndicatorOffset;
+  if (cell.Y != 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
+  const TRect r = CellRect(cell.X, 0);
+  return Y >= r.Bottom - std::min(7, r.Height());
+}
+
+bool TCustomDBGridGd::MouseDownOnColumnSelect(TShiftState Shift, int X, int Y) {
+  if (!OverColumnSelectZone(X, Y)) return false;
+  TColumnGd* column = FColumns->Items(MouseCoord(X, Y).X - FIndicatorOffset);
+  TDBGridGdSelectionCols* columns = FSelection->Columns();
+  FMouseTrackMode = 2;
+  if (!MouseCapture()) SetMouseCapture(true);
+  if (Shift.Contains(ssShift)) {
+    columns->SelectShift(column);
+  } else if (Shift.Contains(ssCtrl)) {
+    columns->InvertSelect(column);
+  } else {
+    Invalidate();
+    columns->MarkSelected(column, false);
+  }
+  return true;
+}
+
+void TCustomDBGridGd::TrackColumnSelect(int X, int Y) {
+  const TRect area = DataArea();
+  if (X < area.Left || X >= area.Right) {
+    DragSelectAutoScroll(X, area.Top);
+    return;
+  }
+  StopAutoScroll();
+  const TGridCoord cell = MouseCoord(X, std::max(0, std::min(Y, RowHeights(0) - 1)));
+  const int dataCol = cell.X - FIndicatorOffset;
+  if (dataCol >= 0 && dataCol < FColumns->Count()) FSelection->Columns()->SelectShift(FColumns->Items(dataCol));
+}
+
+// ---- clipboard keys ----
+
+bool TCustomDBGridGd::CanEditAction(TDBGridGdEditAction Action) {
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (!FEditActions.Contains(Action) || !FDataLink->Active() || !dataSet) return false;
+  const TDBGridGdSelectionType selection = FSelection->SelectionType();
+  auto canDelete = [&] {
+    if (FReadOnly || dataSet->IsEmpty() || !dataSet->CanModify()) return false;
+    switch (selection) {
+      case gstRecordBookmarks:
+      case gstAll: return FAllowedOperations.Contains(alopDeleteGd);
+      case gstRectangle:
+      case gstColumns: return FAllowedOperations.Contains(alopUpdateGd);
+      default: return false;
+    }
+  };
+  switch (Action) {
+    case geaCopyGd: return selection != gstNon;
+    case geaCutGd: return selection != gstNon && canDelete();
+    case geaDeleteGd: return canDelete();
+    case geaSelectAllGd: return !dataSet->IsEmpty() && FAllowedSelections.Contains(gstAll);
+    case geaPasteGd: {
+      const bool content = IsClipboardFormatAvailable(RegisterClipboardFormat("VCLDBIF")) ||
+                           IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
+      return CanModifyDataSet() && content &&
+             (dataSet->State() == dsInsert || FAllowedOperations.Contains(alopUpdateGd));
+    }
+  }
+  return false;
+}
+
+void TCustomDBGridGd::ExecuteEditAction(TDBGridGdEditAction Action) {
+  if (grid::EditActionProc) grid::EditActionProc(this, Action);
 }

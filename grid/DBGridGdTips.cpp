@@ -214,10 +214,11 @@ bool TCustomDBGridGd::CellToolTip(THintInfo& Info, TGridCoord Cell) {
   } else {
     const int footerIndex = FFooterRowCount + Cell.Y - RowCount();
     if (footerIndex < 0) return false;
+    TColumnFooterGd* footer = column->FooterForRow(footerIndex);
     text = GetFooterValueText(footerIndex, column);
-    font = column->Footer()->Font();
-    alignment = column->Footer()->Alignment();
-    wrap = column->Footer()->WordWrap() && FCanWrapText;
+    font = footer->Font();
+    alignment = footer->Alignment();
+    wrap = footer->WordWrap() && FCanWrapText;
   }
   if (text.empty() || cell.Right <= cell.Left) return false;
   TCanvas* canvas = Canvas();
@@ -260,8 +261,7 @@ void TCustomDBGridGd::CMHintShow(TMessage& Message) {
     info->CursorRect = CellRect(cell.X, cell.Y);
     return;
   }
-  const bool tips = title ? column->Title()->ToolTips() : FDataLink->Active() && column->ToolTips();
-  if (!tips || GetCapture() || GetKeyState(VK_CONTROL) < 0) return;
+  if (!CellShowsToolTips(column, cell.Y) || GetCapture() || GetKeyState(VK_CONTROL) < 0) return;
   CellToolTip(*info, cell);
 }
 
@@ -275,7 +275,13 @@ void TCustomDBGridGd::CMHintShowPause(TMessage& Message) {
   const int dataCol = cell.X - FIndicatorOffset;
   if (cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->Count()) return;
   TColumnGd* column = FColumns->Items(dataCol);
-  const bool tips = cell.Y < FTitleOffset ? column->Title()->ToolTips() && column->Title()->Hint().empty()
-                                          : FDataLink->Active() && column->ToolTips();
-  if (tips) *pause = 0;
+  const bool ownHint = cell.Y < FTitleOffset && !column->Title()->Hint().empty();
+  if (!ownHint && CellShowsToolTips(column, cell.Y)) *pause = 0;
+}
+
+bool TCustomDBGridGd::CellShowsToolTips(TColumnGd* Column, int ARow) {
+  if (ARow < FTitleOffset) return Column->Title()->ToolTips();
+  if (!FDataLink->Active()) return false;
+  const int footerIndex = FFooterRowCount > 0 ? FFooterRowCount + ARow - RowCount() : -1;
+  return footerIndex >= 0 ? Column->FooterForRow(footerIndex)->ToolTips() : Column->ToolTips();
 }

@@ -8,6 +8,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Frames.h"
+#include "platform/os/WindowDC.h"
+#include "platform/os/WindowPos.h"
 #include "platform/rtl/Strings.h"
 
 // ---- raised cells ----
@@ -19,8 +21,7 @@ bool TCustomDBGridGd::IsCell3D(int ACol, int ARow, TGridDrawState State) const {
   const int records = RowCount() - FTitleOffset - (footers ? FFooterRowCount + 1 : 0);
   const bool gapRow = footers && dataRow == records;
   const bool footerRow = footers && dataRow > records;
-  // A flat grid draws its fixed cells flat.
-  const bool fixed3D = FOptionsGd.Contains(dghFixed3D) && !FFlat;
+  const bool fixed3D = FOptionsGd.Contains(dghFixed3D);
   if (footerRow && FOptionsGd.Contains(dghFooter3D)) return true;
   if (dataRow < 0 || dataCol < 0) {
     if (dataCol < 0 && gapRow) return fixed3D && (FOptionsGd.Contains(dghData3D) || FOptionsGd.Contains(dghFrozen3D));
@@ -34,9 +35,23 @@ void TCustomDBGridGd::DrawEdgeGd(TCanvas* Canvas, const TRect& ARect, bool Botto
   const UINT edge = Pressed ? BDR_SUNKENINNER : BDR_RAISEDINNER;
   TRect r = ARect;
   Canvas->RequiredState(TCanvasState{csHandleValid, csBrushValid});
+  // Sides as drawn on screen: a right-to-left grid has its left and right exchanged.
+  const bool mirrored = UseRightToLeftAlignment();
+  const UINT leftSide = mirrored ? BF_RIGHT : BF_LEFT;
+  const UINT rightSide = mirrored ? BF_LEFT : BF_RIGHT;
   UINT sides = BF_TOP;
-  if (TopLeft) sides |= BF_LEFT;
-  if (BottomRight) sides |= BF_BOTTOMRIGHT;
+  if (TopLeft) sides |= leftSide;
+  if (FFlat) {
+    // Flat cells blend into each other: their bottom and right lines take the cell's
+    // background (the canvas brush), the edge shows on the top (and left) only.
+    if (BottomRight) {
+      Canvas->FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
+      Canvas->FillRect(mirrored ? TRect{r.Left, r.Top, r.Left + 1, r.Bottom} : TRect{r.Right - 1, r.Top, r.Right, r.Bottom});
+    }
+    DrawEdge(Canvas->Handle(), &r, edge, sides);
+    return;
+  }
+  if (BottomRight) sides |= BF_BOTTOM | rightSide;
   DrawEdge(Canvas->Handle(), &r, edge, sides);
 }
 
@@ -143,4 +158,47 @@ void TCustomDBGridGd::DrawMultiTitleCell(TColumnGd* Column, const TRect& ARect, 
   if (Is3D) InflateRect(&inner, -1, -1);
   DrawTitleCell(Column, inner, AState, Is3D, Is3D ? 1 : 2);
   if (Is3D) DrawEdgeGd(canvas, leafRect, true, true, pressed);
+}
+
+// ---- the flat border ----
+
+bool TCustomDBGridGd::HasFlatBorder() const { return FFlat && Ctl3D() && BorderStyle() == bsSingle; }
+
+void TCustomDBGridGd::CreateParams(TCreateParams& Params) {
+  TCustomGrid::CreateParams(Params);
+  // The flat border is the grid's own one-pixel frame in place of the system's.
+  if (HasFlatBorder()) {
+    Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  }
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TCustomDBGridGd::WMNCCalcSize(TMessage& Message) {
+  TCustomGrid::WMNCCalcSize(Message);
+  if (!HasFlatBorder()) return;
+  TRect* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                            : reinterpret_cast<TRect*>(Message.LParam);
+  if (!r) return;
+  InflateRect(r, -1, -1);
+  r->Right = std::max(r->Right, r->Left);
+  r->Bottom = std::max(r->Bottom, r->Top);
+}
+
+void TCustomDBGridGd::WMNCPaint(TMessage& Message) {
+  TCustomGrid::WMNCPaint(Message);
+  if (HasFlatBorder() && HandleAllocated()) PaintFlatBorder();
+}
+
+void TCustomDBGridGd::PaintFlatBorder() {
+  // The ring one pixel outside the client area: the window's edge where no scroll bar stands.
+  TRect window, client;
+  GetWindowRect(Handle(), &window);
+  GetClientRect(Handle(), &client);
+  const TPoint origin = ClientToScreen(TPoint{0, 0});
+  TRect ring{origin.X - window.Left - 1, origin.Y - window.Top - 1, origin.X - window.Left + client.Right + 1,
+             origin.Y - window.Top + client.Bottom + 1};
+  HDC dc = GetWindowDC(Handle());
+  DrawEdge(dc, &ring, BDR_SUNKENOUTER, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }

@@ -294,6 +294,9 @@ class TCustomGrid : public TCustomControl {
   int FMoveIndex = -1;    // the row or column being moved
   int FMovePos = -1;      // where it would go
   bool FCanEditModify = false;
+  // The dotted inverted line at FSizingPos (across for row sizing, else down); drawing it
+  // again removes it.
+  void DrawSizingLine(const TGridDrawInfo& DrawInfo);
 
  private:
   void ChangeSize(int NewColCount, int NewRowCount);
@@ -307,7 +310,6 @@ class TCustomGrid : public TCustomControl {
   TGridCoord CalcCoordFromPoint(int X, int Y, const TGridDrawInfo& DrawInfo);
   void SelectionMoved(const TGridRect& OldSel);
   void HideEdit();
-  void DrawSizingLine(const TGridDrawInfo& DrawInfo);
   void DrawMove();
   void MoveAndScroll(int Mouse, int CellHit, TGridDrawInfo& DrawInfo, TGridAxisDrawInfo& Axis, int ScrollBar);
   void StopTimer();

@@ -3,10 +3,13 @@
 // cells, the order of the application's events and title presses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+
 #include "tests/grid/GridFixture.h"
+#include "tests/support/ClipboardText.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/ScriptedAnswers.h"
 
@@ -344,6 +347,221 @@ TEST_F(InputTest, ACheckCellStepsOnReleaseAndLiveSizingFiresNoMouseMove) {
   Input.MoveTo(Grid->Handle(), {title.Right + 40, title.Bottom + 40});
   App.ProcessMessages();
   EXPECT_GT(moves, 0);  // after the sizing the event is back
+}
+
+// ---- title mouse ----
+
+TEST_F(InputTest, ADoubleClickOnATitleBorderFitsTheColumnToItsWidestRecord) {
+  // Stored columns, so that they outlive the closed dataset.
+  for (const char* field : {"id", "name"}) Grid->Columns()->Add()->SetFieldName(field);
+  TColumnGd* name = Grid->Columns()->Items(1);
+  name->SetWidth(20);
+  App.ProcessMessages();
+  int doubleClicks = 0;
+  Grid->OnDblClick = [&](TObject*) { ++doubleClicks; };
+  auto border = [&] {
+    const TRect title = Grid->CellRect(2, 0);
+    return TPoint{title.Right, title.Top + 4};
+  };
+  // Without the option the double click is the grid's.
+  Input.DoubleClick(Grid->Handle(), border());
+  App.RunFor(100);
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(name->Width(), 20);
+  Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghDblClickOptimizeColWidth});
+  Table.Last();
+  Table.Edit();
+  Table.FieldByName("name")->SetAsString("a much longer name");
+  Table.Post();
+  Table.First();
+  App.ProcessMessages();
+  Input.DoubleClick(Grid->Handle(), border());
+  App.RunFor(100);
+  EXPECT_EQ(doubleClicks, 1);
+  Grid->Canvas()->SetFont(name->Font());
+  EXPECT_EQ(name->Width(), Grid->Canvas()->TextWidth("a much longer name") + 4);
+  EXPECT_EQ(CurrentName(), "row1");  // the walk puts the record back
+
+  // An empty set fits the title alone; an inactive one changes nothing.
+  while (!Table.IsEmpty()) Table.Delete();
+  name->SetWidth(200);
+  App.ProcessMessages();
+  Input.DoubleClick(Grid->Handle(), border());
+  App.RunFor(100);
+  Grid->Canvas()->SetFont(name->Title()->Font());
+  EXPECT_EQ(name->Width(), std::max(Grid->Canvas()->TextWidth(name->Title()->Caption()) + 4, 4));
+  name->SetWidth(20);
+  App.ProcessMessages();
+  Table.Close();
+  App.ProcessMessages();
+  Input.DoubleClick(Grid->Handle(), border());
+  App.RunFor(100);
+  EXPECT_EQ(name->Width(), 20);
+  EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST_F(InputTest, TitleReleasesMarkTheSortOrderShiftAddsAPlainReleaseStartsAgain) {
+  Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghAutoSortMarking, dghMultiSortMarking});
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->Title()->SetTitleButton(true);
+  int changes = 0;
+  Grid->OnSortMarkingChanged = [&](TObject*) { ++changes; };
+  auto clickTitle = [&](int DataCol, UINT Modifier = 0) {
+    const TRect title = Grid->CellRect(DataCol + 1, 0);
+    if (Modifier) Input.KeyDown(Modifier);
+    Input.Click(Grid->Handle(), {title.Left + 8, title.Top + 4});
+    if (Modifier) Input.KeyUp(Modifier);
+    App.ProcessMessages();
+    App.RunFor(1000);  // no double click with the next one
+  };
+  auto marks = [&] {
+    std::string text;
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+      TColumnTitleGd* title = Grid->Columns()->Items(i)->Title();
+      text += std::to_string(title->SortIndex()) + "dU"[title->SortMarker() == smUpGd] + " ";
+      if (title->SortMarker() == smNoneGd) text.erase(text.size() - 2, 1);
+    }
+    return text;
+  };
+  clickTitle(0);
+  EXPECT_EQ(marks(), "1d 0 0 0 0 ");
+  clickTitle(2, VK_SHIFT);
+  EXPECT_EQ(marks(), "1d 0 2d 0 0 ");
+  clickTitle(2, VK_SHIFT);
+  EXPECT_EQ(marks(), "1d 0 2U 0 0 ");
+  EXPECT_EQ(changes, 3);
+  // Ctrl adds too but leaves the sort for later.
+  clickTitle(3, VK_CONTROL);
+  EXPECT_EQ(marks(), "1d 0 2U 3d 0 ");
+  EXPECT_EQ(changes, 3);
+  // A plain release keeps only its own column, which takes index 1.
+  clickTitle(2);
+  EXPECT_EQ(marks(), "0 0 1d 0 0 ");
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(Grid->SortMarkedColumns(), TColumnsGdList{Grid->Columns()->Items(2)});
+}
+
+TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
+  Grid->SetFrozenCols(1);
+  App.ProcessMessages();
+  TColumnGd* id = Grid->Columns()->Items(0);
+  for (bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "line");
+    Grid->SetOptionsGd(live ? Grid->OptionsGd() + TDBGridGdOptions{dghTraceColSizing}
+                            : Grid->OptionsGd() - TDBGridGdOptions{dghTraceColSizing});
+    id->SetWidth(40);
+    App.RunFor(1000);  // no double click with the last press
+    const TRect title = Grid->CellRect(1, 0);
+    ASSERT_EQ(Grid->FrozenSizingCol(title.Right - 1, title.Top + 4), 1);
+    EXPECT_EQ(Grid->FrozenSizingCol(title.Right - 10, title.Top + 4), -1);
+    EXPECT_EQ(Grid->FrozenSizingCol(title.Right - 1, title.Bottom + 4), -1);  // titles only
+    Input.MoveTo(Grid->Handle(), {title.Right, title.Top + 4});
+    Input.Press();
+    App.ProcessMessages();
+    EXPECT_EQ(Grid->MouseTrackMode(), 6);
+    Input.MoveTo(Grid->Handle(), {title.Right + 25, title.Top + 4});
+    App.ProcessMessages();
+    EXPECT_EQ(id->Width(), live ? 65 : 40);
+    Input.Release();
+    App.ProcessMessages();
+    EXPECT_EQ(Grid->MouseTrackMode(), 0);
+    EXPECT_EQ(id->Width(), 65);
+    EXPECT_EQ(CurrentName(), "row1");
+  }
+  // Escape ends the sizing and keeps the width.
+  Grid->SetOptionsGd(Grid->OptionsGd() - TDBGridGdOptions{dghTraceColSizing});
+  App.RunFor(1000);
+  const TRect title = Grid->CellRect(1, 0);
+  Input.MoveTo(Grid->Handle(), {title.Right, title.Top + 4});
+  Input.Press();
+  Input.MoveTo(Grid->Handle(), {title.Right + 30, title.Top + 4});
+  App.ProcessMessages();
+  Press(VK_ESCAPE);
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 0);
+  EXPECT_EQ(id->Width(), 65);
+}
+
+TEST_F(InputTest, APressAtATitlesFootSelectsColumnsAndADragExtendsThem) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  App.ProcessMessages();
+  auto foot = [&](int DataCol) {
+    const TRect title = Grid->CellRect(DataCol + 1, 0);
+    return TPoint{title.Left + 8, title.Bottom - 2};
+  };
+  auto selected = [&] {
+    std::vector<int> columns;
+    for (TColumnGd* column : Grid->Selection()->Columns()->Items()) columns.push_back(column->Index());
+    std::sort(columns.begin(), columns.end());
+    return columns;
+  };
+  EXPECT_FALSE(Grid->OverColumnSelectZone(foot(0).X, Grid->CellRect(1, 0).Top + 1));
+  Input.MoveTo(Grid->Handle(), foot(0));
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 2);
+  Input.MoveTo(Grid->Handle(), foot(2));
+  App.ProcessMessages();
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 0);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstColumns);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(CurrentName(), "row1");
+  // Ctrl toggles one column; a plain press selects only its own.
+  Input.KeyDown(VK_CONTROL);
+  Input.Click(Grid->Handle(), foot(1));
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(selected(), (std::vector<int>{0, 2}));
+  Input.Click(Grid->Handle(), foot(3));
+  App.ProcessMessages();
+  EXPECT_EQ(selected(), (std::vector<int>{3}));
+}
+
+// ---- clipboard keys ----
+
+TEST_F(InputTest, ClipboardKeysReachTheEditActionOnlyWhenAllowed) {
+  std::vector<TDBGridGdEditAction> ran;
+  grid::EditActionProc = [&](TCustomDBGridGd* On, TDBGridGdEditAction Action) {
+    EXPECT_EQ(On, Grid);
+    ran.push_back(Action);
+  };
+  struct TReset {
+    ~TReset() { grid::EditActionProc = nullptr; }
+  } reset;
+  struct TCase {
+    UINT Key;
+    TShiftState Shift;
+    TDBGridGdEditAction Action;
+  };
+  const TCase cases[] = {{'C', {ssCtrl}, geaCopyGd},          {VK_INSERT, {ssCtrl}, geaCopyGd},
+                         {'X', {ssCtrl}, geaCutGd},           {VK_DELETE, {ssShift}, geaCutGd},
+                         {'V', {ssCtrl}, geaPasteGd},         {VK_INSERT, {ssShift}, geaPasteGd}};
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect, dgRowSelect});
+  ASSERT_TRUE(test::SetClipboardText("7"));
+  App.ProcessMessages();
+  // Refused: the actions are not in EditActions, then there is nothing selected to copy or cut.
+  for (const TCase& c : cases) Press(c.Key, c.Shift);
+  EXPECT_TRUE(ran.empty());
+  Grid->SetEditActions({geaCopyGd, geaCutGd, geaPasteGd});
+  for (const TCase& c : cases) {
+    ran.clear();
+    Press(c.Key, c.Shift);
+    EXPECT_EQ(ran, (c.Action == geaPasteGd ? std::vector{geaPasteGd} : std::vector<TDBGridGdEditAction>{}))
+        << c.Key;
+  }
+  Grid->SelectedRows()->SetCurrentRowSelected(true);
+  for (const TCase& c : cases) {
+    ran.clear();
+    Press(c.Key, c.Shift);
+    EXPECT_EQ(ran, std::vector{c.Action}) << c.Key;
+  }
+  // A read-only grid copies but neither cuts nor pastes.
+  Grid->SetReadOnly(true);
+  ran.clear();
+  for (const TCase& c : cases) Press(c.Key, c.Shift);
+  EXPECT_EQ(ran, (std::vector{geaCopyGd, geaCopyGd}));
 }
 
 }  // namespace

@@ -311,4 +311,22 @@ TEST_F(TipsTest, TheTipShowsItsTextExactlyOverTheCutOffText) {
   }
 }
 
+TEST_F(TipsTest, AFooterShowsItsCutOffTextOnlyByItsOwnToolTips) {
+  Grid->SetFooterRowCount(1);
+  Name()->Footer()->SetValueType(fvtStaticText);
+  Name()->Footer()->SetValue("a long footer text");
+  App.ProcessMessages();
+  const TRect footer = Grid->CellRect(2, Grid->RowCount() - 1);
+  const TPoint p{footer.Left + 3, footer.Top + 3};
+  THintInfo info;
+  AskHint(p, info);
+  EXPECT_EQ(info.HintStr, "own");  // the column's ToolTips do not reach its footer
+  Name()->Footer()->SetToolTips(true);
+  AskHint(p, info);
+  EXPECT_EQ(info.HintStr, "a long footer text");
+  Name()->Footer()->SetValue("ab");
+  AskHint(p, info);
+  EXPECT_EQ(info.HintStr, "own");  // it fits
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "grid/DBGridGd.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/Colors.h"
+#include "platform/os/WindowPos.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/Snapshot.h"
@@ -91,12 +92,47 @@ TEST_F(TitlePaintTest, RaisedCellsFollowTheThreeDOptions) {
     TGridDrawState state;
     if (c.Col < Right->FixedCols() || c.Row < Right->FixedRows()) state.Include(gdFixed);
     EXPECT_EQ(Right->IsCell3D(c.Col, c.Row, state), c.Raised) << c.Col << "," << c.Row;
-    // A flat grid keeps its fixed cells flat.
+    // Flat changes how a raised cell is framed, not which cells are raised.
     Right->SetFlat(true);
-    if (c.Row == 0) {
-      EXPECT_FALSE(Right->IsCell3D(c.Col, c.Row, state));
-    }
+    EXPECT_EQ(Right->IsCell3D(c.Col, c.Row, state), c.Raised) << c.Col << "," << c.Row << " flat";
   }
+}
+
+// A flat raised cell shows its edge on the top and left only, its bottom and right lines in
+// its own background; the grid's frame is one sunken pixel in place of the client edge.
+TEST_F(TitlePaintTest, FlatCellsBlendAndTheFlatBorderIsOneSunkenPixel) {
+  auto sys = [](int Index) { return static_cast<COLORREF>(GetSysColor(Index)); };
+  const TRect title = Right->CellRect(4, 0);  // the plain title "备注"
+  const int midX = (title.Left + title.Right) / 2, midY = (title.Top + title.Bottom) / 2;
+  const COLORREF face = sys(COLOR_BTNFACE);
+  EXPECT_EQ(Pixel(Right, midX, title.Top), sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(Pixel(Right, title.Left, midY), sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(Pixel(Right, midX, title.Bottom - 1), face);
+  EXPECT_EQ(Pixel(Right, title.Right - 1, midY), face);
+  // The same cell of the 3D grid keeps its shadowed bottom and right.
+  const TRect left = Grid->CellRect(4, 0);
+  EXPECT_EQ(Pixel(Grid, (left.Left + left.Right) / 2, left.Bottom - 1), sys(COLOR_BTNSHADOW));
+
+  EXPECT_TRUE(Right->HasFlatBorder());
+  EXPECT_FALSE(Grid->HasFlatBorder());
+  TRect window, client;
+  GetWindowRect(Right->Handle(), &window);
+  GetClientRect(Right->Handle(), &client);
+  const TPoint origin = Right->ClientToScreen({0, 0});
+  EXPECT_EQ(origin.X - window.Left, 1);
+  EXPECT_EQ(origin.Y - window.Top, 1);
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  const TPoint form = Form->ClientToScreen({0, 0});
+  auto at = [&](int X, int Y) { return gdi::ColorOfPixel(shot.Get(window.Left - form.X + X, window.Top - form.Y + Y)); };
+  EXPECT_EQ(at(0, 5), sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(at(5, 0), sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(at(client.Right + 1, 5), sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(at(5, client.Bottom + 1), sys(COLOR_BTNHIGHLIGHT));
+  // A single border without Ctl3D keeps the system's thin border.
+  Right->SetCtl3D(false);
+  Right->RecreateWnd();
+  App.ProcessMessages();
+  EXPECT_FALSE(Right->HasFlatBorder());
 }
 
 TEST_F(TitlePaintTest, APressedTitleButtonIsDrawnSunken) {

@@ -1,5 +1,6 @@
 #pragma once
 // The clipboard's text as the tests read it back after a copy or cut.
+#include <cstring>
 #include <string>
 
 #include "platform/os/Clipboard.h"
@@ -18,6 +19,18 @@ inline std::string ClipboardText() {
   }
   CloseClipboard();
   return text;
+}
+
+// Puts Text on the clipboard as CF_TEXT; false when the clipboard cannot be opened.
+inline bool SetClipboardText(const std::string& Text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
+  std::memcpy(GlobalLock(mem), Text.c_str(), Text.size() + 1);
+  GlobalUnlock(mem);
+  SetClipboardData(CF_TEXT, mem);
+  CloseClipboard();
+  return true;
 }
 
 }  // namespace test
