@@ -19,6 +19,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
+#include "platform/os/MenuTracking.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr int kNewFolderAttempts = 50;
 constexpr UINT kFirstShellCommand = 1000;
 constexpr UINT kLastShellCommand = 0x7FFF;
-// WM_MENUCHAR answers (high word).
-constexpr LRESULT kMenuCharClose = 1;
-constexpr LRESULT kMenuCharExecute = 2;
-constexpr LRESULT kMenuCharSelect = 3;
-constexpr UINT kOwnerDrawMenu = 1;  // DRAWITEMSTRUCT.CtlType of a menu item
 
 int gHoverTime = 400, gHoverWidth = 2, gHoverHeight = 2;
 
@@ -528,7 +524,8 @@ bool HandleMenuInitPopup(IContextMenu* Menu, TMessage& Message) {
       while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
         struct stat st{};
-        if (name[0] == '.' || stat((folder + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        // A symbolic link is an entry (a shortcut, to a folder too); a real folder is not.
+        if (name[0] == '.' || lstat((folder + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         names.push_back(name);
       }
       closedir(dir);
@@ -553,7 +550,7 @@ std::string SendToEntryName(int Id) {
 bool HandleMenuMeasureItem(IContextMenu* Menu, TMessage& Message) {
   try {
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-    if (!Menu || !measure || measure->CtlType != kOwnerDrawMenu) return false;
+    if (!Menu || !measure || measure->CtlType != ODT_MENU) return false;
     std::string name = SendToEntryName(static_cast<int>(measure->itemID));
     if (name.empty()) return false;
     HDC dc = CreateCompatibleDC(nullptr);
@@ -575,7 +572,7 @@ bool HandleMenuMeasureItem(IContextMenu* Menu, TMessage& Message) {
 bool HandleMenuDrawItem(IContextMenu* Menu, TMessage& Message) {
   try {
     auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-    if (!Menu || !draw || draw->CtlType != kOwnerDrawMenu) return false;
+    if (!Menu || !draw || draw->CtlType != ODT_MENU) return false;
     std::string name = SendToEntryName(static_cast<int>(draw->itemID));
     if (name.empty()) return false;
     bool selected = draw->itemState & ODS_SELECTED;
@@ -618,9 +615,9 @@ bool HandleMenuChar(IContextMenu* Menu, TMessage& Message) {
       if (rtl::UpperCodePoint(rtl::NextCodePoint(name, at)) == key) matches.push_back(i);
     }
     if (matches.empty())
-      Message.Result = kMenuCharClose << 16;
+      Message.Result = MNC_CLOSE << 16;
     else
-      Message.Result = ((matches.size() == 1 ? kMenuCharExecute : kMenuCharSelect) << 16) | matches[0];
+      Message.Result = ((matches.size() == 1 ? MNC_EXECUTE : MNC_SELECT) << 16) | matches[0];
     return true;
   } catch (...) {
     return false;

@@ -258,12 +258,14 @@ void TTreeNode::SetFocused(bool Value) {
   Changed();
 }
 
-bool TTreeNode::Selected() const { return TreeView()->Selected() == this; }
+bool TTreeNode::Selected() const { return TreeView()->InSelection(this); }
 
+// With MultiSelect a node joins or leaves the selection; otherwise it becomes the selection.
 void TTreeNode::SetSelected(bool Value) {
   TCustomTreeView* tree = TreeView();
-  if (Value) tree->SetSelected(this);
-  else if (tree->Selected() == this) tree->SetSelected(nullptr);
+  if (!Value) tree->Deselect(this);
+  else if (tree->MultiSelect()) tree->Subselect(this);
+  else tree->SetSelected(this);
 }
 
 bool TTreeNode::DropTarget() const { return TreeView()->DropTarget() == this; }

@@ -20,6 +20,12 @@ constexpr UINT_PTR kEditTimer = 1;
 
 }  // namespace
 
+const classes::TEnumInfo& EnumInfo(TMultiSelectStyles) {
+  static const classes::TEnumInfo info{"TMultiSelectStyles",
+                                       {"msControlSelect", "msShiftSelect", "msVisibleOnly", "msSiblingOnly"}};
+  return info;
+}
+
 // ---- TCustomTreeView ----
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner)
@@ -455,8 +461,20 @@ bool TCustomTreeView::CustomDrawItem(TTreeNode* Node, TCustomDrawState State, TC
 // -- selection, expansion, deletion --
 
 bool TCustomTreeView::SelectNode(TTreeNode* Node) {
-  if (Node == FSelected) return true;
-  if (!CanChange(Node)) return false;
+  std::vector<TTreeNode*> only;
+  if (Node) only.push_back(Node);
+  if (!ChangeSelection(Node, std::move(only))) return false;
+  FSelectAnchor = Node;
+  return true;
+}
+
+bool TCustomTreeView::ChangeSelection(TTreeNode* Node, std::vector<TTreeNode*> Selections) {
+  if (Node != FSelected && !CanChange(Node)) return false;
+  if (FMultiSelect) FSelections = std::move(Selections);
+  if (Node == FSelected) {
+    Invalidate();
+    return true;
+  }
   TTreeNode* old = FSelected;
   if (old) old->FFocused = false;
   FSelected = Node;
@@ -474,6 +492,120 @@ bool TCustomTreeView::SelectNode(TTreeNode* Node) {
   Invalidate();
   Change(Node);
   return true;
+}
+
+bool TCustomTreeView::InSelection(const TTreeNode* Node) const {
+  if (!FMultiSelect) return Node && Node == FSelected;
+  return std::find(FSelections.begin(), FSelections.end(), Node) != FSelections.end();
+}
+
+// -- several selected nodes --
+
+void TCustomTreeView::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  FSelections.clear();
+  if (Value && FSelected) FSelections.push_back(FSelected);
+  Invalidate();
+}
+
+void TCustomTreeView::SetMultiSelectStyle(TMultiSelectStyle Value) { FMultiSelectStyle = Value; }
+
+int TCustomTreeView::SelectionCount() const {
+  if (!FMultiSelect) return FSelected ? 1 : 0;
+  return static_cast<int>(FSelections.size());
+}
+
+TTreeNode* TCustomTreeView::Selections(int Index) const {
+  if (Index < 0 || Index >= SelectionCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FMultiSelect ? FSelections[static_cast<size_t>(Index)] : FSelected;
+}
+
+// The nodes from the anchor to Node, in the order the tree shows them: only the nodes shown
+// (msVisibleOnly) or every node between, and only the anchor's siblings (msSiblingOnly).
+std::vector<TTreeNode*> TCustomTreeView::RangeTo(TTreeNode* Node) {
+  TTreeNode* anchor = FSelectAnchor ? FSelectAnchor : FSelected ? FSelected : Node;
+  std::vector<TTreeNode*> range;
+  const bool visibleOnly = FMultiSelectStyle.Contains(msVisibleOnly);
+  if (visibleOnly && (!anchor->IsVisible() || !Node->IsVisible())) anchor = Node;
+  const bool down = anchor->AbsoluteIndex() <= Node->AbsoluteIndex();
+  for (TTreeNode* n = anchor;; n = visibleOnly ? (down ? n->GetNextVisible() : n->GetPrevVisible())
+                                               : (down ? n->GetNext() : n->GetPrev())) {
+    if (!n) break;
+    if (!FMultiSelectStyle.Contains(msSiblingOnly) || n->Parent() == anchor->Parent()) range.push_back(n);
+    if (n == Node) break;
+  }
+  // Node is the last one selected, so it is Selected(); a sibling-only range may not reach it.
+  if (range.empty() || range.back() != Node) range.push_back(Node);
+  return range;
+}
+
+void TCustomTreeView::Select(TTreeNode* Node, TShiftState Shift) {
+  const bool control = FMultiSelect && Shift.Contains(ssCtrl) && FMultiSelectStyle.Contains(msControlSelect);
+  const bool shift = FMultiSelect && Shift.Contains(ssShift) && FMultiSelectStyle.Contains(msShiftSelect);
+  if (!Node || (!control && !shift)) {
+    SelectNode(Node);
+    return;
+  }
+  if (shift) {
+    std::vector<TTreeNode*> range = RangeTo(Node);
+    if (control) {
+      std::vector<TTreeNode*> joined = FSelections;
+      for (TTreeNode* n : range)
+        if (!InSelection(n)) joined.push_back(n);
+      std::erase(joined, Node);
+      joined.push_back(Node);
+      range = std::move(joined);
+    }
+    ChangeSelection(Node, std::move(range));
+    return;
+  }
+  if (InSelection(Node)) {
+    Deselect(Node);
+  } else {
+    std::vector<TTreeNode*> more = FSelections;
+    more.push_back(Node);
+    ChangeSelection(Node, std::move(more));
+  }
+  FSelectAnchor = Node;
+}
+
+void TCustomTreeView::Subselect(TTreeNode* Node) {
+  if (!Node || InSelection(Node)) return;
+  if (!FMultiSelect) {
+    SelectNode(Node);
+    return;
+  }
+  FSelections.push_back(Node);
+  Invalidate();
+}
+
+void TCustomTreeView::Deselect(TTreeNode* Node) {
+  if (!InSelection(Node)) return;
+  if (!FMultiSelect) {
+    SelectNode(nullptr);
+    return;
+  }
+  std::vector<TTreeNode*> rest = FSelections;
+  std::erase(rest, Node);
+  if (Node != FSelected) {
+    FSelections = std::move(rest);
+    Invalidate();
+    return;
+  }
+  // The focus goes to the node selected before it.
+  TTreeNode* primary = rest.empty() ? nullptr : rest.back();
+  ChangeSelection(primary, std::move(rest));
+}
+
+void TCustomTreeView::ClearSelection(bool KeepPrimary) {
+  if (KeepPrimary) {
+    FSelections.clear();
+    if (FMultiSelect && FSelected) FSelections.push_back(FSelected);
+    Invalidate();
+    return;
+  }
+  SelectNode(nullptr);
 }
 
 bool TCustomTreeView::ExpandNode(TTreeNode* Node, bool Expanded) {
@@ -512,6 +644,8 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
   if (FHotNode == Node) FHotNode = nullptr;
   if (FPressNode == Node) FPressNode = nullptr;
   if (FDropTarget == Node) FDropTarget = nullptr;
+  if (FSelectAnchor == Node) FSelectAnchor = nullptr;
+  std::erase(FSelections, Node);
   if (FSelected == Node) {
     // The selection goes to the next sibling, else the previous one, else the parent, unless
     // they are going too.
@@ -523,6 +657,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
       }
     FSelected = next;
     if (next) next->FFocused = true;
+    if (FMultiSelect && next && !InSelection(next)) FSelections.push_back(next);
     Delete(Node);
     if (next) Change(next);
     return;
@@ -532,6 +667,8 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
 
 void TCustomTreeView::DeleteAll() {
   FSelected = nullptr;
+  FSelections.clear();
+  FSelectAnchor = nullptr;
   FTreeNodes->BeginUpdate();
   TTreeNode* root = FTreeNodes->Root();
   while (root->Count() > 0) FTreeNodes->Remove(root->GetLastChild());
@@ -581,7 +718,7 @@ TTreeNode* TCustomTreeView::GetNodeAt(int X, int Y) {
 TCustomDrawState TCustomTreeView::NodeState(TTreeNode* Node) {
   TCustomDrawState state;
   const bool focused = Focused();
-  const bool shown = FDropTarget ? Node == FDropTarget : Node == FSelected && (focused || !FHideSelection);
+  const bool shown = FDropTarget ? Node == FDropTarget : InSelection(Node) && (focused || !FHideSelection);
   if (shown) state.Include(cdsSelected);
   if (Node == FSelected && focused) state.Include(cdsFocused);
   if (Node == FHotNode) state.Include(cdsHot);
@@ -670,7 +807,7 @@ void TCustomTreeView::DrawNode(HDC DC, TTreeNode* Node, int Row, const TRect& Cl
     if (l.StateLeft >= 0)
       FStateImages->Draw(FCanvas.get(), l.StateLeft, l.CenterY - FStateImages->Height() / 2, Node->FStateIndex, Enabled());
     if (l.ImageLeft >= 0) {
-      const int index = Node == FSelected ? info.item.iSelectedImage : info.item.iImage;
+      const int index = InSelection(Node) ? info.item.iSelectedImage : info.item.iImage;
       if (index >= 0) {
         const bool enabled = Enabled() && !Node->FCut;
         FImages->Draw(FCanvas.get(), l.ImageLeft, imageTop, index, enabled);
@@ -899,8 +1036,10 @@ void TCustomTreeView::HandleKey(TMessage& Message) {
   const auto& rows = Rows();
   if (rows.empty()) return;
   TTreeNode* cur = FSelected;
-  auto select = [this](TTreeNode* n) {
-    if (n) SelectNode(n);
+  // With MultiSelect, Shift and an arrow key extend the range as Shift and a click do.
+  const TShiftState shift = GetKeyState(VK_SHIFT) < 0 ? TShiftState{ssShift} : TShiftState{};
+  auto select = [this, shift](TTreeNode* n) {
+    if (n) Select(n, shift);
   };
   const int page = std::max(VisibleCount(), 1);
   switch (key) {
@@ -1020,15 +1159,16 @@ void TCustomTreeView::HandleMouseMove(TMessage& Message) {
   controls::NotifySelf(Handle(), n.hdr, right ? TVN_BEGINRDRAG : TVN_BEGINDRAG);
 }
 
-void TCustomTreeView::HandleLButtonUp(TMessage&) {
+void TCustomTreeView::HandleLButtonUp(TMessage& Message) {
   TTreeNode* node = FPressNode;
   FPressNode = nullptr;
-  const bool editPending = FEditPending;
+  const TShiftState keys = KeysToShiftState(static_cast<WORD>(Message.WParam)) * TShiftState{ssCtrl, ssShift};
+  const bool editPending = FEditPending && keys.Empty();
   // The click is told before it selects, so a handler knows the selection comes from the mouse.
   NMHDR n;
   if (controls::NotifySelf(Handle(), n, NM_CLICK) != 0) return;
   if (!node) return;
-  SelectNode(node);
+  Select(node, keys);
   if (editPending && node == FSelected) {
     FEditPending = true;
     SetTimer(Handle(), kEditTimer, GetDoubleClickTime(), nullptr);
@@ -1140,6 +1280,9 @@ static const classes::TPublished<TTreeView, TCustomTreeView> TreeViewInfo([](cla
   p.Bool("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
   p.Bool("RightClickSelect", &TTreeView::RightClickSelect, &TTreeView::SetRightClickSelect).Default(false);
   p.Bool("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
+  p.Bool("MultiSelect", &TTreeView::MultiSelect, &TTreeView::SetMultiSelect).Default(false);
+  p.Set<TMultiSelectStyles>("MultiSelectStyle", &TTreeView::MultiSelectStyle, &TTreeView::SetMultiSelectStyle)
+      .Default(TMultiSelectStyle{msControlSelect});
   p.Bool("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips).Default(true);
   p.Int("Indent", &TTreeView::Indent, &TTreeView::SetIndent).Default(19);
   p.Int("ChangeDelay", &TTreeView::ChangeDelay, &TTreeView::SetChangeDelay).Default(0);

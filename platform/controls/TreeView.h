@@ -101,6 +101,11 @@ enum THitTest {
   htToLeft, htToRight
 };
 using THitTests = TSet<THitTest>;
+// How clicks add to the selection of a tree with MultiSelect: Ctrl toggles a node, Shift
+// selects the range from the last clicked node, only over nodes shown / only among siblings.
+enum TMultiSelectStyles { msControlSelect, msShiftSelect, msVisibleOnly, msSiblingOnly };
+using TMultiSelectStyle = TSet<TMultiSelectStyles>;
+const classes::TEnumInfo& EnumInfo(TMultiSelectStyles);
 
 using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
 using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
@@ -309,6 +314,24 @@ class TCustomTreeView : public TWinControl {
   // The number of rows that fit the client area.
   int VisibleCount();
 
+  // ---- several selected nodes (MultiSelect) ----
+  // Selected() is the last node selected (the one with the focus); Selections are all of them,
+  // in the order they were selected. Without MultiSelect they are Selected() alone.
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  TMultiSelectStyle MultiSelectStyle() const { return FMultiSelectStyle; }
+  void SetMultiSelectStyle(TMultiSelectStyle Value);
+  int SelectionCount() const;
+  TTreeNode* Selections(int Index) const;
+  // Selects as a click with these keys does: Ctrl toggles Node, Shift takes the range from the
+  // last clicked node (each as MultiSelectStyle allows); otherwise Node alone.
+  void Select(TTreeNode* Node, TShiftState Shift = {});
+  // Adds Node to the selection without moving Selected().
+  void Subselect(TTreeNode* Node);
+  void Deselect(TTreeNode* Node);
+  // Empties the selection; KeepPrimary keeps Selected() selected.
+  void ClearSelection(bool KeepPrimary = false);
+
   // ---- properties ----
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
@@ -437,6 +460,10 @@ class TCustomTreeView : public TWinControl {
 
   // Behaviour.
   bool SelectNode(TTreeNode* Node);
+  // Makes Node Selected() (asking CanChange, telling Change) with Selections the set chosen.
+  bool ChangeSelection(TTreeNode* Node, std::vector<TTreeNode*> Selections);
+  bool InSelection(const TTreeNode* Node) const;
+  std::vector<TTreeNode*> RangeTo(TTreeNode* Node);
   bool ExpandNode(TTreeNode* Node, bool Expanded);
   void ToggleNode(TTreeNode* Node);
   void HandleKey(TMessage& Message);
@@ -496,6 +523,10 @@ class TCustomTreeView : public TWinControl {
   bool FToolTips = true;
   int FChangeDelay = 0;
   TSortType FSortType = stNone;
+  bool FMultiSelect = false;
+  TMultiSelectStyle FMultiSelectStyle{msControlSelect};
+  std::vector<TTreeNode*> FSelections;  // with MultiSelect
+  TTreeNode* FSelectAnchor = nullptr;   // where a Shift range starts
 };
 
 class TTreeView : public TCustomTreeView {

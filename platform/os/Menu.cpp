@@ -181,7 +181,7 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, const std::string& newItem) {
   MENUITEMINFO info;
   info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID | MIIM_SUBMENU;
-  info.fType = flags & (MF_SEPARATOR | MF_RIGHTJUSTIFY);
+  info.fType = flags & (MF_SEPARATOR | MF_RIGHTJUSTIFY | MF_OWNERDRAW);
   info.fState = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT);
   if (flags & MF_POPUP) info.hSubMenu = reinterpret_cast<HMENU>(idNewItem);
   else info.wID = static_cast<UINT>(idNewItem);

@@ -84,7 +84,8 @@ BOOL InsertMenuItem(HMENU Menu, UINT Item, BOOL ByPosition, const MENUITEMINFO* 
 BOOL SetMenuItemInfo(HMENU Menu, UINT Item, BOOL ByPosition, const MENUITEMINFO* Info);
 BOOL GetMenuItemInfo(HMENU Menu, UINT Item, BOOL ByPosition, MENUITEMINFO* Info);
 // MF_STRING / MF_SEPARATOR / MF_POPUP (IdNewItem is then the submenu) with MF_CHECKED,
-// MF_GRAYED, MF_DISABLED.
+// MF_GRAYED, MF_DISABLED; MF_OWNERDRAW makes an item its menu's owner window measures
+// (WM_MEASUREITEM) and draws (WM_DRAWITEM); NewItem is then kept as its text, for the owner.
 BOOL AppendMenu(HMENU Menu, UINT Flags, UINT_PTR IdNewItem, const std::string& NewItem);
 // RemoveMenu takes the item out (its submenu survives); DeleteMenu also destroys the submenu.
 BOOL RemoveMenu(HMENU Menu, UINT Position, UINT Flags);
@@ -116,6 +117,7 @@ struct TMenuItemRecord {
   HBITMAP Bitmap = nullptr;
 
   bool Separator() const { return (Type & MFT_SEPARATOR) != 0; }
+  bool OwnerDrawn() const { return (Type & MFT_OWNERDRAW) != 0 && !Separator(); }
   bool Disabled() const { return (State & MFS_GRAYED) != 0; }
   // The caption before the tab and the shortcut text after it.
   std::string Caption() const;

@@ -5,7 +5,9 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/os/Menu.h"
+#include "platform/os/Messages.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/Window.h"
 #include "platform/os/WindowDC.h"
 
 namespace {
@@ -125,11 +127,42 @@ void DrawItemGlyph(HDC dc, const TRect& box, UINT kind, const TItemColors& color
 constexpr UINT kCaptionFormat = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
 constexpr UINT kShortCutFormat = DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX;
 
+// An owner-drawn item that has an owner window to measure and draw it.
+bool DrawnByOwner(const os::TMenuItemRecord& item, HWND owner) { return item.OwnerDrawn() && IsWindow(owner); }
+
+// The size the owner gives an owner-drawn item, from the height of the menu's other items.
+TSize MeasureByOwner(const os::TMenuItemRecord& item, HWND owner, int height) {
+  MEASUREITEMSTRUCT measure;
+  measure.CtlType = ODT_MENU;
+  measure.itemID = item.Id;
+  measure.itemHeight = static_cast<UINT>(height);
+  measure.itemData = item.Data;
+  SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+  return {static_cast<int>(measure.itemWidth), static_cast<int>(measure.itemHeight)};
+}
+
+void DrawByOwner(HDC dc, HMENU menu, const os::TMenuItemRecord& item, const TRect& r, bool selected, HWND owner) {
+  DRAWITEMSTRUCT draw;
+  draw.CtlType = ODT_MENU;
+  draw.itemID = item.Id;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.itemState = (selected ? ODS_SELECTED : 0) | (item.Disabled() ? ODS_GRAYED | ODS_DISABLED : 0) |
+                   ((item.State & MFS_CHECKED) ? ODS_CHECKED : 0) | ((item.State & MFS_DEFAULT) ? ODS_DEFAULT : 0);
+  draw.hwndItem = reinterpret_cast<HWND>(menu);
+  draw.hDC = dc;
+  draw.rcItem = r;
+  draw.itemData = item.Data;
+  // Whatever the owner selects into the DC stays with its item.
+  const int saved = SaveDC(dc);
+  SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+  RestoreDC(dc, saved);
+}
+
 }  // namespace
 
 namespace os {
 
-TPopupLayout MeasurePopupMenu(HMENU handle) {
+TPopupLayout MeasurePopupMenu(HMENU handle, HWND owner) {
   TPopupLayout layout;
   TMenuRecord* menu = FindMenu(handle);
   if (!menu) return layout;
@@ -138,7 +171,7 @@ TPopupLayout MeasurePopupMenu(HMENU handle) {
   int textHeight = 0, captionWidth = 0, shortCutWidth = 0;
   TSize bitmaps;
   for (const TMenuItemRecord& item : menu->Items) {
-    if (item.Separator()) continue;
+    if (item.Separator() || DrawnByOwner(item, owner)) continue;
     TMenuFont font(dc, (item.State & MFS_DEFAULT) != 0);
     TSize caption = TextSize(dc, item.Caption(), kCaptionFormat);
     TSize shortCut = TextSize(dc, item.ShortCutText(), kShortCutFormat);
@@ -152,11 +185,22 @@ TPopupLayout MeasurePopupMenu(HMENU handle) {
   const int separatorHeight = GetSystemMetrics(SM_CYMENU) / 2;
   layout.CheckWidth = std::max(check, bitmaps.cx) + 6;
   layout.ArrowWidth = check + 4;
-  const int width = layout.CheckWidth + captionWidth + (shortCutWidth ? kShortCutGap + shortCutWidth : 0) +
-                    layout.ArrowWidth;
-  int y = kFrame;
+  int width = layout.CheckWidth + captionWidth + (shortCutWidth ? kShortCutGap + shortCutWidth : 0) +
+              layout.ArrowWidth;
+  // Owner-drawn items take the height they ask for; the widest one widens the menu.
+  std::vector<int> heights;
   for (const TMenuItemRecord& item : menu->Items) {
-    const int h = item.Separator() ? separatorHeight : itemHeight;
+    int h = item.Separator() ? separatorHeight : itemHeight;
+    if (DrawnByOwner(item, owner)) {
+      const TSize size = MeasureByOwner(item, owner, itemHeight);
+      h = std::max(size.cy, 1);
+      // As for text items, a check mark's width is kept free beside what the owner asked for.
+      width = std::max(width, size.cx + check);
+    }
+    heights.push_back(h);
+  }
+  int y = kFrame;
+  for (int h : heights) {
     layout.Items.emplace_back(kFrame, y, kFrame + width, y + h);
     y += h;
   }
@@ -164,7 +208,7 @@ TPopupLayout MeasurePopupMenu(HMENU handle) {
   return layout;
 }
 
-void PaintPopupMenu(HDC dc, HMENU handle, const TPopupLayout& layout) {
+void PaintPopupMenu(HDC dc, HMENU handle, const TPopupLayout& layout, HWND owner) {
   TMenuRecord* menu = FindMenu(handle);
   if (!menu) return;
   TRect all(0, 0, layout.Size.cx, layout.Size.cy);
@@ -181,6 +225,10 @@ void PaintPopupMenu(HDC dc, HMENU handle, const TPopupLayout& layout) {
       continue;
     }
     const bool selected = menu->Selected == static_cast<int>(i);
+    if (DrawnByOwner(item, owner)) {
+      DrawByOwner(dc, handle, item, r, selected, owner);
+      continue;
+    }
     const TItemColors colors = ColorsOf(selected, item.Disabled());
     TRect checkBox(r.Left, r.Top, r.Left + layout.CheckWidth, r.Bottom);
     // A bitmap keeps the menu colour around it; the highlight starts beside it.

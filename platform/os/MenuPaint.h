@@ -19,9 +19,12 @@ struct TPopupLayout {
   int CheckWidth = 0;  // the check-mark (or bitmap) column at the left of each item
   int ArrowWidth = 0;  // the submenu-arrow column at the right
 };
-TPopupLayout MeasurePopupMenu(HMENU Menu);
-// Paints the whole menu, its selected item (TMenuRecord::Selected) highlighted.
-void PaintPopupMenu(HDC DC, HMENU Menu, const TPopupLayout& Layout);
+// Owner-drawn items are measured by Owner (WM_MEASUREITEM, starting from the height of the other
+// items); without an owner window they are measured and painted as text items.
+TPopupLayout MeasurePopupMenu(HMENU Menu, HWND Owner = nullptr);
+// Paints the whole menu, its selected item (TMenuRecord::Selected) highlighted; owner-drawn
+// items are painted by Owner (WM_DRAWITEM with the DC's state kept around it).
+void PaintPopupMenu(HDC DC, HMENU Menu, const TPopupLayout& Layout, HWND Owner = nullptr);
 
 // The items of a menu bar drawn in Bar (window coordinates of its window).
 std::vector<TRect> MeasureMenuBar(HMENU Menu, const TRect& Bar);

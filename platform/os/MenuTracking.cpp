@@ -146,6 +146,7 @@ class TTracker {
     if (FCapture) PostMessage(FCapture, WM_NULL, 0, 0);
   }
 
+  HWND Owner() const { return FOwner; }
   const TLevel* LevelOf(HWND wnd) const {
     for (const TLevel& l : FLevels)
       if (l.Window == wnd) return &l;
@@ -184,7 +185,7 @@ class TTracker {
     record->Selected = -1;
     TLevel level;
     level.Menu = menu;
-    level.Layout = os::MeasurePopupMenu(menu);
+    level.Layout = os::MeasurePopupMenu(menu, FOwner);
     const TPoint at = place(level.Layout.Size);
     level.Screen = Bounds(at.X, at.Y, level.Layout.Size.cx, level.Layout.Size.cy);
     EnsureMenuClass();
@@ -470,13 +471,14 @@ class TTracker {
     const int level = static_cast<int>(FLevels.size()) - 1;
     TMenuRecord* r = os::FindMenu(FLevels[static_cast<size_t>(level)].Menu);
     if (!r) return;
+    const char32_t typed = key;
     key = rtl::UpperCodePoint(key);
     std::vector<int> matches;
     for (size_t i = 0; i < r->Items.size(); ++i)
-      if (!r->Items[i].Separator() && os::AccessKeyOf(r->Items[i].Caption()) == key)
+      if (!r->Items[i].Separator() && !r->Items[i].OwnerDrawn() && os::AccessKeyOf(r->Items[i].Caption()) == key)
         matches.push_back(static_cast<int>(i));
     if (matches.empty()) {
-      MessageBeep(0);
+      MenuChar(level, typed);
       return;
     }
     if (matches.size() == 1) {
@@ -486,6 +488,33 @@ class TTracker {
     }
     auto next = std::upper_bound(matches.begin(), matches.end(), r->Selected);
     Select(level, next == matches.end() ? matches.front() : *next);
+  }
+
+  // A letter no item has as its access key: the owner window says what it means.
+  void MenuChar(int level, char32_t key) {
+    const HMENU menu = FLevels[static_cast<size_t>(level)].Menu;
+    const LRESULT answer =
+        IsWindow(FOwner) ? SendMessage(FOwner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(key), MF_POPUP),
+                                       reinterpret_cast<LPARAM>(menu))
+                         : 0;
+    const int item = static_cast<int>(answer & 0xFFFF);
+    switch ((answer >> 16) & 0xFFFF) {
+      case MNC_CLOSE:
+        FDone = true;
+        return;
+      case MNC_EXECUTE:
+        if (!ItemOf(menu, item)) break;
+        Select(level, item);
+        Activate(level, item);
+        return;
+      case MNC_SELECT:
+        if (!ItemOf(menu, item)) break;
+        Select(level, item);
+        return;
+      default:
+        break;
+    }
+    MessageBeep(0);
   }
 
   HWND FOwner;
@@ -513,7 +542,7 @@ LRESULT MenuWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(wnd, &ps);
       if (const TLevel* level = gTracker ? gTracker->LevelOf(wnd) : nullptr)
-        os::PaintPopupMenu(dc, level->Menu, level->Layout);
+        os::PaintPopupMenu(dc, level->Menu, level->Layout, gTracker->Owner());
       EndPaint(wnd, &ps);
       return 0;
     }

@@ -18,6 +18,9 @@
 // Notifications to the owner window (none with TPM_NONOTIFY): WM_ENTERMENULOOP first,
 // WM_INITMENUPOPUP before a menu level is shown, WM_MENUSELECT when an item is highlighted,
 // WM_ENTERIDLE (MSGF_MENU) whenever the loop finds its queue empty, WM_EXITMENULOOP at the end.
+// Owner-drawn items are measured (WM_MEASUREITEM) and drawn (WM_DRAWITEM) by the owner window,
+// and a letter that is no item's access key is handed to it as WM_MENUCHAR, notifications or
+// not; owner-drawn items have no access key of their own.
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -32,6 +35,14 @@ constexpr UINT TPM_VCENTERALIGN = 0x0010;
 constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// WM_MENUCHAR (a typed letter that is no item's access key, in the low word of wParam; the
+// menu in lParam) is answered in the high word: ignore it (a beep), close the menu, choose or
+// only highlight the item whose position is in the low word.
+constexpr LRESULT MNC_IGNORE = 0;
+constexpr LRESULT MNC_CLOSE = 1;
+constexpr LRESULT MNC_EXECUTE = 2;
+constexpr LRESULT MNC_SELECT = 3;
 
 // WM_ENTERIDLE: the loop that is idle (wParam).
 constexpr WPARAM MSGF_DIALOGBOX = 0;

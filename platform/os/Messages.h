@@ -238,6 +238,7 @@ constexpr LRESULT DLGC_BUTTON = 0x2000;
 // ---- owner-drawn items ----
 
 // The kind of control an item record comes from (CtlType).
+constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_HEADER = 100;

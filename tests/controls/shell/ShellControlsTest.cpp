@@ -13,74 +13,18 @@
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/classes/Streams.h"
 #include "platform/os/Clipboard.h"
+#include "platform/os/MenuTracking.h"
+#include "platform/shell/Registry.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
+#include "tests/controls/shell/ShellControlsFixture.h"
 #include "tests/support/Snapshot.h"
 #include "platform/backends/HeadlessPresenter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void Touch(const fs::path& Path, size_t Bytes = 0) {
-  std::ofstream out(Path, std::ios::binary);
-  out << std::string(Bytes, 'x');
-}
-
-class ShellControlsTest : public test::HeadlessTest {
- protected:
-  ShellControlsTest() : Form(std::make_unique<TForm>(nullptr)) {
-    Home = fs::path(App.ExeDir()) / "home";
-    fs::create_directories(Home / "Music" / "Albums");
-    fs::create_directories(Home / "Documents");
-    fs::create_directories(Home / "Desktop");
-    Touch(Home / "Music" / "A.MP3", 3000);
-    Touch(Home / "Music" / "b.mp3", 1000);
-    Touch(Home / "Music" / "c.txt", 2000);
-    Touch(Home / "Music" / "d.wav", 10);
-    shell::NamespaceEnvironment env;
-    env.home = Home.string();
-    env.desktop = (Home / "Desktop").string();
-    env.documents = (Home / "Documents").string();
-    env.music = (Home / "Music").string();
-    env.sendTo = (Home / "SendTo").string();
-    env.user = "user";
-    env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}};
-    shell::SetNamespaceEnvironment(env);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(50, 50, 640, 400);
-  }
-  ~ShellControlsTest() override {
-    Form.reset();
-    shell::SetNamespaceEnvironment({});
-  }
-  shell::TIdListPtr Parse(const fs::path& Path) {
-    LPITEMIDLIST list = nullptr;
-    ShellParsePath(Path.string(), list);
-    return shell::TIdListPtr(list);
-  }
-  TFcShellList* MakeList() {
-    auto* list = new TFcShellList(Form.get());
-    list->SetParent(Form.get());
-    list->SetBounds(8, 8, 500, 300);
-    list->SetViewStyle(vsReport);
-    list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
-    return list;
-  }
-  void Show() {
-    Form->Show();
-    App.RunFor(50);
-  }
-  static std::vector<std::string> Names(TFcCustomShellList* List) {
-    std::vector<std::string> names;
-    for (int i = 0; i < List->Items()->Count(); ++i) names.push_back(List->ItemText(i, 0));
-    return names;
-  }
-
-  fs::path Home;
-  std::unique_ptr<TForm> Form;
-  test::TInputDriver Input;
-};
+using shelltest::ShellControlsTest;
 
 // ---- the locator ----
 
@@ -209,6 +153,27 @@ TEST_F(ShellControlsTest, AFailedFillKeepsTheFolderShownBefore) {
   EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));
 }
 
+// The stored column widths come whole from a 22-byte value; a longer one is not read.
+TEST_F(ShellControlsTest, DirectoryColsOfTwentyTwoBytesGiveTheColumnWidths) {
+  auto widths = [&](const std::vector<uint16_t>& Words) {
+    {
+      TRegistry reg;
+      reg.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", true);
+      reg.WriteBinaryData("DirectoryCols", Words.data(), static_cast<int>(2 * Words.size()));
+    }
+    TFcShellList* list = MakeList();
+    shell::TIdListPtr music = Parse(Home / "Music");
+    list->Folder()->SetIdList(music.get());
+    std::vector<int> out;
+    for (int i = 0; i < list->Columns()->Count(); ++i) out.push_back(list->Columns()->Items(i)->Width());
+    delete list;
+    return out;
+  };
+  Show();
+  EXPECT_EQ(widths({150, 70, 90, 130, 55, 1, 2, 3, 4, 5, 6}), (std::vector<int>{150, 70, 90, 130}));
+  EXPECT_EQ(widths({151, 71, 91, 131, 55, 1, 2, 3, 4, 5, 6, 7}), (std::vector<int>{200, 60, 100, 120}));
+}
+
 // ---- the tree ----
 
 TEST_F(ShellControlsTest, TheTreeShowsTheDesktopWithHomeAndComputerAndFilesOnlyWhenAsked) {
@@ -240,6 +205,62 @@ TEST_F(ShellControlsTest, TheTreeShowsTheDesktopWithHomeAndComputerAndFilesOnlyW
   tree->FillTree();
   tree->Selected()->Expand(false);
   EXPECT_EQ(tree->Selected()->Count(), 5);
+}
+
+// A tree that runs a step the first time its shell context menu waits for input.
+class TMenuIdleTree : public TFcShellTree {
+ public:
+  using TFcShellTree::TFcShellTree;
+  std::function<void()> OnMenuIdle;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_ENTERIDLE && OnMenuIdle) std::exchange(OnMenuIdle, nullptr)();
+    TFcShellTree::WndProc(Message);
+  }
+};
+
+// The Send To sub-menu of a node's context menu lists the links of the Send To folder as
+// items the tree measures and draws; a letter sends the folder to the link it starts.
+TEST_F(ShellControlsTest, SendToEntriesAreDrawnByTheTreeAndALetterChoosesOne) {
+  fs::create_directories(Home / "SendTo" / "A folder is no entry");
+  fs::create_directories(Home / "Backup");
+  fs::create_directories(Home / "Copies");
+  fs::create_directory_symlink(Home / "Backup", Home / "SendTo" / "Backup");
+  fs::create_directory_symlink(Home / "Copies", Home / "SendTo" / "Copies.lnk");
+  auto* tree = new TMenuIdleTree(Form.get());
+  tree->SetParent(Form.get());
+  tree->SetBounds(8, 8, 250, 300);
+  tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  tree->FillTree();
+  TTreeNode* music = nullptr;
+  for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNext())
+    if (n->Text() == "Music") music = n;
+  ASSERT_NE(music, nullptr);
+  const TRect r = music->DisplayRect(true);
+  int subMenuHeight = 0;
+  tree->OnMenuIdle = [&] {
+    const std::vector<HWND> windows = os::MenuWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    TRect box;
+    GetWindowRect(windows[1], &box);
+    subMenuHeight = box.Height();
+    if (const char* dir = std::getenv("OSTROVEL_SHELL_PNGS"))
+      test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/send-to-menu.png");
+  };
+  Input.Click(tree->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, test::TInputDriver::TButton::Right);
+  Input.Type("n");
+  Input.Wait(100);
+  Input.Type("c");
+  App.RunFor(500);
+  EXPECT_TRUE(fs::exists(Home / "Copies" / "Music" / "b.mp3"));
+  EXPECT_TRUE(fs::exists(Home / "Music" / "b.mp3"));
+  EXPECT_FALSE(fs::exists(Home / "Backup" / "Music"));
+  // Two entries, each as high as the menu bar and two pixels, inside the menu's frame.
+  EXPECT_EQ(subMenuHeight, 2 * (GetSystemMetrics(SM_CYMENU) + 2) + 6);
 }
 
 TEST_F(ShellControlsTest, AFolderDeletedElsewhereGoesOnRefreshAndItsParentIsSelected) {

@@ -515,6 +515,111 @@ TEST_F(TreeEditTest, TheEditorLiesOverTheLabelInTheTreesFontAndGrowsAsTyped) {
   EXPECT_EQ(edit->Left() + edit->Width(), Tree->ClientWidth()) << "no wider than the tree";
 }
 
+// ---- several selected nodes ----
+
+class TreeMultiSelectTest : public TreeViewTest {
+ protected:
+  void SetUp() override {
+    Tree->SetMultiSelect(true);
+    Tree->SetMultiSelectStyle({msControlSelect, msShiftSelect, msVisibleOnly});
+    A->Expand(false);  // A1a stays hidden
+    Show();
+  }
+  // Clicks apart in time, so two on one node are not a double click.
+  void ClickWith(TTreeNode* Node, UINT Key = 0) {
+    Input.Wait(1000);
+    if (Key) Input.KeyDown(Key);
+    Input.Click(Tree->Handle(), LabelOf(Node));
+    if (Key) Input.KeyUp(Key);
+    App.RunFor(1100);
+  }
+  std::vector<std::string> Selection() {
+    std::vector<std::string> out;
+    for (int i = 0; i < Tree->SelectionCount(); ++i) out.push_back(Tree->Selections(i)->Text());
+    return out;
+  }
+};
+
+TEST_F(TreeMultiSelectTest, ControlClicksToggleAndAPlainClickSelectsOneAgain) {
+  ClickWith(A1);
+  ClickWith(B, VK_CONTROL);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"A1", "B"}));
+  EXPECT_EQ(Tree->Selected(), B);
+  EXPECT_TRUE(A1->Selected());
+  EXPECT_FALSE(A2->Selected());
+  ClickWith(B, VK_CONTROL);  // off again: the focus goes back to A1
+  EXPECT_EQ(Selection(), std::vector<std::string>{"A1"});
+  EXPECT_EQ(Tree->Selected(), A1);
+  EXPECT_FALSE(B->Selected());
+  ClickWith(A, VK_CONTROL);
+  ClickWith(A2);
+  EXPECT_EQ(Selection(), std::vector<std::string>{"A2"});
+  EXPECT_EQ(Events, (std::vector<std::string>{"change A1", "change B", "change A1", "change A", "change A2"}));
+  EXPECT_THROW(Tree->Selections(1), EListError);
+}
+
+TEST_F(TreeMultiSelectTest, ShiftClicksSelectTheShownNodesBetween) {
+  ClickWith(B);
+  ClickWith(A1, VK_SHIFT);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"B", "A2", "A1"})) << "A1a is collapsed away";
+  EXPECT_EQ(Tree->Selected(), A1);
+  ClickWith(A, VK_SHIFT);  // a new range from the same anchor replaces the old one
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"B", "A2", "A1", "A"}));
+  ClickWith(A2, VK_SHIFT);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"B", "A2"}));
+
+  // Without msVisibleOnly the range takes the hidden nodes too; msSiblingOnly only siblings.
+  Tree->SetMultiSelectStyle({msControlSelect, msShiftSelect});
+  ClickWith(A1, VK_SHIFT);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"B", "A2", "A1a", "A1"}));
+  Tree->SetMultiSelectStyle({msShiftSelect, msSiblingOnly});
+  ClickWith(A);
+  ClickWith(B, VK_SHIFT);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(TreeMultiSelectTest, DeletedNodesLeaveTheSelectionAndMultiSelectOffKeepsTheFocusedOne) {
+  ClickWith(A1);
+  ClickWith(A2, VK_CONTROL);
+  ClickWith(B, VK_CONTROL);
+  A2->Delete();
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"A1", "B"}));
+  B->Delete();  // the focused one: a neighbour takes the focus
+  EXPECT_EQ(Tree->Selected(), A);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"A1", "A"}));
+  Tree->SetMultiSelect(false);
+  EXPECT_EQ(Tree->SelectionCount(), 1);
+  EXPECT_FALSE(A1->Selected());
+  ClickWith(A1, VK_CONTROL);  // Ctrl means nothing now
+  EXPECT_EQ(Selection(), std::vector<std::string>{"A1"});
+  Tree->Items()->Clear();
+  EXPECT_EQ(Tree->SelectionCount(), 0);
+}
+
+TEST_F(TreeMultiSelectTest, SelectedNodesPaintHighlightedAndShiftArrowsExtend) {
+  ClickWith(A);
+  Input.KeyDown(VK_SHIFT);
+  Input.Key(VK_DOWN);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"A", "A1", "A2"}));
+  ClickWith(B, VK_CONTROL);
+  ClickWith(A1, VK_CONTROL);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"A", "A2", "B"}));
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  const COLORREF highlight = ColorToRGB(clHighlight);
+  auto pixel = [&](TTreeNode* Node) {
+    const TRect r = Node->DisplayRect(true);
+    const TPoint at = test::TInputDriver::ScreenPoint(Tree->Handle(), {r.Left + 1, r.Top + 1});
+    return gdi::ColorOfPixel(screen.Get(at.X, at.Y));
+  };
+  EXPECT_EQ(pixel(A), highlight);
+  EXPECT_EQ(pixel(A2), highlight);
+  EXPECT_EQ(pixel(B), highlight);
+  EXPECT_NE(pixel(A1), highlight);
+}
+
 TEST_F(TreeViewTest, Snapshot) {
   auto* images = new TCustomImageList(Form, 16, 16);
   auto* bmp = new TBitmap;

@@ -157,6 +157,121 @@ TEST_F(TrackPopupMenuTest, TheIdleLoopCanLookAndEndTheMenu) {
   EXPECT_FALSE(TrackPopupMenu(CreatePopupMenu(), 0, 0, 0, 0, Owner, nullptr)) << "an empty menu is not shown";
 }
 
+// Owner-drawn items: the owner measures and draws them, and says what letters mean.
+class OwnerDrawnMenuTest : public TrackPopupMenuTest {
+ protected:
+  OwnerDrawnMenuTest() {
+    AppendMenu(Drawn, MF_OWNERDRAW, 1, "&Zeta");  // the text gives an owner-drawn item no access key
+    AppendMenu(Drawn, MF_STRING, 2, "&Plain");
+    AppendMenu(Drawn, MF_OWNERDRAW | MF_GRAYED | MF_CHECKED, 3, "Alpha");
+    Handlers[Owner] = [this](UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+      if (m == WM_MEASUREITEM) {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        EXPECT_EQ(measure->CtlType, ODT_MENU);
+        OfferedHeight = static_cast<int>(measure->itemHeight);
+        measure->itemWidth = 150;
+        measure->itemHeight = 30 + measure->itemID;
+        return TRUE;
+      }
+      if (m == WM_DRAWITEM) {
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        EXPECT_EQ(draw->CtlType, ODT_MENU);
+        EXPECT_EQ(draw->hwndItem, reinterpret_cast<HWND>(Drawn));
+        Drawn_.push_back(std::to_string(draw->itemID) + ((draw->itemState & ODS_SELECTED) ? " selected" : "") +
+                         ((draw->itemState & ODS_GRAYED) ? " grayed" : "") +
+                         ((draw->itemState & ODS_CHECKED) ? " checked" : ""));
+        HBRUSH brush = CreateSolidBrush((draw->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 128, 0));
+        FillRect(draw->hDC, &draw->rcItem, brush);
+        DeleteObject(brush);
+        SetTextColor(draw->hDC, RGB(1, 2, 3));  // the menu's own painting is not touched by this
+        return TRUE;
+      }
+      if (m == WM_MENUCHAR) {
+        Chars.push_back(static_cast<char>(LOWORD(wp)));
+        EXPECT_EQ(reinterpret_cast<HMENU>(lp), Drawn);
+        return MenuCharAnswer;
+      }
+      return std::nullopt;
+    };
+  }
+  ~OwnerDrawnMenuTest() override { DestroyMenu(Drawn); }
+
+  HMENU Drawn = CreatePopupMenu();
+  int OfferedHeight = 0;
+  std::vector<std::string> Drawn_;
+  std::string Chars;
+  LRESULT MenuCharAnswer = 0;
+};
+
+TEST_F(OwnerDrawnMenuTest, TheOwnerMeasuresAndDrawsItsItems) {
+  const os::TPopupLayout layout = os::MeasurePopupMenu(Drawn, Owner);
+  ASSERT_EQ(layout.Items.size(), 3u);
+  EXPECT_EQ(layout.Items[0].Height(), 31);
+  EXPECT_EQ(layout.Items[2].Height(), 33);
+  EXPECT_EQ(OfferedHeight, layout.Items[1].Height()) << "offered the height of a text item";
+  EXPECT_EQ(layout.Items[1].Width(), 150 + GetSystemMetrics(SM_CXMENUCHECK)) << "the widest owner-drawn item widens the menu";
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(layout.Size.cx, layout.Size.cy, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  os::FindMenu(Drawn)->Selected = 0;
+  os::PaintPopupMenu(dc, Drawn, layout, Owner);
+  EXPECT_EQ(Drawn_, (std::vector<std::string>{"1 selected", "3 grayed checked"}));
+  auto centre = [&](int i) {
+    const TRect& r = layout.Items[static_cast<size_t>(i)];
+    return GetPixel(dc, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  EXPECT_EQ(centre(0), RGB(255, 0, 0));
+  EXPECT_EQ(centre(2), RGB(0, 128, 0));
+  EXPECT_NE(GetTextColor(dc), RGB(1, 2, 3));
+
+  // Without an owner window they show as text items.
+  Drawn_.clear();
+  const os::TPopupLayout plain = os::MeasurePopupMenu(Drawn);
+  os::PaintPopupMenu(dc, Drawn, plain);
+  EXPECT_TRUE(Drawn_.empty());
+  EXPECT_EQ(plain.Items[0].Height(), plain.Items[1].Height());
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+TEST_F(OwnerDrawnMenuTest, ARunningMenuLetsTheOwnerDrawAndAnswerLetters) {
+  struct Case {
+    const char* typed;
+    LRESULT answer;
+    UINT chosen;
+    const char* told;  // the letters the owner was asked about
+  };
+  const Case cases[] = {
+      {"p", 0, 2, ""},                                // an access key of a text item
+      {"z", MAKELRESULT(0, MNC_EXECUTE), 1, "z"},     // owner-drawn "&Zeta" has none: the owner chooses
+      {"y\r", MAKELRESULT(0, MNC_SELECT), 1, "y"},   // the owner only highlights; Enter chooses
+      {"q", MAKELRESULT(0, MNC_CLOSE), 0, "q"},
+      {"x\x1b", MAKELRESULT(2, MNC_EXECUTE), 0, "x"},  // a grayed item is not chosen; Esc ends it
+      {"w\x1b", MNC_IGNORE, 0, "w"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Chars.clear();
+    Drawn_.clear();
+    MenuCharAnswer = c.answer;
+    for (const char* t = c.typed; *t; ++t) {
+      if (*t == '\r') Input.Key(VK_RETURN);
+      else if (*t == '\x1b') Input.Key(VK_ESCAPE);
+      else Input.Type(std::string(1, *t));
+    }
+    EXPECT_EQ(TrackPopupMenu(Drawn, TPM_RETURNCMD, 50, 50, 0, Owner, nullptr), static_cast<BOOL>(c.chosen));
+    EXPECT_EQ(Chars, c.told);
+  }
+  // The menu's windows are painted by the owner too, while the menu waits for input.
+  Input.Wait(100);
+  Input.Key(VK_ESCAPE);
+  Drawn_.clear();
+  TrackPopupMenu(Drawn, TPM_RETURNCMD | TPM_NONOTIFY, 50, 50, 0, Owner, nullptr);
+  EXPECT_NE(std::find(Drawn_.begin(), Drawn_.end(), "3 grayed checked"), Drawn_.end());
+}
+
 TEST_F(TrackPopupMenuTest, AQuitRequestEndsTheMenuAndReachesTheOuterLoop) {
   PostQuitMessage(3);
   EXPECT_EQ(TrackPopupMenu(Menu, TPM_RETURNCMD, 50, 50, 0, Owner, nullptr), 0);

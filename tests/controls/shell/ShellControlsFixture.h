@@ -1,0 +1,80 @@
+#pragma once
+// The shell controls on a small home folder with an injected mount table: a form, a home with
+// Music (two audio files, a text file, a wave file, an Albums folder), Documents and Desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/shell/FcShellCtrls.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/InputDriver.h"
+
+namespace shelltest {
+
+namespace fs = std::filesystem;
+
+inline void Touch(const fs::path& Path, size_t Bytes = 0) {
+  std::ofstream out(Path, std::ios::binary);
+  out << std::string(Bytes, 'x');
+}
+
+class ShellControlsTest : public test::HeadlessTest {
+ protected:
+  ShellControlsTest() : Form(std::make_unique<TForm>(nullptr)) {
+    Home = fs::path(App.ExeDir()) / "home";
+    fs::create_directories(Home / "Music" / "Albums");
+    fs::create_directories(Home / "Documents");
+    fs::create_directories(Home / "Desktop");
+    Touch(Home / "Music" / "A.MP3", 3000);
+    Touch(Home / "Music" / "b.mp3", 1000);
+    Touch(Home / "Music" / "c.txt", 2000);
+    Touch(Home / "Music" / "d.wav", 10);
+    shell::NamespaceEnvironment env;
+    env.home = Home.string();
+    env.desktop = (Home / "Desktop").string();
+    env.documents = (Home / "Documents").string();
+    env.music = (Home / "Music").string();
+    env.sendTo = (Home / "SendTo").string();
+    env.user = "user";
+    env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}};
+    shell::SetNamespaceEnvironment(env);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(50, 50, 640, 400);
+  }
+  ~ShellControlsTest() override {
+    Form.reset();
+    shell::SetNamespaceEnvironment({});
+  }
+  shell::TIdListPtr Parse(const fs::path& Path) {
+    LPITEMIDLIST list = nullptr;
+    ShellParsePath(Path.string(), list);
+    return shell::TIdListPtr(list);
+  }
+  TFcShellList* MakeList() {
+    auto* list = new TFcShellList(Form.get());
+    list->SetParent(Form.get());
+    list->SetBounds(8, 8, 500, 300);
+    list->SetViewStyle(vsReport);
+    list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
+    return list;
+  }
+  void Show() {
+    Form->Show();
+    App.RunFor(50);
+  }
+  static std::vector<std::string> Names(TFcCustomShellList* List) {
+    std::vector<std::string> names;
+    for (int i = 0; i < List->Items()->Count(); ++i) names.push_back(List->ItemText(i, 0));
+    return names;
+  }
+
+  fs::path Home;
+  std::unique_ptr<TForm> Form;
+  test::TInputDriver Input;
+};
+
+}  // namespace shelltest
