@@ -5,16 +5,89 @@
 #include "platform/classes/Filer.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Frames.h"
+#include "platform/os/Clipboard.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Painting.h"
+#include "platform/os/ScrollBars.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Themes.h"
 #include "platform/os/Window.h"
 #include "platform/os/WindowDC.h"
 #include "platform/os/WindowPos.h"
+
+
+namespace {
+
+// The colour of a framed edit in its state: disabled, focused (read-only keeps its colour only
+// with ReadOnlyOnFocus), read-only, at rest.
+TColor ChooseStateColor(bool Enabled, bool Focused, bool ReadOnly, bool ReadOnlyOnFocus, TColor Disabled, TColor Focus,
+                        TColor ReadOnlyColor, TColor Normal) {
+  if (!Enabled) return Disabled;
+  if (Focused) return ReadOnly && ReadOnlyOnFocus ? ReadOnlyColor : Focus;
+  if (ReadOnly) return ReadOnlyColor;
+  return Normal;
+}
+
+// Writes Color with Updating set, so the colour bookkeeping knows the change is its own.
+void SetStateColor(TControl* Control, bool& Updating, TColor Color) {
+  const bool was = Updating;
+  Updating = true;
+  try {
+    Control->SetColor(Color);
+  } catch (...) {
+    Updating = was;
+    throw;
+  }
+  Updating = was;
+}
+
+template <class V, class F>
+void StoreAndRepaint(V& Field, V Value, F Repaint) {
+  if (Field == Value) return;
+  Field = Value;
+  Repaint();
+}
+
+// Moves Control from the controller in Field to Value (which pushes its settings at once).
+void LinkFrameController(TComponent* Control, TFcFrameController*& Field, TFcFrameController* Value) {
+  if (Field == Value) return;
+  if (Field) {
+    Field->UnregisterControl(Control);
+    Field->RemoveFreeNotification(Control);
+  }
+  Field = Value;
+  if (Value) {
+    Value->RegisterControl(Control);
+    Value->FreeNotification(Control);
+  }
+}
+
+// Runs Paint with Canvas bound to the window's device context; unbound and released also
+// when painting fails.
+template <class F>
+void PaintOnWindow(TWinControl* Control, TCanvas* Canvas, F Paint) {
+  HDC dc = GetWindowDC(Control->Handle());
+  if (!dc) return;
+  try {
+    Canvas->SetHandle(dc);
+    Paint(dc);
+  } catch (...) {
+    Canvas->SetHandle(nullptr);
+    ReleaseDC(Control->Handle(), dc);
+    throw;
+  }
+  Canvas->SetHandle(nullptr);
+  ReleaseDC(Control->Handle(), dc);
+}
+
+void PaintEditFrame(TWinControl* Control, TCanvas* Canvas, TSides Sides, TColor Color, TFrameStyle Style) {
+  PaintControlFrame(Canvas, Control->Width(), Control->Height(), false, Sides, Color, Control->Color(), Style);
+}
+
+}  // namespace
 
 // ---- TFcCustomEdit ----
 
@@ -62,23 +135,12 @@ void TFcCustomEdit::SetAlignment(TAlignment Value) {
 // -- colours --
 
 TColor TFcCustomEdit::StateColor() const {
-  if (!Enabled()) return FDisabledColor;
-  if (Focused()) return IsReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
-  if (IsReadOnly()) return FReadOnlyColor;
-  return FNormalColor;
+  return ChooseStateColor(Enabled(), Focused(), IsReadOnly(), FReadOnlyColorOnFocus, FDisabledColor, FFocusColor,
+                          FReadOnlyColor, FNormalColor);
 }
 
 void TFcCustomEdit::UpdateColors() {
-  if (HasState(csLoading)) return;
-  const bool was = FUpdatingColor;
-  FUpdatingColor = true;
-  try {
-    SetColor(StateColor());
-  } catch (...) {
-    FUpdatingColor = was;
-    throw;
-  }
-  FUpdatingColor = was;
+  if (!HasState(csLoading)) SetStateColor(this, FUpdatingColor, StateColor());
 }
 
 void TFcCustomEdit::NoteColorChange() {
@@ -139,35 +201,11 @@ void TFcCustomEdit::ReadOnlyChanged() {
 
 // -- frame settings --
 
-void TFcCustomEdit::SetFrameColor(TColor Value) {
-  if (FFrameColor == Value) return;
-  FFrameColor = Value;
-  RepaintFrame();
-}
-
-void TFcCustomEdit::SetFrameHotColor(TColor Value) {
-  if (FFrameHotColor == Value) return;
-  FFrameHotColor = Value;
-  RepaintFrame();
-}
-
-void TFcCustomEdit::SetFrameHotStyle(TFrameStyle Value) {
-  if (FFrameHotStyle == Value) return;
-  FFrameHotStyle = Value;
-  RepaintFrame();
-}
-
-void TFcCustomEdit::SetFrameSides(TSides Value) {
-  if (FFrameSides == Value) return;
-  FFrameSides = Value;
-  RepaintFrame();
-}
-
-void TFcCustomEdit::SetFrameStyle(TFrameStyle Value) {
-  if (FFrameStyle == Value) return;
-  FFrameStyle = Value;
-  RepaintFrame();
-}
+void TFcCustomEdit::SetFrameColor(TColor Value) { StoreAndRepaint(FFrameColor, Value, [this] { RepaintFrame(); }); }
+void TFcCustomEdit::SetFrameHotColor(TColor Value) { StoreAndRepaint(FFrameHotColor, Value, [this] { RepaintFrame(); }); }
+void TFcCustomEdit::SetFrameHotStyle(TFrameStyle Value) { StoreAndRepaint(FFrameHotStyle, Value, [this] { RepaintFrame(); }); }
+void TFcCustomEdit::SetFrameSides(TSides Value) { StoreAndRepaint(FFrameSides, Value, [this] { RepaintFrame(); }); }
+void TFcCustomEdit::SetFrameStyle(TFrameStyle Value) { StoreAndRepaint(FFrameStyle, Value, [this] { RepaintFrame(); }); }
 
 void TFcCustomEdit::SetFrameHotTrack(bool Value) {
   if (FFrameHotTrack == Value) return;
@@ -195,16 +233,7 @@ void TFcCustomEdit::SetFramingPreference(TFramingPreference Value) {
 }
 
 void TFcCustomEdit::SetFrameController(TFcFrameController* Value) {
-  if (FFrameController == Value) return;
-  if (FFrameController) {
-    FFrameController->UnregisterControl(this);
-    FFrameController->RemoveFreeNotification(this);
-  }
-  FFrameController = Value;
-  if (Value) {
-    Value->RegisterControl(this);
-    Value->FreeNotification(this);
-  }
+  LinkFrameController(this, FFrameController, Value);
 }
 
 void TFcCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
@@ -212,16 +241,10 @@ void TFcCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FFrameController) FFrameController = nullptr;
 }
 
-void TFcCustomEdit::SetFlatButtons(bool Value) {
-  if (FFlatButtons == Value) return;
-  FFlatButtons = Value;
-  RepaintNonClient();
-}
+void TFcCustomEdit::SetFlatButtons(bool Value) { StoreAndRepaint(FFlatButtons, Value, [this] { RepaintNonClient(); }); }
 
 void TFcCustomEdit::SetFlatButtonColor(TColor Value) {
-  if (FFlatButtonColor == Value) return;
-  FFlatButtonColor = Value;
-  RepaintNonClient();
+  StoreAndRepaint(FFlatButtonColor, Value, [this] { RepaintNonClient(); });
 }
 
 bool TFcCustomEdit::VisualStylesActive() { return IsThemeActive() && IsAppThemed(); }
@@ -570,48 +593,35 @@ void TFcCustomEdit::WMNCPaint(TMessage& Message) {
   const bool frame = FFrameVisible && !UseThemes();
   const int strip = ButtonAreaWidth();
   if (!frame && !FShowDropButton && strip <= 0) return;
-  HDC dc = GetWindowDC(Handle());
-  if (!dc) return;
-  TCanvas* canvas = FCanvas.get();
-  try {
-    canvas->SetHandle(dc);
-    canvas->Brush()->SetColor(Color());
+  PaintOnWindow(this, FCanvas.get(), [&](HDC DC) {
+    TCanvas* canvas = FCanvas.get();
     if (frame) {
       const bool hot = FrameIsHot(FFrameHotTrack, FInControl, FOverControl);
-      PaintControlFrame(canvas, Width(), Height(), false, FFrameSides, hot ? FFrameHotColor : FFrameColor, Color(),
-                        hot ? FFrameHotStyle : FFrameStyle);
+      PaintEditFrame(this, canvas, FFrameSides, hot ? FFrameHotColor : FFrameColor, hot ? FFrameHotStyle : FFrameStyle);
     }
-    // The client area's place in the window: the buttons stand right of it.
+    // The client area's place in the window: a strip of buttons stands right of it.
     TRect window;
     GetWindowRect(Handle(), &window);
     const TPoint origin = ClientToScreen(TPoint{0, 0});
     const int left = origin.X - window.Left, top = origin.Y - window.Top;
-    const TRect client{left, top, left + ClientWidth(), top + ClientHeight()};
-    if (strip > 0) {
-      int right = client.Right + strip;
-      PaintButtons({client.Right, client.Top, right, client.Bottom});
-    }
+    const int clientRight = left + ClientWidth();
+    if (strip > 0) PaintButtons({clientRight, top, clientRight + strip, top + ClientHeight()});
     if (FShowDropButton) {
       TRect r{0, 0, window.Width(), window.Height()};
-      if (BorderStyle() == bsSingle) InflateRect(&r, VisualStylesActive() ? -1 : -2, VisualStylesActive() ? -1 : -2);
-      IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+      const int inset = BorderStyle() == bsSingle ? (VisualStylesActive() ? 1 : 2) : 0;
+      InflateRect(&r, -inset, -inset);
+      IntersectClipRect(DC, r.Left, r.Top, r.Right, r.Bottom);
       const int width = GetSystemMetrics(SM_CXVSCROLL);
       TRect column = r;
       if (UseRightToLeftAlignment()) column.Right = column.Left + width;
       else column.Left = column.Right - width;
       TRect button = column;
       DrawDropButton(button);
-      ExcludeClipRect(dc, button.Left, button.Top, button.Right, button.Bottom);
+      ExcludeClipRect(DC, button.Left, button.Top, button.Right, button.Bottom);
       canvas->Brush()->SetColor(Color());
       canvas->FillRect(column);
     }
-  } catch (...) {
-    canvas->SetHandle(nullptr);
-    ReleaseDC(Handle(), dc);
-    throw;
-  }
-  canvas->SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
+  });
   Message.Result = 0;
 }
 
@@ -694,17 +704,296 @@ void TFcDateTimeEdit::WMKillFocus(TMessage& Message) {
   AcceptText();
 }
 
+// ---- TFcMemo ----
+
+TFcMemo::TFcMemo(TComponent* AOwner) : TCustomMemo(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
+}
+
+TFcMemo::~TFcMemo() {
+  if (FFrameController) FFrameController->UnregisterControl(this);
+}
+
+void TFcMemo::Loaded() {
+  TCustomMemo::Loaded();
+  FNormalColor = Color();
+  UpdateColors();
+}
+
+void TFcMemo::CreateWnd() {
+  TCustomMemo::CreateWnd();
+  LineColChanged();
+}
+
+void TFcMemo::UpdateColors() {
+  if (HasState(csLoading)) return;
+  SetStateColor(this, FUpdatingColor,
+                ChooseStateColor(Enabled(), Focused(), ReadOnly(), FReadOnlyColorOnFocus, FDisabledColor, FFocusColor,
+                                 FReadOnlyColor, FNormalColor));
+}
+
+void TFcMemo::NoteColorChange() {
+  if (FFocusColor == FNormalColor) FFocusColor = Color();
+  FNormalColor = Color();
+  if (FFrameVisible && !UseThemes()) RepaintFrame();
+}
+
+void TFcMemo::CMColorChanged(TMessage& Message) {
+  TCustomMemo::CMColorChanged(Message);
+  if (!FUpdatingColor) NoteColorChange();
+}
+
+void TFcMemo::CMParentColorChanged(TMessage& Message) {
+  TCustomMemo::CMParentColorChanged(Message);
+  if (!FUpdatingColor && ParentColor()) NoteColorChange();
+}
+
+void TFcMemo::CMEnabledChanged(TMessage& Message) {
+  TCustomMemo::CMEnabledChanged(Message);
+  UpdateColors();
+  if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
+void TFcMemo::SetDisabledColor(TColor Value) {
+  FDisabledColor = Value;
+  if (!Enabled()) UpdateColors();
+}
+
+void TFcMemo::SetFocusColor(TColor Value) {
+  FFocusColor = Value;
+  if (Focused()) UpdateColors();
+}
+
+void TFcMemo::SetReadOnlyColor(TColor Value) {
+  FReadOnlyColor = Value;
+  if (ReadOnly()) UpdateColors();
+}
+
+void TFcMemo::SetReadOnlyColorOnFocus(bool Value) {
+  if (FReadOnlyColorOnFocus == Value) return;
+  FReadOnlyColorOnFocus = Value;
+  if (ReadOnly() && Focused()) UpdateColors();
+}
+
+void TFcMemo::SetReadOnly(bool Value) {
+  if (ReadOnly() == Value) return;
+  TCustomMemo::SetReadOnly(Value);
+  UpdateColors();
+}
+
+void TFcMemo::SetFrameColor(TColor Value) { StoreAndRepaint(FFrameColor, Value, [this] { RepaintFrame(); }); }
+void TFcMemo::SetFrameHotColor(TColor Value) { StoreAndRepaint(FFrameHotColor, Value, [this] { RepaintFrame(); }); }
+void TFcMemo::SetFrameHotStyle(TFrameStyle Value) { StoreAndRepaint(FFrameHotStyle, Value, [this] { RepaintFrame(); }); }
+void TFcMemo::SetFrameSides(TSides Value) { StoreAndRepaint(FFrameSides, Value, [this] { RepaintFrame(); }); }
+void TFcMemo::SetFrameStyle(TFrameStyle Value) { StoreAndRepaint(FFrameStyle, Value, [this] { RepaintFrame(); }); }
+
+void TFcMemo::SetFrameHotTrack(bool Value) {
+  if (FFrameHotTrack == Value) return;
+  FFrameHotTrack = Value;
+  if (Value) {
+    SetFrameVisible(true);
+    if (!HasState(csLoading)) FFrameSides = AllSides;
+  }
+  RepaintFrame();
+  Invalidate();
+}
+
+void TFcMemo::SetFrameVisible(bool Value) {
+  if (FFrameVisible == Value) return;
+  FFrameVisible = Value;
+  if (Value) SetCtl3D(true);
+  RecreateWnd();
+}
+
+void TFcMemo::SetFramingPreference(TFramingPreference Value) {
+  if (FFramingPreference == Value) return;
+  FFramingPreference = Value;
+  if (Value == fpCustomFraming) RepaintFrame();
+}
+
+void TFcMemo::SetFrameController(TFcFrameController* Value) { LinkFrameController(this, FFrameController, Value); }
+
+void TFcMemo::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomMemo::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFrameController) FFrameController = nullptr;
+}
+
+bool TFcMemo::UseThemes() const { return FFramingPreference == fpXPThemes && TFcCustomEdit::VisualStylesActive(); }
+
+bool TFcMemo::IsStoredByController(TFcFrameControllerProperty Property) const {
+  return !(FFrameController && FFrameControllerNotifications.Contains(Property));
+}
+
+bool TFcMemo::IsColorStored() const { return IsStoredByController(fcpColor) && Enabled() && !ParentColor(); }
+
+bool TFcMemo::IsFocusColorStored() const {
+  return IsStoredByController(fcpFocusColor) && ColorToRGB(FFocusColor) != ColorToRGB(Color());
+}
+
+void TFcMemo::DefineProperties(TFiler* Filer) {
+  TCustomMemo::DefineProperties(Filer);
+  DefineOldFrameProperties(Filer, this);
+}
+
+void TFcMemo::UpdateFrame(bool ViaMouse, bool InFocus) {
+  // The focus is read when painting; only the mouse is remembered.
+  if (ViaMouse) FOverControl = InFocus;
+  if (FFrameHotTrack) RepaintFrame();
+  UpdateColors();
+}
+
+void TFcMemo::CMEnter(TMessage& Message) {
+  UpdateFrame(false, true);
+  TCustomMemo::CMEnter(Message);
+}
+
+void TFcMemo::CMExit(TMessage& Message) {
+  TCustomMemo::CMExit(Message);
+  UpdateFrame(false, false);
+}
+
+void TFcMemo::CMMouseEnter(TMessage& Message) {
+  TCustomMemo::CMMouseEnter(Message);
+  if (HasState(csDesigning)) return;
+  if (OnMouseEnter) OnMouseEnter(this);
+  UpdateFrame(true, true);
+}
+
+void TFcMemo::CMMouseLeave(TMessage& Message) {
+  TCustomMemo::CMMouseLeave(Message);
+  if (HasState(csDesigning)) return;
+  if (OnMouseLeave) OnMouseLeave(this);
+  UpdateFrame(true, false);
+}
+
+void TFcMemo::WMSize(TMessage& Message) {
+  TCustomMemo::WMSize(Message);
+  if (FFrameVisible && !UseThemes()) RepaintFrame();
+}
+
+void TFcMemo::RepaintFrame() {
+  if (HandleAllocated()) InvalidateNonClientFrame(Handle(), ClientRect());
+}
+
+void TFcMemo::WMNCPaint(TMessage& Message) {
+  TCustomMemo::WMNCPaint(Message);
+  if (!FFrameVisible || UseThemes() || !HandleAllocated()) return;
+  const bool hot = FrameIsHot(FFrameHotTrack, Focused(), FOverControl);
+  PaintEditFrame(this, FCanvas.get(), FFrameSides, hot ? FFrameHotColor : FFrameColor, hot ? FFrameHotStyle : FFrameStyle);
+  Message.Result = 0;
+}
+
+void TFcMemo::KeyPress(char32_t& Key) {
+  if (Key == U'\r' && FTabOnEnter) {
+    Key = 0;
+    if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+    return;
+  }
+  TCustomMemo::KeyPress(Key);
+}
+
+void TFcMemo::WMMouseWheel(TMessage& Message) {
+  if (OnMouseWheel) {
+    TCustomMemo::WMMouseWheel(Message);
+    return;
+  }
+  const int notches = static_cast<int16_t>(HIWORD(Message.WParam)) / WHEEL_DELTA;
+  UINT lines = 3;
+  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  // A page per notch, or the lines of each notch.
+  const bool pages = lines == WHEEL_PAGESCROLL;
+  const int count = pages ? notches : notches * static_cast<int>(lines);
+  const WPARAM step = count > 0 ? (pages ? SB_PAGEUP : SB_LINEUP) : (pages ? SB_PAGEDOWN : SB_LINEDOWN);
+  for (int i = 0; i < std::abs(count); ++i)
+    if (!HIWORD(SendMessage(Handle(), EM_SCROLL, step, 0))) break;
+  Message.Result = 1;
+}
+
+void TFcMemo::WndProc(TMessage& Message) {
+  TCustomMemo::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (HandleAllocated()) LineColChanged();
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (HandleAllocated()) ClipboardChanged();
+      break;
+    case CM_TEXTCHANGED:
+      if (HandleAllocated()) LineColChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+int TFcMemo::CaretIndex() {
+  int start = 0, end = 0;
+  SendMessage(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start == end) return start;
+  // With a selection the caret stands at the end on the caret's line.
+  const LRESULT caretLine = SendMessage(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+  const LRESULT endLine = SendMessage(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(end), 0);
+  return caretLine == endLine ? end : start;
+}
+
+int TFcMemo::GetLine() {
+  if (!HandleAllocated()) return 1;
+  return static_cast<int>(SendMessage(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(CaretIndex()), 0)) + 1;
+}
+
+void TFcMemo::SetLine(int Value) {
+  if (!HandleAllocated()) return;
+  const int index = static_cast<int>(SendMessage(Handle(), EM_LINEINDEX, static_cast<WPARAM>(Value - 1), 0));
+  if (index < 0) return;
+  SendMessage(Handle(), EM_SETSEL, static_cast<WPARAM>(index), index);
+  if (GetLine() != Value) return;
+  const int first = static_cast<int>(SendMessage(Handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  SendMessage(Handle(), EM_LINESCROLL, 0, Value - 1 - first);
+  LineColChanged();
+}
+
+int TFcMemo::GetColumn() {
+  if (!HandleAllocated()) return 1;
+  const int caret = CaretIndex();
+  const LRESULT line = SendMessage(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(caret), 0);
+  const int lineStart = static_cast<int>(SendMessage(Handle(), EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+  return lineStart < 0 ? 1 : caret - lineStart + 1;
+}
+
+void TFcMemo::SetColumn(int Value) {
+  if (!HandleAllocated() || Value < 1) return;
+  const int lineStart = static_cast<int>(SendMessage(Handle(), EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+  if (lineStart < 0) return;
+  const int length = static_cast<int>(SendMessage(Handle(), EM_LINELENGTH, static_cast<WPARAM>(lineStart), 0));
+  if (Value > length + 1) return;
+  const int pos = lineStart + Value - 1;
+  SendMessage(Handle(), EM_SETSEL, static_cast<WPARAM>(pos), pos);
+  LineColChanged();
+}
+
+void TFcMemo::LineColChanged() {
+  if (OnLineColChange) OnLineColChange(this, GetLine(), GetColumn());
+  ClipboardChanged();
+}
+
+void TFcMemo::ClipboardChanged() {
+  if (OnClipboardChange) OnClipboardChange(this, SelLength() > 0, IsClipboardFormatAvailable(CF_TEXT) != 0);
+}
+
 // ---- published properties ----
 
-static const classes::TPublished<TFcCustomEdit, TCustomMaskEdit> FcCustomEditInfo([](auto& p) {
-  using E = TFcCustomEdit;
+namespace {
+// The colour and frame properties of the framed edit and memo, with their stored rules.
+template <class E>
+void PublishFrameProperties(classes::TPublisher<E>& p) {
   p.Int("Color", &E::Color, &E::SetColor).Default(clWindow).Idents(ColorIdents()).Stored(&E::IsColorStored);
   p.Bool("ParentColor", &E::ParentColor, &E::SetParentColor).Default(false);
-  p.Bool("TabStop", &E::TabStop, &E::SetTabStop).Default(true);
-  p.Enum("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
-  p.String("TextHint", &E::TextHint, &E::SetTextHint);
-  p.Bool("TextHintVisibleOnFocus", &E::TextHintVisibleOnFocus, &E::SetTextHintVisibleOnFocus).Default(false);
-  p.Bool("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
   p.Int("ReadOnlyColor", &E::ReadOnlyColor, &E::SetReadOnlyColor).Default(clInfoBk).Idents(ColorIdents())
       .Stored(&E::template IsStoredFor<fcpReadOnlyColor>);
   p.Bool("ReadOnlyColorOnFocus", &E::ReadOnlyColorOnFocus, &E::SetReadOnlyColorOnFocus).Default(false)
@@ -712,9 +1001,6 @@ static const classes::TPublished<TFcCustomEdit, TCustomMaskEdit> FcCustomEditInf
   p.Int("DisabledColor", &E::DisabledColor, &E::SetDisabledColor).Default(clBtnFace).Idents(ColorIdents())
       .Stored(&E::template IsStoredFor<fcpDisabledColor>);
   p.Int("FocusColor", &E::FocusColor, &E::SetFocusColor).Idents(ColorIdents()).Stored(&E::IsFocusColorStored);
-  p.Bool("FlatButtons", &E::FlatButtons, &E::SetFlatButtons).Default(false).Stored(&E::template IsStoredFor<fcpFlatButtons>);
-  p.Int("FlatButtonColor", &E::FlatButtonColor, &E::SetFlatButtonColor).Default(clBtnFace).Idents(ColorIdents())
-      .Stored(&E::template IsStoredFor<fcpFlatButtonColor>);
   p.Int("FrameColor", &E::FrameColor, &E::SetFrameColor).Default(clBtnShadow).Idents(ColorIdents())
       .Stored(&E::template IsStoredFor<fcpFrameColor>);
   p.Int("FrameHotColor", &E::FrameHotColor, &E::SetFrameHotColor).Default(clBtnShadow).Idents(ColorIdents())
@@ -732,10 +1018,32 @@ static const classes::TPublished<TFcCustomEdit, TCustomMaskEdit> FcCustomEditInf
   p.Component("FrameController", &E::FrameController, &E::SetFrameController);
   p.template Set<TFcFrameControllerProperty>("FrameControllerNotifications", &E::FrameControllerNotifications, &E::SetFrameControllerNotifications)
       .Default(AllFrameControllerNotifications);
+}
+}  // namespace
+
+static const classes::TPublished<TFcCustomEdit, TCustomMaskEdit> FcCustomEditInfo([](auto& p) {
+  using E = TFcCustomEdit;
+  PublishFrameProperties(p);
+  p.Bool("FlatButtons", &E::FlatButtons, &E::SetFlatButtons).Default(false).Stored(&E::template IsStoredFor<fcpFlatButtons>);
+  p.Int("FlatButtonColor", &E::FlatButtonColor, &E::SetFlatButtonColor).Default(clBtnFace).Idents(ColorIdents())
+      .Stored(&E::template IsStoredFor<fcpFlatButtonColor>);
+  p.Bool("TabStop", &E::TabStop, &E::SetTabStop).Default(true);
+  p.Enum("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
+  p.String("TextHint", &E::TextHint, &E::SetTextHint);
+  p.Bool("TextHintVisibleOnFocus", &E::TextHintVisibleOnFocus, &E::SetTextHintVisibleOnFocus).Default(false);
+  p.Bool("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
   p.Event("OnMouseEnter", &E::OnMouseEnter);
   p.Event("OnMouseLeave", &E::OnMouseLeave);
 });
 static const classes::TPublished<TFcEdit, TFcCustomEdit> FcEditInfo;
+static const classes::TPublished<TFcMemo, TCustomMemo> FcMemoInfo([](auto& p) {
+  using E = TFcMemo;
+  PublishFrameProperties(p);
+  p.Bool("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
+  p.Bool("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
+  p.Event("OnMouseEnter", &E::OnMouseEnter);
+  p.Event("OnMouseLeave", &E::OnMouseLeave);
+});
 static const classes::TPublished<TFcDateTimeEdit, TFcCustomEdit> FcDateTimeEditInfo([](auto& p) {
   using E = TFcDateTimeEdit;
   p.Enum("EditType", &E::EditType, &E::SetEditType).Default(etDate);

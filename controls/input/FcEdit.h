@@ -285,3 +285,122 @@ class TFcDateTimeEdit : public TFcCustomEdit {
   std::string FCaptionToday = "Today";
   std::string FCaptionClear = "Clear";
 };
+
+using TLineColChangeEvent = std::function<void(TObject* Sender, int Line, int Column)>;
+using TClipboardChangeEvent = std::function<void(TObject* Sender, bool HasSelection, bool HasText)>;
+
+// The platform's memo with the framed edit's frame, hot frame, state colours, frame
+// controller and Enter-as-Tab; the caret as a 1-based line and column, told through
+// OnLineColChange (and the selection and clipboard state through OnClipboardChange); the wheel
+// scrolls by the system's lines per notch, or a page per notch.
+class TFcMemo : public TCustomMemo {
+ public:
+  explicit TFcMemo(TComponent* AOwner);
+  ~TFcMemo() override;
+
+  TColor DisabledColor() const { return FDisabledColor; }
+  virtual void SetDisabledColor(TColor Value);
+  TColor FocusColor() const { return FFocusColor; }
+  virtual void SetFocusColor(TColor Value);
+  TColor ReadOnlyColor() const { return FReadOnlyColor; }
+  virtual void SetReadOnlyColor(TColor Value);
+  bool ReadOnlyColorOnFocus() const { return FReadOnlyColorOnFocus; }
+  void SetReadOnlyColorOnFocus(bool Value);
+  TColor NormalColor() const { return FNormalColor; }
+  TColor FrameColor() const { return FFrameColor; }
+  virtual void SetFrameColor(TColor Value);
+  TColor FrameHotColor() const { return FFrameHotColor; }
+  virtual void SetFrameHotColor(TColor Value);
+  bool FrameHotTrack() const { return FFrameHotTrack; }
+  virtual void SetFrameHotTrack(bool Value);
+  TFrameStyle FrameHotStyle() const { return FFrameHotStyle; }
+  virtual void SetFrameHotStyle(TFrameStyle Value);
+  TSides FrameSides() const { return FFrameSides; }
+  virtual void SetFrameSides(TSides Value);
+  TFrameStyle FrameStyle() const { return FFrameStyle; }
+  virtual void SetFrameStyle(TFrameStyle Value);
+  bool FrameVisible() const { return FFrameVisible; }
+  virtual void SetFrameVisible(bool Value);
+  TFramingPreference FramingPreference() const { return FFramingPreference; }
+  virtual void SetFramingPreference(TFramingPreference Value);
+  TFcFrameController* FrameController() const { return FFrameController; }
+  virtual void SetFrameController(TFcFrameController* Value);
+  TFcFrameControllerNotifications FrameControllerNotifications() const { return FFrameControllerNotifications; }
+  void SetFrameControllerNotifications(TFcFrameControllerNotifications Value) { FFrameControllerNotifications = Value; }
+  bool TabOnEnter() const { return FTabOnEnter; }
+  void SetTabOnEnter(bool Value) { FTabOnEnter = Value; }
+  void SetReadOnly(bool Value) override;
+  bool OverControl() const { return FOverControl; }
+  bool UpdatingColor() const { return FUpdatingColor; }
+
+  // The caret's line and column, both from 1.
+  virtual int GetLine();
+  virtual void SetLine(int Value);
+  virtual int GetColumn();
+  // Moves the caret to column Value of its line; nothing past the line's end + 1.
+  virtual void SetColumn(int Value);
+
+  bool IsColorStored() const;
+  bool IsFocusColorStored() const;
+  bool IsStoredByController(TFcFrameControllerProperty Property) const;
+  template <TFcFrameControllerProperty P>
+  bool IsStoredFor() const {
+    return IsStoredByController(P);
+  }
+
+  void Loaded() override;
+
+  TLineColChangeEvent OnLineColChange;
+  TClipboardChangeEvent OnClipboardChange;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+ protected:
+  virtual void UpdateColors();
+  virtual void UpdateFrame(bool ViaMouse, bool InFocus);
+  virtual void RepaintFrame();
+  bool UseThemes() const;
+  // OnLineColChange with the caret's place, then the clipboard notification.
+  void LineColChanged();
+  void ClipboardChanged();
+
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DefineProperties(TFiler* Filer) override;
+  void KeyPress(char32_t& Key) override;
+  void WMNCPaint(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
+  void CMExit(TMessage& Message) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMParentColorChanged(TMessage& Message) override;
+
+ private:
+  void NoteColorChange();
+  int CaretIndex();
+
+  TColor FDisabledColor = clBtnFace;
+  TColor FFocusColor = clWindow;
+  TColor FReadOnlyColor = clInfoBk;
+  bool FReadOnlyColorOnFocus = false;
+  TColor FNormalColor = clWindow;
+  TColor FFrameColor = clBtnShadow;
+  TColor FFrameHotColor = clBtnShadow;
+  bool FFrameHotTrack = false;
+  TFrameStyle FFrameHotStyle = fsFlatBold;
+  TSides FFrameSides = AllSides;
+  TFrameStyle FFrameStyle = fsFlat;
+  bool FFrameVisible = false;
+  TFramingPreference FFramingPreference = fpXPThemes;
+  TFcFrameController* FFrameController = nullptr;
+  TFcFrameControllerNotifications FFrameControllerNotifications = AllFrameControllerNotifications;
+  bool FTabOnEnter = false;
+  bool FOverControl = false;
+  bool FUpdatingColor = false;
+  std::unique_ptr<TCanvas> FCanvas;
+};
