@@ -184,7 +184,16 @@ int GetSystemMetrics(int index) {
   }
 }
 
-BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
+namespace {
+// The wheel's lines per notch (WHEEL_PAGESCROLL: a page per notch), set by SPI_SETWHEELSCROLLLINES.
+std::atomic<UINT> WheelScrollLines{3};
+}  // namespace
+
+BOOL SystemParametersInfo(UINT action, UINT ui, void* pv, UINT) {
+  if (action == SPI_SETWHEELSCROLLLINES) {
+    WheelScrollLines = ui;
+    return TRUE;
+  }
   if (!pv) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -211,7 +220,7 @@ BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
     case SPI_GETMOUSEHOVERHEIGHT: return Put<UINT>(pv, 4);
     case SPI_GETMOUSEHOVERTIME: return Put<UINT>(pv, 400);
     case SPI_GETMENUSHOWDELAY: return Put<UINT>(pv, 400);
-    case SPI_GETWHEELSCROLLLINES: return Put<UINT>(pv, 3);
+    case SPI_GETWHEELSCROLLLINES: return Put<UINT>(pv, WheelScrollLines.load());
     case SPI_GETICONTITLELOGFONT: return Put(pv, UiFont());
     case SPI_GETNONCLIENTMETRICS: {
       NONCLIENTMETRICS m;

@@ -83,7 +83,7 @@ constexpr int SM_REMOTESESSION = 0x1000;
 int GetSystemMetrics(int Index);
 
 // SystemParametersInfo actions: pvParam points at the value's type (BOOL, UINT, int, RECT,
-// NONCLIENTMETRICS, LOGFONT), uiParam is unused.
+// NONCLIENTMETRICS, LOGFONT), uiParam is unused (the SET actions take uiParam).
 constexpr UINT SPI_GETKEYBOARDSPEED = 0x000A;
 constexpr UINT SPI_GETKEYBOARDDELAY = 0x0016;
 constexpr UINT SPI_GETMENUDROPALIGNMENT = 0x001B;
@@ -95,6 +95,9 @@ constexpr UINT SPI_GETMOUSEHOVERWIDTH = 0x0062;
 constexpr UINT SPI_GETMOUSEHOVERHEIGHT = 0x0064;
 constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+// uiParam: the wheel's lines per notch (WHEEL_PAGESCROLL: a page per notch); pvParam unused.
+constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
+constexpr UINT WHEEL_PAGESCROLL = 65535;
 constexpr UINT SPI_GETMENUSHOWDELAY = 0x006A;
 constexpr UINT SPI_GETMENUANIMATION = 0x1002;
 constexpr UINT SPI_GETCOMBOBOXANIMATION = 0x1004;

@@ -25,6 +25,16 @@ TEST_F(SystemMetricsTest, TheHeadlessScreenAndItsWorkArea) {
   EXPECT_EQ(GetSystemMetrics(9999), 0);
 }
 
+TEST_F(SystemMetricsTest, TheWheelsLinesPerNotchCanBeSet) {
+  UINT lines = 0;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  EXPECT_EQ(lines, 3u);
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETWHEELSCROLLLINES, WHEEL_PAGESCROLL, nullptr, 0));
+  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  EXPECT_EQ(lines, WHEEL_PAGESCROLL);
+  SystemParametersInfo(SPI_SETWHEELSCROLLLINES, 3, nullptr, 0);
+}
+
 class TTwoScreens : public os::TPresenter {
  public:
   std::vector<os::TMonitorArea> Monitors() override {
