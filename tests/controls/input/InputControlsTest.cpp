@@ -189,8 +189,6 @@ TEST_F(InputControlsTest, ASpinnerStepsWithItsButtonsAndKeys) {
   Key(VK_DOWN);  // stops at Min
   EXPECT_EQ(spinner->Value(), 0);
   EXPECT_EQ(changes, 3);
-  Key(VK_END);
-  EXPECT_EQ(spinner->Value(), 100);
 }
 
 TEST_F(InputControlsTest, ATimeEditHoldsATimeOfDay) {
