@@ -1,5 +1,7 @@
 #include "controls/input/FcSpnEdt.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -285,126 +287,350 @@ void TFcSpinButtons::WndProc(TMessage& Message) {
   TWinControl::WndProc(Message);
 }
 
-namespace {
-// A small arrow pointing up (Up) or down, centred in R.
-void DrawArrow(TCanvas* Canvas, TRect R, bool Up, bool Enabled) {
-  Canvas->Brush()->SetStyle(bsSolid);
-  Canvas->Brush()->SetColor(Enabled ? clBtnText : clGrayText);
-  const int cx = R.Left + R.Width() / 2;
-  const int cy = R.Top + R.Height() / 2;
-  for (int i = 0; i < 3; ++i) {
-    const int y = Up ? cy - 1 + i : cy + 1 - i;
-    Canvas->FillRect({cx - i, y, cx + i + 1, y + 1});
-  }
-}
-}  // namespace
-
 // ---- TFcSpinEdit ----
 
+const classes::TEnumInfo& EnumInfo(TSpinButtonType) {
+  static const classes::TEnumInfo info{"TSpinButtonType", {"sbUp", "sbDown"}};
+  return info;
+}
+
 TFcSpinEdit::TFcSpinEdit(TComponent* AOwner) : TFcCustomEdit(AOwner) {
+  SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
+  FButtons = new TFcSpinButtons(this);
+  FButtons->SetBounds(0, 0, 17, 17);
+  FButtons->SetVisible(true);
+  FButtons->SetParent(this);
+  FButtons->SetFocusControl(this);
+  FButtons->OnUpRightClick = [this](TObject* Sender) { UpRightClick(Sender); };
+  FButtons->OnDownLeftClick = [this](TObject* Sender) { DownLeftClick(Sender); };
   SetAlignment(taRightJustify);
-  ShowValue();
+  SetTabStop(true);
+  SetWidth(47);
+  SetText(ValueToText(0));
 }
 
-double TFcSpinEdit::Clamp(double Value) const {
-  if (FMin < FMax || FCheckRange) {
-    if (Value < FMin) return FMin;
-    if (Value > FMax) return FMax;
+TFcSpinEdit::~TFcSpinEdit() = default;
+
+std::string TFcSpinEdit::ValueToText(double Value) const { return FloatToStrF(Value, ffFixed, 18, FDecimals); }
+
+bool TFcSpinEdit::IsValueStored() const {
+  double value = 0;
+  return ReadText(value) && value != 0;
+}
+
+bool TFcSpinEdit::ReadText(double& Value) const { return TryStrToFloat(const_cast<TFcSpinEdit*>(this)->Text(), Value); }
+
+double TFcSpinEdit::Value() {
+  double value = 0;
+  if (!Text().empty()) return ReadText(value) ? value : FMin;
+  if (FAllowBlank) return FBlankValue;
+  SetText(FloatToStr(FMin));
+  return ReadText(value) ? value : FMin;
+}
+
+double TFcSpinEdit::CheckValue(double NewValue) const {
+  if (FMax != FMin || FCheckRange) {
+    if (NewValue < FMin) return FMin;
+    if (NewValue > FMax) return FMax;
   }
-  return Value;
+  return NewValue;
 }
 
-std::string TFcSpinEdit::ValueText(double Value) const {
-  if (FDecimals <= 0) return IntToStr(static_cast<int64_t>(std::llround(Value)));
-  return FormatFloat("0." + std::string(FDecimals, '0'), Value);
+void TFcSpinEdit::SetValue(double NewValue) {
+  const std::string text = ValueToText(CheckValue(NewValue));
+  const std::string before = Text();
+  // Without a selection the caret keeps its place among the digits.
+  const bool keepCaret = Parent() && HandleAllocated() && SelLength() == 0;
+  const int caret = keepCaret ? SelStart() : 0;
+  SetText(text);
+  if (!keepCaret) return;
+  int moved = caret;
+  if (text.size() > before.size()) ++moved;
+  else if (text.size() < before.size()) --moved;
+  SetSelStart(std::max(0, moved));
 }
 
-void TFcSpinEdit::ShowValue() {
-  FShowingValue = true;
-  SetText(ValueText(FValue));
-  FShowingValue = false;
+int TFcSpinEdit::IntValue() {
+  const int64_t rounded = RoundHalfToEven(Value());
+  return static_cast<int>(std::clamp<int64_t>(rounded, INT_MIN, INT_MAX));
 }
 
-void TFcSpinEdit::SetValue(double Value) {
-  FValue = Clamp(Value);
-  ShowValue();
+bool TFcSpinEdit::CanChange(double NewValue) {
+  bool allow = true;
+  if (OnChanging) OnChanging(this, NewValue, allow);
+  return allow;
 }
+
+void TFcSpinEdit::DoButtonClick(TSpinButtonType Button) {
+  if (OnButtonClick) OnButtonClick(this, Button);
+}
+
+void TFcSpinEdit::IncValue(double Amount) {
+  if (IsReadOnly()) {
+    InvalidKeyBeep();
+    return;
+  }
+  const double candidate = Value() + Amount;
+  if (!CanChange(candidate)) return;
+  SetValue(candidate);
+  DoButtonClick(sbUp);
+}
+
+void TFcSpinEdit::DecValue(double Amount) {
+  if (IsReadOnly()) {
+    InvalidKeyBeep();
+    return;
+  }
+  const double candidate = Value() - Amount;
+  if (!CanChange(candidate)) return;
+  SetValue(candidate);
+  DoButtonClick(sbDown);
+}
+
+void TFcSpinEdit::UpRightClick(TObject*) { IncValue(FIncrement); }
+
+void TFcSpinEdit::DownLeftClick(TObject*) { DecValue(FIncrement); }
 
 void TFcSpinEdit::SetMin(double Value) {
+  if (FMin == Value) return;
   FMin = Value;
-  if (!HasState(csLoading)) SetValue(FValue);
+  // A Min past Max collapses the range onto it: the value goes there too.
+  const bool collapsed = FMin > FMax;
+  if (collapsed) FMax = FMin;
+  if (!HasState(csLoading)) SetValue(collapsed ? FMin : this->Value());
+  Invalidate();
 }
 
 void TFcSpinEdit::SetMax(double Value) {
+  if (FMax == Value) return;
   FMax = Value;
-  if (!HasState(csLoading)) SetValue(FValue);
+  const bool collapsed = FMax < FMin;
+  if (collapsed) FMin = FMax;
+  if (!HasState(csLoading)) SetValue(collapsed ? FMax : this->Value());
+  Invalidate();
 }
 
 void TFcSpinEdit::SetCheckRange(bool Value) {
+  if (FCheckRange == Value) return;
   FCheckRange = Value;
-  if (!HasState(csLoading)) SetValue(FValue);
+  if (!HasState(csLoading)) SetValue(this->Value());
 }
 
 void TFcSpinEdit::SetDecimals(int Value) {
-  FDecimals = Value < 0 ? 0 : Value;
-  ShowValue();
+  Value = std::clamp(Value, 0, 255);
+  if (FDecimals == Value) return;
+  FDecimals = Value;
+  if (!HasState(csLoading)) SetValue(this->Value());
+}
+
+void TFcSpinEdit::SetIntegersOnly(bool Value) {
+  if (FIntegersOnly == Value) return;
+  FIntegersOnly = Value;
+  if (!Value) return;
+  FDecimals = 0;
+  if (!HasState(csLoading)) SetValue(static_cast<double>(RoundHalfToEven(this->Value())));
+}
+
+void TFcSpinEdit::SetButtonWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (FButtonWidth == Value) return;
+  FButtonWidth = Value;
+  FButtons->SetWidth(FButtons->Orientation() == orVertical ? Value : 2 * Value);
+  ResizeButtons();
+  Invalidate();
+}
+
+void TFcSpinEdit::SetButtonUpGlyph(TBitmap* Value) { FButtons->SetGlyphUpRight(Value); }
+void TFcSpinEdit::SetButtonDownGlyph(TBitmap* Value) { FButtons->SetGlyphDownLeft(Value); }
+void TFcSpinEdit::SetButtonUpNumGlyphs(int Value) { FButtons->SetNumGlyphsUpRight(Value); }
+void TFcSpinEdit::SetButtonDownNumGlyphs(int Value) { FButtons->SetNumGlyphsDownLeft(Value); }
+void TFcSpinEdit::SetDirection(TSpinDirection Value) { FButtons->SetDirection(Value); }
+
+void TFcSpinEdit::SetOrientation(TOrientation Value) {
+  FButtons->SetOrientation(Value);
+  ResizeButtons();
+  Invalidate();
+}
+
+void TFcSpinEdit::SetFlatButtons(bool Value) {
+  TFcCustomEdit::SetFlatButtons(Value);
+  FButtons->SetFlat(Value);
+  ResizeButtons();
+}
+
+void TFcSpinEdit::SetFrameStyle(TFrameStyle Value) {
+  TFcCustomEdit::SetFrameStyle(Value);
+  ResizeButtons();
+}
+
+TFcControlButton* TFcSpinEdit::GetButton(TSpinButtonType Button) const {
+  return Button == sbUp ? FButtons->UpRightButton() : FButtons->DownLeftButton();
+}
+
+void TFcSpinEdit::ResizeButtons() {
+  if (HasState(csLoading) || !FButtons) return;
+  const int minimum = MinHeightForFont(Font());
+  if (Height() < minimum) {
+    SetHeight(minimum);  // the size change places the buttons
+    return;
+  }
+  const int b = FButtons->Width(), w = Width(), h = Height();
+  if (UseRightToLeftAlignment()) FButtons->SetBounds(0, 0, b, h - 4);
+  else if ((FrameVisible() || Ctl3D()) && VisualStylesActive()) FButtons->SetBounds(w - b - 3, -1, b, h - 2);
+  else if (FrameVisible() || Ctl3D()) FButtons->SetBounds(w - b - 4, 0, b, h - 4);
+  else FButtons->SetBounds(w - b - 1, 1, b, h - 2);
+  UpdateEditMargins();
+}
+
+void TFcSpinEdit::UpdateEditMargins() {
+  if (!HandleAllocated()) return;
+  int left = 0, right = 0;
+  if (!IsReadOnly()) {
+    if (HasState(csLoading)) return;
+    (UseRightToLeftAlignment() ? left : right) = FButtons->Width() + 2;
+  }
+  Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(left, right));
+}
+
+void TFcSpinEdit::GetEditRect(TRect& Rect) {
+  TFcCustomEdit::GetEditRect(Rect);
+  if (!IsReadOnly()) Rect.Right -= FButtons->Width() + 2;
+}
+
+void TFcSpinEdit::ReadOnlyChanged() {
+  TFcCustomEdit::ReadOnlyChanged();
+  FButtons->SetVisible(!IsReadOnly());
+  ResizeButtons();
+}
+
+void TFcSpinEdit::UpdateFrame(bool ViaMouse, bool InFocus) {
+  TFcCustomEdit::UpdateFrame(ViaMouse, InFocus);
+  if (!FlatButtons()) return;
+  const bool active = InFocus || Focused();
+  if (VisualStylesActive()) {
+    FButtons->SetFlat(!active);
+    FButtons->SetColor(Color());
+  } else {
+    FButtons->SetColor(active ? FlatButtonColor() : Color());
+  }
+}
+
+void TFcSpinEdit::CreateParams(TCreateParams& Params) {
+  TFcCustomEdit::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TFcSpinEdit::CreateWnd() {
+  TFcCustomEdit::CreateWnd();
+  UpdateEditMargins();
+}
+
+void TFcSpinEdit::DefineProperties(TFiler* Filer) {
+  TFcCustomEdit::DefineProperties(Filer);
+  Filer->DefineProperty("FlatButtonParentColor", &TFcOldPropReader::ReadOldBooleanProp, nullptr, false);
 }
 
 void TFcSpinEdit::Loaded() {
   TFcCustomEdit::Loaded();
-  FValue = Clamp(FValue);
-  ShowValue();
+  ResizeButtons();
 }
 
-void TFcSpinEdit::Step(double Amount) {
-  if (ReadOnly()) return;
-  SetValue(FValue + Amount);
+void TFcSpinEdit::WMSize(TMessage& Message) {
+  TFcCustomEdit::WMSize(Message);
+  ResizeButtons();
 }
 
-void TFcSpinEdit::Change() {
-  // Typed text becomes the value as soon as it reads as a number.
-  double typed = 0;
-  if (!FShowingValue && TryStrToFloat(Text(), typed)) FValue = typed;
-  TFcCustomEdit::Change();
-}
-
-void TFcSpinEdit::WMKillFocus(TMessage& Message) {
-  TFcCustomEdit::WMKillFocus(Message);
-  const std::string shown = ValueText(Clamp(FValue));
-  if (shown != Text()) SetValue(FValue);
-}
-
-void TFcSpinEdit::PaintButtons(TRect R) {
-  TCanvas* canvas = Canvas();
-  TRect up{R.Left, R.Top, R.Right, R.Top + R.Height() / 2};
-  TRect down{R.Left, up.Bottom, R.Right, R.Bottom};
-  for (TRect* b : {&up, &down}) {
-    TRect face = *b;
-    fc::DrawButtonFace(canvas, face, FlatButtons() ? FlatButtonColor() : clBtnFace, false, FlatButtons());
-    DrawArrow(canvas, face, b == &up, Enabled() && !ReadOnly());
+bool TFcSpinEdit::IsValidChar(char32_t Key) {
+  const std::string separator = FormatSettings().DecimalSeparator;
+  std::string typed;
+  rtl::AppendUtf8(typed, Key);
+  const bool isSeparator = !FIntegersOnly && !separator.empty() && typed == separator;
+  const bool inSet = (Key >= U'0' && Key <= U'9') || Key == U'+' || Key == U'-' || isSeparator;
+  bool valid = inSet || (Key < 32 && Key != 13);
+  if (!valid) return false;
+  const std::string text = Text();
+  if (isSeparator) {
+    // A second separator only replaces the one inside the selection.
+    valid = text.find(separator) == std::string::npos ||
+            (SelLength() > 0 && SelText().find(separator) != std::string::npos);
+  } else if (Key == U'+' || Key == U'-') {
+    // A sign only at the start of an unsigned text, or over the whole text.
+    const bool hasSign = text.find_first_of("+-") != std::string::npos;
+    valid = (SelStart() == 0 && !hasSign) || (SelLength() > 0 && SelLength() == static_cast<int>(text.size()));
   }
-}
-
-void TFcSpinEdit::ButtonAreaMouseDown(int X, int Y) {
-  (void)X;
-  Step(Y < ClientHeight() / 2 ? FIncrement : -FIncrement);
+  // Without key editing only the control characters other than Backspace pass.
+  if (valid && !FAllowKeyEdit && (Key >= 32 || Key == 8)) valid = false;
+  return valid;
 }
 
 void TFcSpinEdit::KeyDown(WORD& Key, TShiftState Shift) {
+  if (Key == VK_DELETE && !FAllowKeyEdit) {
+    // Dropped before the edit deletes anything.
+    Key = 0;
+    InvalidKeyBeep();
+    return;
+  }
   TFcCustomEdit::KeyDown(Key, Shift);
   switch (Key) {
-    case VK_UP: Step(FIncrement); Key = 0; break;
-    case VK_DOWN: Step(-FIncrement); Key = 0; break;
-    case VK_PRIOR: Step(FPageSize); Key = 0; break;
-    case VK_NEXT: Step(-FPageSize); Key = 0; break;
+    case VK_PRIOR: IncValue(FPageSize); Key = 0; break;
+    case VK_NEXT: DecValue(FPageSize); Key = 0; break;
+    case VK_UP: IncValue(FIncrement); Key = 0; break;
+    case VK_DOWN: DecValue(FIncrement); Key = 0; break;
     default: break;
   }
 }
 
+void TFcSpinEdit::KeyPress(char32_t& Key) {
+  TFcCustomEdit::KeyPress(Key);
+  if (Key != 0 && !IsValidChar(Key)) {
+    Key = 0;
+    InvalidKeyBeep();
+  }
+}
+
 bool TFcSpinEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TFcCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  Step(WheelDelta > 0 ? FIncrement : -FIncrement);
+  TFcCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  const double amount = Shift.Contains(ssCtrl) ? FPageSize : FIncrement;
+  if (WheelDelta > 0) IncValue(amount);
+  else if (WheelDelta < 0) DecValue(amount);
   return true;
+}
+
+void TFcSpinEdit::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_CUT || Message.Msg == WM_PASTE) && !(FAllowKeyEdit && !IsReadOnly())) return;
+  TFcCustomEdit::WndProc(Message);
+}
+
+void TFcSpinEdit::CMEnter(TMessage& Message) {
+  TFcCustomEdit::CMEnter(Message);
+  UpdateEditMargins();
+  if (AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+}
+
+void TFcSpinEdit::CMExit(TMessage& Message) {
+  TFcCustomEdit::CMExit(Message);
+  UpdateEditMargins();
+  if (FAllowBlank && Text().empty()) return;
+  double value = 0;
+  SetValue(ReadText(value) ? value : FMin);
+}
+
+void TFcSpinEdit::CMEnabledChanged(TMessage& Message) {
+  TFcCustomEdit::CMEnabledChanged(Message);
+  FButtons->SetEnabled(Enabled());
+  if (FlatButtons()) FButtons->SetColor(Color());
+  UpdateEditMargins();
+}
+
+void TFcSpinEdit::CMColorChanged(TMessage& Message) {
+  TFcCustomEdit::CMColorChanged(Message);
+  if (FButtons) FButtons->SetColor(Color());
+}
+
+void TFcSpinEdit::CMFontChanged(TMessage& Message) {
+  TFcCustomEdit::CMFontChanged(Message);
+  FButtons->SetEnabled(Enabled());
+  UpdateEditMargins();
 }
 
 // ---- TFcSpinner ----
@@ -778,15 +1004,29 @@ static const classes::TPublished<TFcSpinButtons, TWinControl> FcSpinButtonsInfo(
 static const classes::TPublished<TFcSpinEdit, TFcCustomEdit> FcSpinEditInfo([](auto& p) {
   using E = TFcSpinEdit;
   p.Enum("Alignment", &E::Alignment, &E::SetAlignment).Default(taRightJustify);
-  p.Float("Min", &E::Min, &E::SetMin);
-  p.Float("Max", &E::Max, &E::SetMax);
-  p.Float("Value", &E::Value, &E::SetValue);
-  p.Float("Increment", &E::Increment, &E::SetIncrement);
-  p.Float("PageSize", &E::PageSize, &E::SetPageSize);
-  p.Int("Decimals", &E::Decimals, &E::SetDecimals).Default(0);
-  p.Bool("CheckRange", &E::CheckRange, &E::SetCheckRange).Default(false);
+  p.Bool("TabStop", &E::TabStop, &E::SetTabStop).Default(true);
+  p.Bool("AllowBlank", &E::AllowBlank, &E::SetAllowBlank).Default(false);
+  p.Float("BlankValue", &E::BlankValue, &E::SetBlankValue);
   p.Bool("AllowKeyEdit", &E::AllowKeyEdit, &E::SetAllowKeyEdit).Default(false);
-  p.Int("ButtonWidth", &E::ButtonWidth, &E::SetButtonWidth).Default(15);
+  p.Object("ButtonUpGlyph", &E::ButtonUpGlyph, &E::SetButtonUpGlyph).Stored(&E::HasCustomUpGlyph);
+  p.Object("ButtonDownGlyph", &E::ButtonDownGlyph, &E::SetButtonDownGlyph).Stored(&E::HasCustomDownGlyph);
+  p.Int("ButtonUpNumGlyphs", &E::ButtonUpNumGlyphs, &E::SetButtonUpNumGlyphs).Default(2).Stored(&E::HasCustomUpGlyph);
+  p.Int("ButtonDownNumGlyphs", &E::ButtonDownNumGlyphs, &E::SetButtonDownNumGlyphs)
+      .Default(2)
+      .Stored(&E::HasCustomDownGlyph);
+  p.Int("ButtonWidth", &E::ButtonWidth, &E::SetButtonWidth).Default(17);
+  p.Bool("CheckRange", &E::CheckRange, &E::SetCheckRange).Default(false);
+  p.Int("Decimals", &E::Decimals, &E::SetDecimals).Default(0);
+  p.Enum("Direction", &E::Direction, &E::SetDirection).Default(sdUpDown);
+  p.Float("Increment", &E::Increment, &E::SetIncrement).Stored(&E::IsIncrementStored);
+  p.Bool("IntegersOnly", &E::IntegersOnly, &E::SetIntegersOnly).Default(true);
+  p.Float("Max", &E::Max, &E::SetMax).Stored(&E::IsMaxStored);
+  p.Float("Min", &E::Min, &E::SetMin).Stored(&E::IsMinStored);
+  p.Enum("Orientation", &E::Orientation, &E::SetOrientation).Default(orVertical);
+  p.Float("PageSize", &E::PageSize, &E::SetPageSize).Stored(&E::IsPageSizeStored);
+  p.Float("Value", &E::Value, &E::SetValue).Stored(&E::IsValueStored);
+  p.Event("OnChanging", &E::OnChanging);
+  p.Event("OnButtonClick", &E::OnButtonClick);
 });
 static const classes::TPublished<TFcSpinner, TCustomControl> FcSpinnerInfo([](auto& p) {
   using S = TFcSpinner;

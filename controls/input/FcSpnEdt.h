@@ -128,63 +128,132 @@ class TFcSpinButtons : public TWinControl {
   bool FFlat = false;
 };
 
+enum TSpinButtonType { sbUp, sbDown };
+const classes::TEnumInfo& EnumInfo(TSpinButtonType);
+using TSpinChangingEvent = std::function<void(TObject* Sender, double NewValue, bool& AllowChange)>;
+using TSpinButtonEvent = std::function<void(TObject* Sender, TSpinButtonType Button)>;
+
+// A framed edit holding a number: Value, shown fixed-point with Decimals places, stepped by
+// Increment (spin buttons, Up/Down, the wheel) or PageSize (Page Up/Page Down, the wheel with
+// Ctrl) and kept inside [Min, Max] unless Min = Max without CheckRange. Without
+// AllowKeyEdit the user cannot type into it.
 class TFcSpinEdit : public TFcCustomEdit {
  public:
   explicit TFcSpinEdit(TComponent* AOwner);
+  ~TFcSpinEdit() override;
 
-  double Value() const { return FValue; }
-  // Kept inside [Min, Max] when Min < Max or CheckRange; shows the value as text.
-  void SetValue(double Value);
-  int IntValue() const { return static_cast<int>(FValue); }
-  void SetIntValue(int Value) { SetValue(Value); }
-  double Min() const { return FMin; }
-  void SetMin(double Value);
-  double Max() const { return FMax; }
-  void SetMax(double Value);
-  bool CheckRange() const { return FCheckRange; }
-  void SetCheckRange(bool Value);
-  double Increment() const { return FIncrement; }
-  void SetIncrement(double Value) { FIncrement = Value; }
-  double PageSize() const { return FPageSize; }
-  void SetPageSize(double Value) { FPageSize = Value; }
-  int Decimals() const { return FDecimals; }
-  void SetDecimals(int Value);
-  // Without key editing the value moves only by the buttons, keys and wheel.
+  bool AllowBlank() const { return FAllowBlank; }
+  void SetAllowBlank(bool Value) { FAllowBlank = Value; }
+  double BlankValue() const { return FBlankValue; }
+  void SetBlankValue(double Value) { FBlankValue = Value; }
   bool AllowKeyEdit() const { return FAllowKeyEdit; }
   void SetAllowKeyEdit(bool Value) { FAllowKeyEdit = Value; }
+  TBitmap* ButtonUpGlyph() const { return FButtons->GlyphUpRight(); }
+  virtual void SetButtonUpGlyph(TBitmap* Value);
+  TBitmap* ButtonDownGlyph() const { return FButtons->GlyphDownLeft(); }
+  virtual void SetButtonDownGlyph(TBitmap* Value);
+  int ButtonUpNumGlyphs() const { return FButtons->NumGlyphsUpRight(); }
+  virtual void SetButtonUpNumGlyphs(int Value);
+  int ButtonDownNumGlyphs() const { return FButtons->NumGlyphsDownLeft(); }
+  virtual void SetButtonDownNumGlyphs(int Value);
+  bool HasCustomUpGlyph() const { return FButtons->HasCustomGlyphUpRight(); }
+  bool HasCustomDownGlyph() const { return FButtons->HasCustomGlyphDownLeft(); }
   int ButtonWidth() const { return FButtonWidth; }
-  void SetButtonWidth(int Value) { Store(FButtonWidth, Value); }
-  bool CanEditByKeys() const override { return FAllowKeyEdit && !ReadOnly(); }
+  // Negative widths are taken as 0; horizontal spin buttons are twice as wide.
+  virtual void SetButtonWidth(int Value);
+  bool CheckRange() const { return FCheckRange; }
+  virtual void SetCheckRange(bool Value);
+  int Decimals() const { return FDecimals; }
+  virtual void SetDecimals(int Value);
+  TSpinDirection Direction() const { return FButtons->Direction(); }
+  virtual void SetDirection(TSpinDirection Value);
+  double Increment() const { return FIncrement; }
+  void SetIncrement(double Value) { FIncrement = Value; }
+  // Turning it on drops the decimals and rounds the value half to even.
+  bool IntegersOnly() const { return FIntegersOnly; }
+  virtual void SetIntegersOnly(bool Value);
+  double Max() const { return FMax; }
+  // A Max below Min pulls Min down to it (and a Min above Max pushes Max up); the value is
+  // clamped again.
+  virtual void SetMax(double Value);
+  double Min() const { return FMin; }
+  virtual void SetMin(double Value);
+  TOrientation Orientation() const { return FButtons->Orientation(); }
+  virtual void SetOrientation(TOrientation Value);
+  double PageSize() const { return FPageSize; }
+  void SetPageSize(double Value) { FPageSize = Value; }
+  // Read from the text: unreadable text gives Min; an empty one BlankValue with AllowBlank,
+  // else the text becomes Min first.
+  double Value();
+  // Clamped by CheckValue and shown as text (OnChange fires when the text changes).
+  virtual void SetValue(double NewValue);
+  // Value rounded half to even, kept inside the integer range.
+  int IntValue();
+  void SetIntValue(int Value) { SetValue(Value); }
+  // The embedded up/right (sbUp) or down/left (sbDown) button.
+  virtual TFcControlButton* GetButton(TSpinButtonType Button) const;
+  TFcSpinButtons* SpinButtons() const { return FButtons; }
 
-  // The value moved by Steps increments.
-  void Step(double Amount);
-
+  void SetFlatButtons(bool Value) override;
+  void SetFrameStyle(TFrameStyle Value) override;
+  bool CanEditByKeys() const override { return FAllowKeyEdit && !IsReadOnly(); }
   void Loaded() override;
 
+  bool IsIncrementStored() const { return FIncrement != 1; }
+  bool IsMaxStored() const { return FMax != 100; }
+  bool IsMinStored() const { return FMin != 0; }
+  bool IsPageSizeStored() const { return FPageSize != 10; }
+  bool IsValueStored() const;
+
+  TSpinChangingEvent OnChanging;
+  TSpinButtonEvent OnButtonClick;
+
  protected:
-  int ButtonAreaWidth() override { return FButtonWidth; }
-  void PaintButtons(TRect R) override;
-  void ButtonAreaMouseDown(int X, int Y) override;
+  virtual void ResizeButtons();
+  virtual void UpdateEditMargins();
+  virtual bool IsValidChar(char32_t Key);
+  virtual void UpRightClick(TObject* Sender);
+  virtual void DownLeftClick(TObject* Sender);
+  virtual void IncValue(double Amount);
+  virtual void DecValue(double Amount);
+  virtual double CheckValue(double NewValue) const;
+  virtual bool CanChange(double NewValue);
+  virtual void DoButtonClick(TSpinButtonType Button);
+
+  void GetEditRect(TRect& Rect) override;
+  void ReadOnlyChanged() override;
+  void UpdateFrame(bool ViaMouse, bool InFocus) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DefineProperties(TFiler* Filer) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
-  void Change() override;
-  void WMKillFocus(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
+  void CMExit(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
 
  private:
-  double Clamp(double Value) const;
-  std::string ValueText(double Value) const;
-  void ShowValue();
+  std::string ValueToText(double Value) const;
+  // The text as a number; false when it does not read as one.
+  bool ReadText(double& Value) const;
 
-  double FValue = 0;
-  double FMin = 0;
-  double FMax = 0;
-  bool FCheckRange = false;
-  double FIncrement = 1;
-  double FPageSize = 10;
-  int FDecimals = 0;
+  TFcSpinButtons* FButtons = nullptr;
+  bool FAllowBlank = false;
+  double FBlankValue = 0;
   bool FAllowKeyEdit = false;
-  int FButtonWidth = 15;
-  bool FShowingValue = false;
+  int FButtonWidth = 17;
+  bool FCheckRange = false;
+  int FDecimals = 0;
+  double FIncrement = 1;
+  bool FIntegersOnly = true;
+  double FMax = 100;
+  double FMin = 0;
+  double FPageSize = 10;
 };
 
 using TFcSpinnerEvent = std::function<void(TObject* Sender, int NewValue, bool& AllowChange)>;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -354,6 +355,191 @@ TEST_F(SpinnerTest, ShowsTheValueInHexWithItsPrefix) {
   EXPECT_NE(WriteComponentText(Spinner).find("HexValuePrefix"), std::string::npos);
 }
 
+// ---- spin edit ----
+
+// Opens the character test to the table below.
+class TSpinEditProbe : public TFcSpinEdit {
+ public:
+  using TFcSpinEdit::IsValidChar;
+  using TFcSpinEdit::TFcSpinEdit;
+};
+
+class SpinEditTest : public SpinTest {
+ protected:
+  SpinEditTest() {
+    Edit = new TSpinEditProbe(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 60, 21);
+    Edit->OnChange = [this](TObject*) { ++Changes; };
+    Edit->OnButtonClick = [this](TObject*, TSpinButtonType B) { Clicks.push_back(B); };
+    ShowForm();
+  }
+  TSpinEditProbe* Edit = nullptr;
+  int Changes = 0;
+  std::vector<TSpinButtonType> Clicks;
+};
+
+TEST_F(SpinEditTest, StartsWithItsDefaultsAndButtons) {
+  TFcSpinEdit plain(nullptr);
+  EXPECT_EQ(plain.Max(), 100);
+  EXPECT_EQ(plain.ButtonWidth(), 17);
+  EXPECT_EQ(plain.Width(), 47);
+  EXPECT_EQ(plain.Alignment(), taRightJustify);
+  EXPECT_EQ(plain.Text(), "0");
+  // The buttons stand inside the right edge, the text keeps clear of them.
+  TFcSpinButtons* buttons = Edit->SpinButtons();
+  EXPECT_EQ(buttons->Parent(), Edit);
+  EXPECT_EQ(buttons->Left() + buttons->Width(), Edit->ClientWidth());
+  EXPECT_EQ(Edit->GetButton(sbUp), buttons->UpRightButton());
+  const LRESULT margins = Edit->Perform(EM_GETMARGINS, 0, 0);
+  EXPECT_EQ(HIWORD(margins), buttons->Width() + 2);
+}
+
+TEST_F(SpinEditTest, StepsAreClampedToTheRange) {
+  Edit->SetMax(10);
+  struct TCase {
+    double Min, Max;
+    bool CheckRange;
+    double Start;
+    UINT Key;
+    double Expected;
+  } cases[] = {
+      {0, 10, false, 10, VK_UP, 10},    {0, 10, false, 0, VK_DOWN, 0},  {0, 10, false, 5, VK_PRIOR, 10},
+      {0, 10, false, 5, VK_NEXT, 0},    {5, 5, false, 5, VK_UP, 6},     {5, 5, true, 5, VK_UP, 5},
+      {0, 10, false, 3, VK_UP, 4},
+  };
+  Edit->SetFocus();
+  for (const TCase& c : cases) {
+    Edit->SetMin(-1000);
+    Edit->SetMax(c.Max);
+    Edit->SetMin(c.Min);
+    Edit->SetCheckRange(c.CheckRange);
+    Edit->SetValue(c.Start);
+    Clicks.clear();
+    Key(c.Key);
+    EXPECT_EQ(Edit->Value(), c.Expected) << c.Min << ".." << c.Max << " from " << c.Start;
+    // The step is allowed even where the range holds the value back.
+    EXPECT_EQ(Clicks.size(), 1u);
+  }
+  EXPECT_EQ(Clicks.back(), sbUp);
+  // A refused step changes nothing and reports no click.
+  Edit->OnChanging = [](TObject*, double, bool& Allow) { Allow = false; };
+  Clicks.clear();
+  Key(VK_DOWN);
+  EXPECT_EQ(Edit->Value(), 4);
+  EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(SpinEditTest, AMinAboveMaxPullsBoth) {
+  Edit->SetValue(50);
+  Edit->SetMin(200);
+  EXPECT_EQ(Edit->Max(), 200);
+  EXPECT_EQ(Edit->Value(), 200);
+  Edit->SetMax(20);
+  EXPECT_EQ(Edit->Min(), 20);
+  EXPECT_EQ(Edit->Value(), 20);
+}
+
+TEST_F(SpinEditTest, TheTextHasItsDecimalsAndIntValueRoundsHalfToEven) {
+  Edit->SetIntegersOnly(false);
+  Edit->SetDecimals(2);
+  Edit->SetValue(1);
+  EXPECT_EQ(Edit->Text(), "1.00");
+  const struct {
+    double Value;
+    int Int;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.51, 3}};
+  Edit->SetMin(-10);
+  for (const auto& c : cases) {
+    Edit->SetValue(c.Value);
+    EXPECT_EQ(Edit->IntValue(), c.Int) << c.Value;
+  }
+  Edit->SetValue(3.5);
+  Edit->SetIntegersOnly(true);
+  EXPECT_EQ(Edit->Decimals(), 0);
+  EXPECT_EQ(Edit->Text(), "4");
+  // Far outside the integer range IntValue saturates instead of wrapping.
+  Edit->SetMax(1e12);
+  Edit->SetMin(-1e12);
+  Edit->SetValue(5e11);
+  EXPECT_EQ(Edit->IntValue(), INT_MAX);
+  Edit->SetValue(-5e11);
+  EXPECT_EQ(Edit->IntValue(), INT_MIN);
+}
+
+TEST_F(SpinEditTest, AnEmptyTextBecomesMinWhenReadUnlessBlankIsAllowed) {
+  Edit->SetMin(3);
+  Edit->SetText("");
+  Changes = 0;
+  EXPECT_EQ(Edit->Value(), 3);
+  EXPECT_EQ(Edit->Text(), "3");
+  EXPECT_EQ(Changes, 1);  // the written text fires OnChange
+  Edit->SetAllowBlank(true);
+  Edit->SetBlankValue(7);
+  Edit->SetText("");
+  EXPECT_EQ(Edit->Value(), 7);
+  EXPECT_EQ(Edit->Text(), "");
+  // Unreadable text reads as Min.
+  Edit->SetText("x1");
+  EXPECT_EQ(Edit->Value(), 3);
+}
+
+TEST_F(SpinEditTest, OnlyNumberCharactersAreValid) {
+  struct TCase {
+    bool KeyEdit, IntegersOnly;
+    const char* Text;
+    int SelStart, SelLength;
+    char32_t Key;
+    bool Valid;
+  } cases[] = {
+      {true, true, "12", 2, 0, U'5', true},     {true, true, "12", 2, 0, U'a', false},
+      {true, true, "12", 2, 0, U'.', false},    {true, false, "12", 2, 0, U'.', true},
+      {true, false, "1.2", 3, 0, U'.', false},  {true, false, "1.2", 0, 3, U'.', true},
+      {true, true, "12", 0, 0, U'-', true},     {true, true, "12", 1, 0, U'-', false},
+      {true, true, "-12", 0, 0, U'-', false},   {true, true, "-12", 0, 3, U'+', true},
+      {true, true, "12", 2, 0, 13, false},      {true, true, "12", 2, 0, 8, true},
+      {false, true, "12", 2, 0, U'5', false},   {false, true, "12", 2, 0, 8, false},
+      {false, true, "12", 2, 0, 3, true},
+  };
+  for (const TCase& c : cases) {
+    Edit->SetAllowKeyEdit(c.KeyEdit);
+    Edit->SetIntegersOnly(c.IntegersOnly);
+    Edit->SetMin(-100);
+    Edit->SetText(c.Text);
+    Edit->SetSelStart(c.SelStart);
+    Edit->SetSelLength(c.SelLength);
+    EXPECT_EQ(Edit->IsValidChar(c.Key), c.Valid) << c.Text << " key " << static_cast<int>(c.Key);
+  }
+}
+
+TEST_F(SpinEditTest, ReadOnlyItShowsNoButtonsAndItsStepsBeep) {
+  Edit->SetValue(5);
+  Edit->SetReadOnly(true);
+  EXPECT_FALSE(Edit->SpinButtons()->Visible());
+  EXPECT_EQ(HIWORD(Edit->Perform(EM_GETMARGINS, 0, 0)), 0);
+  Edit->SetFocus();
+  const int beeps = os::BeepCount();
+  Key(VK_UP);
+  Key(VK_DOWN);
+  EXPECT_EQ(os::BeepCount(), beeps + 2);
+  EXPECT_EQ(Edit->Value(), 5);
+  Edit->SetReadOnly(false);
+  EXPECT_TRUE(Edit->SpinButtons()->Visible());
+}
+
+TEST_F(SpinEditTest, TheSpinButtonsStepTheValue) {
+  Edit->SetValue(5);
+  TFcSpinButtons* buttons = Edit->SpinButtons();
+  Input.Click(Form->Handle(), At(buttons, {buttons->Width() / 2, 3}));
+  App.RunFor(100);
+  Input.Click(Form->Handle(), At(buttons, {buttons->Width() / 2, buttons->Height() - 3}));
+  Input.Click(Form->Handle(), At(buttons, {buttons->Width() / 2, buttons->Height() - 3}));
+  App.RunFor(100);
+  EXPECT_EQ(Edit->Value(), 4);
+  EXPECT_EQ(Clicks, (std::vector<TSpinButtonType>{sbUp, sbDown, sbDown}));
+  EXPECT_TRUE(Edit->Focused());
+}
+
 // ---- pictures ----
 
 TEST_F(SpinTest, TheSpinControlsLookAsKept) {
@@ -379,6 +565,10 @@ TEST_F(SpinTest, TheSpinControlsLookAsKept) {
   spinner->SetLeft(8);
   spinner->SetTop(70);
   spinner->SetValue(1);
+  auto* edit = new TFcSpinEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(120, 8, 60, 21);
+  edit->SetValue(7);
   auto* disabled = new TFcSpinner(Form.get());
   disabled->SetParent(Form.get());
   disabled->SetLeft(100);
