@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -19,3 +21,12 @@ std::string TObject::ClassName() const {
 }
 
 void Abort() { throw EAbort("Operation aborted"); }
+
+int64_t RoundHalfToEven(double Value) {
+  if (std::isnan(Value)) return 0;
+  // 2^63 is exact as a double; everything from it on lies past the largest int64.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (Value >= kLimit) return INT64_MAX;
+  if (Value <= -kLimit) return INT64_MIN;
+  return static_cast<int64_t>(std::nearbyint(Value));
+}

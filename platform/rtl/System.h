@@ -54,3 +54,7 @@ class EAbort : public Exception { public: using Exception::Exception; };
 
 // Raises EAbort (the platform's "Abort").
 [[noreturn]] void Abort();
+
+// The nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4, -2.5 gives
+// -2). Values beyond the 64-bit range give its nearest end; NaN gives 0.
+int64_t RoundHalfToEven(double Value);

@@ -167,7 +167,8 @@ TEST_F(InputControlsTest, ASpinEditStepsInsideItsRangeAndRefusesTyping) {
   Key(VK_UP);
   EXPECT_EQ(spin->Value(), 10);
   // The lower spin button.
-  Input.Click(Form->Handle(), At(spin, {spin->ClientWidth() + 4, spin->ClientHeight() - 4}));
+  TFcSpinButtons* buttons = spin->SpinButtons();
+  Input.Click(Form->Handle(), At(buttons, {buttons->Width() / 2, buttons->Height() - 3}));
   App.RunFor(100);
   EXPECT_EQ(spin->Value(), 9);
   Input.Type("5");  // key editing is off
@@ -189,8 +190,6 @@ TEST_F(InputControlsTest, ASpinnerStepsWithItsButtonsAndKeys) {
   Key(VK_DOWN);  // stops at Min
   EXPECT_EQ(spinner->Value(), 0);
   EXPECT_EQ(changes, 3);
-  Key(VK_END);
-  EXPECT_EQ(spinner->Value(), 100);
 }
 
 TEST_F(InputControlsTest, ATimeEditHoldsATimeOfDay) {

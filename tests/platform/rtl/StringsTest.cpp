@@ -215,6 +215,26 @@ TEST_F(Strings, FloatToStrFInEachLayout) {
     EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits, zh), c.Expected) << c.Expected;
 }
 
+TEST_F(Strings, FixedPointTextHasItsDecimalsAndNoSeparators) {
+  TFormatSettings comma = FormatSettings();
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  struct Case {
+    double Value;
+    int Digits;
+    const TFormatSettings* Settings;
+    const char* Expected;
+  };
+  const TFormatSettings& plain = FormatSettings();
+  const Case cases[] = {
+      {1, 2, &plain, "1.00"},          {10, 0, &plain, "10"},         {-3, 0, &plain, "-3"},
+      {2.675, 2, &plain, "2.68"},      {0.5, 0, &plain, "1"},         {-0.5, 0, &plain, "-1"},
+      {1234567, 1, &comma, "1234567,0"}, {-0.004, 2, &plain, "0.00"}, {1e15, 0, &plain, "1000000000000000"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FloatToStrF(c.Value, ffFixed, 18, c.Digits, *c.Settings), c.Expected) << c.Expected;
+}
+
 TEST_F(Strings, FormatFloatTable) {
   const FormatFloatCase cases[] = {
       {"#,##0.00", 1234567.891, "1,234,567.89"},

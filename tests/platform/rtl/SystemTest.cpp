@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 class TSample : public TObject {};
@@ -44,3 +47,13 @@ TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {
 }
 
 }  // namespace
+
+TEST(System, RoundingTakesHalvesToTheEvenNeighbourAndSaturates) {
+  const struct {
+    double Value;
+    int64_t Expected;
+  } cases[] = {{2.5, 2},          {3.5, 4},          {-2.5, -2},        {-3.5, -4},       {0.5, 0},
+               {1.49, 1},         {-1.51, -2},       {7.0, 7},          {1e300, INT64_MAX}, {-1e300, INT64_MIN},
+               {9.3e18, INT64_MAX}, {-9.3e18, INT64_MIN}, {std::nan(""), 0}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfToEven(c.Value), c.Expected) << c.Value;
+}
