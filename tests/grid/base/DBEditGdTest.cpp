@@ -386,6 +386,37 @@ TEST_F(DBEditGdTest, TheRecentListFollowsTheTyping) {
 
 // ---- painting ----
 
+TEST_F(DBEditGdTest, ARightJustifiedFieldIsPaintedRightWhileUnfocusedAndEditedFromTheLeft) {
+  Bind("count");
+  Table.Edit();
+  Table.FieldByName("count")->SetAsInteger(123456);
+  Table.Post();
+  Leave();
+  // The columns of the edit's client area that hold dark text pixels.
+  auto inkRange = [&] {
+    Edit->Repaint();
+    App.ProcessMessages();
+    const gdi::TSurface shot = App.Presenter().ScreenSnapshot();
+    const TPoint origin = Edit->ClientToScreen(TPoint{0, 0});
+    int first = -1, last = -1;
+    for (int x = 0; x < Edit->ClientWidth(); ++x)
+      for (int y = 2; y < Edit->ClientHeight() - 2; ++y)
+        if ((shot.Get(origin.X + x, origin.Y + y) & 0xFF) < 0x60) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    return std::pair{first, last};
+  };
+  const auto unfocused = inkRange();
+  EXPECT_GT(unfocused.first, Edit->ClientWidth() / 2);
+  EXPECT_GE(unfocused.second, Edit->ClientWidth() - 8);
+  Focus();
+  Key(VK_END);  // no selection
+  const auto focused = inkRange();
+  EXPECT_LT(focused.first, 6);
+}
+
+
 TEST_F(DBEditGdTest, ARequiredFieldIsMarkedOnlyWhileItsRecordIsEdited) {
   Table.Append();
   Table.FieldByName("name")->SetAsString("second");
