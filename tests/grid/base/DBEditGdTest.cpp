@@ -384,6 +384,17 @@ TEST_F(DBEditGdTest, TheRecentListFollowsTheTyping) {
   EXPECT_EQ(Edit->Text(), "stage");
 }
 
+TEST_F(DBEditGdTest, CharactersWhoseCodesAreNavigationKeysAreStillTypedWhileTheRecentListIsOpen) {
+  Edit->MRUList()->SetActive(true);
+  Edit->MRUList()->RememberText("a&b(c)!");
+  Focus();
+  Type("a");
+  ASSERT_TRUE(Edit->MRUListVisible());
+  Type("&b(");
+  EXPECT_EQ(Edit->Text(), "a&b(");
+  EXPECT_TRUE(Edit->MRUListVisible());
+}
+
 // ---- painting ----
 
 TEST_F(DBEditGdTest, ARightJustifiedFieldIsPaintedRightWhileUnfocusedAndEditedFromTheLeft) {
