@@ -125,6 +125,7 @@ const TGridResources& GridResources() {
 
 TCustomDBGridGd::TCustomDBGridGd(TComponent* AOwner) : TCustomGrid(AOwner) {
   grid::GridResources();  // the first grid loads what all of them share
+  RegisterColumnPropertyInterceptors();
   TCustomGrid::SetDefaultDrawing(false);
   SetScrollBars(ssHorizontal);
   TCustomGrid::SetOptions(grid::BaseOptions(FOptions));
@@ -335,7 +336,10 @@ void TCustomDBGridGd::SetHorzScrollBar(TDBGridGdScrollBar* Value) { FHorzScrollB
 
 TColumnGd* TCustomDBGridGd::SelectedField() const {
   const int index = Col() - FIndicatorOffset;
-  return index >= 0 && index < FColumns->Count() ? FColumns->Items(index) : nullptr;
+  // Read as a plain column: a column still being made asks for it while it is not yet the
+  // collection's item class.
+  if (index < 0 || index >= FColumns->Count()) return nullptr;
+  return static_cast<TColumnGd*>(FColumns->TCollection::Items(index));
 }
 
 // ---- data ----

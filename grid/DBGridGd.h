@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "grid/DBSumLst.h"
+#include "grid/base/PropFilerGd.h"
+#include "grid/base/ToolCtrlsGd.h"
 #include "platform/classes/Collection.h"
 #include "platform/classes/StringList.h"
 #include "platform/controls/ButtonCtrls.h"
@@ -1624,3 +1626,114 @@ TDBGridGdStyle* DefaultGridStyle();
 // A variant's text for a filter: a plain value as its text, an array as its elements' texts in
 // single quotes (a quote inside doubled), joined by commas.
 std::string VariantToQuotedList(const Variant& V);
+
+// ---- a column's drop-down box and the readers of older stored column properties ----
+
+enum TDBLookupGridGdOption {
+  dlgColumnResizeGd,
+  dlgColLinesGd,
+  dlgRowLinesGd,
+  dlgAutoSortMarkingGd,
+  dlgMultiSortMarkingGd
+};
+using TDBLookupGridGdOptions = TSet<TDBLookupGridGdOption>;
+inline constexpr TDBLookupGridGdOptions DBLookupGridGdOptionsDefault{dlgColLinesGd};
+const classes::TEnumInfo& EnumInfo(TDBLookupGridGdOption);
+
+// What a column offers its drop-down box: the drop-down grid (made on first use) that keeps
+// the box's columns, defaults and options.
+class IColumnDropDownHostGd : public virtual IInterface {
+ public:
+  static constexpr TGUID IID = TGUID::Parse("{2A1F4552-15C3-4359-ADAB-F2F6719FAA97}");
+  // The grid hears when Component is freed.
+  virtual void FreeNotificationOf(TComponent* Component) = 0;
+  virtual TCustomDBGridGd* DropDownGrid() = 0;
+  virtual TDBLookupGridGdOptions DropDownGridOptions() = 0;
+  virtual void SetDropDownGridOptions(TDBLookupGridGdOptions Value) = 0;
+};
+
+// The settings of a column's lookup drop-down grid. Columns, ColumnDefValues and Options live
+// on the drop-down grid the column hosts; a column that hosts none gives none (Options: the
+// empty set) and ignores their setters.
+class TColumnDropDownBoxGd : public TPersistent {
+ public:
+  explicit TColumnDropDownBoxGd(TColumnGd* Column);
+  ~TColumnDropDownBoxGd() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override;
+  TColumnGd* Column() const { return FColumn; }
+
+  TDropDownAlign Align() const { return FAlign; }
+  void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+  bool AutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  int Rows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  bool ShowTitles() const { return FShowTitles; }
+  void SetShowTitles(bool Value) { FShowTitles = Value; }
+  bool AutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
+  bool UseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
+  TDataSource* ListSource() const { return FListSource; }
+  // A new source is one the host's grid hears being freed.
+  void SetListSource(TDataSource* Value);
+  TSpecRowGd* SpecRow() const { return FSpecRow.get(); }
+
+  TDBGridColumnsGd* Columns() const;
+  void SetColumns(TDBGridColumnsGd* Value);
+  // Stored only when they are custom columns.
+  bool IsColumnsStored() const;
+  TDBGridGdColumnDefValuesGd* ColumnDefValues() const;
+  void SetColumnDefValues(TDBGridGdColumnDefValuesGd* Value);
+  TDBLookupGridGdOptions Options() const;
+  void SetOptions(TDBLookupGridGdOptions Value);
+
+ private:
+  IColumnDropDownHostGd* Host() const;
+  // The host's drop-down grid (made on first use); none without a host.
+  TCustomDBGridGd* HostedGrid() const;
+  TColumnGd* FColumn;
+  std::unique_ptr<TSpecRowGd> FSpecRow;
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false;
+  int FRows = 7;
+  int FWidth = 0;
+  bool FSizable = false;
+  bool FShowTitles = false;
+  bool FAutoFitColWidths = true;
+  bool FUseMultiTitle = false;
+  TDataSource* FListSource = nullptr;
+};
+
+// The first column of Columns whose FieldName is Name (ignoring case); none when there is none.
+TColumnGd* ColumnByFieldName(TDBGridColumnsGd* Columns, const std::string& Name);
+
+// Reads a column's stored Width: a grid that fits its column widths takes it as the column's
+// initial width only.
+class TColumnGdPropertyInterceptor : public TStoragePropertyInterceptor {
+ public:
+  using TStoragePropertyInterceptor::TStoragePropertyInterceptor;
+  void SetWidth(int Value);
+};
+
+// Reads and writes a column collection's order as ColumnsIndex: the field names in double
+// quotes, joined by commas. Writing moves the column of each named field to its place; names no
+// column has are passed over.
+class TColumnsGdPropertyInterceptor : public TStoragePropertyInterceptor {
+ public:
+  using TStoragePropertyInterceptor::TStoragePropertyInterceptor;
+  std::string ColumnsIndex() const;
+  void SetColumnsIndex(const std::string& Value);
+
+ private:
+  std::string FColumnsIndex;
+};
+
+// Registers the two interceptors above for columns and column collections (once; the first
+// grid made does it).
+void RegisterColumnPropertyInterceptors();

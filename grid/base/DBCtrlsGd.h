@@ -1,10 +1,15 @@
 #pragma once
 // The grid library's data-aware editing: TFieldDataLinkGd follows one field of a data source
 // for its control, or, with neither a data source nor a field name, holds the control's value
-// itself (data-independent), so the same control works bound and unbound.
+// itself (data-independent), so the same control works bound and unbound. TCustomDBEditGd is
+// the edit over it; its buttons, image, recently-used drop-down, tool-tip and painting are in
+// DBCtrlsGdPaint.cpp.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "grid/base/ToolCtrlsGd.h"
+#include "platform/controls/Mask.h"
 #include "platform/data/DataLink.h"
 #include "platform/rtl/Variant.h"
 
@@ -65,4 +70,261 @@ class TFieldDataLinkGd : public TDataLink {
   Variant FUnboundValue = Variant::Null();
   bool FEditing = false;
   bool FModified = false;
+};
+
+// ---- the data-aware edit ----
+
+class TCustomDBEditGd;
+
+// The private messages of the edit: its image changed (recreate the window); a button's
+// drop-down menu was just shown (wParam the button's Tag).
+constexpr UINT CM_EDITIMAGECHANGED_GD = WM_USER + 101;
+constexpr UINT CM_DROPDOWNMENUSHOWN_GD = WM_USER + 102;
+
+// The image an edit shows before its text.
+class TEditImageGd : public TPersistent {
+ public:
+  explicit TEditImageGd(TCustomDBEditGd* EditControl) : FEditControl(EditControl) {}
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override;
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  bool UseImageHeight() const { return FUseImageHeight; }
+  void SetUseImageHeight(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  // 0: the image list's width.
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  // Visible with an image list.
+  bool Shown() const { return FVisible && FImages; }
+
+ private:
+  void Changed();
+  TCustomDBEditGd* FEditControl;
+  int FImageIndex = -1;
+  TCustomImageList* FImages = nullptr;
+  bool FUseImageHeight = true;
+  bool FVisible = false;
+  int FWidth = 0;
+};
+
+using TUpdateDataEventGd = std::function<void(TObject* Sender, bool& Handled)>;
+using TCheckDrawRequiredStateEventGd = std::function<void(TObject* Sender, bool& DrawState)>;
+using TGetImageIndexEventGd = std::function<void(TObject* Sender, int& ImageIndex)>;
+
+// The grid library's data-aware single-line edit on the mask edit: it shows one field of its
+// data source's dataset, or, with neither a source nor a field name, keeps its own value. It
+// carries edit buttons at its right edge, an image before the text, a drop-down of recently
+// used texts, a tool-tip with the whole text when it does not fit, a flat border and a red
+// mark under a missing required value.
+class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
+ public:
+  explicit TCustomDBEditGd(TComponent* AOwner);
+  ~TCustomDBEditGd() override;
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    return classes::QueryInterfaces<IPopupHostGd>(this, IID, Obj);
+  }
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  virtual void SetDataSource(TDataSource* Value);
+  const std::string& DataField() const { return FDataLink->FieldName(); }
+  virtual void SetDataField(const std::string& Value);
+  TField* Field() const { return FDataLink->Field(); }
+  TFieldDataLinkGd* DataLink() const { return FDataLink.get(); }
+
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment Value);
+  bool IsAlignmentStored() const { return FAlignmentAssigned; }
+  // The own mask once assigned, else the field's.
+  void SetEditMask(const std::string& Value);
+  bool EditMaskAssigned() const { return FEditMaskAssigned; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) override;
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  bool HighlightRequired() const { return FHighlightRequired; }
+  void SetHighlightRequired(bool Value);
+  bool Tooltips() const { return FTooltips; }
+  void SetTooltips(bool Value);
+  bool OwnShowHint() const { return FOwnShowHint; }
+  void SetOwnShowHint(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
+  TEditButtonGd* EditButton() const { return FEditButton.get(); }
+  void SetEditButton(TEditButtonGd* Value) { FEditButton->Assign(Value); }
+  TEditButtonsGd* EditButtons() const { return FEditButtons.get(); }
+  void SetEditButtons(TEditButtonsGd* Value) { FEditButtons->Assign(Value); }
+  TEditImageGd* EditImage() const { return FEditImage.get(); }
+  void SetEditImage(TEditImageGd* Value) { FEditImage->Assign(Value); }
+  TMRUListGd* MRUList() const { return FMRUList.get(); }
+  void SetMRUList(TMRUListGd* Value) { FMRUList->Assign(Value); }
+
+  // The text; setting it writes it to the field (or the own value) at once.
+  void SetText(const std::string& Value);
+  // Stored only for an edit that keeps its own value, and only when not empty.
+  bool IsTextStored() const;
+  Variant Value() { return CurrentValue(); }
+  void SetValue(const Variant& Value) { AssignVariantValue(Value); }
+
+  // The button controls at the right edge: 0 the main button, i the i-th extra button.
+  int ButtonControlCount() const { return static_cast<int>(FButtons.size()); }
+  TEditButtonControlGd* ButtonControl(int Index) const { return FButtons[static_cast<size_t>(Index)].Control; }
+  TShape* ButtonSeparator(int Index) const { return FButtons[static_cast<size_t>(Index)].Separator; }
+  int ButtonsWidth() const { return FButtonsWidth; }
+  int ButtonHeight() const { return FButtonHeight; }
+  int ImageWidth() const { return FImageWidth; }
+  bool BorderActive() const { return FBorderActive; }
+  bool DroppedDown() const { return FDroppedDown; }
+  // The recently-used drop-down (made on first use) and whether it is open.
+  TMRUListboxGd* MRUListControl();
+  bool MRUListVisible() const { return FMRUListVisible; }
+  void SetAutoSize(bool Value) override;
+
+  void CloseUp(bool Accept) override { CloseUpList(Accept); }
+
+  TButtonClickEventGd OnButtonClick;
+  TButtonDownEventGd OnButtonDown;
+  TCheckDrawRequiredStateEventGd OnCheckDrawRequiredState;
+  TUpdateDataEventGd OnUpdateData;
+  void SetOnGetImageIndex(TGetImageIndexEventGd Value);
+  const TGetImageIndexEventGd& OnGetImageIndex() const { return FOnGetImageIndex; }
+
+ protected:
+  struct TButtonPair {
+    TEditButtonControlGd* Control = nullptr;
+    TShape* Separator = nullptr;
+  };
+
+  // ---- operations descendants change ----
+  virtual bool CanUseButtons();
+  virtual bool IsDataIndependent() const { return FDataLink->DataIndependent(); }
+  virtual TAlignment FieldAlignment() const;
+  virtual std::string FieldEditMask() const;
+  virtual int BaseImageIndex() const { return -1; }
+  virtual std::string DisplayTextForPaint();
+  virtual Variant CurrentValue();
+  virtual bool AcceptsChar(char32_t Key);
+  virtual void DataActiveChanged();
+  virtual void FitHeightToFont();
+  virtual void EditButtonPressed(bool IsLower);
+  virtual TRect ComputeEditRect();
+  virtual void CloseUpList(bool Accept);
+  virtual void FieldDataChanged();
+  virtual void DropDownList();
+  virtual void EditButtonClicked(TObject* Sender);
+  virtual void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+  virtual void EditButtonMouseMoved(TObject*, TShiftState, int, int) {}
+  virtual void EditButtonMouseReleased(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void DataEditingChanged() { RefreshReadOnly(); }
+  virtual void ApplyText(const std::string& Value) { TCustomMaskEdit::SetText(Value); }
+  virtual void ApplyValue(const Variant& Value);
+  virtual void PostEditValue();
+  virtual void PaintRequiredMark(TCanvas* Canvas);
+  virtual void UpdateMaxLengthFromField();
+  virtual void SetFocusedState(bool Value);
+  virtual void AssignVariantValue(const Variant& Value);
+  virtual void RefreshReadOnly();
+  virtual void UpdateFixedHeight();
+  virtual void UpdateShowHint();
+  virtual void RefreshImageIndex();
+  virtual void WriteToField();
+  virtual TEditButtonControlGd* MakeEditButtonControl();
+  virtual void UserTextChanged();
+
+  // ---- platform overrides ----
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void PaintWindow(HDC DC) override;
+  bool EditCanModify() override { return FDataLink->Edit(); }
+  void Reset() override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void WndProc(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
+  void CMExit(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void CMHintShow(TMessage& Message) override;
+  void CMParentShowHintChanged(TMessage& Message) override;
+  void WMNCPaint(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+
+  // ---- the visual parts ----
+  void LayoutButtons();
+  void RefreshButtonsState();
+  void SetEditRect();
+  void UpdateBorderActive();
+  // The area the buttons take and the text painted in, in client coordinates.
+  TRect ButtonsRect();
+  TRect PaintTextRect();
+  bool FlatBorderDrawn();
+  // The height of the frame and the font (or the image, when taller).
+  int FontFittedHeight();
+  // The text a masked edit shows when empty (empty without a mask).
+  std::string EmptyEditText() const;
+  // Whether the text fits the text area (else the tool-tip shows it).
+  bool TextFits();
+
+  std::unique_ptr<TFieldDataLinkGd> FDataLink;
+  std::vector<TButtonPair> FButtons;
+  bool FNoClickCloseUp = false;
+  bool FDroppedDown = false;
+
+ private:
+  // Sets the text or value (Apply), then writes it unless OnUpdateData is running.
+  void ApplyAndWrite(const std::function<void()>& Apply);
+  void ButtonsChanged();
+  int ButtonItemCount() const;
+  TEditButtonGd* ButtonItem(int Index) const;
+  // The button's down event, then its click (a short-cut key).
+  void ClickButton(int Index);
+  void ShowDropdownMenu(TEditButtonControlGd* Control, TPopupMenu* Menu);
+  void CancelButtonCapture();
+  void DropDownMRUList();
+  void CloseUpMRUList(bool Accept);
+  // A key that the open recently-used drop-down takes (or a closing key's character).
+  bool MRUListKey(TMessage& Message);
+  void PaintImage(HDC DC);
+  void PaintOwnText(TCanvas* Canvas);
+
+  std::unique_ptr<TEditButtonGd> FEditButton;
+  std::unique_ptr<TEditButtonsGd> FEditButtons;
+  std::unique_ptr<TEditImageGd> FEditImage;
+  std::unique_ptr<TMRUListGd> FMRUList;
+  TMRUListboxGd* FMRUListControl = nullptr;  // owned as a component
+  bool FMRUListVisible = false;
+  bool FSwallowCloseChar = false;
+  TGetImageIndexEventGd FOnGetImageIndex;
+  TAlignment FAlignment = taLeftJustify;
+  bool FAlignmentAssigned = false;
+  bool FEditMaskAssigned = false;
+  bool FReadOnly = false;
+  bool FFlat = false;
+  bool FAlwaysShowBorder = false;
+  bool FHighlightRequired = false;
+  bool FTooltips = false;
+  bool FOwnShowHint = false;
+  bool FWordWrap = false;
+  bool FFocused = false;
+  bool FDataPosting = false;
+  bool FUserTextChanged = false;
+  bool FWantTabs = false;
+  bool FWantReturns = false;
+  bool FBorderActive = false;
+  bool FMouseAbove = false;
+  int FButtonsWidth = 0;
+  int FButtonHeight = 0;
+  int FImageWidth = 0;
 };
