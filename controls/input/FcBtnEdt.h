@@ -227,6 +227,22 @@ class TFcEditButtonPart : public Base {
     Base::Resize();
     ResizeButtons();
   }
+  // The pair follows the edit's enabled state and colour.
+  void CMEnabledChanged(TMessage& Message) override {
+    Base::CMEnabledChanged(Message);
+    SetEditMargins();
+    FButtons->SetEnabled(this->Enabled());
+    if (this->FlatButtons()) FButtons->SetColor(this->Color());
+  }
+  void CMFontChanged(TMessage& Message) override {
+    Base::CMFontChanged(Message);
+    SetEditMargins();
+    FButtons->SetEnabled(this->Enabled());
+  }
+  void CMColorChanged(TMessage& Message) override {
+    Base::CMColorChanged(Message);
+    FButtons->SetColor(this->Color());
+  }
   // The shortcuts click their buttons; without key editing Delete is refused.
   void KeyDown(WORD& Key, TShiftState Shift) override {
     const WORD pressed = Key;

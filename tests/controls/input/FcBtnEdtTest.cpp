@@ -233,6 +233,19 @@ TEST_F(ButtonEditTest, BothButtonsStandSideBySideAndEachFiresItsOwnEvent) {
   EXPECT_EQ(PairOnEdit().Width(), alt->Width());
 }
 
+TEST_F(ButtonEditTest, TheButtonsFollowTheEditsEnabledStateAndColour) {
+  Edit->SetAltBtnVisible(true);
+  Edit->SetEnabled(false);
+  for (int index : {fc::kMainBtn, fc::kAltBtn}) EXPECT_FALSE(Edit->GetButton(index)->Enabled()) << index;
+  Key(VK_F4);
+  EXPECT_EQ(Clicks, 0);
+  Edit->SetEnabled(true);
+  EXPECT_TRUE(Edit->GetButton(fc::kMainBtn)->Enabled());
+  Edit->SetColor(clYellow);
+  EXPECT_EQ(Edit->ButtonPair()->Color(), clYellow);
+  EXPECT_EQ(Edit->GetButton(fc::kAltBtn)->Color(), clYellow);
+}
+
 TEST_F(ButtonEditTest, PressingAButtonFocusesTheEdit) {
   Other->SetFocus();
   App.RunFor(50);
