@@ -149,7 +149,7 @@ class TFcEditButtonPart : public Base {
   virtual void SetHideButtonsOnReadOnly(bool Value) {
     if (FHideButtonsOnReadOnly == Value) return;
     FHideButtonsOnReadOnly = Value;
-    ReadOnlyChanged();
+    ShowOrHideButtons();
   }
 
   TNotifyEvent OnButtonClick;
@@ -160,9 +160,22 @@ class TFcEditButtonPart : public Base {
     for (int index : {fc::kMainBtn, fc::kAltBtn}) AssignStockGlyph(index);
     ResizeButtons();
   }
-  void SetReadOnly(bool Value) override {
-    Base::SetReadOnly(Value);
-    ReadOnlyChanged();
+  void SetFrameStyle(TFrameStyle Value) override {
+    Base::SetFrameStyle(Value);
+    ResizeButtons();
+  }
+  void SetFrameVisible(bool Value) override {
+    Base::SetFrameVisible(Value);
+    ResizeButtons();
+  }
+  void SetFlatButtons(bool Value) override {
+    Base::SetFlatButtons(Value);
+    FButtons->SetFlat(Value);
+    ResizeButtons();
+  }
+  void SetAlignment(TAlignment Value) override {
+    Base::SetAlignment(Value);
+    SetEditMargins();
   }
   // The pair is made by the edit, never read from a window definition.
   void GetChildren(const std::function<void(TComponent*)>&, TComponent*) override {}
@@ -194,8 +207,49 @@ class TFcEditButtonPart : public Base {
 
   // The room the text leaves for the pair: its width plus 2, none while the pair is hidden.
   int ButtonsMargin() const { return ButtonsHidden() ? 0 : PairWidth() + 2; }
-  virtual void SetEditMargins() { this->Invalidate(); }
-  int ButtonAreaWidth() override { return ButtonsMargin(); }
+  // The margin on the pair's side keeps the text clear of it.
+  virtual void SetEditMargins() {
+    if (!this->HandleAllocated()) return;
+    const int margin = ButtonsMargin();
+    const bool rtl = this->UseRightToLeftAlignment();
+    this->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                  static_cast<LPARAM>(MAKELONG(rtl ? margin : 0, rtl ? 0 : margin)));
+  }
+  void GetEditRect(TRect& Rect) override {
+    Base::GetEditRect(Rect);
+    if (this->UseRightToLeftAlignment()) Rect.Left += ButtonsMargin();
+    else Rect.Right -= ButtonsMargin();
+  }
+  void ReadOnlyChanged() override {
+    Base::ReadOnlyChanged();
+    ShowOrHideButtons();
+  }
+  void CreateWnd() override {
+    Base::CreateWnd();
+    SetEditMargins();
+  }
+  // Entering selects the whole text (unless a click is placing the caret) once the margins hold.
+  void CMEnter(TMessage& Message) override {
+    SetEditMargins();
+    if (this->AutoSelect() && !(GetKeyState(VK_LBUTTON) & 0x8000)) this->SelectAll();
+    Base::CMEnter(Message);
+  }
+  void CMExit(TMessage& Message) override {
+    Base::CMExit(Message);
+    SetEditMargins();
+  }
+  // With flat buttons the pair looks raised while the edit is hot or focused.
+  void UpdateFrame(bool ViaMouse, bool InFocus) override {
+    Base::UpdateFrame(ViaMouse, InFocus);
+    if (!this->FlatButtons()) return;
+    const bool hot = this->InControl() || this->OverControl();
+    if (Base::VisualStylesActive()) {
+      FButtons->SetFlat(!hot);
+      FButtons->SetColor(this->Color());
+    } else {
+      FButtons->SetColor(hot ? this->FlatButtonColor() : this->Color());
+    }
+  }
 
   virtual fc::TButtonKind GetButtonKind(int Index) const { return FKinds[Index - 1]; }
   virtual void SetButtonKind(int Index, fc::TButtonKind Value) {
@@ -280,23 +334,23 @@ class TFcEditButtonPart : public Base {
   }
   void WndProc(TMessage& Message) override {
     // Paste and cut change the text only where the keys may.
-    if ((Message.Msg == WM_PASTE || Message.Msg == WM_CUT) && !(FAllowKeyEdit && !this->ReadOnly())) {
+    if ((Message.Msg == WM_PASTE || Message.Msg == WM_CUT) && !(FAllowKeyEdit && !this->IsReadOnly())) {
       Message.Result = 0;
       return;
     }
     Base::WndProc(Message);
   }
-  virtual void RefuseKey() { MessageBeep(0); }
+  virtual void RefuseKey() { this->InvalidKeyBeep(); }
 
  private:
-  bool ButtonsHidden() const { return FHideButtonsOnReadOnly && this->ReadOnly(); }
+  bool ButtonsHidden() const { return FHideButtonsOnReadOnly && this->IsReadOnly(); }
   int PairWidth() const {
     int width = 0;
     for (int index : {fc::kMainBtn, fc::kAltBtn})
       if (GetButton(index)->Visible()) width += GetButton(index)->Width();
     return width;
   }
-  void ReadOnlyChanged() {
+  void ShowOrHideButtons() {
     FButtons->SetVisible(!ButtonsHidden());
     ResizeButtons();
   }

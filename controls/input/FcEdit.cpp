@@ -1,129 +1,618 @@
 #include "controls/input/FcEdit.h"
 
-#include "platform/controls/Forms.h"
+#include <algorithm>
+
+#include "platform/classes/Filer.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Frames.h"
+#include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
-#include "platform/rtl/Strings.h"
-
-namespace {
-// Removes the last code point of a UTF-8 text.
-void PopCodePoint(std::string& Text) {
-  while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80) Text.pop_back();
-  if (!Text.empty()) Text.pop_back();
-}
-
-int CodePoints(const std::string& Text) {
-  int n = 0;
-  for (unsigned char c : Text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-}  // namespace
+#include "platform/os/Kernel.h"
+#include "platform/os/Messages.h"
+#include "platform/os/Painting.h"
+#include "platform/os/SystemMetrics.h"
+#include "platform/os/Themes.h"
+#include "platform/os/Window.h"
+#include "platform/os/WindowDC.h"
+#include "platform/os/WindowPos.h"
 
 // ---- TFcCustomEdit ----
 
-TFcCustomEdit::TFcCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csOpaque});
-  SetBounds(0, 0, 121, 21);
-  SetTabStop(true);
-  SetColor(clWindow);
-  SetParentColor(false);
+TFcCustomEdit::TFcCustomEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+  // The text does not start as the component's name; clicks keep the mouse.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  style.Include(csCaptureMouse);
+  SetControlStyle(style);
 }
 
-void TFcCustomEdit::Change() {
-  if (OnChange) OnChange(this);
+TFcCustomEdit::~TFcCustomEdit() {
+  if (FFrameController) FFrameController->UnregisterControl(this);
 }
 
-TRect TFcCustomEdit::EditRect() {
-  TRect r = ClientRect();
-  const int frame = fc::FrameWidth(FFrameVisible ? FFrameStyle : fsLowered);
-  return {r.Left + frame + 1, r.Top + frame, r.Right - frame - ButtonAreaWidth() - 1, r.Bottom - frame};
+void TFcCustomEdit::CreateParams(TCreateParams& Params) {
+  TCustomMaskEdit::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+  Params.Style &= ~(ES_MULTILINE | ES_CENTER | ES_RIGHT);
+  if (FAlignment == taRightJustify) Params.Style |= ES_RIGHT;
+  else if (FAlignment == taCenter) Params.Style |= ES_CENTER;
 }
 
-void TFcCustomEdit::Paint() {
-  TCanvas* canvas = Canvas();
-  TRect r = ClientRect();
-  TColor back = !Enabled() ? FDisabledColor : FReadOnly ? FReadOnlyColor : Focused() ? FFocusColor : Color();
-  if (Focused() && FFocusColor == clWindow) back = Color();
-  fc::FillSolid(canvas, r, back);
-  if (FFrameVisible) fc::DrawFrame(canvas, r, FFrameStyle, AllSides, FFrameColor);
-  else fc::DrawFrame(canvas, r, fsLowered);
-  const int buttons = ButtonAreaWidth();
-  if (buttons > 0) PaintButtons({r.Right - buttons, r.Top, r.Right, r.Bottom});
-  TRect text = EditRect();
-  canvas->SetFont(Font());
-  std::string shown = DisplayText();
-  if (shown.empty() && !Focused() && !FTextHint.empty()) {
-    canvas->Font()->SetColor(clGrayText);
-    shown = FTextHint;
-  } else if (!Enabled()) {
-    canvas->Font()->SetColor(clGrayText);
+void TFcCustomEdit::CreateWnd() {
+  TCustomMaskEdit::CreateWnd();
+  // The window's first size calculation ran before it reached this control: the buttons'
+  // share of the client area is taken now.
+  if (FShowDropButton || ButtonAreaWidth() > 0) UpdateNonClientSize();
+  UpdateTextHint(FTextHint);
+}
+
+void TFcCustomEdit::Loaded() {
+  TCustomMaskEdit::Loaded();
+  FNormalColor = Color();
+  UpdateColors();
+  UpdateFrame(false, false);
+}
+
+void TFcCustomEdit::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  RecreateWnd();
+}
+
+// -- colours --
+
+TColor TFcCustomEdit::StateColor() const {
+  if (!Enabled()) return FDisabledColor;
+  if (Focused()) return IsReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
+  if (IsReadOnly()) return FReadOnlyColor;
+  return FNormalColor;
+}
+
+void TFcCustomEdit::UpdateColors() {
+  if (HasState(csLoading)) return;
+  const bool was = FUpdatingColor;
+  FUpdatingColor = true;
+  try {
+    SetColor(StateColor());
+  } catch (...) {
+    FUpdatingColor = was;
+    throw;
   }
-  fc::DrawCaption(canvas, text, shown, FAlignment, avCenter);
-  if (Focused() && CanEditByKeys()) {
-    // The caret stands after the text.
-    const int width = canvas->TextWidth(DisplayText());
-    int x = FAlignment == taRightJustify ? text.Right - 1
-            : FAlignment == taCenter     ? text.Left + (text.Width() + width) / 2
-                                         : text.Left + width;
-    fc::FillSolid(canvas, {x, text.Top + 2, x + 1, text.Bottom - 2}, Font()->Color());
-  }
+  FUpdatingColor = was;
 }
 
-void TFcCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft) {
-    if (CanFocus()) SetFocus();
-    const int buttons = ButtonAreaWidth();
-    if (buttons > 0 && X >= ClientWidth() - buttons && Enabled()) ButtonAreaMouseDown(X, Y);
-  }
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+void TFcCustomEdit::NoteColorChange() {
+  if (FFocusColor == FNormalColor) FFocusColor = Color();
+  FNormalColor = Color();
+  if (FFrameVisible && !UseThemes()) RepaintFrame();
 }
 
-void TFcCustomEdit::WMChar(TMessage& Message) {
-  if (DoKeyPress(Message)) return;
-  const char32_t ch = static_cast<char32_t>(Message.WParam);
-  if (ch == U'\r' && FTabOnEnter) {
-    if (TCustomForm* form = GetParentForm(this)) form->SelectNext(this, true, true);
-    return;
-  }
-  if (!CanEditByKeys()) return;
-  std::string text = Text();
-  if (ch == 8) {
-    if (text.empty()) return;
-    PopCodePoint(text);
-  } else if (ch >= 32 && ch != 127) {
-    if (FMaxLength > 0 && CodePoints(text) >= FMaxLength) return;
-    rtl::AppendUtf8(text, ch);
-  } else {
-    return;
-  }
-  SetText(text);
+void TFcCustomEdit::CMColorChanged(TMessage& Message) {
+  TCustomMaskEdit::CMColorChanged(Message);
+  if (!FUpdatingColor) NoteColorChange();
 }
 
-void TFcCustomEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
-  // Delete clears the text after the caret, which stands at the end: nothing to delete.
-  if (Key == VK_DELETE) Key = 0;
-}
-
-void TFcCustomEdit::CMTextChanged(TMessage& Message) {
-  TCustomControl::CMTextChanged(Message);
-  Invalidate();
-  if (!HasState(csLoading)) Change();
+void TFcCustomEdit::CMParentColorChanged(TMessage& Message) {
+  TCustomMaskEdit::CMParentColorChanged(Message);
+  if (!FUpdatingColor && ParentColor()) NoteColorChange();
 }
 
 void TFcCustomEdit::CMEnabledChanged(TMessage& Message) {
-  TCustomControl::CMEnabledChanged(Message);
+  TCustomMaskEdit::CMEnabledChanged(Message);
+  UpdateColors();
+  RepaintNonClient();
+}
+
+void TFcCustomEdit::SetDisabledColor(TColor Value) {
+  FDisabledColor = Value;
+  if (!Enabled()) UpdateColors();
+}
+
+void TFcCustomEdit::SetFocusColor(TColor Value) {
+  FFocusColor = Value;
+  if (Focused()) UpdateColors();
+}
+
+void TFcCustomEdit::SetReadOnlyColor(TColor Value) {
+  FReadOnlyColor = Value;
+  if (IsReadOnly()) UpdateColors();
+}
+
+void TFcCustomEdit::SetReadOnlyColorOnFocus(bool Value) {
+  if (FReadOnlyColorOnFocus == Value) return;
+  FReadOnlyColorOnFocus = Value;
+  if (IsReadOnly() && Focused()) UpdateColors();
+}
+
+void TFcCustomEdit::SetReadOnly(bool Value) {
+  if (ReadOnly() == Value) return;
+  TCustomMaskEdit::SetReadOnly(Value);
+  ReadOnlyChanged();
+}
+
+void TFcCustomEdit::ReadOnlyChanged() {
+  if (IsReadOnly()) SuppressDropButton();
+  else RestoreDropButton();
+  UpdateColors();
+  RepaintNonClient();
+}
+
+// -- frame settings --
+
+void TFcCustomEdit::SetFrameColor(TColor Value) {
+  if (FFrameColor == Value) return;
+  FFrameColor = Value;
+  RepaintFrame();
+}
+
+void TFcCustomEdit::SetFrameHotColor(TColor Value) {
+  if (FFrameHotColor == Value) return;
+  FFrameHotColor = Value;
+  RepaintFrame();
+}
+
+void TFcCustomEdit::SetFrameHotStyle(TFrameStyle Value) {
+  if (FFrameHotStyle == Value) return;
+  FFrameHotStyle = Value;
+  RepaintFrame();
+}
+
+void TFcCustomEdit::SetFrameSides(TSides Value) {
+  if (FFrameSides == Value) return;
+  FFrameSides = Value;
+  RepaintFrame();
+}
+
+void TFcCustomEdit::SetFrameStyle(TFrameStyle Value) {
+  if (FFrameStyle == Value) return;
+  FFrameStyle = Value;
+  RepaintFrame();
+}
+
+void TFcCustomEdit::SetFrameHotTrack(bool Value) {
+  if (FFrameHotTrack == Value) return;
+  FFrameHotTrack = Value;
+  if (Value) {
+    SetFrameVisible(true);
+    // A stored definition keeps its own sides.
+    if (!HasState(csLoading)) FFrameSides = AllSides;
+  }
+  RepaintFrame();
   Invalidate();
 }
 
-void TFcCustomEdit::WMSetFocus(TMessage& Message) {
-  TCustomControl::WMSetFocus(Message);
-  Invalidate();
+void TFcCustomEdit::SetFrameVisible(bool Value) {
+  if (FFrameVisible == Value) return;
+  FFrameVisible = Value;
+  if (Value) SetCtl3D(true);
+  RecreateWnd();
+}
+
+void TFcCustomEdit::SetFramingPreference(TFramingPreference Value) {
+  if (FFramingPreference == Value) return;
+  FFramingPreference = Value;
+  if (Value == fpCustomFraming) RepaintFrame();
+}
+
+void TFcCustomEdit::SetFrameController(TFcFrameController* Value) {
+  if (FFrameController == Value) return;
+  if (FFrameController) {
+    FFrameController->UnregisterControl(this);
+    FFrameController->RemoveFreeNotification(this);
+  }
+  FFrameController = Value;
+  if (Value) {
+    Value->RegisterControl(this);
+    Value->FreeNotification(this);
+  }
+}
+
+void TFcCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomMaskEdit::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFrameController) FFrameController = nullptr;
+}
+
+void TFcCustomEdit::SetFlatButtons(bool Value) {
+  if (FFlatButtons == Value) return;
+  FFlatButtons = Value;
+  RepaintNonClient();
+}
+
+void TFcCustomEdit::SetFlatButtonColor(TColor Value) {
+  if (FFlatButtonColor == Value) return;
+  FFlatButtonColor = Value;
+  RepaintNonClient();
+}
+
+bool TFcCustomEdit::VisualStylesActive() { return IsThemeActive() && IsAppThemed(); }
+
+bool TFcCustomEdit::UseThemes() const { return FFramingPreference == fpXPThemes && VisualStylesActive(); }
+
+bool TFcCustomEdit::IsStoredByController(TFcFrameControllerProperty Property) const {
+  return !(FFrameController && FFrameControllerNotifications.Contains(Property));
+}
+
+bool TFcCustomEdit::IsColorStored() const {
+  return IsStoredByController(fcpColor) && Enabled() && !ParentColor();
+}
+
+bool TFcCustomEdit::IsFocusColorStored() const {
+  return IsStoredByController(fcpFocusColor) && ColorToRGB(FFocusColor) != ColorToRGB(Color());
+}
+
+void TFcCustomEdit::DefineProperties(TFiler* Filer) {
+  TCustomMaskEdit::DefineProperties(Filer);
+  DefineOldFrameProperties(Filer, this);
+}
+
+// -- text hint --
+
+void TFcCustomEdit::SetTextHint(const std::string& Value) {
+  if (FTextHint == Value) return;
+  FTextHint = Value;
+  if (!HasState(csLoading)) UpdateTextHint(FTextHint);
+}
+
+void TFcCustomEdit::SetTextHintVisibleOnFocus(bool Value) {
+  if (FTextHintVisibleOnFocus == Value) return;
+  FTextHintVisibleOnFocus = Value;
+  if (!HasState(csLoading)) UpdateTextHint(FTextHint);
+}
+
+void TFcCustomEdit::UpdateTextHint(const std::string& Text) {
+  // The cue banner belongs to the visual styles; without them the hint is only kept.
+  if (!IsOSVersionOrLater(5) || !VisualStylesActive() || !HandleAllocated()) return;
+  SendTextMessage(Handle(), EM_SETCUEBANNER, FTextHintVisibleOnFocus ? TRUE : FALSE, Text);
+}
+
+// -- hot state and focus --
+
+void TFcCustomEdit::UpdateFrame(bool ViaMouse, bool InFocus) {
+  if (ViaMouse) FOverControl = InFocus;
+  else FInControl = InFocus;
+  if (FShowDropButton) {
+    if ((FFlatButtons || FFrameHotTrack || VisualStylesActive()) && FButtonState != dbsPressed && HandleAllocated()) {
+      TRect r = ClientRect();
+      if (!FFrameHotTrack) {
+        const int strip = GetSystemMetrics(SM_CXVSCROLL) + 2;
+        if (UseRightToLeftAlignment()) r.Right = r.Left + strip;
+        else r.Left = r.Right - strip;
+      }
+      RedrawWindow(Handle(), &r, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
+    }
+  } else if (FFrameHotTrack) {
+    RepaintFrame();
+  }
+  UpdateColors();
+}
+
+void TFcCustomEdit::CMEnter(TMessage& Message) {
+  UpdateFrame(false, true);
+  TCustomMaskEdit::CMEnter(Message);
+}
+
+void TFcCustomEdit::CMExit(TMessage& Message) {
+  TCustomMaskEdit::CMExit(Message);
+  UpdateFrame(false, false);
+}
+
+void TFcCustomEdit::CMMouseEnter(TMessage& Message) {
+  TCustomMaskEdit::CMMouseEnter(Message);
+  if (HasState(csDesigning)) return;
+  if (OnMouseEnter) OnMouseEnter(this);
+  UpdateFrame(true, true);
+}
+
+void TFcCustomEdit::CMMouseLeave(TMessage& Message) {
+  TCustomMaskEdit::CMMouseLeave(Message);
+  if (HasState(csDesigning)) return;
+  if (OnMouseLeave) OnMouseLeave(this);
+  UpdateFrame(true, false);
+}
+
+void TFcCustomEdit::WMSize(TMessage& Message) {
+  TCustomMaskEdit::WMSize(Message);
+  if (FFrameVisible && !UseThemes()) RepaintFrame();
+}
+
+void TFcCustomEdit::CMTextChanged(TMessage& Message) { TCustomMaskEdit::CMTextChanged(Message); }
+
+// -- keys --
+
+void TFcCustomEdit::InvalidKeyBeep() {
+  if (FBeepOnInvalidKey) MessageBeep(0);
+}
+
+void TFcCustomEdit::KeyDown(WORD& Key, TShiftState Shift) {
+  if (Key == VK_DELETE && !CanEditByKeys()) Key = 0;
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  if ((Key == VK_DOWN && Shift == TShiftState{ssAlt}) || Key == VK_F4) {
+    if (FShowDropButton) {
+      ClickDropButton();
+      Key = 0;
+    }
+  }
+}
+
+void TFcCustomEdit::KeyPress(char32_t& Key) {
+  if (Key == U'\r' && FTabOnEnter) {
+    Key = 0;
+    if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+    return;
+  }
+  // The rule of the oldest platform version: a right-aligned edit takes no Enter.
+  if (Key == U'\r' && Win32MajorVersion() == 4 && Win32MinorVersion() == 0 && FAlignment == taRightJustify) {
+    Key = 0;
+    return;
+  }
+  TCustomMaskEdit::KeyPress(Key);
+}
+
+void TFcCustomEdit::WMChar(TMessage& Message) {
+  // Typing and deleting are refused while the edit takes no key edits; the other keys stay.
+  const char32_t ch = static_cast<char32_t>(Message.WParam);
+  if (!CanEditByKeys() && (ch == 8 || ch == 22 || ch == 24 || ch >= 32)) {
+    if (!DoKeyPress(Message)) Message.Result = 0;
+    return;
+  }
+  TCustomMaskEdit::WMChar(Message);
+}
+
+void TFcCustomEdit::ValidateError() {
+  if (OnMaskError) {
+    std::string message;
+    OnMaskError(this, message);
+    if (!message.empty()) throw EDBEditError(message);
+  }
+  TCustomMaskEdit::ValidateError();
+}
+
+// -- drop button --
+
+void TFcCustomEdit::SetDropButtonVisible(bool Value) {
+  if (FDropButtonVisible == Value) return;
+  FDropButtonVisible = Value;
+  // A read-only edit keeps the button hidden until it becomes editable.
+  SetShowDropButton(Value && !IsReadOnly());
+}
+
+void TFcCustomEdit::SetShowDropButton(bool Value) {
+  if (FShowDropButton == Value) return;
+  FShowDropButton = Value;
+  if (!Value) FMouseOverButton = false;
+  RecreateWnd();
+}
+
+void TFcCustomEdit::SuppressDropButton() {
+  if (FDropButtonVisible) SetShowDropButton(false);
+}
+
+void TFcCustomEdit::RestoreDropButton() {
+  if (FDropButtonVisible) SetShowDropButton(true);
+}
+
+void TFcCustomEdit::SetButtonState(TFcDropButtonState Value) {
+  if (FButtonState == Value) return;
+  FButtonState = Value;
+  if (FShowDropButton) RepaintNonClient();
+}
+
+void TFcCustomEdit::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TFcCustomEdit::CloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+void TFcCustomEdit::ClickDropButton() {
+  if (!FShowDropButton) return;
+  FDroppedDown = true;
+  try {
+    if (HandleAllocated()) SetCapture(Handle());
+    SetButtonState(dbsPressed);
+    DropDown();
+    CloseUp();
+    SetButtonState(dbsUp);
+  } catch (...) {
+    FDroppedDown = false;
+    throw;
+  }
+  FDroppedDown = false;
+}
+
+void TFcCustomEdit::ReleaseDropButton() {
+  if (!FDroppedDown) SetButtonState(dbsUp);
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+}
+
+void TFcCustomEdit::WMLButtonDown(TMessage& Message) {
+  const TPoint p = LParamToPoint(Message.LParam);
+  if (InButtonArea(p.X)) {
+    if (!Focused() && CanFocus()) SetFocus();
+    if (Enabled()) ButtonAreaMouseDown(p.X - ClientWidth(), p.Y);
+    return;
+  }
+  if (FShowDropButton && FMouseOverButton) {
+    if (!Focused() && CanFocus()) SetFocus();
+    ClickDropButton();
+    return;
+  }
+  TCustomMaskEdit::WMLButtonDown(Message);
+  if (!Focused()) ReleaseDropButton();
+}
+
+void TFcCustomEdit::WMLButtonDblClk(TMessage& Message) {
+  if ((FShowDropButton && FMouseOverButton) || InButtonArea(LParamToPoint(Message.LParam).X)) {
+    WMLButtonDown(Message);
+    return;
+  }
+  TCustomMaskEdit::WMLButtonDblClk(Message);
+}
+
+bool TFcCustomEdit::InButtonArea(int X) {
+  const int strip = ButtonAreaWidth();
+  return strip > 0 && X >= ClientWidth() && X < ClientWidth() + strip;
+}
+
+void TFcCustomEdit::WMRButtonDown(TMessage& Message) {
+  if (FShowDropButton && FMouseOverButton) return;
+  TCustomMaskEdit::WMRButtonDown(Message);
+}
+
+void TFcCustomEdit::WMLButtonUp(TMessage& Message) {
+  ReleaseDropButton();
+  TCustomMaskEdit::WMLButtonUp(Message);
 }
 
 void TFcCustomEdit::WMKillFocus(TMessage& Message) {
-  TCustomControl::WMKillFocus(Message);
-  Invalidate();
+  TCustomMaskEdit::WMKillFocus(Message);
+  ReleaseDropButton();
+}
+
+void TFcCustomEdit::WMSetCursor(TMessage& Message) {
+  // Over a button the arrow of the non-client area, not the text cursor.
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  const bool overStrip = InButtonArea(ScreenToClient(cursor).X);
+  if (LOWORD(Message.LParam) == HTCLIENT && ((FShowDropButton && FMouseOverButton) || overStrip)) {
+    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    Message.Result = 1;
+    return;
+  }
+  TCustomMaskEdit::WMSetCursor(Message);
+}
+
+void TFcCustomEdit::WMNCCalcSize(TMessage& Message) {
+  TCustomMaskEdit::WMNCCalcSize(Message);
+  TRect* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                            : reinterpret_cast<TRect*>(Message.LParam);
+  if (!r) return;
+  int take = ButtonAreaWidth();
+  if (FShowDropButton) take += GetSystemMetrics(SM_CXVSCROLL) - (VisualStylesActive() ? 1 : 0);
+  if (take <= 0) return;
+  if (UseRightToLeftAlignment() && ButtonAreaWidth() == 0) r->Left = std::min(r->Left + take, r->Right);
+  else r->Right = std::max(r->Right - take, r->Left);
+}
+
+void TFcCustomEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCHITTEST) {
+    TCustomMaskEdit::WndProc(Message);
+    // The parts taken from the client area (the buttons) answer as client area.
+    FMouseOverButton = Message.Result == HTNOWHERE;
+    if (FMouseOverButton) Message.Result = HTCLIENT;
+    if (!FShowDropButton) FMouseOverButton = false;
+    return;
+  }
+  TCustomMaskEdit::WndProc(Message);
+}
+
+// -- painting --
+
+void TFcCustomEdit::UpdateNonClientSize() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TFcCustomEdit::RepaintNonClient() {
+  if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
+void TFcCustomEdit::RepaintFrame() {
+  if (HandleAllocated()) InvalidateNonClientFrame(Handle(), ClientRect());
+}
+
+void TFcCustomEdit::GetEditRect(TRect& Rect) { Rect = ClientRect(); }
+
+std::string TFcCustomEdit::GetDisplayText() { return EditText(); }
+
+void TFcCustomEdit::DrawDropButton(TRect& Rect) {
+  TCanvas* canvas = FCanvas.get();
+  const bool hot = FInControl || FOverControl;
+  const bool pressed = FButtonState == dbsPressed;
+  if (VisualStylesActive() && (!FFlatButtons || hot)) {
+    // The themed drop-down element, in the classic control's shape.
+    UINT state = DFCS_SCROLLCOMBOBOX;
+    if (!Enabled()) state |= DFCS_INACTIVE;
+    else if (pressed) state |= DFCS_PUSHED | DFCS_FLAT;
+    else if (hot) state |= DFCS_HOT;
+    DrawFrameControl(canvas->Handle(), &Rect, DFC_SCROLL, state);
+  } else if (VisualStylesActive()) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(Rect);
+    PaintDropDownArrow(canvas, Rect, GlyphStyleXP, Enabled());
+  } else if (!FFlatButtons) {
+    UINT state = DFCS_SCROLLCOMBOBOX;
+    if (pressed) state |= DFCS_PUSHED | DFCS_FLAT;
+    if (!Enabled()) state |= DFCS_INACTIVE;
+    DrawFrameControl(canvas->Handle(), &Rect, DFC_SCROLL, state);
+  } else if (hot) {
+    canvas->Brush()->SetColor(FFlatButtonColor);
+    TRect inside;
+    if (FFlatButtonColor == clBtnFace)
+      inside = pressed ? PaintBevelRings(canvas, Rect, clBtnShadow, AllSides, 1, clBtnHighlight)
+                       : PaintBevelRings(canvas, Rect, clBtnHighlight, AllSides, 1, clBtnShadow);
+    else
+      inside = PaintColorFrameStyle(canvas, Rect, FFlatButtonColor, pressed ? fsStatus : fsPopup);
+    canvas->Brush()->SetColor(FFlatButtonColor);
+    canvas->FillRect(inside);
+    PaintDropDownArrow(canvas, inside, 0, Enabled());
+  } else {
+    canvas->Brush()->SetColor(StateColor());
+    canvas->FillRect(Rect);
+    PaintDropDownArrow(canvas, Rect, 0, Enabled());
+  }
+}
+
+void TFcCustomEdit::WMNCPaint(TMessage& Message) {
+  TCustomMaskEdit::WMNCPaint(Message);
+  if (!HandleAllocated()) return;
+  const bool frame = FFrameVisible && !UseThemes();
+  const int strip = ButtonAreaWidth();
+  if (!frame && !FShowDropButton && strip <= 0) return;
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  TCanvas* canvas = FCanvas.get();
+  try {
+    canvas->SetHandle(dc);
+    canvas->Brush()->SetColor(Color());
+    if (frame) {
+      const bool hot = FrameIsHot(FFrameHotTrack, FInControl, FOverControl);
+      PaintControlFrame(canvas, Width(), Height(), false, FFrameSides, hot ? FFrameHotColor : FFrameColor, Color(),
+                        hot ? FFrameHotStyle : FFrameStyle);
+    }
+    // The client area's place in the window: the buttons stand right of it.
+    TRect window;
+    GetWindowRect(Handle(), &window);
+    const TPoint origin = ClientToScreen(TPoint{0, 0});
+    const int left = origin.X - window.Left, top = origin.Y - window.Top;
+    const TRect client{left, top, left + ClientWidth(), top + ClientHeight()};
+    if (strip > 0) {
+      int right = client.Right + strip;
+      PaintButtons({client.Right, client.Top, right, client.Bottom});
+    }
+    if (FShowDropButton) {
+      TRect r{0, 0, window.Width(), window.Height()};
+      if (BorderStyle() == bsSingle) InflateRect(&r, VisualStylesActive() ? -1 : -2, VisualStylesActive() ? -1 : -2);
+      IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+      const int width = GetSystemMetrics(SM_CXVSCROLL);
+      TRect column = r;
+      if (UseRightToLeftAlignment()) column.Right = column.Left + width;
+      else column.Left = column.Right - width;
+      TRect button = column;
+      DrawDropButton(button);
+      ExcludeClipRect(dc, button.Left, button.Top, button.Right, button.Bottom);
+      canvas->Brush()->SetColor(Color());
+      canvas->FillRect(column);
+    }
+  } catch (...) {
+    canvas->SetHandle(nullptr);
+    ReleaseDC(Handle(), dc);
+    throw;
+  }
+  canvas->SetHandle(nullptr);
+  ReleaseDC(Handle(), dc);
+  Message.Result = 0;
 }
 
 // ---- TFcDateTimeEdit ----
@@ -205,38 +694,46 @@ void TFcDateTimeEdit::WMKillFocus(TMessage& Message) {
   AcceptText();
 }
 
-void TFcCustomEdit::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_GETDLGCODE) {
-    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    return;
-  }
-  TCustomControl::WndProc(Message);
-}
-
 // ---- published properties ----
 
-static const classes::TPublished<TFcCustomEdit, TCustomControl> FcCustomEditInfo([](auto& p) {
+static const classes::TPublished<TFcCustomEdit, TCustomMaskEdit> FcCustomEditInfo([](auto& p) {
   using E = TFcCustomEdit;
   p.Int("Color", &E::Color, &E::SetColor).Default(clWindow).Idents(ColorIdents()).Stored(&E::IsColorStored);
   p.Bool("ParentColor", &E::ParentColor, &E::SetParentColor).Default(false);
   p.Bool("TabStop", &E::TabStop, &E::SetTabStop).Default(true);
-  p.String("Text", &E::Text, &E::SetText);
-  p.Bool("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
-  p.Int("MaxLength", &E::MaxLength, &E::SetMaxLength).Default(0);
   p.Enum("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
-  p.Enum("FrameStyle", &E::FrameStyle, &E::SetFrameStyle).Default(fsFlat);
-  p.Bool("FrameVisible", &E::FrameVisible, &E::SetFrameVisible).Default(false);
-  p.Int("FrameColor", &E::FrameColor, &E::SetFrameColor).Default(clBtnShadow).Idents(ColorIdents());
-  p.Int("FocusColor", &E::FocusColor, &E::SetFocusColor).Default(clWindow).Idents(ColorIdents());
-  p.Int("DisabledColor", &E::DisabledColor, &E::SetDisabledColor).Default(clBtnFace).Idents(ColorIdents());
-  p.Int("ReadOnlyColor", &E::ReadOnlyColor, &E::SetReadOnlyColor).Default(clInfoBk).Idents(ColorIdents());
-  p.Enum("FramingPreference", &E::FramingPreference, &E::SetFramingPreference).Default(fpXPThemes);
   p.String("TextHint", &E::TextHint, &E::SetTextHint);
+  p.Bool("TextHintVisibleOnFocus", &E::TextHintVisibleOnFocus, &E::SetTextHintVisibleOnFocus).Default(false);
   p.Bool("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
-  p.Bool("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
-  p.Bool("FlatButtons", &E::FlatButtons, &E::SetFlatButtons).Default(false);
-  p.Int("FlatButtonColor", &E::FlatButtonColor, &E::SetFlatButtonColor).Default(clBtnFace).Idents(ColorIdents());
-  p.Event("OnChange", &E::OnChange);
+  p.Int("ReadOnlyColor", &E::ReadOnlyColor, &E::SetReadOnlyColor).Default(clInfoBk).Idents(ColorIdents())
+      .Stored(&E::template IsStoredFor<fcpReadOnlyColor>);
+  p.Bool("ReadOnlyColorOnFocus", &E::ReadOnlyColorOnFocus, &E::SetReadOnlyColorOnFocus).Default(false)
+      .Stored(&E::template IsStoredFor<fcpReadOnlyColorOnFocus>);
+  p.Int("DisabledColor", &E::DisabledColor, &E::SetDisabledColor).Default(clBtnFace).Idents(ColorIdents())
+      .Stored(&E::template IsStoredFor<fcpDisabledColor>);
+  p.Int("FocusColor", &E::FocusColor, &E::SetFocusColor).Idents(ColorIdents()).Stored(&E::IsFocusColorStored);
+  p.Bool("FlatButtons", &E::FlatButtons, &E::SetFlatButtons).Default(false).Stored(&E::template IsStoredFor<fcpFlatButtons>);
+  p.Int("FlatButtonColor", &E::FlatButtonColor, &E::SetFlatButtonColor).Default(clBtnFace).Idents(ColorIdents())
+      .Stored(&E::template IsStoredFor<fcpFlatButtonColor>);
+  p.Int("FrameColor", &E::FrameColor, &E::SetFrameColor).Default(clBtnShadow).Idents(ColorIdents())
+      .Stored(&E::template IsStoredFor<fcpFrameColor>);
+  p.Int("FrameHotColor", &E::FrameHotColor, &E::SetFrameHotColor).Default(clBtnShadow).Idents(ColorIdents())
+      .Stored(&E::template IsStoredFor<fcpFrameHotColor>);
+  p.Bool("FrameHotTrack", &E::FrameHotTrack, &E::SetFrameHotTrack).Default(false)
+      .Stored(&E::template IsStoredFor<fcpFrameHotTrack>);
+  p.Enum("FrameHotStyle", &E::FrameHotStyle, &E::SetFrameHotStyle).Default(fsFlatBold)
+      .Stored(&E::template IsStoredFor<fcpFrameHotStyle>);
+  p.template Set<TSide>("FrameSides", &E::FrameSides, &E::SetFrameSides).Default(AllSides).Stored(&E::template IsStoredFor<fcpFrameSides>);
+  p.Enum("FrameStyle", &E::FrameStyle, &E::SetFrameStyle).Default(fsFlat).Stored(&E::template IsStoredFor<fcpFrameStyle>);
+  p.Bool("FrameVisible", &E::FrameVisible, &E::SetFrameVisible).Default(false)
+      .Stored(&E::template IsStoredFor<fcpFrameVisible>);
+  p.Enum("FramingPreference", &E::FramingPreference, &E::SetFramingPreference).Default(fpXPThemes)
+      .Stored(&E::template IsStoredFor<fcpFramingPreference>);
+  p.Component("FrameController", &E::FrameController, &E::SetFrameController);
+  p.template Set<TFcFrameControllerProperty>("FrameControllerNotifications", &E::FrameControllerNotifications, &E::SetFrameControllerNotifications)
+      .Default(AllFrameControllerNotifications);
+  p.Event("OnMouseEnter", &E::OnMouseEnter);
+  p.Event("OnMouseLeave", &E::OnMouseLeave);
 });
 static const classes::TPublished<TFcEdit, TFcCustomEdit> FcEditInfo;
 static const classes::TPublished<TFcDateTimeEdit, TFcCustomEdit> FcDateTimeEditInfo([](auto& p) {

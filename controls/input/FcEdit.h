@@ -1,80 +1,179 @@
 #pragma once
-// The framed edits: TFcCustomEdit (one line of text in a frame, typed at its end), the
-// published TFcEdit, and TFcDateTimeEdit (a date or a time of day shown in Format). They keep
-// what window definitions set and draw plainly. Descendants may reserve a strip at the right
-// edge for buttons (spin buttons, an edit button).
+// The framed edits: TFcCustomEdit (the platform's masked edit with the library's non-client
+// frame, state colours, hot frame, a text hint, an optional drop button in the non-client
+// area and Enter-as-Tab), the published TFcEdit, TFcDateTimeEdit (a date or a time of day
+// shown in Format) and TFcMemo (the platform's memo with the same frame and colours).
+//
+// Descendants place child buttons at the right edge inside the client area and keep the text
+// clear of them with the edit's margins (EM_SETMARGINS); GetEditRect reports the text's
+// rectangle. A descendant may instead take a strip at the right edge out of the client area
+// (ButtonAreaWidth), which the edit paints in its non-client area through PaintButtons.
 #include <functional>
+#include <memory>
 
 #include "controls/base/FcCommon.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
 
-class TFcCustomEdit : public TCustomControl {
+enum TFcDropButtonState { dbsUp, dbsPressed };
+using TFcMaskErrorEvent = std::function<void(TObject* Sender, std::string& Message)>;
+
+class TFcCustomEdit : public TCustomMaskEdit {
  public:
   explicit TFcCustomEdit(TComponent* AOwner);
+  ~TFcCustomEdit() override;
 
-  bool ReadOnly() const { return FReadOnly; }
-  virtual void SetReadOnly(bool Value) { Store(FReadOnly, Value); }
-  // 0: no limit (in characters).
-  int MaxLength() const { return FMaxLength; }
-  void SetMaxLength(int Value) { FMaxLength = Value; }
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value) { Store(FAlignment, Value); }
-  TFrameStyle FrameStyle() const { return FFrameStyle; }
-  void SetFrameStyle(TFrameStyle Value) { Store(FFrameStyle, Value); }
-  bool FrameVisible() const { return FFrameVisible; }
-  void SetFrameVisible(bool Value) { Store(FFrameVisible, Value); }
-  TColor FrameColor() const { return FFrameColor; }
-  void SetFrameColor(TColor Value) { Store(FFrameColor, Value); }
-  TColor FocusColor() const { return FFocusColor; }
-  void SetFocusColor(TColor Value) { Store(FFocusColor, Value); }
+  virtual void SetAlignment(TAlignment Value);
   TColor DisabledColor() const { return FDisabledColor; }
-  void SetDisabledColor(TColor Value) { Store(FDisabledColor, Value); }
+  virtual void SetDisabledColor(TColor Value);
+  TColor FocusColor() const { return FFocusColor; }
+  virtual void SetFocusColor(TColor Value);
   TColor ReadOnlyColor() const { return FReadOnlyColor; }
-  void SetReadOnlyColor(TColor Value) { Store(FReadOnlyColor, Value); }
+  virtual void SetReadOnlyColor(TColor Value);
+  bool ReadOnlyColorOnFocus() const { return FReadOnlyColorOnFocus; }
+  void SetReadOnlyColorOnFocus(bool Value);
+  // The colour at rest; follows every change of Color made from outside.
+  TColor NormalColor() const { return FNormalColor; }
+  TColor FrameColor() const { return FFrameColor; }
+  virtual void SetFrameColor(TColor Value);
+  TColor FrameHotColor() const { return FFrameHotColor; }
+  virtual void SetFrameHotColor(TColor Value);
+  bool FrameHotTrack() const { return FFrameHotTrack; }
+  virtual void SetFrameHotTrack(bool Value);
+  TFrameStyle FrameHotStyle() const { return FFrameHotStyle; }
+  virtual void SetFrameHotStyle(TFrameStyle Value);
+  TSides FrameSides() const { return FFrameSides; }
+  virtual void SetFrameSides(TSides Value);
+  TFrameStyle FrameStyle() const { return FFrameStyle; }
+  virtual void SetFrameStyle(TFrameStyle Value);
+  bool FrameVisible() const { return FFrameVisible; }
+  virtual void SetFrameVisible(bool Value);
   TFramingPreference FramingPreference() const { return FFramingPreference; }
-  void SetFramingPreference(TFramingPreference Value) { FFramingPreference = Value; }
-  // Shown greyed while the edit is empty.
+  virtual void SetFramingPreference(TFramingPreference Value);
+  TFcFrameController* FrameController() const { return FFrameController; }
+  virtual void SetFrameController(TFcFrameController* Value);
+  TFcFrameControllerNotifications FrameControllerNotifications() const { return FFrameControllerNotifications; }
+  void SetFrameControllerNotifications(TFcFrameControllerNotifications Value) { FFrameControllerNotifications = Value; }
+  // Cue text of an empty edit; shown by the system only with visual styles on, kept otherwise.
   const std::string& TextHint() const { return FTextHint; }
-  void SetTextHint(const std::string& Value) { Store(FTextHint, Value); }
+  void SetTextHint(const std::string& Value);
+  bool TextHintVisibleOnFocus() const { return FTextHintVisibleOnFocus; }
+  void SetTextHintVisibleOnFocus(bool Value);
+  // Descendants beep (InvalidKeyBeep) on a refused key while this is on.
+  bool BeepOnInvalidKey() const { return FBeepOnInvalidKey; }
+  void SetBeepOnInvalidKey(bool Value) { FBeepOnInvalidKey = Value; }
+  // Enter moves the focus to the next control.
   bool TabOnEnter() const { return FTabOnEnter; }
   void SetTabOnEnter(bool Value) { FTabOnEnter = Value; }
-  bool AutoSelect() const { return FAutoSelect; }
-  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
   bool FlatButtons() const { return FFlatButtons; }
-  void SetFlatButtons(bool Value) { Store(FFlatButtons, Value); }
+  virtual void SetFlatButtons(bool Value);
   TColor FlatButtonColor() const { return FFlatButtonColor; }
-  void SetFlatButtonColor(TColor Value) { Store(FFlatButtonColor, Value); }
-  // Whether typing and deleting change the text (read-only edits and edits whose key
-  // editing is switched off refuse it).
-  virtual bool CanEditByKeys() const { return !FReadOnly; }
+  void SetFlatButtonColor(TColor Value);
+  // The descendant wants a drop button; ShowDropButton: it is shown now (hidden while the edit
+  // is read-only).
+  bool DropButtonVisible() const { return FDropButtonVisible; }
+  virtual void SetDropButtonVisible(bool Value);
+  bool ShowDropButton() const { return FShowDropButton; }
+  TFcDropButtonState ButtonState() const { return FButtonState; }
+  bool DroppedDown() const { return FDroppedDown; }
+  // The edit has the focus / the mouse is over it / the last hit test fell on the drop button.
+  bool InControl() const { return FInControl; }
+  bool OverControl() const { return FOverControl; }
+  bool MouseOverButton() const { return FMouseOverButton; }
+  bool UpdatingColor() const { return FUpdatingColor; }
+  // Whether typing and deleting change the text (read-only edits and edits whose key editing
+  // is switched off refuse it).
+  virtual bool CanEditByKeys() const { return !ReadOnly(); }
+  void SetReadOnly(bool Value) override;
+  // Beeps when BeepOnInvalidKey.
+  void InvalidKeyBeep();
+  // Runs the drop-button sequence (pressed, DropDown, CloseUp, up) while the button is shown.
+  void ClickDropButton();
+  virtual void DropDown();
+  virtual void CloseUp();
+  // The platform's visual styles are on (off on Linux unless a test turns them on).
+  static bool VisualStylesActive();
 
-  // Fires after every change of the text (typed or set).
-  TNotifyEvent OnChange;
+  // Stored rules of the published colour and frame properties.
+  bool IsColorStored() const;
+  bool IsFocusColorStored() const;
+  bool IsStoredByController(TFcFrameControllerProperty Property) const;
+  template <TFcFrameControllerProperty P>
+  bool IsStoredFor() const {
+    return IsStoredByController(P);
+  }
+
+  void Loaded() override;
+
+  TFcMaskErrorEvent OnMaskError;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
 
  protected:
-  // Fires OnChange.
-  virtual void Change();
-  // Keeps the arrow keys (and typed characters) for itself rather than for dialog navigation.
-  void WndProc(TMessage& Message) override;
-  // The width of the strip at the right edge reserved for buttons.
+  virtual void UpdateTextHint(const std::string& Text);
+  virtual void UpdateColors();
+  virtual void UpdateFrame(bool ViaMouse, bool InFocus);
+  virtual void RepaintFrame();
+  // The rectangle the text is shown in (client coordinates); descendants narrow it.
+  virtual void GetEditRect(TRect& Rect);
+  virtual std::string GetDisplayText();
+  virtual void SuppressDropButton();
+  virtual void RestoreDropButton();
+  virtual void DrawDropButton(TRect& Rect);
+  virtual void SetButtonState(TFcDropButtonState Value);
+  virtual void SetShowDropButton(bool Value);
+  // The read-only state as the edit uses it (data-aware edits add their own).
+  virtual bool IsReadOnly() const { return ReadOnly(); }
+  virtual void ReadOnlyChanged();
+  bool UseThemes() const;
+  // The colour UpdateColors chooses for the present state.
+  TColor StateColor() const;
+  // Repaints the non-client area.
+  void RepaintNonClient();
+  // Has the window measure its client area again (after ButtonAreaWidth changed).
+  void UpdateNonClientSize();
+
+  // A strip of ButtonAreaWidth pixels at the right edge taken from the client area and
+  // painted by PaintButtons (window coordinates); presses in it go to ButtonAreaMouseDown
+  // (strip coordinates).
   virtual int ButtonAreaWidth() { return 0; }
-  // Paints the buttons in the strip R.
   virtual void PaintButtons(TRect R) { (void)R; }
-  // A press of the left button inside the strip (client coordinates).
   virtual void ButtonAreaMouseDown(int X, int Y) { (void)X; (void)Y; }
-  // The text as the edit shows it.
-  virtual std::string DisplayText() { return Text(); }
-  void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void WMChar(TMessage& Message) override;
+  // The canvas of the non-client area, bound to the window's device context while it paints.
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DefineProperties(TFiler* Filer) override;
+  void ValidateError() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
-  void CMTextChanged(TMessage& Message) override;
-  void CMEnabledChanged(TMessage& Message) override;
-  void WMSetFocus(TMessage& Message) override;
+  void KeyPress(char32_t& Key) override;
+  void WMNCPaint(TMessage& Message) override;
+  void WMNCCalcSize(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMChar(TMessage& Message) override;
+  void CMEnter(TMessage& Message) override;
+  void CMExit(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
-  // The frame's rectangle and the text's rectangle inside it.
-  TRect EditRect();
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMParentColorChanged(TMessage& Message) override;
+  void CMTextChanged(TMessage& Message) override;
+  // Stores Value and invalidates on change.
   template <class V>
   void Store(V& Field, V Value) {
     if (Field == Value) return;
@@ -83,21 +182,42 @@ class TFcCustomEdit : public TCustomControl {
   }
 
  private:
-  bool FReadOnly = false;
-  int FMaxLength = 0;
+  void ReleaseDropButton();
+  // Whether client X falls on the strip of ButtonAreaWidth.
+  bool InButtonArea(int X);
+  void NoteColorChange();
+
   TAlignment FAlignment = taLeftJustify;
+  TColor FDisabledColor = clBtnFace;
+  TColor FFocusColor = clWindow;
+  TColor FReadOnlyColor = clInfoBk;
+  bool FReadOnlyColorOnFocus = false;
+  TColor FNormalColor = clWindow;
+  TColor FFrameColor = clBtnShadow;
+  TColor FFrameHotColor = clBtnShadow;
+  bool FFrameHotTrack = false;
+  TFrameStyle FFrameHotStyle = fsFlatBold;
+  TSides FFrameSides = AllSides;
   TFrameStyle FFrameStyle = fsFlat;
   bool FFrameVisible = false;
-  TColor FFrameColor = clBtnShadow;
-  TColor FFocusColor = clWindow;
-  TColor FDisabledColor = clBtnFace;
-  TColor FReadOnlyColor = clInfoBk;
   TFramingPreference FFramingPreference = fpXPThemes;
+  TFcFrameController* FFrameController = nullptr;
+  TFcFrameControllerNotifications FFrameControllerNotifications = AllFrameControllerNotifications;
   std::string FTextHint;
+  bool FTextHintVisibleOnFocus = false;
+  bool FBeepOnInvalidKey = true;
   bool FTabOnEnter = false;
-  bool FAutoSelect = true;
   bool FFlatButtons = false;
   TColor FFlatButtonColor = clBtnFace;
+  bool FDropButtonVisible = false;
+  bool FShowDropButton = false;
+  TFcDropButtonState FButtonState = dbsUp;
+  bool FDroppedDown = false;
+  bool FInControl = false;
+  bool FOverControl = false;
+  bool FMouseOverButton = false;
+  bool FUpdatingColor = false;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 class TFcEdit : public TFcCustomEdit {

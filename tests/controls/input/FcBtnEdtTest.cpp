@@ -215,6 +215,23 @@ TEST_F(ButtonEditTest, ReadOnlyHidesThePairUnlessAskedToKeepIt) {
   EXPECT_TRUE(Edit->ButtonPair()->Visible());
 }
 
+TEST_F(ButtonEditTest, TheTextStopsTwoPixelsBeforeThePairOrTakesTheFullWidthWhenItHides) {
+  auto textRight = [this] {
+    TRect r;
+    SendMessage(Edit->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.Right;
+  };
+  Edit->SetAltBtnVisible(true);
+  EXPECT_EQ(textRight(), PairOnEdit().Left - 2);
+  Edit->SetButtonWidth(30);
+  EXPECT_EQ(textRight(), PairOnEdit().Left - 2);
+  const int full = Edit->ClientWidth();
+  Edit->SetReadOnly(true);
+  EXPECT_EQ(textRight(), full);
+  Edit->SetHideButtonsOnReadOnly(false);
+  EXPECT_EQ(textRight(), PairOnEdit().Left - 2);
+}
+
 TEST_F(ButtonEditTest, BothButtonsStandSideBySideAndEachFiresItsOwnEvent) {
   Edit->SetAltBtnVisible(true);
   TFcControlButton* main = Edit->GetButton(fc::kMainBtn);
@@ -306,6 +323,7 @@ end
 }
 
 TEST_F(ButtonEditTest, AnEditLowerThanItsFontGrowsToTheFontsHeight) {
+  Edit->SetAutoSize(false);
   Edit->SetHeight(8);
   EXPECT_EQ(Edit->Height(), MinHeightForFont(Edit->Font()));
   EXPECT_EQ(PairOnEdit().Height(), Edit->Height() - 3);

@@ -167,7 +167,7 @@ TEST_F(InputControlsTest, ASpinEditStepsInsideItsRangeAndRefusesTyping) {
   Key(VK_UP);
   EXPECT_EQ(spin->Value(), 10);
   // The lower spin button.
-  Input.Click(Form->Handle(), At(spin, {spin->Width() - 4, spin->Height() - 4}));
+  Input.Click(Form->Handle(), At(spin, {spin->ClientWidth() + 4, spin->ClientHeight() - 4}));
   App.RunFor(100);
   EXPECT_EQ(spin->Value(), 9);
   Input.Type("5");  // key editing is off
