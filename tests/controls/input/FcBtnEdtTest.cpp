@@ -263,6 +263,21 @@ TEST_F(ButtonEditTest, TheButtonsFollowTheEditsEnabledStateAndColour) {
   EXPECT_EQ(Edit->GetButton(fc::kAltBtn)->Color(), clYellow);
 }
 
+TEST_F(ButtonEditTest, FlatButtonsTakeTheHotColourOnlyWhileTheEditIsFocused) {
+  Other->SetColor(clWhite);
+  Other->SetFlatButtonColor(clAqua);
+  Other->SetFlatButtons(true);
+  EXPECT_TRUE(Other->ButtonPair()->Flat());
+  Other->SetFocus();
+  App.RunFor(50);
+  EXPECT_EQ(Other->ButtonPair()->Color(), clAqua);
+  Edit->SetFocus();
+  App.RunFor(50);
+  EXPECT_EQ(Other->ButtonPair()->Color(), clWhite);
+  Other->SetFlatButtons(false);
+  EXPECT_FALSE(Other->GetButton(fc::kMainBtn)->Flat());
+}
+
 TEST_F(ButtonEditTest, PressingAButtonFocusesTheEdit) {
   Other->SetFocus();
   App.RunFor(50);
