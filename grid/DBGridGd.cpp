@@ -47,8 +47,9 @@ const classes::TEnumInfo& EnumInfo(TDBGridGdSelectionType) {
 namespace grid {
 namespace {
 // The base grid's options that the grid's options stand for.
-TGridOptions BaseOptions(TDBGridOptions Options) {
+TGridOptions BaseOptions(TDBGridOptions Options, bool RowSizing) {
   TGridOptions base;
+  if (RowSizing) base.Include(goRowSizing);
   if (Options.Contains(dgEditing)) base.Include(goEditing);
   if (Options.Contains(dgAlwaysShowEditor)) base.Include(goAlwaysShowEditor);
   if (Options.Contains(dgColumnResize)) base += TGridOptions{goColSizing, goColMoving};
@@ -128,7 +129,7 @@ TCustomDBGridGd::TCustomDBGridGd(TComponent* AOwner) : TCustomGrid(AOwner) {
   RegisterColumnPropertyInterceptors();
   TCustomGrid::SetDefaultDrawing(false);
   SetScrollBars(ssHorizontal);
-  TCustomGrid::SetOptions(grid::BaseOptions(FOptions));
+  TCustomGrid::SetOptions(grid::BaseOptions(FOptions, FRowSizingAllowed));
   SetDesignOptionsBoost(TGridOptions{goColSizing});
   FColumnDefValues = std::make_unique<TDBGridGdColumnDefValuesGd>(this);
   FTitleFont = std::make_unique<TFont>();
@@ -156,6 +157,8 @@ TCustomDBGridGd::TCustomDBGridGd(TComponent* AOwner) : TCustomGrid(AOwner) {
   FHorzScrollBar = std::make_unique<TDBGridGdScrollBar>(this);
   FVertScrollBar = std::make_unique<TVertDBGridGdScrollBar>(this);
   FSelection = std::make_unique<TDBGridGdSelection>(this);
+  FTitleImageChangeLink = std::make_unique<TChangeLink>();
+  FTitleImageChangeLink->OnChange = [this](TObject*) { Invalidate(); };
   SetStyle(DefaultGridStyle());
 }
 
@@ -174,7 +177,7 @@ TCustomDBGridGd::~TCustomDBGridGd() {
 void TCustomDBGridGd::SetOptions(TDBGridOptions Value) {
   if (Value.Contains(dgRowSelect)) Value -= TDBGridOptions{dgEditing, dgAlwaysShowEditor};
   if (Value == FOptions) return;
-  TGridOptions base = grid::BaseOptions(Value);
+  TGridOptions base = grid::BaseOptions(Value, FRowSizingAllowed);
   TCustomGrid::SetOptions(base);
   if (FOptions.Contains(dgMultiSelect) && !Value.Contains(dgMultiSelect)) ClearSelectionForNavigation();
   const TDBGridOptions layoutOptions{dgEditing,  dgAlwaysShowEditor, dgTitles,    dgIndicator,
@@ -186,6 +189,15 @@ void TCustomDBGridGd::SetOptions(TDBGridOptions Value) {
                                dgRowSelect, dgAlwaysShowSelection})
     if (layoutOptions.Contains(option) && old.Contains(option) != Value.Contains(option)) relayout = true;
   if (relayout) LayoutChanged();
+}
+
+void TCustomDBGridGd::SetRowSizingAllowed(bool Value) {
+  if (Value == FRowSizingAllowed) return;
+  FRowSizingAllowed = Value;
+  TGridOptions base = TCustomGrid::Options();
+  if (Value) base.Include(goRowSizing);
+  else base.Exclude(goRowSizing);
+  TCustomGrid::SetOptions(base);
 }
 
 void TCustomDBGridGd::SetOptionsGd(TDBGridGdOptions Value) {
@@ -360,6 +372,11 @@ void TCustomDBGridGd::Notification(TComponent* AComponent, TOperation Operation)
     TColumnGd* column = FColumns->Items(i);
     if (column->PopupMenu() == AComponent) column->SetPopupMenu(nullptr);
     if (column->ImageList() == AComponent) column->SetImageList(nullptr);
+  }
+  if (AComponent == FTitleImages) {
+    // The list has left its change links already.
+    FTitleImages = nullptr;
+    if (!HasState(csDestroying)) LayoutChanged();
   }
   if (FVertScrollBar) FVertScrollBar->ExtScrollBarFreed(AComponent);
   if (FHorzScrollBar) FHorzScrollBar->ExtScrollBarFreed(AComponent);
@@ -606,6 +623,8 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.Enum("BorderStyle", &G::BorderStyle, &G::SetBorderStyle).Default(bsSingle);
   p.Int("RowHeight", &G::RowHeight, &G::SetRowHeight).Default(0);
   p.Int("RowLines", &G::RowLines, &G::SetRowLines).Default(0);
+  p.Component("TitleImages", &G::TitleImages, &G::SetTitleImages);
+  p.Bool("RowSizingAllowed", &G::RowSizingAllowed, &G::SetRowSizingAllowed).Default(false);
   p.Int("TitleHeight", &G::TitleHeight, &G::SetTitleHeight).Default(0);
   p.Int("TitleLines", &G::TitleLines, &G::SetTitleLines).Default(0);
   p.Int("OddRowColor", &G::OddRowColor, &G::SetOddRowColor).Idents(ColorIdents()).Stored(&G::IsOddRowColorStored);

@@ -1074,6 +1074,9 @@ class TCustomDBGridGd : public TCustomGrid {
   void SetRowHeight(int Value);
   int RowLines() const { return FRowLines; }
   void SetRowLines(int Value);
+  // Lets the user drag a row border in the indicator column; every row takes the new height.
+  bool RowSizingAllowed() const { return FRowSizingAllowed; }
+  void SetRowSizingAllowed(bool Value);
   int TitleHeight() const { return FTitleHeight; }
   void SetTitleHeight(int Value);
   int TitleLines() const { return FTitleLines; }
@@ -1155,6 +1158,10 @@ class TCustomDBGridGd : public TCustomGrid {
   void FitColumnsWidthToData(const TColumnsGdList& Columns);
   int VTitleMargin() const { return FVTitleMargin; }
   void SetVTitleMargin(int Value);
+  // Pictures for the titles: a title whose ImageIndex is not -1 shows its picture instead of
+  // its caption. A change of the list repaints the grid.
+  TCustomImageList* TitleImages() const { return FTitleImages; }
+  void SetTitleImages(TCustomImageList* Value);
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value);
   // The header tree of the titles (built while UseMultiTitle is on) and its leaf per column.
@@ -1233,6 +1240,11 @@ class TCustomDBGridGd : public TCustomGrid {
   void SetRowCountKeepingRow(int N);
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
+  // The last grid row that shows records (before the footers' spacer row).
+  int LastDataGridRow() const;
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                       TGridDrawInfo& FixedInfo) override;
   // The vertical bar is the grid's own; the base grid keeps only the horizontal one.
   void UpdateScrollRange() override;
 
@@ -1307,6 +1319,7 @@ class TCustomDBGridGd : public TCustomGrid {
   bool FDrawMemoText = false;
   int FRowHeight = 0;
   int FRowLines = 0;
+  bool FRowSizingAllowed = false;
   int FTitleHeight = 0;
   int FTitleLines = 0;
   int FTitleTextInset = 4;
@@ -1339,6 +1352,8 @@ class TCustomDBGridGd : public TCustomGrid {
   int FooterTextWidth(TColumnGd* Column);
   int FFrozenCols = 0;
   int FVTitleMargin = 10;
+  TCustomImageList* FTitleImages = nullptr;
+  std::unique_ptr<TChangeLink> FTitleImageChangeLink;
   bool FUseMultiTitle = false;
   std::unique_ptr<THeadTreeNode> FHeadTree;
   std::vector<THeadTreeNode*> FLeaves;

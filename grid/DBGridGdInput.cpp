@@ -567,7 +567,7 @@ void TCustomDBGridGd::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       return;
     }
   }
-  if (Button == mbLeft && FOptions.Contains(dgColumnResize) && Sizing(X, Y)) {
+  if (Button == mbLeft && (FOptions.Contains(dgColumnResize) || FRowSizingAllowed) && Sizing(X, Y)) {
     if (FDataLink->Active()) FDataLink->UpdateRecord();
     if (FOptionsGd.Contains(dghTraceColSizing)) {
       TGridDrawInfo info;

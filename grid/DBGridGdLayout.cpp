@@ -685,6 +685,42 @@ void TCustomDBGridGd::ColWidthsChanged() {
   if (OnColWidthsChanged) OnColWidthsChanged(this);
 }
 
+int TCustomDBGridGd::LastDataGridRow() const {
+  // The footers sit below a spacer row.
+  return FFooterRowCount > 0 ? RowCount() - FFooterRowCount - 2 : RowCount() - 1;
+}
+
+void TCustomDBGridGd::RowHeightsChanged() {
+  // A row border dragged by the user sets the height of every data row.
+  if (FRowSizingAllowed && !FInLayout && FLayoutLock == 0) {
+    for (int row = FTitleOffset; row <= LastDataGridRow(); ++row) {
+      const int height = RowHeights(row);
+      if (height == DefaultRowHeight()) continue;
+      TGridLayoutScope scope(*this);
+      SetRowLines(0);
+      SetRowHeight(height);
+      scope.End();
+      UpdateVertScrollBar();
+      break;
+    }
+  }
+  TCustomGrid::RowHeightsChanged();
+}
+
+void TCustomDBGridGd::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                                      TGridDrawInfo& FixedInfo) {
+  TCustomGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+  if (State != gsRowSizing) return;
+  // Rows are sized in the indicator column only, not over the frozen columns.
+  int indicator = 0;
+  for (int col = 0; col < FIndicatorOffset && col < ColCount(); ++col)
+    indicator += ColWidths(col) + FixedInfo.Horz.EffectiveLineWidth;
+  if (X >= indicator) {
+    State = gsNormal;
+    Index = -1;
+  }
+}
+
 // ---- cell areas ----
 
 void TCustomDBGridGd::GetCellType(int ACol, int ARow, int& AreaCode, bool& IsDataCol, int& DataCol,
@@ -693,7 +729,7 @@ void TCustomDBGridGd::GetCellType(int ACol, int ARow, int& AreaCode, bool& IsDat
   DataCol = ACol - FIndicatorOffset;
   const int titleRows = HasTitleRow() ? 1 : 0;
   const int filterRows = HasFilterRow() ? 1 : 0;
-  const int lastDataRow = FFooterRowCount > 0 ? RowCount() - FFooterRowCount - 2 : RowCount() - 1;
+  const int lastDataRow = LastDataGridRow();
   if (ARow < titleRows) {
     AreaCode = 0;
     DataRow = ARow;
@@ -726,10 +762,13 @@ int TCustomDBGridGd::TitleTextWidth(TColumnGd* Column) {
   TColumnTitleGd* title = Column->Title();
   const int area = title->SortMarkerAreaWidth();
   const int margin = area >= 3 ? area + 2 : 4;
+  if (FTitleImages && title->ImageIndex() != -1) return margin + FTitleImages->Width();
   TCanvas* canvas = Canvas();
   canvas->SetFont(title->Font());
   std::string text = title->Caption();
   if (THeadTreeNode* leaf = FUseMultiTitle ? LeafOfColumn(Column->Index()) : nullptr) text = leaf->Text;
+  // Rotated text is as wide as one of its lines is high.
+  if (title->Orientation() == tohVertical) return canvas->TextHeight(text) + margin;
   return canvas->TextWidth(text) + margin;
 }
 

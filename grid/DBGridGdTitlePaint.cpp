@@ -89,8 +89,19 @@ void TCustomDBGridGd::DrawTitleText(TColumnGd* Column, const TRect& ARect, const
   }
   const bool multiLine = FTitleHeight > 0 || FTitleLines > 0 || FUseMultiTitle;
   const int shift = Pressed ? 1 : 0;
-  WriteCellText(canvas, textRect, false, TextInset + shift, (FFlat ? TextInset - 1 : TextInset) + shift, Text,
-                title->Alignment(), multiLine ? tlCenter : tlTop, multiLine, title->EndEllipsis(), 0, 0, false);
+  const int dy = FFlat ? TextInset - 1 : TextInset;
+  // A title with a picture shows the picture alone.
+  const bool image = FTitleImages && title->ImageIndex() != -1;
+  const std::string caption = image ? std::string() : Text;
+  const TAlignment alignment = FUseMultiTitle ? taCenter : title->Alignment();
+  if (title->Orientation() == tohVertical) {
+    WriteCellTextVertical(canvas, textRect, false, false, title->EndEllipsis(), 2, alignment, caption, dy + 2 + shift,
+                          TextInset + shift);
+  } else {
+    WriteCellText(canvas, textRect, false, TextInset + shift, dy + shift, caption, title->Alignment(),
+                  multiLine ? tlCenter : tlTop, multiLine, title->EndEllipsis(), 0, 0, false);
+  }
+  if (image) DrawImageClipped(FTitleImages, nullptr, canvas, alignment, shift, title->ImageIndex(), textRect);
 }
 
 void TCustomDBGridGd::DrawTitleCell(TColumnGd* Column, TRect ARect, TGridDrawState, bool, int TextInset) {

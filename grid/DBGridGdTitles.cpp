@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "grid/DBGridGd.h"
+#include "grid/DbUtilsGd.h"
+#include "platform/controls/CommCtrl.h"
 #include "platform/gdi/Text.h"
 #include "platform/os/Painting.h"
 #include "platform/rtl/Strings.h"
@@ -308,6 +310,10 @@ void BuildTitleTree(THeadTreeNode* Root, TCustomDBGridGd* Grid, std::vector<THea
 
 // ---- the grid's side ----
 
+void TCustomDBGridGd::SetTitleImages(TCustomImageList* Value) {
+  if (controls::LinkImageList(this, FTitleImages, Value, FTitleImageChangeLink.get())) LayoutChanged();
+}
+
 void TCustomDBGridGd::SetVTitleMargin(int Value) {
   FVTitleMargin = Value;
   LayoutChanged();
@@ -345,7 +351,12 @@ void TCustomDBGridGd::MeasureTitleHeights() {
       const int sub = measure(child);
       canvas->SetFont(child->Column ? child->Column->Title()->Font() : FTitleFont.get());
       int own = 0;
-      if (child->Width > 0) {
+      if (child->Column && child->Column->Title()->Orientation() == tohVertical) {
+        // Rotated text stands as high as it is long.
+        own = WriteCellTextVertical(canvas, TRect{0, 0, child->Width, 0}, false, true, false, 0, taLeftJustify,
+                                          child->Text, 0, 0) +
+              6;
+      } else if (child->Width > 0) {
         TRect r{0, 0, std::max(1, child->Width - child->MarkerIndent - 4), 0};
         const std::string text = child->Text.empty() ? std::string(" ") : child->Text;
         canvas->RequiredState(TCanvasState{csHandleValid, csFontValid});
