@@ -372,6 +372,7 @@ void TCustomDBGridGd::Notification(TComponent* AComponent, TOperation Operation)
     TColumnGd* column = FColumns->Items(i);
     if (column->PopupMenu() == AComponent) column->SetPopupMenu(nullptr);
     if (column->ImageList() == AComponent) column->SetImageList(nullptr);
+    if (column->DropDownBox()->ListSource() == AComponent) column->DropDownBox()->SetListSource(nullptr);
   }
   if (AComponent == FTitleImages) {
     // The list has left its change links already.
@@ -574,6 +575,7 @@ static const classes::TPublished<TColumnGd, TCollectionItem> ColumnGdInfo([](aut
   p.Object("Title", &C::Title, &C::SetTitle);
   p.Object("Footer", &C::Footer, &C::SetFooter);
   p.Object("Footers", &C::Footers, &C::SetFooters);
+  p.Object("DropDownBox", &C::DropDownBox, &C::SetDropDownBox);
 });
 static const classes::TPublished<TColumnFootersGd, TCollection> ColumnFootersGdInfo;
 static const classes::TPublished<TDBGridColumnGd, TColumnGd> DBGridColumnGdInfo;

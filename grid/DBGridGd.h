@@ -471,15 +471,42 @@ class TColumnFootersGd : public TCollection {
   TColumnGd* FColumn;
 };
 
+enum TDBLookupGridGdOption {
+  dlgColumnResizeGd,
+  dlgColLinesGd,
+  dlgRowLinesGd,
+  dlgAutoSortMarkingGd,
+  dlgMultiSortMarkingGd
+};
+using TDBLookupGridGdOptions = TSet<TDBLookupGridGdOption>;
+inline constexpr TDBLookupGridGdOptions DBLookupGridGdOptionsDefault{dlgColLinesGd};
+const classes::TEnumInfo& EnumInfo(TDBLookupGridGdOption);
+
+// What a column offers its drop-down box: the drop-down grid (made on first use) that keeps
+// the box's columns, defaults and options.
+class IColumnDropDownHostGd : public virtual IInterface {
+ public:
+  static constexpr TGUID IID = TGUID::Parse("{2A1F4552-15C3-4359-ADAB-F2F6719FAA97}");
+  // The grid hears when Component is freed.
+  virtual void FreeNotificationOf(TComponent* Component) = 0;
+  virtual TCustomDBGridGd* DropDownGrid() = 0;
+  virtual TDBLookupGridGdOptions DropDownGridOptions() = 0;
+  virtual void SetDropDownGridOptions(TDBLookupGridGdOptions Value) = 0;
+};
+
 // ---- columns ----
 
-class TColumnGd : public TCollectionItem {
+class TColumnDropDownBoxGd;
+
+// A column hosts its drop-down box's grid; it is never reference counted.
+class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
  public:
   explicit TColumnGd(TCollection* Collection);
   ~TColumnGd() override;
   void Assign(TPersistent* Source) override;
   void SetIndex(int Value) override;
   std::string GetDisplayName() const override;
+  bool QueryInterface(const TGUID& IID, void** Obj) override;
 
   TCustomDBGridGd* Grid() const;
   const TColumnGdValues& AssignedFlags() const { return FAssigned; }
@@ -579,6 +606,16 @@ class TColumnGd : public TCollectionItem {
   void SetTitle(TColumnTitleGd* Value) { FTitle->Assign(Value); }
   TColumnFooterGd* Footer() const { return FFooter.get(); }
   void SetFooter(TColumnFooterGd* Value) { FFooter->Assign(Value); }
+  TColumnDropDownBoxGd* DropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TColumnDropDownBoxGd* Value);
+
+  // ---- the drop-down box's host ----
+  // The grid hears when Component is freed (nothing happens without a grid).
+  void FreeNotificationOf(TComponent* Component) override;
+  // The drop-down grid, made by CreateDropDownGrid on first use; none while it makes none.
+  TCustomDBGridGd* DropDownGrid() override;
+  TDBLookupGridGdOptions DropDownGridOptions() override { return FDropDownGridOptions; }
+  void SetDropDownGridOptions(TDBLookupGridGdOptions Value) override { FDropDownGridOptions = Value; }
   // footers
   TColumnFootersGd* Footers() const { return FFooters.get(); }
   void SetFooters(TColumnFootersGd* Value) { FFooters->Assign(Value); }
@@ -632,6 +669,9 @@ class TColumnGd : public TCollectionItem {
   bool DefaultedBoolStored(TColumnGdValue V, bool Own, TDefValue Default) const;
   TDataSet* GridDataSet() const;
   bool GridLoading() const;
+  // Makes the grid the drop-down box's columns and defaults live on; a column that lists no
+  // records of its own makes none.
+  virtual std::unique_ptr<TCustomDBGridGd> CreateDropDownGrid();
 
  private:
   bool FStored = true;
@@ -671,6 +711,9 @@ class TColumnGd : public TCollectionItem {
   std::unique_ptr<TColumnTitleGd> FTitle;
   std::unique_ptr<TColumnFooterGd> FFooter;
   std::unique_ptr<TColumnFootersGd> FFooters;
+  std::unique_ptr<TColumnDropDownBoxGd> FDropDownBox;
+  std::unique_ptr<TCustomDBGridGd> FDropDownGrid;
+  TDBLookupGridGdOptions FDropDownGridOptions = DBLookupGridGdOptionsDefault;
 };
 
 class TDBGridColumnGd : public TColumnGd {
@@ -1643,29 +1686,6 @@ TDBGridGdStyle* DefaultGridStyle();
 std::string VariantToQuotedList(const Variant& V);
 
 // ---- a column's drop-down box and the readers of older stored column properties ----
-
-enum TDBLookupGridGdOption {
-  dlgColumnResizeGd,
-  dlgColLinesGd,
-  dlgRowLinesGd,
-  dlgAutoSortMarkingGd,
-  dlgMultiSortMarkingGd
-};
-using TDBLookupGridGdOptions = TSet<TDBLookupGridGdOption>;
-inline constexpr TDBLookupGridGdOptions DBLookupGridGdOptionsDefault{dlgColLinesGd};
-const classes::TEnumInfo& EnumInfo(TDBLookupGridGdOption);
-
-// What a column offers its drop-down box: the drop-down grid (made on first use) that keeps
-// the box's columns, defaults and options.
-class IColumnDropDownHostGd : public virtual IInterface {
- public:
-  static constexpr TGUID IID = TGUID::Parse("{2A1F4552-15C3-4359-ADAB-F2F6719FAA97}");
-  // The grid hears when Component is freed.
-  virtual void FreeNotificationOf(TComponent* Component) = 0;
-  virtual TCustomDBGridGd* DropDownGrid() = 0;
-  virtual TDBLookupGridGdOptions DropDownGridOptions() = 0;
-  virtual void SetDropDownGridOptions(TDBLookupGridGdOptions Value) = 0;
-};
 
 // The settings of a column's lookup drop-down grid. Columns, ColumnDefValues and Options live
 // on the drop-down grid the column hosts; a column that hosts none gives none (Options: the

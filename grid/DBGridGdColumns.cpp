@@ -267,6 +267,7 @@ TColumnGd::TColumnGd(TCollection* Collection) : TCollectionItem(nullptr), FFont(
     FTitle = std::make_unique<TColumnTitleGd>(this);
     FFooter = std::make_unique<TColumnFooterGd>(this);
     FFooters = std::make_unique<TColumnFootersGd>(this);
+    FDropDownBox = std::make_unique<TColumnDropDownBoxGd>(this);
     FInitialWidth = Width();
   } catch (...) {
     if (grid) grid->EndLayoutQuiet();
@@ -280,6 +281,8 @@ TColumnGd::~TColumnGd() {
   // The footers give their aggregates back to the grid's sum list while the column is whole.
   FFooters.reset();
   FFooter.reset();
+  FDropDownBox.reset();
+  FDropDownGrid.reset();
   if (TCustomDBGridGd* grid = Grid()) {
     std::erase(grid->FVisibleColumns, this);
     std::erase(grid->FSortMarkedColumns, this);
@@ -302,6 +305,23 @@ bool TColumnGd::GridLoading() const {
 }
 
 void TColumnGd::ColumnChanged(bool AllItems) { Changed(AllItems); }
+
+bool TColumnGd::QueryInterface(const TGUID& IID, void** Obj) {
+  return classes::QueryInterfaces<IColumnDropDownHostGd>(this, IID, Obj);
+}
+
+void TColumnGd::SetDropDownBox(TColumnDropDownBoxGd* Value) { FDropDownBox->Assign(Value); }
+
+void TColumnGd::FreeNotificationOf(TComponent* Component) {
+  if (TCustomDBGridGd* grid = Grid(); grid && Component) Component->FreeNotification(grid);
+}
+
+std::unique_ptr<TCustomDBGridGd> TColumnGd::CreateDropDownGrid() { return nullptr; }
+
+TCustomDBGridGd* TColumnGd::DropDownGrid() {
+  if (!FDropDownGrid) FDropDownGrid = CreateDropDownGrid();
+  return FDropDownGrid.get();
+}
 
 std::string TColumnGd::GetDisplayName() const {
   return FFieldName.empty() ? TCollectionItem::GetDisplayName() : FFieldName;
@@ -355,6 +375,7 @@ void TColumnGd::Assign(TPersistent* Source) {
     FEditMask = other->FEditMask;
     FShowImageAndText = other->FShowImageAndText;
     FHideDuplicates = other->FHideDuplicates;
+    FDropDownBox->Assign(other->FDropDownBox.get());
     if (other->Assigned(cvLayout)) SetLayout(other->FLayout);
   } catch (...) {
     if (collection) collection->EndUpdate();

@@ -258,6 +258,8 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   void CMParentShowHintChanged(TMessage& Message) override;
   void WMNCPaint(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
+  // The arrow over the buttons and the image; the text's own cursor elsewhere.
+  void WMSetCursor(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   bool CanAutoSize(int& NewWidth, int& NewHeight) override;
 
@@ -296,6 +298,10 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   void CloseUpMRUList(bool Accept);
   // A key that the open recently-used drop-down takes (or a closing key's character).
   bool MRUListKey(TMessage& Message);
+  // The user resized the open drop-down: its row count becomes the list's Rows.
+  void MRUListResized();
+  // Whether the client point lies on the buttons or the image.
+  bool OverButtonsOrImage(TPoint At);
   void PaintImage(HDC DC);
   void PaintOwnText(TCanvas* Canvas);
 

@@ -7,6 +7,7 @@
 
 #include "grid/base/DBCtrlsGd.h"
 #include "platform/controls/ControlMessages.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/NewStyleControls.h"
 #include "platform/data/Fields.h"
 #include "platform/gdi/DC.h"
@@ -424,8 +425,15 @@ void TCustomDBEditGd::DropDownMRUList() {
   list->SetBounds(at.X, at.Y, list->Width(), list->Height());
   list->HandleNeeded();
   ShowWindow(list->Handle(), SW_SHOWNA);
-  if (list->SizeGrip()) list->SizeGrip()->ShowGrip(true);
+  if (TSizeGripGd* grip = list->SizeGrip()) {
+    grip->ShowGrip(true);
+    grip->OnParentResized = [this](TObject*) { MRUListResized(); };
+  }
   FMRUListVisible = true;
+}
+
+void TCustomDBEditGd::MRUListResized() {
+  if (FMRUListVisible && FMRUListControl) FMRUList->SetRows(FMRUListControl->RowCount());
 }
 
 void TCustomDBEditGd::CloseUpMRUList(bool Accept) {
@@ -461,16 +469,16 @@ void TCustomDBEditGd::UserTextChanged() {
 }
 
 bool TCustomDBEditGd::MRUListKey(TMessage& Message) {
-  if (!FMRUListVisible) return false;
   const WPARAM key = Message.WParam;
   if (Message.Msg == WM_CHAR) {
-    // The character of a key that closed the list is not typed.
-    if (FSwallowCloseChar && (key == 13 || key == 27)) {
-      FSwallowCloseChar = false;
-      return true;
-    }
-    return false;
+    // The character of the Enter or Esc that closed the list follows its key-down once the
+    // list is hidden already: it is not typed (an Esc would reset the text the list left).
+    const bool closing = FSwallowCloseChar && (key == 13 || key == 27);
+    FSwallowCloseChar = false;
+    return closing;
   }
+  FSwallowCloseChar = false;
+  if (!FMRUListVisible) return false;
   const bool alt = GetKeyState(VK_MENU) < 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   if (((key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && !alt) ||
@@ -679,6 +687,25 @@ void TCustomDBEditGd::CMExit(TMessage& Message) {
   UpdateBorderActive();
 }
 
+bool TCustomDBEditGd::OverButtonsOrImage(TPoint At) {
+  const TRect image{0, 0, FImageWidth, ClientHeight()};
+  return ButtonsRect().Contains(At) || image.Contains(At);
+}
+
+void TCustomDBEditGd::WMSetCursor(TMessage& Message) {
+  if (reinterpret_cast<HWND>(Message.WParam) == Handle() && static_cast<int16_t>(LOWORD(Message.LParam)) == HTCLIENT &&
+      Screen && Screen->Cursor() == crDefault) {
+    TPoint at;
+    GetCursorPos(&at);
+    if (OverButtonsOrImage(ScreenToClient(at))) {
+      ::SetCursor(Screen->Cursors(crArrow));
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomMaskEdit::WMSetCursor(Message);
+}
+
 void TCustomDBEditGd::DefaultHandler(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
@@ -693,8 +720,7 @@ void TCustomDBEditGd::DefaultHandler(TMessage& Message) {
       // Presses on the buttons or the image are not the text's.
       const TPoint at{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
       const bool captured = HandleAllocated() && GetCapture() == Handle();
-      const TRect image{0, 0, FImageWidth, ClientHeight()};
-      if (!captured && (ButtonsRect().Contains(at) || image.Contains(at))) return;
+      if (!captured && OverButtonsOrImage(at)) return;
       break;
     }
   }

@@ -1,6 +1,7 @@
 // A column's drop-down box reaching the grid its column hosts, and the interceptors that read a
 // column's stored width and a collection's stored column order.
 #include "grid/DBGridGd.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/TypeInfo.h"
 #include "tests/grid/GridFixture.h"
 
@@ -8,28 +9,21 @@ namespace {
 
 using gridtest::GridTest;
 
-// A column that hosts a drop-down grid, made on first use, as the lookup grid's column does.
-class THostColumn : public TColumnGd, public IColumnDropDownHostGd {
+// A column that makes a drop-down grid on first use, as the lookup grid's column does.
+class THostColumn : public TColumnGd {
  public:
-  explicit THostColumn(TCollection* Collection) : TColumnGd(Collection), Box(this) {}
-  bool QueryInterface(const TGUID& IID, void** Obj) override {
-    return classes::QueryInterfaces<IColumnDropDownHostGd>(this, IID, Obj);
-  }
+  using TColumnGd::TColumnGd;
   void FreeNotificationOf(TComponent* Component) override { Notified.push_back(Component); }
-  TCustomDBGridGd* DropDownGrid() override {
-    if (!Grid) {
-      Grid = std::make_unique<TDBGridGd>(nullptr);
-      Grid->SetParent(Parent);
-    }
-    return Grid.get();
+  std::unique_ptr<TCustomDBGridGd> CreateDropDownGrid() override {
+    auto grid = std::make_unique<TDBGridGd>(nullptr);
+    grid->SetParent(Parent);
+    Made = grid.get();
+    return grid;
   }
-  TDBLookupGridGdOptions DropDownGridOptions() override { return Options; }
-  void SetDropDownGridOptions(TDBLookupGridGdOptions Value) override { Options = Value; }
+  TColumnDropDownBoxGd& Box() { return *DropDownBox(); }
 
-  TColumnDropDownBoxGd Box;
-  std::unique_ptr<TDBGridGd> Grid;
+  TDBGridGd* Made = nullptr;
   TWinControl* Parent = nullptr;
-  TDBLookupGridGdOptions Options = DBLookupGridGdOptionsDefault;
   std::vector<TComponent*> Notified;
 };
 
@@ -45,25 +39,24 @@ class DropDownBoxTest : public GridTest {
 
 TEST_F(DropDownBoxTest, ItsColumnsDefaultsAndOptionsLiveOnTheHostedGrid) {
   THostColumn* column = AddHost();
-  EXPECT_FALSE(column->Grid);
-  TDBGridColumnsGd* columns = column->Box.Columns();
-  ASSERT_TRUE(column->Grid) << "asking for the columns makes the drop-down grid";
-  EXPECT_EQ(columns, column->Grid->Columns());
-  EXPECT_EQ(column->Box.ColumnDefValues(), column->Grid->ColumnDefValues());
-  EXPECT_EQ(column->Box.Options(), DBLookupGridGdOptionsDefault);
-  column->Box.SetOptions(TDBLookupGridGdOptions{dlgRowLinesGd, dlgAutoSortMarkingGd});
-  EXPECT_EQ(column->Options, (TDBLookupGridGdOptions{dlgRowLinesGd, dlgAutoSortMarkingGd}));
-  EXPECT_FALSE(column->Box.IsColumnsStored());
+  EXPECT_FALSE(column->Made);
+  TDBGridColumnsGd* columns = column->Box().Columns();
+  ASSERT_TRUE(column->Made) << "asking for the columns makes the drop-down grid";
+  EXPECT_EQ(columns, column->Made->Columns());
+  EXPECT_EQ(column->Box().ColumnDefValues(), column->Made->ColumnDefValues());
+  EXPECT_EQ(column->Box().Options(), DBLookupGridGdOptionsDefault);
+  column->Box().SetOptions(TDBLookupGridGdOptions{dlgRowLinesGd, dlgAutoSortMarkingGd});
+  EXPECT_EQ(column->DropDownGridOptions(), (TDBLookupGridGdOptions{dlgRowLinesGd, dlgAutoSortMarkingGd}));
+  EXPECT_FALSE(column->Box().IsColumnsStored());
   columns->Add()->SetFieldName("name");
-  EXPECT_TRUE(column->Box.IsColumnsStored());
-  column->Box.SetListSource(Source);
-  column->Box.SetListSource(Source);
+  EXPECT_TRUE(column->Box().IsColumnsStored());
+  column->Box().SetListSource(Source);
+  column->Box().SetListSource(Source);
   EXPECT_EQ(column->Notified, std::vector<TComponent*>{Source}) << "a new source only";
 }
 
 TEST_F(DropDownBoxTest, WithoutAHostItGivesNothingAndIgnoresItsSetters) {
-  TColumnGd* plain = Grid->Columns()->Add();
-  TColumnDropDownBoxGd box(plain);
+  TColumnDropDownBoxGd box(nullptr);
   EXPECT_EQ(box.Columns(), nullptr);
   EXPECT_EQ(box.ColumnDefValues(), nullptr);
   EXPECT_EQ(box.Options(), TDBLookupGridGdOptions{});
@@ -77,49 +70,79 @@ TEST_F(DropDownBoxTest, WithoutAHostItGivesNothingAndIgnoresItsSetters) {
 TEST_F(DropDownBoxTest, AssignCopiesTheSettingsAndTheHostedGridsColumnsOnlyWhenCustom) {
   THostColumn* from = AddHost();
   THostColumn* to = AddHost();
-  from->Box.SetAutoDrop(true);
-  from->Box.SetRows(12);
-  from->Box.SetWidth(-1);
-  from->Box.SetSizable(true);
-  from->Box.SetAutoFitColWidths(false);
-  from->Box.SetUseMultiTitle(true);
-  from->Box.SetListSource(Source);
-  from->Box.SetOptions(TDBLookupGridGdOptions{dlgColumnResizeGd});
-  from->Box.ColumnDefValues()->SetToolTips(true);
-  from->Box.Columns()->Add()->SetFieldName("name");
-  from->Box.Columns()->Add()->SetFieldName("id");
-  to->Box.Assign(&from->Box);
-  EXPECT_TRUE(to->Box.AutoDrop());
-  EXPECT_EQ(to->Box.Rows(), 12);
-  EXPECT_EQ(to->Box.Width(), -1);
-  EXPECT_TRUE(to->Box.Sizable());
-  EXPECT_FALSE(to->Box.AutoFitColWidths());
-  EXPECT_TRUE(to->Box.UseMultiTitle());
-  EXPECT_EQ(to->Box.ListSource(), Source);
-  EXPECT_EQ(to->Options, TDBLookupGridGdOptions{dlgColumnResizeGd});
-  EXPECT_TRUE(to->Box.ColumnDefValues()->ToolTips());
-  ASSERT_EQ(to->Box.Columns()->Count(), 2);
-  EXPECT_EQ(to->Box.Columns()->Items(1)->FieldName(), "id");
+  from->Box().SetAutoDrop(true);
+  from->Box().SetRows(12);
+  from->Box().SetWidth(-1);
+  from->Box().SetSizable(true);
+  from->Box().SetAutoFitColWidths(false);
+  from->Box().SetUseMultiTitle(true);
+  from->Box().SetListSource(Source);
+  from->Box().SetOptions(TDBLookupGridGdOptions{dlgColumnResizeGd});
+  from->Box().ColumnDefValues()->SetToolTips(true);
+  from->Box().Columns()->Add()->SetFieldName("name");
+  from->Box().Columns()->Add()->SetFieldName("id");
+  to->Box().Assign(&from->Box());
+  EXPECT_TRUE(to->Box().AutoDrop());
+  EXPECT_EQ(to->Box().Rows(), 12);
+  EXPECT_EQ(to->Box().Width(), -1);
+  EXPECT_TRUE(to->Box().Sizable());
+  EXPECT_FALSE(to->Box().AutoFitColWidths());
+  EXPECT_TRUE(to->Box().UseMultiTitle());
+  EXPECT_EQ(to->Box().ListSource(), Source);
+  EXPECT_EQ(to->DropDownGridOptions(), TDBLookupGridGdOptions{dlgColumnResizeGd});
+  EXPECT_TRUE(to->Box().ColumnDefValues()->ToolTips());
+  ASSERT_EQ(to->Box().Columns()->Count(), 2);
+  EXPECT_EQ(to->Box().Columns()->Items(1)->FieldName(), "id");
   // A source whose columns are the grid's own (none stored) clears the copy's columns.
   THostColumn* plain = AddHost();
-  to->Box.Assign(&plain->Box);
-  EXPECT_FALSE(to->Box.IsColumnsStored());
-  EXPECT_EQ(to->Box.Columns()->State(), cstDefaultColumns);
+  to->Box().Assign(&plain->Box());
+  EXPECT_FALSE(to->Box().IsColumnsStored());
+  EXPECT_EQ(to->Box().Columns()->State(), cstDefaultColumns);
 }
 
 TEST_F(DropDownBoxTest, ItsPublishedPropertiesReachTheHostedGrid) {
   THostColumn* column = AddHost();
-  const classes::TClassInfo* info = classes::ClassInfoOf(&column->Box);
+  const classes::TClassInfo* info = classes::ClassInfoOf(&column->Box());
   ASSERT_NE(info, nullptr);
   const classes::TPropInfo* options = info->FindProperty("Options");
   ASSERT_NE(options, nullptr);
-  options->SetOrd(&column->Box, static_cast<int64_t>(classes::SetBitsOf(TDBLookupGridGdOptions{dlgRowLinesGd})));
-  EXPECT_EQ(column->Options, TDBLookupGridGdOptions{dlgRowLinesGd});
+  options->SetOrd(&column->Box(), static_cast<int64_t>(classes::SetBitsOf(TDBLookupGridGdOptions{dlgRowLinesGd})));
+  EXPECT_EQ(column->DropDownGridOptions(), TDBLookupGridGdOptions{dlgRowLinesGd});
   const classes::TPropInfo* columns = info->FindProperty("Columns");
   ASSERT_NE(columns, nullptr);
-  TObject* published = columns->GetObj(&column->Box);
-  ASSERT_TRUE(column->Grid);
-  EXPECT_EQ(published, column->Grid->Columns());
+  TObject* published = columns->GetObj(&column->Box());
+  ASSERT_TRUE(column->Made);
+  EXPECT_EQ(published, column->Made->Columns());
+}
+
+TEST_F(DropDownBoxTest, AGridColumnOwnsItsBoxHostsItAndCopiesAndStoresIt) {
+  TDBGridColumnGd* column = Grid->Columns()->Add();
+  column->SetFieldName("name");
+  EXPECT_EQ(Supports<IColumnDropDownHostGd>(column), static_cast<IColumnDropDownHostGd*>(column));
+  TColumnDropDownBoxGd* box = column->DropDownBox();
+  EXPECT_EQ(box->Column(), column);
+  EXPECT_EQ(box->Options(), DBLookupGridGdOptionsDefault);
+  EXPECT_EQ(box->Columns(), nullptr) << "no drop-down grid is made for a plain column";
+  box->SetOptions(TDBLookupGridGdOptions{dlgRowLinesGd});
+  box->SetRows(3);
+  box->SetUseMultiTitle(true);
+  auto* list = new TDataSource(Form.get());
+  box->SetListSource(list);
+
+  TDBGridColumnGd* copy = Grid->Columns()->Add();
+  copy->Assign(column);
+  EXPECT_EQ(copy->DropDownBox()->Rows(), 3);
+  EXPECT_TRUE(copy->DropDownBox()->UseMultiTitle());
+  EXPECT_EQ(copy->DropDownBox()->Options(), TDBLookupGridGdOptions{dlgRowLinesGd});
+  EXPECT_EQ(copy->DropDownBox()->ListSource(), list);
+
+  const std::string text = WriteComponentText(Grid);
+  EXPECT_NE(text.find("DropDownBox.UseMultiTitle = True"), std::string::npos) << text;
+  EXPECT_NE(text.find("DropDownBox.Options = [dlgRowLinesGd]"), std::string::npos) << text;
+
+  delete list;
+  EXPECT_EQ(box->ListSource(), nullptr) << "the grid heard the source go";
+  EXPECT_EQ(copy->DropDownBox()->ListSource(), nullptr);
 }
 
 class ColumnInterceptorTest : public GridTest {};

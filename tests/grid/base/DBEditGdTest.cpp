@@ -9,8 +9,10 @@
 #include "grid/base/DBCtrlsGd.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/ControlMessages.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/data/MemoryDataSet.h"
+#include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/os/SystemMetrics.h"
@@ -266,6 +268,17 @@ TEST_F(DBEditGdButtonsTest, AFlatStripReadsMainThenExtrasEachWithASeparatorOnIts
   EXPECT_EQ(Edit->ButtonControlCount(), 3);
 }
 
+TEST_F(DBEditGdButtonsTest, TheCursorIsTheArrowOverTheButtonsOnly) {
+  ThreeButtons(true);
+  const HCURSOR arrow = Screen->Cursors(crArrow);
+  Input.MoveTo(Edit->Handle(), TPoint{Edit->ClientWidth() - 3, Edit->ClientHeight() / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(GetCursor(), arrow);
+  Input.MoveTo(Edit->Handle(), TPoint{4, Edit->ClientHeight() / 2});
+  App.ProcessMessages();
+  EXPECT_NE(GetCursor(), arrow) << "the text keeps its own cursor";
+}
+
 TEST_F(DBEditGdButtonsTest, ARaisedStripHasNoSeparators) {
   ThreeButtons(false);
   for (int i = 0; i < 3; ++i) {
@@ -382,6 +395,39 @@ TEST_F(DBEditGdTest, TheRecentListFollowsTheTyping) {
   Key(VK_RETURN);
   EXPECT_FALSE(Edit->MRUListVisible());
   EXPECT_EQ(Edit->Text(), "stage");
+}
+
+TEST_F(DBEditGdTest, TheEscThatClosesTheRecentListIsNotTypedButTheNextOneIs) {
+  Edit->MRUList()->SetActive(true);
+  Edit->MRUList()->RememberText("station");
+  Focus();
+  Type("st");
+  ASSERT_TRUE(Edit->MRUListVisible());
+  Key(VK_DOWN);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Edit->MRUListVisible());
+  EXPECT_EQ(Edit->Text(), "st") << "the closing Esc would have reset the text";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Edit->Text(), "") << "a later Esc resets as usual";
+}
+
+TEST_F(DBEditGdTest, ResizingTheRecentListWithItsGripKeepsTheNewRowCount) {
+  Edit->MRUList()->SetActive(true);
+  for (const char* text : {"sa", "sb", "sc", "sd"}) Edit->MRUList()->RememberText(text);
+  Edit->MRUList()->SetRows(2);
+  Focus();
+  Type("s");
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxGd* list = Edit->MRUListControl();
+  ASSERT_EQ(list->RowCount(), 2);
+  TSizeGripGd* grip = list->SizeGrip();
+  ASSERT_NE(grip, nullptr);
+  // The grip resizes the list and then reports it (its drag is tested with the grip itself).
+  list->SetBounds(list->Left(), list->Top(), list->Width(), list->Height() + list->ItemHeight());
+  ASSERT_TRUE(grip->OnParentResized);
+  grip->OnParentResized(grip);
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(Edit->MRUList()->Rows(), 3);
 }
 
 TEST_F(DBEditGdTest, CharactersWhoseCodesAreNavigationKeysAreStillTypedWhileTheRecentListIsOpen) {
