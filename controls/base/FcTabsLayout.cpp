@@ -619,6 +619,8 @@ void TFcCustomTabControl::DoLayout() {
   UpdateFirstShownTab();
   if (FMultiLine && FTabIndex >= 0 && FTabIndex < count) BringRowToFront(FTabIndex);
   ValidateSelection();
+  // A new layout can push the active tab out of view (or bring it back): its close button follows.
+  UpdateActiveTabCloseButton();
   const TRect page = PageRect();
   if (page != FLastPageRect) {
     FLastPageRect = page;

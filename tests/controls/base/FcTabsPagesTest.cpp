@@ -494,6 +494,24 @@ TEST_F(StripButtonsTest, TheStripWithItsButtonsLooksAsKept) {
   EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "fctabs-strip-buttons", 24, 300));
 }
 
+TEST_F(StripButtonsTest, TheActiveTabsCloseButtonHidesWhenANarrowerStripNoLongerShowsTheTab) {
+  Pages->SetShowCloseButtonOnActiveTab(true);
+  Pages->SetActivePageIndex(2);
+  App.ProcessMessages();
+  TFcActiveTabCloseButton* onTab = Button<TFcActiveTabCloseButton>();
+  ASSERT_NE(onTab, nullptr);
+  ASSERT_TRUE(Pages->TabFullyShown(2));
+  EXPECT_TRUE(onTab->Visible());
+  Pages->SetWidth(150);
+  App.ProcessMessages();
+  ASSERT_FALSE(Pages->TabFullyShown(2));
+  EXPECT_FALSE(onTab->Visible());
+  Pages->SetWidth(230);
+  App.ProcessMessages();
+  ASSERT_TRUE(Pages->TabFullyShown(2));
+  EXPECT_TRUE(onTab->Visible());
+}
+
 // The place of each button for every side and sequence of tabs, from the tab area (10, 20, 210,
 // 40), buttons 15 x 13, Margin 3, a close and a menu button both shown (extents 17), shadow on.
 TEST(StripButtonPlaceTest, TheButtonsLineUpFromTheStripsEnd) {
