@@ -1027,6 +1027,10 @@ const classes::TEnumInfo& EnumInfo(TDBGridGdAllowedOperation);
 const classes::TEnumInfo& EnumInfo(TDBGridGdEditAction);
 using TTitleBtnClickEventGd = std::function<void(TObject* Sender, int ACol, TColumnGd* Column)>;
 using TCheckTitleBtnClickEventGd = std::function<void(TObject* Sender, int ACol, TColumnGd* Column, bool& Enabled)>;
+// Moves the records of BookmarkList to the record number ToRecNo at TreeLevel, or with
+// CheckOnly only answers whether that drop is allowed; true when it is (or was done).
+using TGridMoveRecordsEventGd = std::function<bool(TObject* Sender, const std::vector<TBookmark>& BookmarkList,
+                                                   int ToRecNo, int TreeLevel, bool CheckOnly)>;
 // Opens the find dialog over a grid with a text to look for, modal or not.
 using TShowGridFindDialogProcGd = std::function<void(TCustomDBGridGd* Grid, const std::string& Text, bool Modal)>;
 namespace grid {
@@ -1431,8 +1435,32 @@ class TCustomDBGridGd : public TCustomGrid {
   void CopyFromPreviousRecord();
   TTitleBtnClickEventGd OnTitleBtnClick;
   TCheckTitleBtnClickEventGd OnCheckButton;
+  // Record moving (dghRecordMoving, a drag in the indicator column): the handler that moves
+  // the records; without it the default mover is asked.
+  TGridMoveRecordsEventGd OnMoveRecords;
+  // The record number and tree level the dragged records would go to (0 while no drag).
+  int RecordMovingTargetRecNo() const { return FMouseTrackMode == 7 ? FRecMoveTargetRecNo : 0; }
+  int RecordMovingTargetLevel() const { return FRecMoveTargetLevel; }
 
  protected:
+  // Whether a drag of the record in DataRow may start (yes).
+  virtual bool CanBeginRecordMoving(int DataRow);
+  // The horizontal position where the drop line for TreeLevel starts.
+  virtual int CalcMoveTreeLevel(int TreeLevel);
+  // Starts a record drag for a press on Cell; false when none starts.
+  virtual bool BeginRecordMoving(TShiftState Shift, TGridCoord Cell);
+  // Offers the row under X, Y as the drop target.
+  virtual void RecordMovingDragOver(int X, int Y);
+  // Ends the drag; with Accept the records move to an accepted target that differs.
+  virtual void EndRecordMoving(bool Accept);
+  // Passes the selected bookmarks (or the dragged one) to MoveRecords.
+  virtual bool MoveSelectedRecords(int ToRecNo, int TreeLevel, bool CheckOnly);
+  virtual bool MoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel, bool CheckOnly);
+  // The mover used without OnMoveRecords: this program has no data-set adapter that moves
+  // records, so it refuses every drop.
+  virtual bool DefaultMoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel,
+                                  bool CheckOnly);
+
   void KeyPress(char32_t& Key) override;
   void WMChar(TMessage& Message) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -1482,6 +1510,22 @@ class TCustomDBGridGd : public TCustomGrid {
   std::string FPressedChars;
   bool FInColExit = false;
   bool FColExitDone = false;
+  // record moving
+  void RecordMovingTick();
+  void DrawRecordMovingLine();
+  // The record number of the buffered record in DataRow (0 outside the buffer).
+  int RowRecNo(int DataRow);
+  // The buffered row holding record number RecNo, -1 when it is not on screen.
+  int RecNoRow(int RecNo);
+  // Offers RecNo at Level as the new target; true when it became the target.
+  bool OfferRecordMovingTarget(int RecNo, int Level);
+  TBookmark FRecMoveBookmark;
+  int FRecMoveSourceRecNo = 0;
+  int FRecMoveSourceLevel = 0;
+  int FRecMoveTargetRecNo = 0;
+  int FRecMoveTargetLevel = 0;
+  bool FRecMoveLineDrawn = false;
+  TRect FRecMoveLine;
 
   // ---- scrolling, grid messages and edit actions ----
  protected:

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/os/Clipboard.h"
 #include "platform/os/Input.h"
+#include "platform/os/Timers.h"
 #include "platform/rtl/Strings.h"
 
 const classes::TEnumInfo& EnumInfo(TDBGridGdAllowedOperation) {
@@ -624,6 +626,7 @@ bool TCustomDBGridGd::MouseDownOnTitle(TMouseButton Button, TShiftState Shift, T
 }
 
 void TCustomDBGridGd::MouseDownOnData(TMouseButton Button, TShiftState Shift, TGridCoord Cell) {
+  if (Button == mbLeft && BeginRecordMoving(Shift, Cell)) return;
   TDataSet* dataSet = FDataLink->DataSet();
   const int dataCol = Cell.X - FIndicatorOffset;
   const int dataRow = Cell.Y - FTitleOffset;
@@ -720,6 +723,10 @@ void TCustomDBGridGd::MouseMove(TShiftState Shift, int X, int Y) {
     }
   } else if (FMouseTrackMode == 2) {
     TrackColumnSelect(X, Y);
+  } else if (FMouseTrackMode == 7) {
+    // Over the data rows and the row just below the last one shown.
+    const TRect area = DataArea();
+    if (Y >= area.Top && Y < area.Bottom + DefaultRowHeight()) RecordMovingDragOver(X, Y);
   } else if (FPressedCell.X >= 0) {
     const bool over = MouseCoord(X, Y) == FPressedCell;
     if (over != FTitlePressed) {
@@ -751,6 +758,7 @@ void TCustomDBGridGd::EndTitlePress() {
 }
 
 void TCustomDBGridGd::CancelTracking() {
+  if (FMouseTrackMode == 7) EndRecordMoving(false);
   FRowTracking = FCellTracking = false;
   FMouseTrackMode = 0;
   StopAutoScroll();
@@ -758,6 +766,7 @@ void TCustomDBGridGd::CancelTracking() {
 
 void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FMouseTrackMode == 6) EndFrozenSizing(true);
+  if (FMouseTrackMode == 7) EndRecordMoving(true);
   if (FLiveSizing) {
     FLiveSizing = false;
     FGridState = gsNormal;
@@ -938,6 +947,143 @@ void TCustomDBGridGd::TrackColumnSelect(int X, int Y) {
   const int dataCol = cell.X - FIndicatorOffset;
   if (dataCol >= 0 && dataCol < FColumns->Count()) FSelection->Columns()->SelectShift(FColumns->Items(dataCol));
 }
+
+// ---- record moving: a drag in the indicator column ----
+
+bool TCustomDBGridGd::CanBeginRecordMoving(int) { return true; }
+
+int TCustomDBGridGd::CalcMoveTreeLevel(int TreeLevel) { return DataArea().Left + 18 * TreeLevel; }
+
+bool TCustomDBGridGd::BeginRecordMoving(TShiftState Shift, TGridCoord Cell) {
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (!FOptionsGd.Contains(dghRecordMoving) || Cell.X >= FIndicatorOffset || !FDataLink->Active() || !dataSet ||
+      dataSet->IsEmpty() || !HandleAllocated())
+    return false;
+  if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return false;
+  const int dataRow = Cell.Y - FTitleOffset;
+  if (dataRow < 0 || dataRow >= FDataLink->RecordCount()) return false;
+  TBookmark bookmark;
+  {
+    const TActiveRecordScope row(*FDataLink, dataRow);
+    bookmark = dataSet->Bookmark();
+  }
+  // Where rows can be selected, only a selected record is dragged (with the others selected).
+  int index = 0;
+  if (CanSelectRows() && !FSelectedRows->FindBookmark(bookmark, index)) return false;
+  if (!CanBeginRecordMoving(dataRow)) return false;
+  FRecMoveBookmark = bookmark;
+  FRecMoveSourceRecNo = FRecMoveTargetRecNo = RowRecNo(dataRow);
+  FRecMoveSourceLevel = FRecMoveTargetLevel = 0;
+  FMouseTrackMode = 7;
+  if (!MouseCapture()) SetMouseCapture(true);
+  DrawRecordMovingLine();
+  SetTimer(Handle(), grid::AutoScrollTimerId, 60, nullptr);
+  return true;
+}
+
+int TCustomDBGridGd::RowRecNo(int DataRow) {
+  if (DataRow < 0 || DataRow >= FDataLink->RecordCount()) return 0;
+  const TActiveRecordScope row(*FDataLink, DataRow);
+  return FDataLink->DataSet()->RecNo();
+}
+
+int TCustomDBGridGd::RecNoRow(int RecNo) {
+  for (int row = 0; row < FDataLink->RecordCount(); ++row)
+    if (RowRecNo(row) == RecNo) return row;
+  return -1;
+}
+
+// A dotted XOR line five pixels wide at the target row's edge; drawing it again removes it.
+void TCustomDBGridGd::DrawRecordMovingLine() {
+  if (!HandleAllocated()) return;
+  if (!FRecMoveLineDrawn) {
+    const int row = RecNoRow(FRecMoveTargetRecNo);
+    if (row < 0) return;
+    const TRect r = CellRect(0, row + FTitleOffset);
+    const bool below = FRecMoveTargetRecNo > FRecMoveSourceRecNo ||
+                       (FRecMoveTargetRecNo == FRecMoveSourceRecNo && FRecMoveTargetLevel < FRecMoveSourceLevel);
+    const int y = below ? r.Bottom : r.Top;
+    FRecMoveLine = {CalcMoveTreeLevel(FRecMoveTargetLevel), y, ClientWidth(), y};
+  }
+  TCanvas* canvas = Canvas();
+  TPen saved;
+  saved.Assign(canvas->Pen());
+  canvas->Pen()->SetStyle(psDot);
+  canvas->Pen()->SetMode(pmXor);
+  canvas->Pen()->SetWidth(5);
+  canvas->Pen()->SetColor(clWhite);
+  canvas->MoveTo(FRecMoveLine.Left, FRecMoveLine.Top);
+  canvas->LineTo(FRecMoveLine.Right, FRecMoveLine.Top);
+  canvas->SetPen(&saved);
+  FRecMoveLineDrawn = !FRecMoveLineDrawn;
+}
+
+bool TCustomDBGridGd::OfferRecordMovingTarget(int RecNo, int Level) {
+  if (RecNo <= 0 || (RecNo == FRecMoveTargetRecNo && Level == FRecMoveTargetLevel)) return false;
+  // Back at the dragged record is always allowed: it moves nothing.
+  const bool home = RecNo == FRecMoveSourceRecNo && Level == FRecMoveSourceLevel;
+  if (!home && !MoveSelectedRecords(RecNo, Level, true)) return false;
+  if (FRecMoveLineDrawn) DrawRecordMovingLine();
+  FRecMoveTargetRecNo = RecNo;
+  FRecMoveTargetLevel = Level;
+  DrawRecordMovingLine();
+  return true;
+}
+
+void TCustomDBGridGd::RecordMovingDragOver(int X, int Y) {
+  (void)X;  // the tree level would follow X; without a tree every record lies at level 0
+  const int rows = FDataLink->RecordCount();
+  if (rows <= 0) return;
+  const TGridCoord cell = MouseCoord(DataArea().Left, Y);
+  int dataRow = cell.Y - FTitleOffset;
+  if (cell.Y < FTitleOffset) {
+    if (Y < CellRect(0, FTitleOffset + rows - 1).Bottom) return;
+    dataRow = rows - 1;  // the row below the last one shown
+  }
+  OfferRecordMovingTarget(RowRecNo(std::min(dataRow, rows - 1)), 0);
+}
+
+void TCustomDBGridGd::RecordMovingTick() {
+  const TRect area = DataArea();
+  const TPoint at = FMousePoint;
+  const bool down = at.Y >= area.Bottom || at.X >= area.Right;
+  const bool up = !down && at.Y < area.Top;
+  if (!down && !up) {
+    RecordMovingDragOver(at.X, at.Y);
+    return;
+  }
+  // Scroll one record, then take the first or the last row shown.
+  if (FRecMoveLineDrawn) DrawRecordMovingLine();
+  if (down) MoveBy(FDataLink->RecordCount() - FDataLink->ActiveRecord());
+  else MoveBy(-FDataLink->ActiveRecord() - 1);
+  Update();
+  DrawRecordMovingLine();
+  OfferRecordMovingTarget(RowRecNo(down ? FDataLink->RecordCount() - 1 : 0), 0);
+}
+
+void TCustomDBGridGd::EndRecordMoving(bool Accept) {
+  if (FMouseTrackMode != 7) return;
+  FMouseTrackMode = 0;
+  if (FRecMoveLineDrawn) DrawRecordMovingLine();
+  if (HandleAllocated()) KillTimer(Handle(), grid::AutoScrollTimerId);
+  if (Accept && (FRecMoveTargetRecNo != FRecMoveSourceRecNo || FRecMoveTargetLevel != FRecMoveSourceLevel))
+    MoveSelectedRecords(FRecMoveTargetRecNo, FRecMoveTargetLevel, false);
+}
+
+bool TCustomDBGridGd::MoveSelectedRecords(int ToRecNo, int TreeLevel, bool CheckOnly) {
+  std::vector<TBookmark> bookmarks;
+  for (int i = 0; i < FSelectedRows->GetCount(); ++i) bookmarks.push_back(FSelectedRows->GetItem(i));
+  if (bookmarks.empty()) bookmarks.push_back(FRecMoveBookmark);
+  return MoveRecords(bookmarks, ToRecNo, TreeLevel, CheckOnly);
+}
+
+bool TCustomDBGridGd::MoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel,
+                                  bool CheckOnly) {
+  if (OnMoveRecords) return OnMoveRecords(this, BookmarkList, ToRecNo, TreeLevel, CheckOnly);
+  return DefaultMoveRecords(BookmarkList, ToRecNo, TreeLevel, CheckOnly);
+}
+
+bool TCustomDBGridGd::DefaultMoveRecords(const std::vector<TBookmark>&, int, int, bool) { return false; }
 
 // ---- clipboard keys ----
 

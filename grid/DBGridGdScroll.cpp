@@ -258,6 +258,10 @@ void TCustomDBGridGd::AutoScrollTick() {
 }
 
 void TCustomDBGridGd::WMTimer(TMessage& Message) {
+  if (Message.WParam == grid::AutoScrollTimerId && MouseTrackMode() == 7) {
+    RecordMovingTick();
+    return;
+  }
   if (Message.WParam == grid::AutoScrollTimerId && (FRowTracking || FCellTracking)) {
     AutoScrollTick();
     return;
