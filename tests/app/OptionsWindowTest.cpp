@@ -225,6 +225,29 @@ TEST_F(OptionsWindowTest, TypingAndDeleteChangeNoTimeEdit) {
   }
 }
 
+// The prelude field's button picks the file in the open dialog: OK gives the first chosen file,
+// Cancel keeps the field; leaving the field shows its path as its hint.
+TEST_F(OptionsWindowTest, ThePreludeIsChosenInTheOpenDialog) {
+  StartProgram();
+  bool ok = true;
+  fc::SetShellDialogRunner([&ok](TFcShellDialog* Dialog) {
+    static_cast<TFcOpenDialog*>(Dialog)->Files()->Add("/music/ding.mp3");
+    static_cast<TFcOpenDialog*>(Dialog)->Files()->Add("/music/dong.mp3");
+    return ok;
+  });
+  Form2->FcButtonEdit1ButtonClick(Form2->FcButtonEdit1);
+  EXPECT_EQ(Form2->FcButtonEdit1->Text(), "/music/ding.mp3");
+  ok = false;
+  Form2->FcButtonEdit1ButtonClick(Form2->FcButtonEdit1);
+  EXPECT_EQ(Form2->FcButtonEdit1->Text(), "/music/ding.mp3");
+  fc::SetShellDialogRunner(nullptr);
+  ASSERT_TRUE(Form2->FcButtonEdit1->OnMouseLeave);
+  Form2->FcButtonEdit1->OnMouseLeave(Form2->FcButtonEdit1);
+  EXPECT_EQ(Form2->FcButtonEdit1->Hint(), "/music/ding.mp3");
+  EXPECT_TRUE(Form2->FcButtonEdit1->OnButtonClick);
+  EXPECT_FALSE(Form2->FcButtonEdit1->AllowKeyEdit());
+}
+
 // Two ticks of the time check within one second run the second's action once.
 TEST_F(OptionsWindowTest, ATimeActionRunsOnceInItsSecond) {
   WriteConfig({{"自动关机时间", "08:00:00"}});
