@@ -7,6 +7,8 @@
 
 #include "controls/input/FcEdit.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/TypeInfo.h"
+#include "platform/gdi/Surface.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Messages.h"
@@ -293,6 +295,28 @@ TEST_F(FcEditTest, TheMemoWheelScrollsLinesOrAPagePerNotch) {
   EXPECT_EQ(first(), page - 3);
 }
 
+TEST_F(FcEditTest, TheMemoPaintsItsFrameAndTurnsItHotWithTheFocusOrTheMouse) {
+  auto* memo = Add<TFcMemo>(8, 8, 200, 60);
+  auto* other = Add<TFcEdit>(8, 100);
+  memo->SetFrameColor(clRed);
+  memo->SetFrameHotColor(clBlue);
+  memo->SetFrameHotTrack(true);
+  ShowForm();
+  other->SetFocus();
+  App.ProcessMessages();
+  auto edge = [&] { return gdi::ColorOfPixel(App.Presenter().Snapshot(Form->Handle()).Get(8, 30)); };
+  EXPECT_EQ(edge(), RGB(255, 0, 0)) << "the frame at rest";
+  memo->SetFocus();
+  App.ProcessMessages();
+  EXPECT_EQ(edge(), RGB(0, 0, 255)) << "focused";
+  other->SetFocus();
+  App.ProcessMessages();
+  EXPECT_EQ(edge(), RGB(255, 0, 0));
+  Input.MoveTo(Form->Handle(), {100, 30});
+  App.RunFor(50);
+  EXPECT_EQ(edge(), RGB(0, 0, 255)) << "under the mouse";
+}
+
 TEST_F(FcEditTest, ThePictureOfEditsInTheirStatesAndFrames) {
   Form->SetColor(clBtnFace);
   auto* plain = Add<TFcEdit>(8, 8);
@@ -331,10 +355,23 @@ TEST_F(FcEditTest, ThePictureOfEditsInTheirStatesAndFrames) {
   memo->SetFrameVisible(true);
   memo->SetFrameStyle(fsRaised);
   memo->Lines()->SetText("first line\r\nsecond line");
+  // Every frame style, and the hot frame of an edit under the mouse.
+  for (int style = fsNone; style <= fsLastFrameStyle; ++style) {
+    auto* framed = Add<TFcEdit>(290, 4 + style * 21, 120, 19);
+    framed->SetFrameVisible(true);
+    framed->SetFrameStyle(static_cast<TFrameStyle>(style));
+    framed->SetText(classes::GetEnumName(EnumInfo(TFrameStyle{}), style));
+  }
+  auto* hot = Add<TFcEdit>(8, 216, 262, 19);
+  hot->SetFrameHotTrack(true);
+  hot->SetFrameHotColor(clRed);
+  hot->SetText("hot frame under the mouse");
+  Form->SetWidth(420);
   ShowForm();
   pressed->SetButtonState(dbsPressed);
   flatHot->SetFocus();
-  App.ProcessMessages();
+  Input.MoveTo(Form->Handle(), {200, 225});
+  App.RunFor(50);
   EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "framed-edits", 24, 150));
 }
 
