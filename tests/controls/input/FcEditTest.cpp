@@ -254,6 +254,30 @@ TEST_F(FcEditTest, WithTabOnEnterEnterMovesOnAndNeverReachesTheEdit) {
   EXPECT_TRUE(edit->Focused());
 }
 
+TEST_F(FcEditTest, AMaskErrorTakesTheMessageOfOnMaskErrorOrTheEditsOwn) {
+  auto* edit = Add<TFcEdit>(8, 8);
+  edit->SetEditMask("00:00;1;_");
+  ShowForm();
+  edit->SetFocus();
+  App.ProcessMessages();
+  Input.Type("1");
+  App.RunFor(50);
+  const struct {
+    const char* Given;  // nullptr: no handler
+    const char* Raised;
+  } cases[] = {{nullptr, SMaskEditErr}, {"", SMaskEditErr}, {"时间不对", "时间不对"}};
+  for (const auto& c : cases) {
+    if (c.Given) edit->OnMaskError = [&c](TObject*, std::string& Message) { Message = c.Given; };
+    else edit->OnMaskError = nullptr;
+    try {
+      edit->ValidateEdit();
+      ADD_FAILURE() << "no mask error";
+    } catch (const EDBEditError& e) {
+      EXPECT_EQ(std::string(e.Message()), c.Raised);
+    }
+  }
+}
+
 TEST_F(FcEditTest, TheMemoMovesToAColumnOnlyWithinItsLine) {
   auto* memo = Add<TFcMemo>(8, 8, 200, 100);
   std::vector<std::pair<int, int>> told;

@@ -430,6 +430,41 @@ TEST_F(SpinEditTest, StepsAreClampedToTheRange) {
   EXPECT_TRUE(Clicks.empty());
 }
 
+TEST_F(SpinEditTest, TheWheelStepsByIncrementOrByAPageWithCtrl) {
+  Edit->SetValue(50);
+  Input.MoveTo(Form->Handle(), Centre(Edit));
+  Input.Wheel(1);
+  App.RunFor(50);
+  EXPECT_EQ(Edit->Value(), 51);
+  Input.KeyDown(VK_CONTROL);
+  Input.Wheel(-1);
+  Input.KeyUp(VK_CONTROL);
+  App.RunFor(50);
+  EXPECT_EQ(Edit->Value(), 41);
+  EXPECT_EQ(Clicks, (std::vector<TSpinButtonType>{sbUp, sbDown}));
+}
+
+TEST_F(SpinEditTest, CutAndPasteChangeTheTextOnlyWhereTheKeysMay) {
+  const struct {
+    bool KeyEdit, ReadOnly, Changes;
+  } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const auto& c : cases) {
+    Edit->SetReadOnly(false);
+    Edit->SetValue(12);
+    Edit->SelectAll();
+    Edit->CopyToClipboard();
+    Edit->SetValue(7);
+    Edit->SetAllowKeyEdit(c.KeyEdit);
+    Edit->SetReadOnly(c.ReadOnly);
+    Edit->SelectAll();
+    SendMessage(Edit->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(Edit->Text(), c.Changes ? "12" : "7") << c.KeyEdit << c.ReadOnly;
+    Edit->SelectAll();
+    SendMessage(Edit->Handle(), WM_CUT, 0, 0);
+    EXPECT_EQ(Edit->Text().empty(), c.Changes) << c.KeyEdit << c.ReadOnly;
+  }
+}
+
 TEST_F(SpinEditTest, AMinAboveMaxPullsBoth) {
   Edit->SetValue(50);
   Edit->SetMin(200);
