@@ -393,6 +393,10 @@ TEST_F(SpinEditTest, StartsWithItsDefaultsAndButtons) {
   EXPECT_EQ(Edit->GetButton(sbUp), buttons->UpRightButton());
   const LRESULT margins = Edit->Perform(EM_GETMARGINS, 0, 0);
   EXPECT_EQ(HIWORD(margins), buttons->Width() + 2);
+  // The edit makes its buttons: a window definition holds none.
+  Edit->SetName("Volume");
+  const std::string text = WriteComponentText(Edit);
+  EXPECT_EQ(text.find("TFcSpinButtons"), std::string::npos) << text;
 }
 
 TEST_F(SpinEditTest, StepsAreClampedToTheRange) {
