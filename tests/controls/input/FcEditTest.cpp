@@ -150,6 +150,37 @@ TEST_F(FcEditTest, TheFocusColourIsStoredOnlyWhenItDiffersFromTheColour) {
   EXPECT_EQ(WriteComponentText(Form.get()).find("  Color = "), std::string::npos) << "not while disabled";
 }
 
+TEST_F(FcEditTest, AFrameControllerImposesItsSettingsWhichAreThenNotStored) {
+  auto* controller = new TFcFrameController(Form.get());
+  controller->SetFrameVisible(true);
+  controller->SetFrameColor(clRed);
+  controller->SetFocusColor(clYellow);
+  auto* edit = Add<TFcEdit>(8, 8);
+  edit->SetName("E");
+  auto* memo = Add<TFcMemo>(8, 40, 120, 40);
+  memo->SetName("M");
+  edit->SetFrameController(controller);
+  memo->SetFrameController(controller);
+  EXPECT_TRUE(edit->FrameVisible());
+  EXPECT_EQ(edit->FrameColor(), clRed);
+  EXPECT_EQ(edit->FocusColor(), clYellow);
+  EXPECT_EQ(memo->FrameColor(), clRed);
+  std::string text = WriteComponentText(edit) + WriteComponentText(memo);
+  EXPECT_EQ(text.find("FrameColor"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FocusColor"), std::string::npos) << text;
+  // Without its member the edit keeps and stores its own value.
+  edit->SetFrameControllerNotifications(AllFrameControllerNotifications - TFcFrameControllerNotifications{fcpFrameColor});
+  edit->SetFrameColor(clBlue);
+  controller->SetFrameColor(clGreen);
+  EXPECT_EQ(edit->FrameColor(), clBlue);
+  EXPECT_EQ(memo->FrameColor(), clGreen);
+  text = WriteComponentText(edit);
+  EXPECT_NE(text.find("FrameColor = clBlue"), std::string::npos) << text;
+  delete controller;
+  EXPECT_EQ(edit->FrameController(), nullptr);
+  EXPECT_EQ(memo->FrameController(), nullptr);
+}
+
 TEST_F(FcEditTest, F4UnderAnyShiftAndDownWithAltAloneOpenTheDropButton) {
   auto* edit = Add<TDropEdit>(8, 8);
   edit->SetDropButtonVisible(true);
