@@ -14,6 +14,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/gdi/Colors.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/rtl/Clock.h"
 #include "tests/support/HeadlessApp.h"
@@ -342,6 +343,20 @@ TEST_F(SpinnerTest, TheRangeHoldsAndARefusedChangeFiresNothing) {
   EXPECT_EQ(Spinner->Value(), 0);
   Key(VK_UP);
   EXPECT_EQ(Spinner->Value(), 0);
+}
+
+TEST_F(SpinnerTest, LargerImagesWidenTheButtonsAndRaiseTheSpinner) {
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  Spinner->SetImages(&images);
+  EXPECT_EQ(Spinner->ButtonWidth(), 18) << "the images fit already";
+  EXPECT_EQ(Spinner->Height(), 21);
+  images.SetSize(24, 24);  // a change of the list fits again
+  EXPECT_EQ(Spinner->ButtonWidth(), 28);
+  EXPECT_EQ(Spinner->Height(), 28);
+  Spinner->SetImages(nullptr);
+  images.SetSize(40, 40);
+  EXPECT_EQ(Spinner->ButtonWidth(), 28) << "a list no longer used is not followed";
 }
 
 TEST_F(SpinnerTest, ShowsTheValueInHexWithItsPrefix) {
