@@ -239,6 +239,25 @@ TEST_F(FcEditTest, TheDropButtonTakesClicksInTheNonClientAreaWithTheArrowCursor)
   EXPECT_EQ(edit->Drops, 1);
 }
 
+TEST_F(FcEditTest, ALongTextStaysLeftOfTheDropButton) {
+  auto* full = Add<TDropEdit>(8, 8);
+  auto* empty = Add<TDropEdit>(8, 40);
+  for (TDropEdit* e : {full, empty}) e->SetDropButtonVisible(true);
+  full->SetText(std::string(60, 'W'));
+  ShowForm();
+  full->SetSelStart(60);  // the caret at the end scrolls the text to its last characters
+  App.ProcessMessages();
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  const int buttonLeft = Form->ScreenToClient(full->ClientToScreen({full->ClientWidth(), 0})).X;
+  int inked = 0;
+  for (int y = 10; y < 27; ++y) {
+    for (int x = buttonLeft; x < 8 + 120 - 2; ++x)
+      EXPECT_EQ(shot.Get(x, y), shot.Get(x, y + 32)) << "the button column at " << x << "," << y;
+    for (int x = buttonLeft - 8; x < buttonLeft; ++x) inked += shot.Get(x, y) != shot.Get(x, y + 32);
+  }
+  EXPECT_GT(inked, 0) << "the text runs up to the button";
+}
+
 TEST_F(FcEditTest, ReadOnlyDropsTheDropButtonAndOnlyAWantedOneComesBack) {
   auto* edit = Add<TDropEdit>(8, 8);
   ShowForm();
