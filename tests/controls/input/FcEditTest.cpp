@@ -243,12 +243,13 @@ TEST_F(FcEditTest, ALongTextStaysLeftOfTheDropButton) {
   auto* full = Add<TDropEdit>(8, 8);
   auto* empty = Add<TDropEdit>(8, 40);
   for (TDropEdit* e : {full, empty}) e->SetDropButtonVisible(true);
-  full->SetText(std::string(60, 'W'));
   ShowForm();
-  full->SetSelStart(60);  // the caret at the end scrolls the text to its last characters
-  App.ProcessMessages();
+  full->SetFocus();
+  Input.Type(std::string(40, 'W'));  // typed: only the client area paints again
+  App.RunFor(50);
   const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-  const int buttonLeft = Form->ScreenToClient(full->ClientToScreen({full->ClientWidth(), 0})).X;
+  // The button's column: the last scroll-bar width inside the 2-pixel border.
+  const int buttonLeft = 8 + 120 - 2 - GetSystemMetrics(SM_CXVSCROLL);
   int inked = 0;
   for (int y = 10; y < 27; ++y) {
     for (int x = buttonLeft; x < 8 + 120 - 2; ++x)
