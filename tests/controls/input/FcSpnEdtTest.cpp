@@ -16,6 +16,7 @@
 #include "platform/gdi/Colors.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/Themes.h"
 #include "platform/rtl/Clock.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
@@ -412,6 +413,26 @@ TEST_F(SpinEditTest, StartsWithItsDefaultsAndButtons) {
   Edit->SetName("Volume");
   const std::string text = WriteComponentText(Edit);
   EXPECT_EQ(text.find("TFcSpinButtons"), std::string::npos) << text;
+}
+
+TEST_F(SpinEditTest, TheButtonsStandByTheEdgeTheFrameLeaves) {
+  // Left, top, width and height by the edit's width W, height H and the buttons' width B.
+  const struct {
+    bool Styles, Ctl3D;
+    int Right, Top, Shorter;  // left = W - B - Right, height = H - Shorter
+  } cases[] = {{false, true, 4, 0, 4}, {false, false, 1, 1, 2}, {true, true, 3, -1, 2}};
+  for (const auto& c : cases) {
+    os::SetThemeActive(c.Styles);
+    Edit->SetCtl3D(c.Ctl3D);
+    Edit->SetWidth(70);
+    Edit->SetWidth(60);
+    TFcSpinButtons* b = Edit->SpinButtons();
+    const int w = Edit->Width(), h = Edit->Height();
+    EXPECT_EQ((TRect{b->Left(), b->Top(), b->Width(), b->Height()}),
+              (TRect{w - 17 - c.Right, c.Top, 17, h - c.Shorter}))
+        << c.Styles << c.Ctl3D;
+  }
+  os::SetThemeActive(false);
 }
 
 TEST_F(SpinEditTest, StepsAreClampedToTheRange) {
