@@ -732,6 +732,7 @@ class TFcPageControl : public TFcCustomTabControl {
   void CMColorChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
 
  private:
   friend class TFcTabSheet;

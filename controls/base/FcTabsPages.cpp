@@ -155,7 +155,16 @@ void TFcTabSheet::CMShowingChanged(TMessage& Message) {
 
 // ---- TFcPageControl ----
 
-TFcPageControl::TFcPageControl(TComponent* AOwner) : TFcCustomTabControl(AOwner) {}
+TFcPageControl::TFcPageControl(TComponent* AOwner) : TFcCustomTabControl(AOwner) {
+  // Children come only as pages (through their PageControl); the control paints all of itself.
+  SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls} + TControlStyle{csOpaque});
+  SetHeight(150);
+}
+
+void TFcPageControl::CreateParams(TCreateParams& Params) {
+  TFcCustomTabControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
 
 TFcPageControl::~TFcPageControl() {
   for (TFcTabSheet* page : FPages) page->FPageControl = nullptr;

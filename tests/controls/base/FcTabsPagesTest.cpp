@@ -11,6 +11,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/Snapshot.h"
@@ -70,6 +71,14 @@ class PageControlTest : public test::HeadlessTest {
   test::TInputDriver Input;
   TEventLog Log;
 };
+
+TEST_F(PageControlTest, ANewPageControlTakesOnlyPagesAndClipsThem) {
+  TFcPageControl fresh(Form.get());
+  EXPECT_EQ(fresh.Height(), 150);
+  EXPECT_FALSE(fresh.ControlStyle().Contains(csAcceptsControls));
+  EXPECT_TRUE(fresh.ControlStyle().Contains(csOpaque));
+  EXPECT_TRUE(GetWindowLong(Pages->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
+}
 
 TEST_F(PageControlTest, ATabSelectsItsPageAfterTheVetoAndBeforeTheChangeEvents) {
   Log.Watch(Pages);
@@ -544,6 +553,39 @@ TEST(StripButtonPlaceTest, TheButtonsLineUpFromTheStripsEnd) {
     EXPECT_EQ(StripButtonOrigin(sbMenu, place), c.Menu) << name;
     EXPECT_EQ(StripButtonOrigin(sbScroller, place), c.Scroller) << name;
   }
+}
+
+// A strip button's face: outlined in its frame colour; enabled, a gradient from the dark shade
+// of ButtonColor at the top to the light one at the bottom (flat without gradients), darker
+// while pressed and lighter while hot; disabled, a plain light fill.
+TEST_F(StripButtonsTest, AButtonFaceShadesByItsState) {
+  TBitmap bitmap;
+  bitmap.SetSize(20, 20);
+  const TRect rect{0, 0, 20, 20};
+  struct TFace {
+    COLORREF Frame, Top, Bottom;
+  };
+  auto face = [&](bool Enabled, bool Hot, bool Pressed) {
+    PaintStripButtonFace(bitmap.Canvas(), rect, Pages, Enabled, clRed, Hot, Pressed);
+    TCanvas* c = bitmap.Canvas();
+    return TFace{ColorToRGB(c->Pixels(0, 10)), ColorToRGB(c->Pixels(10, 1)), ColorToRGB(c->Pixels(10, 18))};
+  };
+  auto lightness = [](COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C); };
+  const TFace normal = face(true, false, false), hot = face(true, true, false), pressed = face(true, false, true);
+  for (const TFace& f : {normal, hot, pressed}) {
+    EXPECT_EQ(f.Frame, ColorToRGB(clRed));
+    EXPECT_LT(lightness(f.Top), lightness(f.Bottom)) << "dark at the top";
+  }
+  EXPECT_LT(lightness(pressed.Top), lightness(normal.Top));
+  EXPECT_GT(lightness(hot.Top), lightness(normal.Top));
+  const TFace disabled = face(false, true, true);
+  EXPECT_EQ(disabled.Frame, ColorToRGB(clRed));
+  EXPECT_EQ(disabled.Top, ColorToRGB(BrightenColor(clBtnShadow, 30)));
+  EXPECT_EQ(disabled.Bottom, disabled.Top);
+  Pages->SetUseGradients(false);
+  const TFace flat = face(true, false, true);
+  EXPECT_EQ(flat.Top, ColorToRGB(DarkenColor(Pages->ButtonColor(), 30)));
+  EXPECT_EQ(flat.Bottom, flat.Top);
 }
 
 TEST(ActiveTabCloseButtonTest, ItIsSmallOnLowTabsAndSitsAtTheTabsEnd) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/base/FcGrafx.h"
 #include "controls/base/FcTabs.h"
 #include "platform/classes/Filer.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Surface.h"
 #include "platform/graphics/Bitmap.h"
@@ -419,6 +422,18 @@ TEST_F(FcTabsTest, TheRowThicknessIsStreamedAsFixedDimension) {
 
 // ---- selection ----
 
+TEST_F(FcTabsTest, ALoadedTabControlStartsOnItsStreamedTab) {
+  Tabs->SetCaptions({"One", "Two", "Three"});
+  Record();
+  Tabs->SetComponentState(csLoading, true);
+  Tabs->SetTabIndex(2);
+  EXPECT_TRUE(Events.empty()) << "while loading the value is only stored";
+  Tabs->SetComponentState(csLoading, false);
+  Tabs->Loaded();
+  EXPECT_EQ(Tabs->TabIndex(), 2);
+  EXPECT_EQ(Events, (std::vector<std::string>{"changing 2", "change 2", "page 2"}));
+}
+
 TEST_F(FcTabsTest, TabIndexOutOfRangeSelectsNothingWithoutEvents) {
   Tabs->SetCaptions({"One", "Two", "Three"});
   Record();
@@ -450,14 +465,22 @@ TEST_F(FcTabsTest, TabIndexOutOfRangeSelectsNothingWithoutEvents) {
 TEST_F(FcTabsTest, AVetoHoldsAgainstTheMouseAndTheKeysTryTheNextTab) {
   Tabs->SetCaptions({"One", "Two", "Three", "Four"});
   Tabs->SetTabIndex(0);
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(10, 170, 80, 20);
   Show();
+  edit->SetFocus();
   Record({1});
   int clicks = 0;
   Tabs->OnTabClick = [&](TObject*) { ++clicks; };
   ClickTab(1);
   EXPECT_EQ(Tabs->TabIndex(), 0);
   EXPECT_EQ(clicks, 0);
-  EXPECT_TRUE(Tabs->Focused()) << "the click takes the focus";
+  EXPECT_FALSE(Tabs->Focused()) << "another tab than the active one leaves the focus where it is";
+  ClickTab(0);
+  EXPECT_TRUE(Tabs->Focused()) << "a click on the active tab takes the focus";
+  EXPECT_EQ(clicks, 1);
+  clicks = 0;
   ClickTab(2);
   EXPECT_EQ(Tabs->TabIndex(), 2);
   EXPECT_EQ(clicks, 1);
@@ -517,6 +540,11 @@ TEST_F(FcTabsTest, TheArrowSearchEndsWhenEveryTabIsRefused) {
   Key(VK_RIGHT);
   EXPECT_EQ(Tabs->TabIndex(), -1);
   EXPECT_EQ(Events, (std::vector<std::string>{"changing 0", "changing 1", "changing 2"}));
+  // Backward from no tab the search begins at the last one.
+  Events.clear();
+  Key(VK_LEFT);
+  EXPECT_EQ(Tabs->TabIndex(), -1);
+  EXPECT_EQ(Events, (std::vector<std::string>{"changing 2", "changing 1", "changing 0"}));
   // From a selected tab the search stops when it is back there.
   Tabs->OnChanging = nullptr;
   Tabs->SetTabIndex(1);
@@ -645,6 +673,94 @@ TEST_F(FcTabsTest, TheDragIndicatorIsDrawnInXorAndASecondDrawErasesIt) {
   EXPECT_EQ(pixel({-8, 27}), before) << "the notch leaves the parent's pixels";
   Tabs->DrawDragIndicator(r);
   EXPECT_EQ(pixel({-2, 21}), before);
+}
+
+// ---- painting ----
+
+class FcTabsPaintTest : public FcTabsTest {
+ protected:
+  COLORREF Pixel(TPoint P) {
+    const TPoint f = OnForm(P);
+    return gdi::ColorOfPixel(App.Presenter().Snapshot(Form->Handle()).Get(f.X, f.Y));
+  }
+  static int Lightness(COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C); }
+  // A point Depth pixels in from the outer edge of tab Index (from the card side when FromCard),
+  // in the middle along the strip.
+  TPoint Across(int Index, int Depth, bool FromCard) {
+    const TRect r = Tabs->GetTabRect(Index);
+    const TPoint c = Centre(r);
+    const bool outerLow = Tabs->TabOrientation() == toTop || Tabs->TabOrientation() == toLeft;
+    const int sign = (outerLow != FromCard) ? 1 : -1;
+    switch (Tabs->TabOrientation()) {
+      case toTop:
+      case toBottom: {
+        const int edge = (outerLow != FromCard) ? r.Top : r.Bottom - 1;
+        return {c.X, edge + sign * Depth};
+      }
+      case toLeft:
+      case toRight: {
+        const int edge = (outerLow != FromCard) ? r.Left : r.Right - 1;
+        return {edge + sign * Depth, c.Y};
+      }
+    }
+    return c;
+  }
+};
+
+// The other tabs run from their dark shade at the strip's outer edge to the light one at the card.
+TEST_F(FcTabsPaintTest, AnUnselectedTabIsDarkAtItsOuterEdgeAndLightAtTheCard) {
+  Tabs->SetTabStyle(tsSquareCorners);
+  Tabs->SetCaptions({"", ""});
+  Tabs->SetTabIndex(1);
+  Tabs->SetHotTrack(false);
+  Show();
+  for (TFcTabOrientation o : kOrientations) {
+    SCOPED_TRACE(EnumInfo(o).Names[o]);
+    Tabs->SetTabOrientation(o);
+    Tabs->Repaint();
+    App.ProcessMessages();
+    const COLORREF outer = Pixel(Across(0, 3, false)), inner = Pixel(Across(0, 3, true));
+    EXPECT_LT(Lightness(outer) + 30, Lightness(inner));
+  }
+}
+
+// Hot tracking as a bar on bottom tabs: the hot tab gets a band 4 pixels deep at its outer edge
+// in its darkened colour, the selected one in the highlight colour; the hot state wins over the
+// selected one, and each tab's text colour is offered by its state.
+TEST_F(FcTabsPaintTest, TheHotAndSelectionBarsAndTheTextStyleOfEachState) {
+  Tabs->SetTabOrientation(toBottom);
+  Tabs->SetHotTrackStyle(htsTabBar);
+  Tabs->SetCaptions({"One", "Two", "Three"});
+  Tabs->Tabs()->Items(2)->Enabled = false;
+  Tabs->SetTabIndex(0);
+  std::map<int, TFcTextStyle> styles;
+  Tabs->OnGetTextColor = [&styles](TObject*, int Index, TFcTextStyle Style, TColor&, bool&) { styles[Index] = Style; };
+  Show();
+  // Beside the caption, Depth pixels in from the tab's outer (lower) edge.
+  auto band = [this](int Index, int Depth) {
+    const TRect r = Tabs->GetTabRect(Index);
+    return Pixel({r.Left + 4, r.Bottom - 1 - Depth});
+  };
+  const COLORREF highlight = ColorToRGB(Tabs->TabColors()->HighlightBar());
+  const COLORREF hot = ColorToRGB(DarkenColor(Tabs->Color(), 40));
+  EXPECT_EQ(band(0, 0), highlight);
+  EXPECT_EQ(band(0, 2), highlight);
+  EXPECT_NE(band(0, 3), highlight) << "4 pixels deep, the outline's row included";
+  EXPECT_NE(band(1, 2), hot);
+  EXPECT_EQ(styles, (std::map<int, TFcTextStyle>{{0, tsSelected}, {1, tsUnselected}, {2, tsDisabled}}));
+  MoveTo(Centre(Tabs->GetTabRect(1)));
+  EXPECT_EQ(Tabs->HotTab(), 1);
+  EXPECT_EQ(band(1, 2), hot);
+  EXPECT_EQ(band(0, 2), highlight);
+  EXPECT_EQ(styles[1], tsHotTrack);
+  MoveTo(Centre(Tabs->GetTabRect(0)));
+  EXPECT_EQ(band(0, 2), hot) << "hot before selected";
+  EXPECT_EQ(styles[0], tsHotTrack);
+  EXPECT_NE(band(1, 2), hot);
+  // A disabled tab under the mouse stays disabled.
+  MoveTo(Centre(Tabs->GetTabRect(2)));
+  EXPECT_EQ(Tabs->HotTab(), 2);
+  EXPECT_EQ(styles[2], tsDisabled);
 }
 
 // ---- picture ----
