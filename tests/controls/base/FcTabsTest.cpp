@@ -32,8 +32,15 @@ namespace {
 class TTestTabs : public TFcCustomTabControl {
  public:
   using TFcCustomTabControl::TFcCustomTabControl;
-  using TFcCustomTabControl::DrawDragIndicator;
+  using TFcCustomTabControl::DragOver;
   int Closed = 0;
+  // Every rectangle the drop indicator was drawn or erased at.
+  std::vector<TRect> Indicators;
+
+  void DrawDragIndicator(const TRect& Rect) override {
+    Indicators.push_back(Rect);
+    TFcCustomTabControl::DrawDragIndicator(Rect);
+  }
 
   void SetCaptions(const std::vector<std::string>& Captions) {
     Tabs()->Clear();
@@ -655,6 +662,39 @@ TEST_F(FcTabsTest, HoldingADraggedTabBesideTheControlScrollsAfter400AndThenEvery
   EXPECT_EQ(Tabs->FirstShownTab(), start - 2) << "the drop stops the scrolling";
 }
 
+// On top tabs the indicator stands on the target's edge away from the active tab, 8 pixels
+// before it and 7 after, 2 above the tab and 6 into it; where the slant leaves the outer corner
+// further in it moves half a row toward the tab, and on the square shapes' trailing edge one
+// pixel along.
+TEST_F(FcTabsTest, TheDropIndicatorStandsOnTheTargetsEdgeAwayFromTheActiveTab) {
+  Tabs->SetCaptions({"One", "Two", "Three"});
+  Show();
+  for (TFcTabStyle style : kStyles)
+    for (bool leading : {true, false}) {
+      SCOPED_TRACE(std::string(EnumInfo(style).Names[style]) + (leading ? " leading" : " trailing"));
+      Tabs->SetTabStyle(style);
+      Tabs->SetTabIndex(leading ? 2 : 0);
+      const TRect target = Tabs->GetTabRect(1);
+      const int half = Tabs->FixedDimension() / 2;
+      int edge = leading ? target.Left : target.Right;
+      if (leading && (style == tsDoubleSlant || style == tsBackSlant)) edge += half;
+      if (!leading && (style == tsSingleSlant || style == tsDoubleSlant)) edge -= half;
+      if (!leading && (style == tsCutCorner || style == tsRoundCorners || style == tsSquareCorners)) edge += 1;
+      Tabs->Indicators.clear();
+      bool accept = false;
+      Tabs->DragOver(Tabs, Centre(target).X, Centre(target).Y, dsDragMove, accept);
+      EXPECT_TRUE(accept);
+      ASSERT_EQ(Tabs->Indicators.size(), 1u);
+      EXPECT_EQ(Tabs->Indicators[0], TRect(edge - 8, target.Top - 2, edge + 7, target.Top + 6));
+      // Over the active tab nothing is accepted and the indicator goes.
+      const TRect active = Tabs->GetTabRect(Tabs->TabIndex());
+      Tabs->DragOver(Tabs, Centre(active).X, Centre(active).Y, dsDragMove, accept);
+      EXPECT_FALSE(accept);
+      ASSERT_EQ(Tabs->Indicators.size(), 2u);
+      EXPECT_EQ(Tabs->Indicators[1], Tabs->Indicators[0]) << "erased where it was drawn";
+    }
+}
+
 TEST_F(FcTabsTest, TheDragIndicatorIsDrawnInXorAndASecondDrawErasesIt) {
   Tabs->SetCaptions({"One", "Two"});
   Form->SetColor(clWhite);
@@ -724,12 +764,43 @@ TEST_F(FcTabsPaintTest, AnUnselectedTabIsDarkAtItsOuterEdgeAndLightAtTheCard) {
   }
 }
 
+// Coloured tabs shade from their colour darkened at the outer edge to it brightened at the card;
+// a tab whose brightened colour is close to white takes the button face as its dark shade.
+TEST_F(FcTabsPaintTest, AColouredTabShadesFromItsOwnColour) {
+  Tabs->SetTabStyle(tsSquareCorners);
+  Tabs->SetCaptions({"", ""});
+  Tabs->SetTabIndex(1);
+  Tabs->SetHotTrack(false);
+  Tabs->SetUseColoredTabs(true);
+  Show();
+  auto near = [](COLORREF A, TColor B) {
+    const COLORREF b = ColorToRGB(B);
+    return std::abs(GetRValue(A) - GetRValue(b)) <= 12 && std::abs(GetGValue(A) - GetGValue(b)) <= 12 &&
+           std::abs(GetBValue(A) - GetBValue(b)) <= 12;
+  };
+  struct TCase {
+    TColor Color, Dark, Light;
+  };
+  const TCase cases[] = {
+      {clRed, DarkenColor(clRed, 40), BrightenColor(clRed, 20)},
+      {static_cast<TColor>(RGB(255, 200, 200)), clBtnFace, BrightenColor(RGB(255, 200, 200), 20)},
+  };
+  for (const TCase& c : cases) {
+    Tabs->Tabs()->Items(0)->Color = c.Color;
+    Tabs->InvalidateTabRegions();
+    App.ProcessMessages();
+    EXPECT_TRUE(near(Pixel(Across(0, 1, false)), c.Dark)) << std::hex << Pixel(Across(0, 1, false));
+    EXPECT_TRUE(near(Pixel(Across(0, 1, true)), c.Light)) << std::hex << Pixel(Across(0, 1, true));
+  }
+}
+
 // Hot tracking as a bar on bottom tabs: the hot tab gets a band 4 pixels deep at its outer edge
 // in its darkened colour, the selected one in the highlight colour; the hot state wins over the
 // selected one, and each tab's text colour is offered by its state.
 TEST_F(FcTabsPaintTest, TheHotAndSelectionBarsAndTheTextStyleOfEachState) {
   Tabs->SetTabOrientation(toBottom);
   Tabs->SetHotTrackStyle(htsTabBar);
+  Tabs->SetShowFocusRect(false);
   Tabs->SetCaptions({"One", "Two", "Three"});
   Tabs->Tabs()->Items(2)->Enabled = false;
   Tabs->SetTabIndex(0);
