@@ -130,6 +130,27 @@ TEST_F(PageControlTest, APageWithAHiddenTabShowsWithNoTabSelected) {
   EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
 }
 
+TEST_F(PageControlTest, FocusedWithTheActivePagesTabHiddenTheFocusGoesIntoThePage) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Sheets[1]);
+  auto* outside = new TEdit(Form.get());
+  outside->SetParent(Form.get());
+  outside->SetBounds(0, 190, 50, 10);
+  Sheets[1]->SetTabVisible(false);
+  Pages->SetActivePage(Sheets[1]);
+  App.ProcessMessages();
+  outside->SetFocus();
+  Pages->SetFocus();
+  App.ProcessMessages();
+  EXPECT_TRUE(edit->Focused());
+  // With its tab shown the control keeps the focus itself.
+  Sheets[1]->SetTabVisible(true);
+  outside->SetFocus();
+  Pages->SetFocus();
+  App.ProcessMessages();
+  EXPECT_TRUE(Pages->Focused());
+}
+
 TEST_F(PageControlTest, AnActivePageIndexPastTheLastPageDeselectsTheTabOnly) {
   Log.Watch(Pages);
   for (int index : {3, 99, -1}) {
