@@ -832,6 +832,14 @@ TEST_F(FcTabsPaintTest, TheHotAndSelectionBarsAndTheTextStyleOfEachState) {
   MoveTo(Centre(Tabs->GetTabRect(2)));
   EXPECT_EQ(Tabs->HotTab(), 2);
   EXPECT_EQ(styles[2], tsDisabled);
+  // On top tabs the band runs 6 pixels from one outside the tab: 4 rows inside its outline.
+  Tabs->SetTabOrientation(toTop);
+  MoveTo({Tabs->Width() - 5, Tabs->Height() - 5});
+  App.ProcessMessages();
+  const TRect top = Tabs->GetTabRect(0);
+  EXPECT_EQ(Pixel({top.Left + 4, top.Top + 1}), highlight);
+  EXPECT_EQ(Pixel({top.Left + 4, top.Top + 4}), highlight);
+  EXPECT_NE(Pixel({top.Left + 4, top.Top + 5}), highlight);
 }
 
 // ---- picture ----
