@@ -168,6 +168,50 @@ TEST_F(FcTabsTest, EachStyleSizesItsTabsFromTheCaptionAsItsTableSays) {
   }
 }
 
+// Left tabs with vertical text: the caption's extents turn, and the side column of the table
+// gives the tab's thickness across the strip and its length along it.
+TEST_F(FcTabsTest, SideTabsWithVerticalTextSizeFromTheSideColumn) {
+  Tabs->SetTabOrientation(toLeft);
+  Tabs->SetTextOrientation(orVertical);
+  TBitmap probe;
+  TCanvas* canvas = probe.Canvas();
+  canvas->SetFont(Tabs->Font());
+  const TSize text = canvas->TextExtent("Tab");
+  for (TFcTabStyle style : kStyles) {
+    SCOPED_TRACE(EnumInfo(style).Names[style]);
+    Tabs->SetTabStyle(style);
+    Tabs->SetCaptions({"Tab", "Tab"});
+    Tabs->UpdateLayout();
+    const std::string sample = style == tsRoundCorners || style == tsSquareCorners ? "AAA" : "A";
+    const int w = std::max(Tabs->ImageMargin() + text.cy, std::abs(Tabs->Font()->Height()));
+    const int h = std::max(text.cx, canvas->TextWidth(sample));
+    const int c = w + 2, d = h + 2;
+    int thickness = w + 6, length = 0;
+    switch (style) {
+      case tsSingleSlant:
+      case tsBackSlant:
+        length = 2 * ((w + 6) / 2) + d + 4;
+        break;
+      case tsDoubleSlant:
+        length = 2 * c + d + 4;
+        break;
+      case tsCutCorner:
+        thickness = w + 7, length = 2 * 6 + d + 6;
+        break;
+      case tsRoundCorners:
+      case tsSquareCorners:
+        length = h + 6;
+        break;
+    }
+    const TFcTabData* first = Tabs->Tabs()->Items(0);
+    EXPECT_EQ(Tabs->FixedDimension(), thickness);
+    EXPECT_EQ(first->Bottom - first->Top, thickness);
+    EXPECT_EQ(first->Right - first->Left, length);
+    EXPECT_EQ(Tabs->GetTabRect(0).Width(), thickness);
+    EXPECT_EQ(Tabs->GetTabRect(0).Height(), length);
+  }
+}
+
 TEST_F(FcTabsTest, FixedSizesReplaceTheMeasuredOnesAndNegativeValuesAreIgnored) {
   Tabs->SetCaptions({"A long caption", "B"});
   Tabs->SetTabWidth(50);
