@@ -51,4 +51,21 @@ TEST_F(AppTest, TheBottomTabsShowEachPageInTurnWithTheHotBarOnTheTabUnderTheMous
   }
 }
 
+// A click on another tab takes the focus from the grid of the page shown to the grid of the page
+// that comes.
+TEST_F(AppTest, ATabClickHandsTheFocusToTheNextPagesGrid) {
+  StartProgram();
+  Form1->Show();
+  App.ProcessMessages();
+  TFcPageControl* pages = Form1->FcPageControl1;
+  Form1->DBGridGd1->SetFocus();
+  App.ProcessMessages();
+  ASSERT_TRUE(Form1->DBGridGd1->Focused());
+  test::TInputDriver input;
+  input.Click(pages->Handle(), Centre(pages->GetTabRect(1)));
+  App.ProcessMessages();
+  EXPECT_EQ(pages->ActivePage(), Form1->TabSheet2);
+  EXPECT_TRUE(Form1->DBGridGd2->Focused()) << "focused: " << (Form1->ActiveControl() ? Form1->ActiveControl()->Name() : "none");
+}
+
 }  // namespace

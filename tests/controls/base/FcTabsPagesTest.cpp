@@ -130,6 +130,27 @@ TEST_F(PageControlTest, APageWithAHiddenTabShowsWithNoTabSelected) {
   EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
 }
 
+// The focus inside the page shown moves to the first control of the page that comes.
+TEST_F(PageControlTest, TheFocusFollowsIntoTheNewPage) {
+  auto* first = new TEdit(Form.get());
+  first->SetParent(Sheets[0]);
+  auto* second = new TEdit(Form.get());
+  second->SetParent(Sheets[1]);
+  auto* outside = new TEdit(Form.get());
+  outside->SetParent(Form.get());
+  outside->SetBounds(0, 190, 50, 10);
+  App.ProcessMessages();
+  first->SetFocus();
+  ASSERT_TRUE(first->Focused());
+  Pages->SetActivePage(Sheets[1]);
+  App.ProcessMessages();
+  EXPECT_TRUE(second->Focused()) << "focused: " << (Form->ActiveControl() ? Form->ActiveControl()->ClassName() : "none");
+  // A page without a control to take it: the page itself.
+  Pages->SetActivePage(Sheets[2]);
+  App.ProcessMessages();
+  EXPECT_EQ(Form->ActiveControl(), Sheets[2]);
+}
+
 TEST_F(PageControlTest, FocusedWithTheActivePagesTabHiddenTheFocusGoesIntoThePage) {
   auto* edit = new TEdit(Form.get());
   edit->SetParent(Sheets[1]);
