@@ -172,6 +172,19 @@ TEST_F(PageControlTest, FocusedWithTheActivePagesTabHiddenTheFocusGoesIntoThePag
   EXPECT_TRUE(Pages->Focused());
 }
 
+TEST_F(PageControlTest, AControlAskingToBeShownBringsItsPageAndSavedResourcesFreeTheHiddenPage) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Sheets[2]);
+  Sheets[2]->ShowControl(edit);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(Pages->TabIndex(), 2);
+  ASSERT_TRUE(Sheets[2]->HandleAllocated());
+  Pages->SetSaveResources(true);
+  Pages->SetActivePage(Sheets[0]);
+  EXPECT_FALSE(Sheets[2]->HandleAllocated()) << "the page no longer shown gives up its window";
+  EXPECT_TRUE(Sheets[0]->HandleAllocated());
+}
+
 TEST_F(PageControlTest, AnActivePageIndexPastTheLastPageDeselectsTheTabOnly) {
   Log.Watch(Pages);
   for (int index : {3, 99, -1}) {
