@@ -117,6 +117,12 @@ void TFcTabSheet::SetColor(TColor Value) {
   Relayout();
 }
 
+void TFcTabSheet::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  // A resize repaints only what it uncovers.
+  Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+}
+
 void TFcTabSheet::SetVisible(bool) { throw EFcTabControlError("You cannot change the Visible property of a page"); }
 
 void TFcTabSheet::Paint() {

@@ -185,6 +185,19 @@ TEST_F(PageControlTest, AControlAskingToBeShownBringsItsPageAndSavedResourcesFre
   EXPECT_TRUE(Sheets[0]->HandleAllocated());
 }
 
+TEST_F(PageControlTest, AWiderPageRepaintsOnlyWhatItUncovers) {
+  std::vector<TRect> painted;
+  Sheets[0]->OnPaintBackground = [&painted](TObject*, TCanvas* ACanvas, const TRect&, bool&) {
+    painted.push_back(ACanvas->ClipRect());
+  };
+  const int oldWidth = Sheets[0]->Width();
+  Pages->SetWidth(Pages->Width() + 20);
+  App.ProcessMessages();
+  ASSERT_EQ(Sheets[0]->Width(), oldWidth + 20);
+  ASSERT_FALSE(painted.empty());
+  for (const TRect& r : painted) EXPECT_GE(r.Left, oldWidth - 1) << "only the new strip";
+}
+
 TEST_F(PageControlTest, AnActivePageIndexPastTheLastPageDeselectsTheTabOnly) {
   Log.Watch(Pages);
   for (int index : {3, 99, -1}) {
