@@ -135,8 +135,12 @@ void TFcCustomShellList::SetOptions(TFcShellListOptions Value) {
     if (Value.Contains(sloDynamicRefresh)) WatchFolder();
     else if (FWatcher) FWatcher->RemoveAllWatches();
   }
-  if (old.Contains(sloHideFoldersWhenLinkedToTree) != Value.Contains(sloHideFoldersWhenLinkedToTree) ||
-      old.Contains(sloShowHidden) != Value.Contains(sloShowHidden))
+  // A refresh only adds and removes what the folder gained or lost, so folders to be hidden
+  // now need a fill.
+  if (!old.Contains(sloHideFoldersWhenLinkedToTree) && Value.Contains(sloHideFoldersWhenLinkedToTree) && FLinkedTree)
+    FillList();
+  else if (old.Contains(sloHideFoldersWhenLinkedToTree) != Value.Contains(sloHideFoldersWhenLinkedToTree) ||
+           old.Contains(sloShowHidden) != Value.Contains(sloShowHidden))
     RefreshList();
 }
 

@@ -1,0 +1,285 @@
+// Browsing with the shell combo, tree and list together on a small home folder: the combo's
+// entries and its links, the list's keys and folder shortcuts, renames and new folders, and
+// refreshes after changes the folder watcher reports in real time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/shell/FcShellCtrls.h"
+#include "tests/controls/shell/ShellControlsFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellBrowsingTest : public shelltest::ShellControlsTest {
+ protected:
+  TFcShellTree* MakeTree(bool Watching = false) {
+    auto* tree = new TFcShellTree(Form.get());
+    tree->SetParent(Form.get());
+    tree->SetBounds(8, 8, 200, 380);
+    if (!Watching) tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
+    tree->OnFillStart = [this](TObject*) { ++Fills; };
+    return tree;
+  }
+  TTreeNode* Node(TFcCustomShellTree* Tree, const std::string& Text) {
+    for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == Text) return n;
+    return nullptr;
+  }
+  // Handles what the watcher thread posts for Ms milliseconds of real time, then lets the
+  // program's clock run past the longest refresh delay.
+  void SettleChanges(int Ms = 400) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (std::chrono::steady_clock::now() < end) {
+      App.RunFor(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    App.RunFor(2500);
+  }
+  // The folders the combo shows, by indent and name (the desktop's own name first).
+  std::vector<std::pair<int, std::string>> Entries(TFcCustomShellCombo* Combo) {
+    std::vector<std::pair<int, std::string>> out;
+    for (int i = 0; i < Combo->Items()->Count(); ++i) {
+      TFcShellComboData* data = Combo->EntryData(i);
+      std::string name = data && data->RelIdList() ? ShellGetDisplayName(data->ParentFolder().get(), data->RelIdList(), 1)
+                                                   : "(desktop)";
+      out.emplace_back(Combo->GetImageItem(i)->IndentLevel(), name);
+    }
+    return out;
+  }
+  std::string SelectedEntryPath(TFcCustomShellCombo* Combo) {
+    TFcShellComboData* data = Combo->EntryData(Combo->ItemIndex());
+    return data ? ShellGetPathFromIdList(data->AbsIdList()) : "";
+  }
+
+  // A focused tree rooted at home that watches its folders, Music selected, nothing filled since.
+  TFcShellTree* WatchingTreeAtMusic() {
+    TFcShellTree* tree = MakeTree(true);
+    Show();
+    shell::TIdListPtr home = Parse(Home);
+    tree->BaseFolder()->SetIdList(home.get());
+    shell::TIdListPtr music = Parse(Home / "Music");
+    tree->SelectedLocation()->SetIdList(music.get());
+    tree->SetFocus();
+    SettleChanges(100);
+    Fills = 0;
+    return tree;
+  }
+  // A combo above a list it moves, both showing Music/Albums.
+  TFcShellCombo* ComboAtAlbums(TFcShellList*& List) {
+    List = MakeList();
+    List->SetBounds(8, 40, 600, 340);
+    auto* combo = new TFcShellCombo(Form.get());
+    combo->SetParent(Form.get());
+    combo->SetBounds(8, 8, 300, 22);
+    combo->SetShellList(List);
+    Show();
+    shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+    combo->SelectedLocation()->SetIdList(albums.get());
+    return combo;
+  }
+
+  int Fills = 0;
+};
+
+// ---- the combo ----
+
+TEST_F(ShellBrowsingTest, TheComboShowsTheDesktopItsFoldersTheDrivesAndTheChainDownToTheFolder) {
+  TFcShellList* list = nullptr;
+  TFcShellCombo* combo = ComboAtAlbums(list);
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+
+  // Desktop, its folders (Home, Computer, then what the desktop folder holds: nothing here),
+  // Computer's drives, then every folder on the way to Albums, one level deeper each.
+  std::vector<std::pair<int, std::string>> expected{{0, "(desktop)"}, {1, "Home"}, {1, "Computer"}, {2, "File System"}};
+  int level = 3;
+  for (const fs::path& part : (Home / "Music" / "Albums").relative_path()) expected.emplace_back(level++, part.string());
+  EXPECT_EQ(Entries(combo), expected);
+  EXPECT_EQ(combo->ItemIndex(), static_cast<int>(expected.size()) - 1);
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music" / "Albums").string());
+
+  // A folder right under the desktop's Home junction: its chain hangs below Home.
+  TFcShellLocator atHome;
+  {
+    LPITEMIDLIST home = nullptr;
+    ASSERT_EQ(ShellGetSpecialFolderIdList(nullptr, CSIDL_PROFILE, home), S_OK);
+    shell::TIdListPtr owned(home);
+    atHome.SetIdList(owned.get());
+  }
+  combo->SetSelectedLocation(&atHome);
+  EXPECT_EQ(SelectedEntryPath(combo), Home.string());
+}
+
+TEST_F(ShellBrowsingTest, ChoosingAnEntryMovesTheListAndTheListMovesTheBox) {
+  TFcShellList* list = nullptr;
+  TFcShellCombo* combo = ComboAtAlbums(list);
+  const int music = combo->ItemIndex() - 1;
+  ASSERT_GE(music, 0);
+
+  // Choosing Music in the dropped-down box.
+  combo->SetFocus();
+  combo->SetDroppedDown(true);
+  App.RunFor(20);
+  Input.Key(VK_UP);
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "c.txt", "d.wav"}));
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music").string());
+  EXPECT_EQ(combo->GetImageItem(combo->ItemIndex())->IndentLevel(), static_cast<int>(Entries(combo).back().first));
+
+  // Opening Albums in the list, then Backspace, moves the box along.
+  list->SetFocus();
+  App.RunFor(20);
+  list->Items()->Item(0)->SetSelected(true);
+  list->Items()->Item(0)->SetFocused(true);
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music" / "Albums").string());
+  Input.Key(VK_BACK);
+  Input.Key(VK_BACK);
+  App.RunFor(50);
+  EXPECT_EQ(list->Folder()->GetPathName(), Home.string());
+  EXPECT_EQ(SelectedEntryPath(combo), Home.string());
+}
+
+// ---- the list ----
+
+TEST_F(ShellBrowsingTest, BackspaceWithALinkedTreeSelectsTheParentAndTheListFollows) {
+  TFcShellTree* tree = MakeTree();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  tree->SetShellList(list);
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+  tree->SelectedLocation()->SetIdList(albums.get());
+  ASSERT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+  list->SetFocus();
+  App.RunFor(20);
+  Input.Key(VK_BACK);
+  App.RunFor(50);
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
+  EXPECT_EQ(list->Items()->Count(), 5);
+
+  // Folders stay in the tree when the list is told so, at once.
+  list->SetOptions(list->Options() + TFcShellListOptions{sloHideFoldersWhenLinkedToTree});
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A.MP3", "b.mp3", "c.txt", "d.wav"}));
+  // A header click sorts by that column, a second one turns the order round.
+  list->SetSortColumn(1);
+  TRect size;
+  SendMessage(list->HeaderHandle(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&size));
+  const TPoint sizeHeader{(size.Left + size.Right) / 2, size.Height() / 2};
+  Input.Click(list->HeaderHandle(), sizeHeader);
+  App.RunFor(50);
+  EXPECT_EQ(list->CurrentSortColumn(), 2);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"d.wav", "b.mp3", "c.txt", "A.MP3"}));
+  App.RunFor(1000);  // not a double click
+  Input.Click(list->HeaderHandle(), sizeHeader);
+  App.RunFor(50);
+  EXPECT_EQ(list->CurrentSortColumn(), -2);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A.MP3", "c.txt", "b.mp3", "d.wav"}));
+}
+
+TEST_F(ShellBrowsingTest, OpeningAShortcutToAFolderShowsTheFolder) {
+  fs::create_directory_symlink(Home / "Music" / "Albums", Home / "Documents" / "Albums.lnk");
+  TFcShellList* list = MakeList();
+  Show();
+  shell::TIdListPtr docs = Parse(Home / "Documents");
+  list->Folder()->SetIdList(docs.get());
+  fs::create_directories(Home / "Music" / "Albums" / "Live");
+  ASSERT_EQ(Names(list), std::vector<std::string>{"Albums.lnk"});
+  list->SetFocus();
+  list->Items()->Item(0)->SetSelected(true);
+  list->Items()->Item(0)->SetFocused(true);
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_EQ(Names(list), std::vector<std::string>{"Live"});
+}
+
+// ---- renames and new folders ----
+
+TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNothing) {
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  tree->Selected()->Expand(false);  // filled, so watched
+  Fills = 0;
+  tree->Selected()->EditText();
+  ASSERT_TRUE(tree->IsEditing());
+  EXPECT_EQ(tree->EditControl()->Text(), "Music");
+  tree->EditControl()->SetText("  Songs ");
+  Input.Key(VK_RETURN);
+  App.RunFor(20);
+  EXPECT_TRUE(fs::is_directory(Home / "Songs"));
+  EXPECT_EQ(tree->Selected()->Text(), "Songs");
+  EXPECT_EQ(tree->SelectedPathName(), (Home / "Songs").string());
+  SettleChanges();
+  EXPECT_EQ(Fills, 0);
+
+  // A change made elsewhere is seen and refreshed once.
+  fs::create_directories(Home / "Songs" / "Singles");
+  SettleChanges();
+  EXPECT_EQ(Fills, 1);
+  ASSERT_NE(Node(tree, "Singles"), nullptr);
+  EXPECT_EQ(Node(tree, "Singles")->Parent(), tree->Selected());
+}
+
+TEST_F(ShellBrowsingTest, ANewFolderIsMadeWaitedForOnTheProgramClockAndNamed) {
+  fs::create_directories(Home / "Music" / "New Folder");
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  const int64_t before = App.Clock().MonotonicMs();
+  ASSERT_TRUE(tree->NewFolder());
+  EXPECT_GE(App.Clock().MonotonicMs() - before, 1000);
+  EXPECT_TRUE(fs::is_directory(Home / "Music" / "New Folder (2)"));
+  ASSERT_TRUE(tree->IsEditing());
+  EXPECT_EQ(tree->EditControl()->Text(), "New Folder (2)");
+  Input.Type("Live");
+  Input.Key(VK_RETURN);
+  App.RunFor(20);
+  EXPECT_TRUE(fs::is_directory(Home / "Music" / "Live"));
+  const int afterOwn = Fills;
+  SettleChanges();
+  EXPECT_EQ(Fills, afterOwn);
+
+  // The list names its new folder at once, ready for typing.
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  list->Folder()->SetIdList(music.get());
+  list->SetFocus();
+  App.RunFor(20);
+  ASSERT_TRUE(list->NewFolder(true));
+  App.RunFor(20);
+  EXPECT_TRUE(fs::is_directory(Home / "Music" / "New Folder (2)"));
+  ASSERT_TRUE(list->IsEditing());
+  EXPECT_EQ(list->ItemText(list->ItemFocused()->Index(), 0), "New Folder (2)");
+}
+
+// ---- changes made elsewhere ----
+
+TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAsked) {
+  TFcShellList* list = MakeList();
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  EXPECT_EQ(list->WatchCount(), 1);
+  shelltest::Touch(Home / "Music" / "e.mp3");
+  fs::remove(Home / "Music" / "c.txt");
+  SettleChanges();
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"}));
+  list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
+  EXPECT_EQ(list->WatchCount(), 0);
+  shelltest::Touch(Home / "Music" / "f.mp3");
+  SettleChanges();
+  EXPECT_EQ(list->Items()->Count(), 5);
+}
+
+}  // namespace
