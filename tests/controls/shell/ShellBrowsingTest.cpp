@@ -282,4 +282,34 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   EXPECT_EQ(list->Items()->Count(), 5);
 }
 
+// A stick plugged in: the device notice makes the tree and a list showing Computer look again.
+TEST_F(ShellBrowsingTest, ADeviceArrivalShowsTheNewDriveInTheTreeAndInAListOfComputer) {
+  TFcShellTree* tree = MakeTree();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  Show();
+  LPITEMIDLIST computerList = nullptr;
+  ASSERT_EQ(ShellGetSpecialFolderIdList(nullptr, CSIDL_DRIVES, computerList), S_OK);
+  shell::TIdListPtr computer(computerList);
+  tree->SelectedLocation()->SetIdList(computer.get());
+  tree->Selected()->Expand(false);
+  list->Folder()->SetIdList(computer.get());
+  auto drives = [&] {
+    std::vector<std::string> names;
+    for (TTreeNode* n = tree->Selected()->GetFirstChild(); n; n = n->getNextSibling()) names.push_back(n->Text());
+    return names;
+  };
+  ASSERT_EQ(drives(), std::vector<std::string>{"File System"});
+  ASSERT_EQ(Names(list), std::vector<std::string>{"File System"});
+
+  fs::create_directories(Home / "Stick");
+  shell::NamespaceEnvironment env = shell::CurrentNamespaceEnvironment();
+  env.mounts->push_back({(Home / "Stick").string(), "vfat", "/dev/sdb1", true});
+  shell::SetNamespaceEnvironment(env);
+  SendMessage(GetDeviceChangeHandler()->Handle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+  App.RunFor(50);
+  EXPECT_EQ(drives(), (std::vector<std::string>{"File System", "Stick"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"File System", "Stick"}));
+}
+
 }  // namespace
