@@ -312,4 +312,111 @@ TEST_F(ShellBrowsingTest, ADeviceArrivalShowsTheNewDriveInTheTreeAndInAListOfCom
   EXPECT_EQ(Names(list), (std::vector<std::string>{"File System", "Stick"}));
 }
 
+// ---- detail columns ----
+
+// A file-system folder with detail columns of its own: Name and Length shown by default, a
+// third column only on request.
+class TDetailedFolder : public TObject, public IShellFolder2 {
+ public:
+  explicit TDetailedFolder(std::shared_ptr<IShellFolder> Inner) : FInner(std::move(Inner)) {}
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    const bool known = IID == IShellFolder2::IID || IID == IShellFolder::IID || IID == IInterface::IID;
+    *Obj = known ? static_cast<IShellFolder2*>(this) : nullptr;
+    return known;
+  }
+  HRESULT ParseDisplayName(HWND Owner, void* Bind, const std::string& Name, ULONG* Eaten, LPITEMIDLIST* List,
+                           ULONG* Attributes) override {
+    return FInner->ParseDisplayName(Owner, Bind, Name, Eaten, List, Attributes);
+  }
+  HRESULT EnumObjects(HWND Owner, DWORD Flags, std::shared_ptr<IEnumIDList>& Items) override {
+    return FInner->EnumObjects(Owner, Flags, Items);
+  }
+  HRESULT BindToObject(LPCITEMIDLIST List, void* Bind, const TGUID& Riid, std::shared_ptr<IInterface>& Object) override {
+    return FInner->BindToObject(List, Bind, Riid, Object);
+  }
+  HRESULT CompareIDs(LPARAM Column, LPCITEMIDLIST First, LPCITEMIDLIST Second) override {
+    return FInner->CompareIDs(Column, First, Second);
+  }
+  HRESULT CreateViewObject(HWND Owner, const TGUID& Riid, std::shared_ptr<IInterface>& Object) override {
+    return FInner->CreateViewObject(Owner, Riid, Object);
+  }
+  HRESULT GetAttributesOf(UINT Count, PCUITEMID_CHILD_ARRAY Items, SFGAOF* InOut) override {
+    return FInner->GetAttributesOf(Count, Items, InOut);
+  }
+  HRESULT GetUIObjectOf(HWND Owner, UINT Count, PCUITEMID_CHILD_ARRAY Items, const TGUID& Riid, UINT* Reserved,
+                        std::shared_ptr<IInterface>& Object) override {
+    return FInner->GetUIObjectOf(Owner, Count, Items, Riid, Reserved, Object);
+  }
+  HRESULT GetDisplayNameOf(LPCITEMIDLIST Item, DWORD Flags, STRRET* Name) override {
+    return FInner->GetDisplayNameOf(Item, Flags, Name);
+  }
+  HRESULT SetNameOf(HWND Owner, LPCITEMIDLIST Item, const std::string& Name, DWORD Flags, LPITEMIDLIST* New) override {
+    return FInner->SetNameOf(Owner, Item, Name, Flags, New);
+  }
+  HRESULT GetDefaultColumnState(UINT Column, DWORD* State) override {
+    if (Column > 2) return E_INVALIDARG;
+    *State = Column < 2 ? SHCOLSTATE_ONBYDEFAULT : 0;
+    return S_OK;
+  }
+  HRESULT GetDetailsOf(LPCITEMIDLIST Item, UINT Column, SHELLDETAILS* Details) override {
+    if (Column > 2) return E_INVALIDARG;
+    static const char* kTitles[] = {"Name", "Length", "Bitrate"};
+    std::string text = kTitles[Column];
+    if (Item) {
+      STRRET name;
+      FInner->GetDisplayNameOf(Item, SHGDN_INFOLDER, &name);
+      text = StrRetToString(Item, name) + (Column == 1 ? " length" : Column == 2 ? " rate" : "");
+    }
+    Details->fmt = Column == 1 ? 1 : 0;
+    Details->cxChar = 10 * static_cast<int>(Column + 1);
+    Details->str.uType = STRRET_CSTR;
+    std::snprintf(Details->str.cStr, MAX_PATH, "%s", text.c_str());
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<IShellFolder> FInner;
+};
+
+class TDetailShellList : public TFcShellList {
+ public:
+  using TFcShellList::TFcShellList;
+  using TFcShellList::FillFolder;
+};
+
+TEST_F(ShellBrowsingTest, AFolderWithDetailColumnsShowsThoseShownByDefault) {
+  auto* list = new TDetailShellList(Form.get());
+  list->SetParent(Form.get());
+  list->SetBounds(8, 8, 600, 300);
+  list->SetViewStyle(vsReport);
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  std::shared_ptr<IShellFolder> inner;
+  ASSERT_EQ(ShellGetFolder(music.get(), inner), S_OK);
+  EXPECT_EQ(GetShellDetails(inner), nullptr);  // the file system's folders have no columns
+  auto folder = std::make_shared<TDetailedFolder>(inner);
+  ASSERT_NE(GetShellDetails(folder), nullptr);
+  list->Items()->Clear();  // of the desktop it filled itself with
+  list->FillFolder(folder, music.get());
+  ASSERT_EQ(list->Columns()->Count(), 2);
+  EXPECT_EQ(list->Columns()->Items(1)->Caption(), "Length");
+  EXPECT_EQ(list->Columns()->Items(1)->Alignment(), taRightJustify);
+  // In the file system the widths of the columns before are kept.
+  EXPECT_EQ(list->Columns()->Items(1)->Width(), 60);
+  ASSERT_EQ(list->Items()->Count(), 5);
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    EXPECT_EQ(list->ItemText(i, 1), list->ItemText(i, 0) + " length");
+  EXPECT_EQ(list->Items()->Item(0)->SubItems()->Count(), 1);
+
+  // Elsewhere a column is as wide as the folder tells.
+  LPITEMIDLIST computerList = nullptr;
+  ASSERT_EQ(ShellGetSpecialFolderIdList(nullptr, CSIDL_DRIVES, computerList), S_OK);
+  shell::TIdListPtr computer(computerList);
+  ASSERT_EQ(ShellGetFolder(computer.get(), inner), S_OK);
+  list->Items()->Clear();
+  list->FillFolder(std::make_shared<TDetailedFolder>(inner), computer.get());
+  EXPECT_EQ(list->Columns()->Items(1)->Width(), 140);
+  EXPECT_EQ(list->ItemText(0, 1), "File System length");
+}
+
 }  // namespace
