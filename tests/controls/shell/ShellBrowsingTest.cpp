@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
+#include "platform/shell/Launch.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
 
 namespace {
@@ -203,6 +204,45 @@ TEST_F(ShellBrowsingTest, OpeningAShortcutToAFolderShowsTheFolder) {
   Input.Key(VK_RETURN);
   App.RunFor(50);
   EXPECT_EQ(Names(list), std::vector<std::string>{"Live"});
+}
+
+// Notes the files the shell is asked to open and starts nothing.
+class TOpenedFiles : public shell::Launcher {
+ public:
+  TOpenedFiles() { shell::SetLauncher(this); }
+  ~TOpenedFiles() override { shell::SetLauncher(nullptr); }
+  void Requested(const shell::ShellRequest& Request) override { Files.push_back(Request.verb + " " + Request.file); }
+  bool Start(const shell::Command&, std::string&) override { return true; }
+  std::vector<std::string> Files;
+};
+
+TEST_F(ShellBrowsingTest, ADoubleClickedFileOpensUnlessTheHandlerTookItAndAFolderOpensInPlace) {
+  TOpenedFiles opened;
+  TFcShellList* list = MakeList();
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  bool handle = false;
+  list->OnDblClickOpen = [&](TObject*, bool& Handled) { Handled = handle; };
+  auto doubleClick = [&](const std::string& Name) {
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (list->ItemText(i, 0) == Name) {
+        const TRect r = list->Items()->Item(i)->DisplayRect(drLabel);
+        App.RunFor(1000);
+        Input.DoubleClick(list->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        App.RunFor(100);
+        return;
+      }
+    ADD_FAILURE() << Name;
+  };
+  doubleClick("b.mp3");
+  EXPECT_EQ(opened.Files, std::vector<std::string>{"open " + (Home / "Music" / "b.mp3").string()});
+  handle = true;
+  doubleClick("A.MP3");
+  EXPECT_EQ(opened.Files.size(), 1u);
+  doubleClick("Albums");
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+  EXPECT_EQ(opened.Files.size(), 1u);
 }
 
 // ---- renames and new folders ----
