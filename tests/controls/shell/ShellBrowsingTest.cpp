@@ -245,6 +245,40 @@ TEST_F(ShellBrowsingTest, ADoubleClickedFileOpensUnlessTheHandlerTookItAndAFolde
   EXPECT_EQ(opened.Files.size(), 1u);
 }
 
+// A folder the tree may not show: selecting it beeps and stops at its parent.
+TEST_F(ShellBrowsingTest, SelectingAFolderTheTreeRefusesBeepsAndStopsAtTheDeepestFolderFound) {
+  TFcShellTree* tree = MakeTree();
+  tree->OnAddItem = [](TObject*, IShellFolder* Folder, LPCITEMIDLIST, LPCITEMIDLIST Item, SFGAOF, bool& Allow) {
+    Allow = ShellGetDisplayName(Folder, Item, 1) != "Albums";
+  };
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+  const size_t beeps = App.Presenter().Beeps().size();
+  tree->SelectedLocation()->SetIdList(albums.get());
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
+  EXPECT_EQ(App.Presenter().Beeps().size(), beeps + 1);
+}
+
+// The help text of the shell command highlighted in a node's context menu reaches OnPopupHint.
+TEST_F(ShellBrowsingTest, TheHighlightedCommandOfANodesMenuTellsItsHelpText) {
+  TFcShellTree* tree = MakeTree();
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  std::vector<std::string> hints;
+  tree->OnPopupHint = [&](TObject*, const std::string& Hint) { hints.push_back(Hint); };
+  const TRect r = Node(tree, "Music")->DisplayRect(true);
+  Input.Click(tree->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, test::TInputDriver::TButton::Right);
+  Input.Key(VK_DOWN);
+  Input.Key(VK_ESCAPE);
+  App.RunFor(200);
+  ASSERT_FALSE(hints.empty());
+  EXPECT_EQ(hints.front(), "Opens the selected items.");
+}
+
 // ---- renames and new folders ----
 
 TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNothing) {
