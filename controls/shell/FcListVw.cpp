@@ -473,3 +473,6 @@ bool TFcCustomListView::WheelScroll(bool Down) {
 
 bool TFcCustomListView::DoMouseWheelDown(TShiftState, TPoint) { return WheelScroll(true); }
 bool TFcCustomListView::DoMouseWheelUp(TShiftState, TPoint) { return WheelScroll(false); }
+
+// The framed list publishes nothing itself: the shell list publishes its properties.
+static const classes::TPublished<TFcCustomListView, TCustomListView> FcCustomListViewInfo;

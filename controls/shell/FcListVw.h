@@ -46,6 +46,9 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
   // Draws header section Index in Rect on Canvas, as the list's own header painting does.
   void DefaultDrawHeaderSection(TCanvas* Canvas, int Index, TRect Rect);
 
+  // The list keeps its window while the controller pushes its FrameVisible.
+  void SetFrameController(TFcFrameController* Value) override;
+
   TFcLVItemCheckedEvent OnItemChecked;
   TFcLVItemCheckingEvent OnItemChecking;
   TFcLVOnItemContextMenuEvent OnItemContextMenu;
@@ -62,7 +65,6 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
 
   void RepaintFrame() override;
   void FrameVisibleChanged() override;
-  void SetFrameController(TFcFrameController* Value) override;
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;

@@ -566,6 +566,8 @@ class TFcCustomShellList : public TFcCustomListView {
 
   TFcShellLocator* Folder() const { return FFolder.get(); }
   void SetFolder(TFcShellLocator* Value) { FFolder->Assign(Value); }
+  // Folder is stored only while no tree or combo names it.
+  bool IsFolderStored() const { return !FLinkedTree && !FLinkedCombo; }
   const std::string& FileFilter() const { return FFileFilter; }
   void SetFileFilter(const std::string& Value);
   TFcShellListOptions Options() const { return FOptions; }

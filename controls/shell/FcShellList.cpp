@@ -895,3 +895,30 @@ void TFcCustomShellList::WndProc(TMessage& Message) {
   }
   TFcCustomListView::WndProc(Message);
 }
+
+// ---- published properties ----
+
+static const classes::TPublished<TFcCustomShellList, TFcCustomListView> FcCustomShellListInfo;
+static const classes::TPublished<TFcShellList, TFcCustomShellList> FcShellListInfo([](auto& p) {
+  using C = TFcShellList;
+  PublishListView<C>(p);
+  PublishFramedView<C>(p);
+  p.Int("AllocBy", &C::AllocBy, &C::SetAllocBy).Stored(false);  // follows each fill
+  p.Bool("Checkboxes", &C::Checkboxes, &C::SetCheckboxes).Default(false);
+  p.Enum("HeaderSortDisplayMode", &C::HeaderSortDisplayMode, &C::SetHeaderSortDisplayMode).Default(hsdmRightOfText);
+  p.Object("Folder", &C::Folder, &C::SetFolder).Stored(&C::IsFolderStored);
+  p.String("FileFilter", &C::FileFilter, &C::SetFileFilter);
+  p.template Set<TFcShellListOption>("Options", &C::Options, &C::SetOptions).Default(kDefaultShellListOptions);
+  p.Event("OnAddItem", &C::OnAddItem);
+  p.Event("OnDblClickOpen", &C::OnDblClickOpen);
+  p.Event("OnDeleteItem", &C::OnDeleteItem);
+  p.Event("OnFillStart", &C::OnFillStart);
+  p.Event("OnFillComplete", &C::OnFillComplete);
+  p.Event("OnFolderChanged", &C::OnFolderChanged);
+  p.Event("OnPopupHint", &C::OnPopupHint);
+  p.Event("OnItemChecked", &C::OnItemChecked);
+  p.Event("OnItemChecking", &C::OnItemChecking);
+  p.Event("OnItemContextMenu", &C::OnItemContextMenu);
+  p.Event("OnMouseEnter", &C::OnMouseEnter);
+  p.Event("OnMouseLeave", &C::OnMouseLeave);
+});

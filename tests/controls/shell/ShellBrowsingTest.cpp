@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
+#include "platform/classes/Filer.h"
 #include "platform/shell/Launch.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
 
@@ -491,6 +492,82 @@ TEST_F(ShellBrowsingTest, AFolderWithDetailColumnsShowsThoseShownByDefault) {
   list->FillFolder(std::make_shared<TDetailedFolder>(inner), computer.get());
   EXPECT_EQ(list->Columns()->Items(1)->Width(), 140);
   EXPECT_EQ(list->ItemText(0, 1), "File System length");
+}
+
+// ---- window definitions ----
+
+TEST_F(ShellBrowsingTest, TheShellControlsAreReadFromAndWrittenToWindowDefinitions) {
+  const char* definition = R"(object Form: TForm
+  object Combo: TFcShellCombo
+    Left = 220
+    Top = 8
+    Width = 300
+    Height = 22
+    DropDownCount = 16
+    Options = [scoAutofill]
+    ShellList = List
+  end
+  object Tree: TFcShellTree
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 300
+    HideSelection = False
+    Indent = 19
+    Options = [stoAutoFill, stoDefaultKeyHandling, stoContextMenus]
+    FrameFlat = True
+    FrameFocusStyle = fsRaised
+    FrameFlatStyle = fsBump
+  end
+  object List: TFcShellList
+    Left = 220
+    Top = 40
+    Width = 400
+    Height = 300
+    ViewStyle = vsReport
+    FileFilter = '*.mp3'
+    Options = [sloAutoFill, sloDefaultKeyHandling, sloContextMenus]
+  end
+  object Documents: TFcShellList
+    Left = 8
+    Top = 320
+    Width = 200
+    Height = 60
+    Folder.Pidl = {0105}
+  end
+end
+)";
+  ReadComponentText(Form.get(), definition);
+  auto* combo = dynamic_cast<TFcShellCombo*>(Form->FindComponent("Combo"));
+  auto* tree = dynamic_cast<TFcShellTree*>(Form->FindComponent("Tree"));
+  auto* list = dynamic_cast<TFcShellList*>(Form->FindComponent("List"));
+  auto* documents = dynamic_cast<TFcShellList*>(Form->FindComponent("Documents"));
+  ASSERT_TRUE(combo && tree && list && documents);
+  EXPECT_EQ(combo->ShellList(), list);
+  EXPECT_EQ(list->LinkedCombo(), combo);
+  EXPECT_EQ(combo->DropDownCount(), 16);
+  EXPECT_EQ(tree->Options(), (TFcShellTreeOptions{stoAutoFill, stoDefaultKeyHandling, stoContextMenus}));
+  EXPECT_FALSE(tree->HideSelection());
+  EXPECT_TRUE(tree->FrameHotTrack());
+  EXPECT_EQ(tree->FrameStyle(), fsStatus);
+  EXPECT_EQ(tree->FrameHotStyle(), fsRaised);
+  EXPECT_EQ(list->FileFilter(), "*.mp3");
+  EXPECT_EQ(list->ViewStyle(), vsReport);
+  EXPECT_EQ(documents->Folder()->Kind(), 1);
+  EXPECT_EQ(documents->Folder()->GetPathName(), (Home / "Documents").string());
+  Show();
+  EXPECT_EQ(Names(documents), std::vector<std::string>{});
+
+  // Written back: the special folder as its record, a linked list's folder not at all.
+  // Entries, pictures and fill sizes are the controls' own work, and are not written either.
+  const std::string text = WriteComponentText(Form.get());
+  const size_t pidl = text.find("Folder.Pidl = {");
+  ASSERT_NE(pidl, std::string::npos) << text;
+  EXPECT_GT(pidl, text.find("object Documents"));
+  EXPECT_NE(text.find("0105}", pidl), std::string::npos);
+  EXPECT_EQ(text.find("Pidl", pidl + 12), std::string::npos);
+  for (const char* unwritten : {"FrameFlat", "Items.Strings", "Images.Bitmap", "Text =", "AllocBy"})
+    EXPECT_EQ(text.find(unwritten), std::string::npos) << unwritten;
 }
 
 }  // namespace
