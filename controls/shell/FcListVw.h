@@ -84,6 +84,10 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
   void InvalidateHeaderSection(int Index);
   void DrawHeaderSection(const DRAWITEMSTRUCT& Item);
   void GeneralPopup(TPoint Pos);
+  // The item tip under the mouse (with OnInfoTip only): shown below the item's left edge,
+  // hidden without an item, at design time or while the program is not in the foreground.
+  void UpdateInfoTip();
+  void HideInfoTip();
   void PopupAt(TPopupMenu* Menu, TPoint ClientPos);
   bool WheelScroll(bool Down);
 
@@ -97,5 +101,7 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
   bool FDragStarted = false;
   bool FSettingController = false;
   bool FLoadingColumns = false;
+  std::unique_ptr<THintWindow> FInfoTip;
+  TRect FInfoTipRect;
   std::unique_ptr<TCanvas> FHeaderCanvas;
 };
