@@ -280,6 +280,31 @@ TEST_F(ShellBrowsingTest, TheHighlightedCommandOfANodesMenuTellsItsHelpText) {
   EXPECT_EQ(hints.front(), "Opens the selected items.");
 }
 
+// Rename in the shell menu of the list's selection edits the item's caption in place.
+TEST_F(ShellBrowsingTest, TheListsShellMenuRenamesInPlace) {
+  TFcShellList* list = MakeList();
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  list->SetFocus();
+  App.RunFor(20);
+  int item = -1;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->ItemText(i, 0) == "b.mp3") item = i;
+  ASSERT_GE(item, 0);
+  const TRect r = list->Items()->Item(item)->DisplayRect(drLabel);
+  Input.Click(list->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, test::TInputDriver::TButton::Right);
+  Input.Type("m");
+  App.RunFor(100);
+  ASSERT_TRUE(list->IsEditing());
+  Input.Type("c");
+  Input.Key(VK_RETURN);
+  App.RunFor(100);
+  EXPECT_TRUE(fs::exists(Home / "Music" / "c"));
+  EXPECT_FALSE(fs::exists(Home / "Music" / "b.mp3"));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "c", "c.txt", "d.wav"}));
+}
+
 // ---- renames and new folders ----
 
 TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNothing) {
