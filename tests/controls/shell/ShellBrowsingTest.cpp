@@ -11,6 +11,7 @@
 
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/classes/Filer.h"
+#include "platform/os/SystemMetrics.h"
 #include "platform/shell/Launch.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
 
@@ -127,6 +128,9 @@ TEST_F(ShellBrowsingTest, ChoosingAnEntryMovesTheListAndTheListMovesTheBox) {
   combo->SetFocus();
   combo->SetDroppedDown(true);
   App.RunFor(20);
+  // As many rows as the screen has room for below the box.
+  const int below = GetSystemMetrics(SM_CYSCREEN) - combo->ClientToScreen(TPoint{0, combo->Height()}).Y - 1;
+  EXPECT_EQ(combo->DropDownCount(), below / combo->ItemHeight());
   Input.Key(VK_UP);
   Input.Key(VK_RETURN);
   App.RunFor(50);
