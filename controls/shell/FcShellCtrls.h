@@ -817,7 +817,6 @@ class TDataObject_shlv : public TFcShellDataObject {
   explicit TDataObject_shlv(TFcCustomShellList* List);
 };
 
-// The drop targets hand every call to their control.
 // The drop target a shell tree or list registers: it hands every drag event to its control.
 template <class TOwnerControl>
 class TShellDropTarget : public TObject, public IDropTarget {
