@@ -12,6 +12,7 @@
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/classes/Filer.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/shell/DragDrop.h"
 #include "platform/shell/Launch.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
 
@@ -307,6 +308,27 @@ TEST_F(ShellBrowsingTest, TheListsShellMenuRenamesInPlace) {
   EXPECT_TRUE(fs::exists(Home / "Music" / "c"));
   EXPECT_FALSE(fs::exists(Home / "Music" / "b.mp3"));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "c", "c.txt", "d.wav"}));
+}
+
+// The drop options register and revoke the controls' drop targets; without its drag option
+// the tree tells the platform to start no drags.
+TEST_F(ShellBrowsingTest, TheDragAndDropOptionsFollowAtOnce) {
+  TFcShellTree* tree = MakeTree();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  Show();
+  EXPECT_NE(shell::RegisteredDropTarget(tree->Handle()), nullptr);
+  EXPECT_NE(shell::RegisteredDropTarget(list->Handle()), nullptr);
+  EXPECT_FALSE(GetWindowLongPtr(tree->Handle(), GWL_STYLE) & TVS_DISABLEDRAGDROP);
+  tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoOleDrop, stoOleDrag});
+  list->SetOptions(list->Options() - TFcShellListOptions{sloOleDrop});
+  EXPECT_EQ(shell::RegisteredDropTarget(tree->Handle()), nullptr);
+  EXPECT_EQ(shell::RegisteredDropTarget(list->Handle()), nullptr);
+  EXPECT_TRUE(GetWindowLongPtr(tree->Handle(), GWL_STYLE) & TVS_DISABLEDRAGDROP);
+  tree->SetOptions(tree->Options() + TFcShellTreeOptions{stoOleDrop});
+  list->SetOptions(list->Options() + TFcShellListOptions{sloOleDrop});
+  EXPECT_NE(shell::RegisteredDropTarget(tree->Handle()), nullptr);
+  EXPECT_NE(shell::RegisteredDropTarget(list->Handle()), nullptr);
 }
 
 // ---- renames and new folders ----
