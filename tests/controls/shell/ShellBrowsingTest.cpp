@@ -608,6 +608,11 @@ end
   EXPECT_EQ(documents->Folder()->GetPathName(), (Home / "Documents").string());
   Show();
   EXPECT_EQ(Names(documents), std::vector<std::string>{});
+  // Filled as they came up: the tree from the desktop, the list at the combo's desktop.
+  ASSERT_NE(tree->Items()->GetFirstNode(), nullptr);
+  EXPECT_EQ(tree->Items()->GetFirstNode()->Text(), "Desktop");
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Home", "Computer"}));
+  EXPECT_EQ(combo->Text(), "Desktop");
 
   // Written back: the special folder as its record, a linked list's folder not at all.
   // Entries, pictures and fill sizes are the controls' own work, and are not written either.
