@@ -445,6 +445,8 @@ void TCustomDBGridGd::WndProc(TMessage& Message) {
     return;
   }
   TCustomGrid::WndProc(Message);
+  // Selected cells are drawn in other colours while the grid has no focus.
+  if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && FSelection) FSelection->InvalidateSelection();
 }
 
 void TCustomDBGridGd::WMSize(TMessage& Message) {

@@ -900,6 +900,9 @@ class TDBGridGdSelection {
   void RefreshSelectionKind();
   void DataLinkSwitched(bool Active);
   TGridRect SelectionScreenRect();
+  // Repaints the selected cells and the current row, so that they show whether the grid has
+  // the focus.
+  virtual void InvalidateSelection();
   virtual void SelectionChanged();
 
  private:
@@ -1575,7 +1578,8 @@ class TCustomDBGridGd : public TCustomGrid {
  public:
   // Whether the edit action may run now (the grid's state and EditActions allow it).
   virtual bool CanEditAction(TDBGridGdEditAction Action);
-  // Runs the edit action through grid::EditActionProc (nothing while none is set).
+  // Runs the edit action through grid::EditActionProc; while none is set only the deletion of
+  // selected records runs, after the grid's question.
   virtual void ExecuteEditAction(TDBGridGdEditAction Action);
 
   // ---- the flat border: a one-pixel sunken frame the grid paints itself ----

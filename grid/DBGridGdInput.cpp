@@ -426,10 +426,8 @@ void TCustomDBGridGd::KeyDownWithCtrl(WORD& Key, TShiftState Shift) {
     case VK_LEFT: SelectDataColumn(0, 1, false); break;
     case VK_RIGHT: SelectDataColumn(ColCount() - FIndicatorOffset - 1, -1, false); break;
     case VK_DELETE:
-      if (FEditActions.Contains(geaDeleteGd) && FSelection->SelectionType() == gstRecordBookmarks &&
-          FSelectedRows->GetCount() > 0) {
-        if (CanModifyDataSet() && !dataSet->IsEmpty() && FAllowedOperations.Contains(alopDeleteGd))
-          FSelectedRows->Delete();
+      if (FEditActions.Contains(geaDeleteGd) && FSelection->SelectionType() != gstNon) {
+        if (CanEditAction(geaDeleteGd)) ExecuteEditAction(geaDeleteGd);
       } else if (CanModifyDataSet() && !dataSet->IsEmpty() && FAllowedOperations.Contains(alopDeleteGd)) {
         if (ConfirmDelete()) {
           if (FSelectedRows->GetCount() == 0) dataSet->Delete();
@@ -1117,5 +1115,11 @@ bool TCustomDBGridGd::CanEditAction(TDBGridGdEditAction Action) {
 }
 
 void TCustomDBGridGd::ExecuteEditAction(TDBGridGdEditAction Action) {
-  if (grid::EditActionProc) grid::EditActionProc(this, Action);
+  if (grid::EditActionProc) {
+    grid::EditActionProc(this, Action);
+    return;
+  }
+  // Without the clipboard routines selected records can still be deleted, after the question.
+  if (Action == geaDeleteGd && FSelection->SelectionType() == gstRecordBookmarks && ConfirmDelete())
+    FSelectedRows->Delete();
 }

@@ -164,6 +164,38 @@ TEST_F(InputTest, CtrlDeleteAsksAndDeletesOnlyWhenConfirmed) {
   EXPECT_EQ(Table.RecordCount(), 17);
 }
 
+// Ctrl+A selects everything only through its edit action; Ctrl+Delete with the delete action
+// removes the selected records after the question, a rectangle goes to the clipboard routines.
+TEST_F(InputTest, SelectAllAndDeletingTheSelectionFollowTheEditActions) {
+  test::TScriptedAnswers answers;
+  RowSelectMulti();
+  Press('A', {ssCtrl});
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
+  Grid->SetEditActions({geaSelectAllGd, geaDeleteGd});
+  Press('A', {ssCtrl});
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstAll);
+  Grid->Selection()->Clear();
+  Press(VK_DOWN, {ssShift});
+  Press(VK_DOWN, {ssShift});
+  ASSERT_EQ(SelectedIds(), Range(1, 3));
+  answers.Answer(mrCancel, "Delete all selected records?");
+  Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(Table.RecordCount(), 20);
+  answers.Answer(mrOk, "Delete all selected records?");
+  Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(Table.RecordCount(), 17);
+  // With the clipboard routines in place the selection is theirs, whatever its kind.
+  std::vector<TDBGridGdEditAction> ran;
+  grid::EditActionProc = [&](TCustomDBGridGd*, TDBGridGdEditAction Action) { ran.push_back(Action); };
+  struct TReset {
+    ~TReset() { grid::EditActionProc = nullptr; }
+  } reset;
+  Press('A', {ssCtrl});
+  Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(ran, std::vector{geaDeleteGd});
+  EXPECT_EQ(Table.RecordCount(), 17);
+}
+
 TEST_F(InputTest, SpaceAndDeleteChangeACheckCellAndNeverSelectRows) {
   TColumnGd* use = Grid->Columns()->Items(2);
   use->SetCheckboxes(true);

@@ -215,6 +215,26 @@ TEST_F(TipsTest, NoTipForTextThatFitsWithCtrlHeldOrWithoutToolTips) {
   EXPECT_EQ(info.HintStr, "own");
 }
 
+// A check-box cell's tip is its pick-list text for the cell's state, fitting or not.
+TEST_F(TipsTest, ACheckCellAlwaysShowsItsPickListText) {
+  TColumnGd* use = Grid->Columns()->Items(2);
+  use->SetCheckboxes(true);
+  use->SetToolTips(true);
+  use->PickList()->Add("off");
+  use->PickList()->Add("on");
+  App.ProcessMessages();
+  THintInfo info;
+  for (int row : {0, 1}) {
+    const TRect cell = Grid->CellRect(3, row + Grid->TitleOffset());
+    ASSERT_TRUE(AskHint({cell.Left + 2, cell.Top + 3}, info)) << row;
+    EXPECT_EQ(info.HintStr, row == 0 ? "on" : "off");
+  }
+  use->SetToolTips(false);
+  const TRect cell = Grid->CellRect(3, Grid->TitleOffset());
+  AskHint({cell.Left + 2, cell.Top + 3}, info);
+  EXPECT_EQ(info.HintStr, "own");
+}
+
 TEST_F(TipsTest, TheHintPauseIsZeroOverCellsWithToolTips) {
   struct TCase {
     int GridCol;
@@ -277,8 +297,10 @@ TInk InkColumns(const gdi::TSurface& Shot, const TRect& Band) {
 TEST_F(TipsTest, TheTipShowsItsTextExactlyOverTheCutOffText) {
   Grid->SetShowHint(true);
   Application->SetShowHint(true);
+  for (bool flat : {false, true})
   for (TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
-    SCOPED_TRACE(alignment);
+    SCOPED_TRACE(testing::Message() << (flat ? "flat " : "3D ") << alignment);
+    Grid->SetFlat(flat);  // a narrower text margin and the grid's own border
     Name()->SetAlignment(alignment);
     Name()->SetWidth(alignment == taCenter ? 20 : 24);
     Paint();
@@ -293,7 +315,7 @@ TEST_F(TipsTest, TheTipShowsItsTextExactlyOverTheCutOffText) {
     ASSERT_TRUE(IsWindowVisible(tip->Handle()));
     const gdi::TSurface shot = App.Presenter().ScreenSnapshot();
     if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS"))
-      test::SavePng(shot, std::string(dir) + "/tip-" + std::to_string(alignment) + ".png");
+      test::SavePng(shot, std::string(dir) + "/tip-" + (flat ? "flat-" : "") + std::to_string(alignment) + ".png");
     // Inside the tip's border, its text stands where the cell's text stands: from the same
     // left edge, up to the same right edge, or round the same middle.
     const TRect tipRect = tip->BoundsRect();
