@@ -444,6 +444,7 @@ void TCustomDBGridGd::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (Message.Msg == WM_KILLFOCUS && FSortMarkingPending) SortMarkingChanged();
   TCustomGrid::WndProc(Message);
   // Selected cells are drawn in other colours while the grid has no focus.
   if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && FSelection) FSelection->InvalidateSelection();

@@ -1302,6 +1302,7 @@ class TCustomDBGridGd : public TCustomGrid {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WMVScroll(TMessage& Message) override;
   virtual void CellClick(TColumnGd* Column);
@@ -1503,6 +1504,8 @@ class TCustomDBGridGd : public TCustomGrid {
   TPoint FPrevMousePoint;
   bool FTitlePressed = false;
   bool FRightTitlePressed = false;
+  // Title releases with Ctrl marked the sort order; the sort applies once Ctrl is released.
+  bool FSortMarkingPending = false;
   bool FRowTracking = false;
   bool FCellTracking = false;
   bool FAnchorSet = false;

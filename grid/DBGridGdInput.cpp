@@ -782,11 +782,12 @@ void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       TColumnGd* column = FColumns->Items(dataCol);
       TitleBtnClick(dataCol, column);
       if (FOptionsGd.Contains(dghAutoSortMarking)) {
-        // Ctrl or Shift adds the column to a sort of several columns; Ctrl also waits for
-        // more columns before the sort applies.
-        const bool adds = Shift.Contains(ssCtrl) || Shift.Contains(ssShift);
-        column->Title()->ToggleSortMarker(adds && FOptionsGd.Contains(dghMultiSortMarking));
-        if (!Shift.Contains(ssCtrl)) SortMarkingChanged();
+        // Ctrl adds the column to a sort of several columns and waits for more columns: the
+        // sort applies when Ctrl is released or the grid loses the focus.
+        const bool adds = Shift.Contains(ssCtrl);
+        column->Title()->ToggleSortMarker(adds);
+        if (adds) FSortMarkingPending = true;
+        else SortMarkingChanged();
       }
     }
   }
@@ -844,7 +845,13 @@ void TCustomDBGridGd::CMCancelMode(TMessage& Message) {
 // ---- title mouse: sort marking, optimal widths, frozen-column sizing, column drags ----
 
 void TCustomDBGridGd::SortMarkingChanged() {
-  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  FSortMarkingPending = false;
+  if (FOptionsGd.Contains(dghAutoSortMarking) && OnSortMarkingChanged) OnSortMarkingChanged(this);
+}
+
+void TCustomDBGridGd::KeyUp(WORD& Key, TShiftState Shift) {
+  if (Key == VK_CONTROL && FSortMarkingPending) SortMarkingChanged();
+  TCustomGrid::KeyUp(Key, Shift);
 }
 
 int TCustomDBGridGd::FrozenSizingCol(int X, int Y) {

@@ -98,6 +98,7 @@ TEST_F(GridsTest, TheTaskPageMovesByKeysAndBarScrollsSidewaysAndADoubleClickPlay
   App.RunFor(2 * test::kSecond);
   Show(Form1->TabSheet2);
   TDBGridGd* grid = Form1->DBGridGd2;
+  Form1->SetHeight(Form1->Height() + 60);
   TDataSet* tasks = Form1->ADOQuery2;
   ASSERT_EQ(tasks->RecordCount(), 12);
   grid->SetFocus();

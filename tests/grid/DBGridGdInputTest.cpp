@@ -432,16 +432,14 @@ TEST_F(InputTest, ADoubleClickOnATitleBorderFitsTheColumnToItsWidestRecord) {
   EXPECT_EQ(doubleClicks, 1);
 }
 
-TEST_F(InputTest, TitleReleasesMarkTheSortOrderShiftAddsAPlainReleaseStartsAgain) {
+TEST_F(InputTest, TitleReleasesMarkTheSortOrderCtrlAddsAndAppliesOnItsRelease) {
   Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghAutoSortMarking, dghMultiSortMarking});
   for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->Title()->SetTitleButton(true);
   int changes = 0;
   Grid->OnSortMarkingChanged = [&](TObject*) { ++changes; };
-  auto clickTitle = [&](int DataCol, UINT Modifier = 0) {
+  auto clickTitle = [&](int DataCol) {
     const TRect title = Grid->CellRect(DataCol + 1, 0);
-    if (Modifier) Input.KeyDown(Modifier);
     Input.Click(Grid->Handle(), {title.Left + 8, title.Top + 4});
-    if (Modifier) Input.KeyUp(Modifier);
     App.ProcessMessages();
     App.RunFor(1000);  // no double click with the next one
   };
@@ -456,20 +454,41 @@ TEST_F(InputTest, TitleReleasesMarkTheSortOrderShiftAddsAPlainReleaseStartsAgain
   };
   clickTitle(0);
   EXPECT_EQ(marks(), "1d 0 0 0 0 ");
-  clickTitle(2, VK_SHIFT);
+  EXPECT_EQ(changes, 1);
+  // Ctrl adds columns; the sort applies once, when Ctrl is released.
+  Input.KeyDown(VK_CONTROL);
+  clickTitle(2);
   EXPECT_EQ(marks(), "1d 0 2d 0 0 ");
-  clickTitle(2, VK_SHIFT);
+  clickTitle(2);
   EXPECT_EQ(marks(), "1d 0 2U 0 0 ");
-  EXPECT_EQ(changes, 3);
-  // Ctrl adds too but leaves the sort for later.
-  clickTitle(3, VK_CONTROL);
+  clickTitle(3);
   EXPECT_EQ(marks(), "1d 0 2U 3d 0 ");
+  EXPECT_EQ(changes, 1);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(changes, 2);
+  // Or when the grid loses the focus first, and then only once.
+  Input.KeyDown(VK_CONTROL);
+  clickTitle(1);
+  EXPECT_EQ(marks(), "1d 4d 2U 3d 0 ");
+  EXPECT_EQ(changes, 2);
+  Form->SetActiveControl(nullptr);
+  App.ProcessMessages();
+  EXPECT_EQ(changes, 3);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
   EXPECT_EQ(changes, 3);
   // A plain release keeps only its own column, which takes index 1.
+  Grid->SetFocus();
   clickTitle(2);
   EXPECT_EQ(marks(), "0 0 1d 0 0 ");
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(Grid->SortMarkedColumns(), TColumnsGdList{Grid->Columns()->Items(2)});
+  // Without automatic sort marking a title release changes no marker and sorts nothing.
+  Grid->SetOptionsGd(Grid->OptionsGd() - TDBGridGdOptions{dghAutoSortMarking});
+  clickTitle(0);
+  EXPECT_EQ(marks(), "0 0 1d 0 0 ");
+  EXPECT_EQ(changes, 4);
 }
 
 TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
