@@ -227,9 +227,15 @@ void TCustomDBGridGd::SetFooterRowCount(int Value) {
 }
 
 void TCustomDBGridGd::SetFooterColor(TColor Value) {
+  if (!HasState(csLoading)) SetParentColor(false);
   if (Value == FFooterColor) return;
   FFooterColor = Value;
   InvalidateFooters();
+}
+
+void TCustomDBGridGd::SetFooterFont(TFont* Value) {
+  FFooterFont->Assign(Value);
+  if (FFooterRowCount > 0) LayoutChanged();
 }
 
 void TCustomDBGridGd::SetTitleFont(TFont* Value) {
@@ -251,6 +257,15 @@ void TCustomDBGridGd::CMParentFontChanged(TMessage& Message) {
     ~TReset() { Flag = false; }
   } reset{FTitleFontFromParent};
   FTitleFont->Assign(Font());
+  FFooterFont->Assign(Font());
+  LayoutChanged();
+}
+
+void TCustomDBGridGd::CMParentColorChanged(TMessage& Message) {
+  TCustomGrid::CMParentColorChanged(Message);
+  if (!ParentColor()) return;
+  FFooterColor = Color();
+  InvalidateFooters();
 }
 
 void TCustomDBGridGd::CMFontChanged(TMessage& Message) {

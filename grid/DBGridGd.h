@@ -1106,7 +1106,7 @@ class TCustomDBGridGd : public TCustomGrid {
   TColor FooterColor() const { return FFooterColor; }
   void SetFooterColor(TColor Value);
   TFont* FooterFont() const { return FFooterFont.get(); }
-  void SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+  void SetFooterFont(TFont* Value);
   TFont* TitleFont() const { return FTitleFont.get(); }
   void SetTitleFont(TFont* Value);
   bool Flat() const { return FFlat; }
@@ -1318,8 +1318,10 @@ class TCustomDBGridGd : public TCustomGrid {
   void WMSize(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMFontChanged(TMessage& Message) override;
-  // The titles follow the parent's font too while the grid does.
+  // The titles and footers follow the parent's font too while the grid does.
   void CMParentFontChanged(TMessage& Message) override;
+  // The footers follow the parent's colour while the grid does.
+  void CMParentColorChanged(TMessage& Message) override;
 
  private:
   void TitleFontChanged();
