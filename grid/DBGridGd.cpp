@@ -460,6 +460,22 @@ void TCustomDBGridGd::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == WM_KILLFOCUS && FSortMarkingPending) SortMarkingChanged();
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      FOptions.Contains(dgMultiSelect) && !HasState(csDesigning)) {
+    // The press selects as usual; a drag starts only when the press was on a selected cell
+    // and the mouse moves on.
+    SetDragMode(dmManual);
+    FAutoDragPossible = true;
+    struct TRestore {
+      TCustomDBGridGd* Grid;
+      ~TRestore() {
+        Grid->SetDragMode(dmAutomatic);
+        Grid->FAutoDragPossible = false;
+      }
+    } restore{this};
+    TCustomGrid::WndProc(Message);
+    return;
+  }
   TCustomGrid::WndProc(Message);
   // Selected cells are drawn in other colours while the grid has no focus.
   if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && FSelection) FSelection->InvalidateSelection();

@@ -1508,6 +1508,10 @@ class TCustomDBGridGd : public TCustomGrid {
   bool FRightTitlePressed = false;
   // Title releases with Ctrl marked the sort order; the sort applies once Ctrl is released.
   bool FSortMarkingPending = false;
+  // A left press of an automatically dragged multi-select grid is being handled: a press on a
+  // selected cell waits for the next move to start a drag (FPendingDrag).
+  bool FAutoDragPossible = false;
+  bool FPendingDrag = false;
   bool FRowTracking = false;
   bool FCellTracking = false;
   bool FAnchorSet = false;

@@ -641,6 +641,11 @@ void TCustomDBGridGd::MouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     if (!shiftSelects) MoveBy(dataRow - FDataLink->ActiveRecord());
     if (!onIndicator) SelectDataColumn(dataCol, 0, false);
   }
+  if (FAutoDragPossible && Button == mbLeft && !Shift.Contains(ssShift) && !onIndicator &&
+      FSelection->DataCellSelected(dataCol, dataSet->Bookmark())) {
+    FPendingDrag = true;
+    return;
+  }
   const bool rectangle = CanSelectRectangle() && !dataSet->IsEmpty();
   if ((!multi || !rowSelect) && !onIndicator && MouseCapture()) {
     FCellTracking = true;
@@ -710,6 +715,11 @@ void TCustomDBGridGd::TrackSelection(TShiftState Shift, int MouseX, int MouseY) 
 void TCustomDBGridGd::MouseMove(TShiftState Shift, int X, int Y) {
   FPrevMousePoint = FMousePoint;
   FMousePoint = {X, Y};
+  if (FPendingDrag) {
+    FPendingDrag = false;
+    BeginDrag(true);
+    return;
+  }
   if (FMouseTrackMode == 6) {
     const TRect r = CellRect(FSizingIndex, 0);
     if (FOptionsGd.Contains(dghTraceColSizing)) {
@@ -765,7 +775,14 @@ void TCustomDBGridGd::CancelTracking() {
 void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FMouseTrackMode == 6) EndFrozenSizing(true);
   if (FMouseTrackMode == 7) EndRecordMoving(true);
-  if (FLiveSizing) {
+  if (FPendingDrag) {
+    // The press on the selection started no drag: it was a click.
+    FPendingDrag = false;
+    if (Shift.Contains(ssCtrl) && FOptions.Contains(dgRowSelect))
+      FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
+    else if (FOptionsGd.Contains(dghClearSelection))
+      FSelection->Clear();
+  } else if (FLiveSizing) {
     FLiveSizing = false;
     FGridState = gsNormal;
     return;

@@ -304,6 +304,40 @@ TEST_F(InputTest, TheMusicListsClicksSelectFromTheAnchorToggleAndSelectOne) {
   EXPECT_EQ(CurrentName(), "row6");
 }
 
+// An automatically dragged multi-select grid: a press on a selected row starts a drag only
+// when the mouse moves on; released at once it is a click that clears the selection, or with
+// Ctrl toggles the row. A press on another row selects as usual.
+TEST_F(InputTest, APressOnTheSelectionDragsOnlyWhenTheMouseMovesOn) {
+  RowSelectMulti();
+  Grid->SetDragMode(dmAutomatic);
+  int starts = 0;
+  Grid->OnStartDrag = [&](TObject*, TDragObject*&) { ++starts; };
+  ClickCell(1, 1);
+  ClickCell(1, 3, {ssShift});
+  ASSERT_EQ(SelectedIds(), Range(2, 4));
+  EXPECT_EQ(starts, 0);
+  Input.MoveTo(Grid->Handle(), CellPoint(1, 2));
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(CurrentName(), "row3");
+  Input.MoveTo(Grid->Handle(), CellPoint(1, 6));
+  App.ProcessMessages();
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(Grid->Dragging());
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_FALSE(Grid->Dragging());
+  EXPECT_EQ(SelectedIds(), Range(2, 4)) << "the drag leaves the selection";
+  EXPECT_EQ(Grid->DragMode(), dmAutomatic);
+  App.RunFor(1000);  // no double click with the press before
+  ClickCell(1, 2, {ssCtrl});
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 4}));
+  ClickCell(1, 1);
+  EXPECT_TRUE(SelectedIds().empty());
+  EXPECT_EQ(starts, 1);
+}
+
 TEST_F(InputTest, OnMouseMoveFiresAfterTheDragHasMovedTheRecord) {
   RowSelectMulti();
   std::vector<std::string> hints;
