@@ -1217,6 +1217,9 @@ class TCustomDBGridGd : public TCustomGrid {
   // The header tree of the titles (built while UseMultiTitle is on) and its leaf per column.
   THeadTreeNode* HeadTree() const { return FHeadTree.get(); }
   THeadTreeNode* LeafOfColumn(int Index) const;
+  // The top of the column's own caption level in the title row (client coordinates): below
+  // the group cells of the multi-title header, else the top of the title cell.
+  int TitleLeafTop(int DataCol);
   // The columns sorted by their sort markers, in SortIndex order.
   const TColumnsGdList& SortMarkedColumns() const { return FSortMarkedColumns; }
 

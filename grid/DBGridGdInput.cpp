@@ -601,7 +601,8 @@ bool TCustomDBGridGd::MouseDownOnTitle(TMouseButton Button, TShiftState Shift, T
       FRightTitlePressed = true;
       Button = mbLeft;
     }
-    if (Button == mbLeft && CheckTitleButton(dataCol, column)) {
+    // Over a group cell of the multi-title header the press is no press of the title's button.
+    if (Button == mbLeft && FPressPoint.Y >= TitleLeafTop(dataCol) && CheckTitleButton(dataCol, column)) {
       if (!MouseCapture()) SetMouseCapture(true);
       FPressedCell = Cell;
       FTitlePressed = true;
@@ -736,7 +737,7 @@ void TCustomDBGridGd::MouseMove(TShiftState Shift, int X, int Y) {
     const TRect area = DataArea();
     if (Y >= area.Top && Y < area.Bottom + DefaultRowHeight()) RecordMovingDragOver(X, Y);
   } else if (FPressedCell.X >= 0) {
-    const bool over = MouseCoord(X, Y) == FPressedCell;
+    const bool over = MouseCoord(X, Y) == FPressedCell && Y >= TitleLeafTop(FPressedCell.X - FIndicatorOffset);
     if (over != FTitlePressed) {
       FTitlePressed = over;
       InvalidateCell(FPressedCell.X, FPressedCell.Y);
@@ -791,7 +792,8 @@ void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   FMouseTrackMode = 0;
   if (FPressedCell.X >= 0) {
     const TGridCoord pressed = FPressedCell;
-    const bool over = ClientRect().Contains(TPoint{X, Y}) && MouseCoord(X, Y) == pressed;
+    const bool over = ClientRect().Contains(TPoint{X, Y}) && MouseCoord(X, Y) == pressed &&
+                      Y >= TitleLeafTop(pressed.X - FIndicatorOffset);
     EndTitlePress();
     if (MouseCapture()) SetMouseCapture(false);
     const int dataCol = pressed.X - FIndicatorOffset;

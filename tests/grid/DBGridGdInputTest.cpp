@@ -388,6 +388,41 @@ TEST_F(InputTest, ATitlePressFollowsThePointerAndClicksOnlyWhenReleasedOverIt) {
   EXPECT_FALSE(Grid->TitlePressed());
 }
 
+// Under a multi-title header only the column's own caption level is its button: a press on
+// the group cell above does nothing, and the pressed look leaves when the pointer goes up there.
+TEST_F(InputTest, AMultiTitleIsPressedOnlyOnItsOwnCaptionLevel) {
+  Grid->Columns()->Items(0)->Title()->SetCaption("group|id");
+  Grid->Columns()->Items(1)->Title()->SetCaption("group|name");
+  Grid->SetUseMultiTitle(true);
+  Grid->Columns()->Items(1)->Title()->SetTitleButton(true);
+  App.ProcessMessages();
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnGd*) { ++clicks; };
+  const TRect title = Grid->CellRect(2, 0);
+  const int leafTop = Grid->TitleLeafTop(1);
+  ASSERT_GT(leafTop, title.Top + 10);
+  const TPoint group{title.Left + 10, title.Top + 4};
+  const TPoint leaf{title.Left + 10, leafTop + 3};
+  Input.Click(Grid->Handle(), group);
+  App.RunFor(1000);
+  EXPECT_EQ(Grid->PressedTitleCol(), -1);
+  EXPECT_EQ(clicks, 0);
+  Input.MoveTo(Grid->Handle(), leaf);
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_TRUE(Grid->TitlePressed());
+  Input.MoveTo(Grid->Handle(), group);
+  App.ProcessMessages();
+  EXPECT_FALSE(Grid->TitlePressed());
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 0);
+  App.RunFor(1000);
+  Input.Click(Grid->Handle(), leaf);
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, ACheckCellStepsOnReleaseAndLiveSizingFiresNoMouseMove) {
   TColumnGd* use = Grid->Columns()->Items(2);
   use->SetCheckboxes(true);

@@ -215,6 +215,35 @@ TEST_F(TipsTest, NoTipForTextThatFitsWithCtrlHeldOrWithoutToolTips) {
   EXPECT_EQ(info.HintStr, "own");
 }
 
+// A title's tip under a multi-title header: the column's own caption level, only over it, and
+// the sort marker's place is no room for the text.
+TEST_F(TipsTest, AMultiTitlesTipShowsItsOwnLevelBesideItsSortMarker) {
+  Name()->Title()->SetToolTips(true);
+  Name()->Title()->SetCaption("songs|title of the song");
+  Grid->Columns()->Items(0)->Title()->SetCaption("songs|id");
+  Grid->SetUseMultiTitle(true);
+  App.ProcessMessages();
+  const TRect title = Grid->CellRect(2, 0);
+  const int leafTop = Grid->TitleLeafTop(1);
+  THintInfo info;
+  ASSERT_TRUE(AskHint({title.Left + 3, leafTop + 2}, info));
+  EXPECT_EQ(info.HintStr, "title of the song");
+  EXPECT_EQ(info.HintPos, Grid->ClientToScreen(TPoint{title.Left - 1, leafTop - 1}));
+  AskHint({title.Left + 3, title.Top + 2}, info);
+  EXPECT_EQ(info.HintStr, "own") << "over the group cell";
+  // A caption that just fits no longer does once a sort marker takes its place.
+  Grid->SetUseMultiTitle(false);
+  Name()->Title()->SetCaption("song");
+  Name()->SetWidth(TextWidth("song") + 6);
+  App.ProcessMessages();
+  AskHint({title.Left + 3, title.Top + 3}, info);
+  EXPECT_EQ(info.HintStr, "own");
+  Name()->Title()->SetSortMarker(smDownGd);
+  ASSERT_GT(Name()->Title()->SortMarkerAreaWidth(), 2);
+  ASSERT_TRUE(AskHint({title.Left + 3, title.Top + 3}, info));
+  EXPECT_EQ(info.HintStr, "song");
+}
+
 // A check-box cell's tip is its pick-list text for the cell's state, fitting or not.
 TEST_F(TipsTest, ACheckCellAlwaysShowsItsPickListText) {
   TColumnGd* use = Grid->Columns()->Items(2);
