@@ -1571,6 +1571,10 @@ class TCustomDBGridGd : public TCustomGrid {
   // The grid column whose right border (in the title row) sizes a frozen column, -1 for none.
   int FrozenSizingCol(int X, int Y);
   // Whether X, Y lies where a press starts a column selection (the lowest pixels of a title).
+  // The cursor over a client point: the split cursor at a frozen column's border, the grid's
+  // row- and column-selection cursors where a press selects rows or columns; none elsewhere.
+  HCURSOR GridCursorAt(int X, int Y);
+  void WMSetCursor(TMessage& Message) override;
   bool OverColumnSelectZone(int X, int Y);
 
  protected:

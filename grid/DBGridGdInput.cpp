@@ -12,6 +12,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/os/Clipboard.h"
+#include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Timers.h"
 #include "platform/rtl/Strings.h"
@@ -941,6 +942,36 @@ bool TCustomDBGridGd::OverColumnSelectZone(int X, int Y) {
   if (cell.Y != 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
   const TRect r = CellRect(cell.X, 0);
   return Y >= r.Bottom - std::min(7, r.Height());
+}
+
+HCURSOR TCustomDBGridGd::GridCursorAt(int X, int Y) {
+  if (HasState(csDesigning) && (!FDataLink->Active() || FColumns->State() == cstDefaultColumns))
+    return Screen ? Screen->Cursors(crArrow) : nullptr;
+  if (FMouseTrackMode == 6 || FrozenSizingCol(X, Y) >= 0) return Screen ? Screen->Cursors(crHSplit) : nullptr;
+  if (!FOptions.Contains(dgMultiSelect) || !FDataLink->Active() || Sizing(X, Y)) return nullptr;
+  const grid::TGridResources& resources = grid::GridResources();
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int dataRow = cell.Y - FTitleOffset;
+  if (cell.X >= 0 && cell.X < FIndicatorOffset && dataRow >= 0 && dataRow < FDataLink->RecordCount() &&
+      !FDataLink->DataSet()->IsEmpty() && FAllowedSelections.Contains(gstRecordBookmarks) &&
+      !FOptionsGd.Contains(dghRecordMoving))
+    return UseRightToLeftAlignment() ? resources.LeftCursor : resources.RightCursor;
+  if (OverColumnSelectZone(X, Y)) return resources.DownCursor;
+  return nullptr;
+}
+
+void TCustomDBGridGd::WMSetCursor(TMessage& Message) {
+  if (LOWORD(Message.LParam) == HTCLIENT && HandleAllocated()) {
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    if (HCURSOR cursor = GridCursorAt(p.X, p.Y)) {
+      ::SetCursor(cursor);
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomGrid::WMSetCursor(Message);
 }
 
 bool TCustomDBGridGd::MouseDownOnColumnSelect(TShiftState Shift, int X, int Y) {

@@ -9,6 +9,7 @@
 
 
 #include "tests/grid/GridFixture.h"
+#include "platform/os/Cursors.h"
 #include "tests/support/ClipboardText.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/ScriptedAnswers.h"
@@ -600,6 +601,44 @@ TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
   App.ProcessMessages();
   EXPECT_EQ(Grid->MouseTrackMode(), 0);
   EXPECT_EQ(id->Width(), 65);
+}
+
+// The pointer shows where a press selects: the row cursor over the indicator of a data row, the
+// column cursor at a title's foot, the split cursor at a frozen column's border.
+TEST_F(InputTest, TheCursorShowsWhatAPressThereSelects) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  Grid->SetFrozenCols(1);
+  App.ProcessMessages();
+  const grid::TGridResources& resources = grid::GridResources();
+  const TRect indicator = Grid->CellRect(0, Grid->TitleOffset() + 2);
+  const TRect title = Grid->CellRect(2, 0);
+  const TRect data = Grid->CellRect(2, Grid->TitleOffset() + 2);
+  const TRect frozen = Grid->CellRect(1, 0);
+  struct TCase {
+    TPoint At;
+    HCURSOR Cursor;
+  };
+  const TCase cases[] = {
+      {{indicator.Left + 3, indicator.Top + 3}, resources.RightCursor},
+      {{title.Left + 8, title.Bottom - 2}, resources.DownCursor},
+      {{title.Left + 8, title.Top + 2}, Screen->Cursors(crDefault)},
+      {{data.Left + 8, data.Top + 3}, Screen->Cursors(crDefault)},
+      {{frozen.Right - 1, frozen.Top + 3}, Screen->Cursors(crHSplit)},
+  };
+  for (const TCase& c : cases) {
+    Input.MoveTo(Grid->Handle(), c.At);
+    App.ProcessMessages();
+    EXPECT_EQ(GetCursor(), c.Cursor) << c.At.X << "," << c.At.Y;
+  }
+  // A row-select grid selects no columns; without multi-select nothing is selected by a press.
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect});
+  Input.MoveTo(Grid->Handle(), cases[1].At);
+  App.ProcessMessages();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crDefault));
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgMultiSelect});
+  Input.MoveTo(Grid->Handle(), cases[0].At);
+  App.ProcessMessages();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crDefault));
 }
 
 TEST_F(InputTest, APressAtATitlesFootSelectsColumnsAndADragExtendsThem) {
