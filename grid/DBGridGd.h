@@ -1556,6 +1556,8 @@ class TCustomDBGridGd : public TCustomGrid {
 
  private:
   void AutoScrollTick();
+  // A tick of a column-selection drag beside the data: one column on, the selection with it.
+  void ColumnSelectScrollTick();
   // The track position of a thumb code: from the external bar, else the grid's own.
   int ScrollTrackPos(int Bar);
   bool FIgnoreThumbRelease = false;

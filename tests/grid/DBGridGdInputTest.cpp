@@ -678,6 +678,38 @@ TEST_F(InputTest, APressAtATitlesFootSelectsColumnsAndADragExtendsThem) {
   EXPECT_EQ(selected(), (std::vector<int>{3}));
 }
 
+// A column selection dragged past the right of the data scrolls a column at a time and selects
+// up to the last column shown; back over the data the scrolling stops.
+TEST_F(InputTest, AColumnSelectionDraggedPastTheDataScrollsAndSelectsTheColumnsShown) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->SetWidth(90);
+  App.ProcessMessages();
+  ASSERT_LT(Grid->VisibleColCount(), Grid->Columns()->Count());
+  const TRect first = Grid->CellRect(1, 0);
+  Input.MoveTo(Grid->Handle(), {first.Left + 8, first.Bottom - 2});
+  Input.Press();
+  App.ProcessMessages();
+  ASSERT_EQ(Grid->MouseTrackMode(), 2);
+  Input.MoveTo(Grid->Handle(), {Grid->ClientWidth() + 15, first.Bottom - 2});
+  App.RunFor(2000);
+  EXPECT_EQ(Grid->LeftCol() + Grid->VisibleColCount(), Grid->ColCount()) << "scrolled to the last column";
+  EXPECT_EQ(Grid->Selection()->Columns()->Items().size(), static_cast<size_t>(Grid->Columns()->Count()));
+  Input.MoveTo(Grid->Handle(), {Grid->CellRect(Grid->LeftCol(), 0).Left + 5, first.Bottom - 2});
+  App.ProcessMessages();
+  const int left = Grid->LeftCol();
+  Input.MoveTo(Grid->Handle(), {-15, first.Bottom - 2});
+  App.RunFor(40);  // far outside the steps come at the shortest interval
+  Input.MoveTo(Grid->Handle(), {Grid->CellRect(Grid->LeftCol(), 0).Left + 5, first.Bottom - 2});
+  App.ProcessMessages();
+  const int after = Grid->LeftCol();
+  EXPECT_LT(after, left);
+  App.RunFor(1000);
+  EXPECT_EQ(Grid->LeftCol(), after) << "inside the data the scrolling stops";
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 0);
+}
+
 // ---- clipboard keys ----
 
 TEST_F(InputTest, ClipboardKeysReachTheEditActionOnlyWhenAllowed) {
