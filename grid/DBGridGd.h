@@ -1497,6 +1497,8 @@ class TCustomDBGridGd : public TCustomGrid {
   void MouseDownOnData(TMouseButton Button, TShiftState Shift, TGridCoord Cell);
   void TrackSelection(TShiftState Shift, int X, int Y);
   void EndTitlePress();
+  // Ends a title press, a tracking drag, a pending drag and a frozen column's sizing line.
+  void CancelMouseModes();
   void CancelTracking();
   // The client rectangle of the data rows and columns on screen.
   TRect DataArea();

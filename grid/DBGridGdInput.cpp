@@ -846,19 +846,21 @@ void TCustomDBGridGd::TimedScroll(TGridScrollDirection Direction) {
   if (!Direction.Empty()) TCustomGrid::TimedScroll(Direction);
 }
 
-void TCustomDBGridGd::WMCancelMode(TMessage& Message) {
+void TCustomDBGridGd::CancelMouseModes() {
   if (FMouseTrackMode == 6) EndFrozenSizing(false);
   EndTitlePress();
   CancelTracking();
+  FPendingDrag = false;
+}
+
+void TCustomDBGridGd::WMCancelMode(TMessage& Message) {
+  CancelMouseModes();
   FLiveSizing = false;
   TCustomGrid::WMCancelMode(Message);
 }
 
 void TCustomDBGridGd::CMCancelMode(TMessage& Message) {
-  if (reinterpret_cast<TControl*>(Message.LParam) != this) {
-    EndTitlePress();
-    CancelTracking();
-  }
+  if (reinterpret_cast<TControl*>(Message.LParam) != this) CancelMouseModes();
   TCustomGrid::CMCancelMode(Message);
 }
 

@@ -9,6 +9,7 @@
 
 
 #include "tests/grid/GridFixture.h"
+#include "platform/gdi/Surface.h"
 #include "platform/os/Cursors.h"
 #include "tests/support/ClipboardText.h"
 #include "tests/support/InputDriver.h"
@@ -600,6 +601,27 @@ TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
   Input.Release();
   App.ProcessMessages();
   EXPECT_EQ(Grid->MouseTrackMode(), 0);
+  EXPECT_EQ(id->Width(), 65);
+  // Another control's cancel notice ends the sizing too and takes its line away.
+  App.RunFor(1000);
+  auto changed = [&](const gdi::TSurface& A, const gdi::TSurface& B) {
+    int n = 0;
+    for (int y = 0; y < A.Height(); ++y)
+      for (int x = 0; x < A.Width(); ++x) n += A.Get(x, y) != B.Get(x, y);
+    return n;
+  };
+  const gdi::TSurface before = App.Presenter().Snapshot(Form->Handle());
+  Input.MoveTo(Grid->Handle(), {title.Right, title.Top + 4});
+  Input.Press();
+  Input.MoveTo(Grid->Handle(), {title.Right + 30, title.Top + 4});
+  App.ProcessMessages();
+  EXPECT_GT(changed(before, App.Presenter().Snapshot(Form->Handle())), 10) << "the sizing line";
+  SendMessage(Grid->Handle(), CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Form.get()));
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 0);
+  EXPECT_EQ(changed(before, App.Presenter().Snapshot(Form->Handle())), 0);
+  Input.Release();
+  App.ProcessMessages();
   EXPECT_EQ(id->Width(), 65);
 }
 
