@@ -757,6 +757,7 @@ class TGridDataLinkGd : public TDataLink {
   int FieldMapCapacity() const { return FFieldMapCapacity; }
   bool UsesDefaultFields() const;
   void MarkModified() { FEditorHoldsModification = true; }
+  bool EditorHoldsModification() const { return FEditorHoldsModification; }
   void Reset();
   bool MapFromColumns() const { return FMapFromColumns; }
   void SetMapFromColumns(bool Value) { FMapFromColumns = Value; }
@@ -1306,6 +1307,9 @@ class TCustomDBGridGd : public TCustomGrid {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
+  // Leaving the grid drops a new record nobody touched (dgCancelOnExit), else writes the
+  // editor back; a failed write keeps the focus in the grid.
+  void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WMVScroll(TMessage& Message) override;
   virtual void CellClick(TColumnGd* Column);

@@ -871,6 +871,24 @@ void TCustomDBGridGd::SortMarkingChanged() {
   if (FOptionsGd.Contains(dghAutoSortMarking) && OnSortMarkingChanged) OnSortMarkingChanged(this);
 }
 
+void TCustomDBGridGd::DoExit() {
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (FDataLink->Active() && dataSet) {
+    if (FOptions.Contains(dgCancelOnExit) && dataSet->State() == dsInsert && !dataSet->Modified() &&
+        !FDataLink->EditorHoldsModification()) {
+      dataSet->Cancel();
+    } else {
+      try {
+        FDataLink->UpdateRecord();
+      } catch (...) {
+        SetFocus();
+        throw;
+      }
+    }
+  }
+  TCustomGrid::DoExit();
+}
+
 void TCustomDBGridGd::KeyUp(WORD& Key, TShiftState Shift) {
   if (Key == VK_CONTROL && FSortMarkingPending) SortMarkingChanged();
   TCustomGrid::KeyUp(Key, Shift);

@@ -79,6 +79,32 @@ TEST_F(InputTest, DownAtTheEndAppendsOnceAndUpCancelsTheUntouchedRecord) {
   EXPECT_EQ(Table.State(), dsBrowse);
 }
 
+// Leaving the grid drops a new record nobody touched when the grid cancels on exit; a record
+// with a value, or a grid without the option, keeps it.
+TEST_F(InputTest, LeavingTheGridCancelsAnUntouchedNewRecord) {
+  ASSERT_TRUE(Grid->Options().Contains(dgCancelOnExit));
+  auto leave = [&] {
+    Form->SetActiveControl(nullptr);
+    App.ProcessMessages();
+  };
+  Table.Append();
+  leave();
+  EXPECT_EQ(Table.State(), dsBrowse);
+  EXPECT_EQ(Table.RecordCount(), 20);
+  Grid->SetFocus();
+  Table.Append();
+  Table.FieldByName("name")->SetAsString("new");
+  leave();
+  EXPECT_EQ(Table.State(), dsInsert);
+  Table.Cancel();
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgCancelOnExit});
+  Grid->SetFocus();
+  Table.Append();
+  leave();
+  EXPECT_EQ(Table.State(), dsInsert);
+  Table.Cancel();
+}
+
 TEST_F(InputTest, TabWrapsToTheNextRecordsFirstColumnAndShiftTabBack) {
   const int last = Grid->ColCount() - Grid->IndicatorOffset() - 1;
   Grid->SelectDataColumn(last, 0, false);
