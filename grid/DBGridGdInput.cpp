@@ -895,18 +895,25 @@ void TCustomDBGridGd::KeyUp(WORD& Key, TShiftState Shift) {
 }
 
 int TCustomDBGridGd::FrozenSizingCol(int X, int Y) {
-  if (!FOptions.Contains(dgColumnResize) || !HasTitleRow() || FFrozenCols <= 0 || !HandleAllocated()) return -1;
+  if (!FOptions.Contains(dgColumnResize) || !HasTitleRow() || !HandleAllocated()) return -1;
   const TRect title = CellRect(0, 0);
   if (Y < 0 || Y >= std::max(title.Bottom, RowHeights(0))) return -1;
   const int line = FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
   const int range = std::max(line, 7);
   const int back = (7 - line) / 2;
-  const int last = std::min(FIndicatorOffset + FFrozenCols, ColCount());
+  const int last = std::min(FIndicatorOffset + std::max(FFrozenCols, 0), ColCount());
   for (int col = FIndicatorOffset; col < last; ++col) {
     const TRect r = CellRect(col, 0);
     if (r.IsEmpty()) continue;
     const int border = r.Right;
     if (X >= border - back && X < border - back + range) return col;
+  }
+  // The last column ending exactly at the client's right edge, with every column shown: the
+  // base grid finds no border there, so it is sized the same way.
+  const int lastCol = ColCount() - 1;
+  if (lastCol >= FIndicatorOffset && LeftCol() == FixedCols()) {
+    const TRect r = CellRect(lastCol, 0);
+    if (!r.IsEmpty() && r.Right + line == ClientWidth() && X >= r.Right - back && X < ClientWidth()) return lastCol;
   }
   return -1;
 }

@@ -651,6 +651,33 @@ TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
   EXPECT_EQ(id->Width(), 65);
 }
 
+// The last column ending exactly at the client's right edge is sized from that edge.
+TEST_F(InputTest, TheLastColumnEndingAtTheClientsEdgeIsSizedFromIt) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->SetWidth(30);
+  App.ProcessMessages();
+  TColumnGd* last = Grid->Columns()->Items(Grid->Columns()->Count() - 1);
+  const TRect before = Grid->CellRect(Grid->ColCount() - 1, 0);
+  const int line = Grid->Options().Contains(dgColLines) ? Grid->GridLineWidth() : 0;
+  last->SetWidth(last->Width() + Grid->ClientWidth() - before.Right - line);
+  App.ProcessMessages();
+  ASSERT_EQ(Grid->LeftCol(), Grid->FixedCols());
+  const TRect title = Grid->CellRect(Grid->ColCount() - 1, 0);
+  ASSERT_EQ(title.Right + line, Grid->ClientWidth());
+  EXPECT_EQ(Grid->FrozenSizingCol(Grid->ClientWidth() - 2, title.Top + 4), Grid->ColCount() - 1);
+  EXPECT_EQ(Grid->FrozenSizingCol(Grid->ClientWidth() - 2, title.Bottom + 4), -1);
+  const int width = last->Width();
+  Input.MoveTo(Grid->Handle(), {Grid->ClientWidth() - 2, title.Top + 4});
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 6);
+  Input.MoveTo(Grid->Handle(), {Grid->ClientWidth() - 22, title.Top + 4});
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(last->Width(), width - 20);
+  // Once narrower, its border is the base grid's again.
+  EXPECT_EQ(Grid->FrozenSizingCol(Grid->ClientWidth() - 2, title.Top + 4), -1);
+}
+
 // The pointer shows where a press selects: the row cursor over the indicator of a data row, the
 // column cursor at a title's foot, the split cursor at a frozen column's border.
 TEST_F(InputTest, TheCursorShowsWhatAPressThereSelects) {
