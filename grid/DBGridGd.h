@@ -1049,8 +1049,10 @@ inline TShowGridFindDialogProcGd ShowFindDialogProc;
 // Runs a copy, cut or paste of a grid's cells through the clipboard formats (nothing while
 // none is set).
 using TGridEditActionProcGd = std::function<void(TCustomDBGridGd* Grid, TDBGridGdEditAction Action)>;
+// Copy, cut, paste and delete in the grid's four clipboard formats (DBGridGdImpExp).
+void RunGridEditAction(TCustomDBGridGd* Grid, TDBGridGdEditAction Action);
 namespace grid {
-inline TGridEditActionProcGd EditActionProc;
+inline TGridEditActionProcGd EditActionProc = RunGridEditAction;
 }  // namespace grid
 
 // ---- scrolling: the auto-scroll and search timers of a grid ----

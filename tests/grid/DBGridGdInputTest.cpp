@@ -523,13 +523,14 @@ TEST_F(InputTest, APressAtATitlesFootSelectsColumnsAndADragExtendsThem) {
 
 TEST_F(InputTest, ClipboardKeysReachTheEditActionOnlyWhenAllowed) {
   std::vector<TDBGridGdEditAction> ran;
+  struct TReset {
+    TGridEditActionProcGd Saved = grid::EditActionProc;
+    ~TReset() { grid::EditActionProc = Saved; }
+  } reset;
   grid::EditActionProc = [&](TCustomDBGridGd* On, TDBGridGdEditAction Action) {
     EXPECT_EQ(On, Grid);
     ran.push_back(Action);
   };
-  struct TReset {
-    ~TReset() { grid::EditActionProc = nullptr; }
-  } reset;
   struct TCase {
     UINT Key;
     TShiftState Shift;
