@@ -29,17 +29,6 @@ TDataSet* GridDataSet(TCustomDBGridGd* Grid) {
   return Grid->DataSource() && Grid->DataLink()->Active() ? Grid->DataSource()->DataSet() : nullptr;
 }
 
-// The data set's controls disabled for a walk, enabled again however it ends.
-class TControlsDisabled {
- public:
-  explicit TControlsDisabled(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
-  ~TControlsDisabled() { FDataSet->EnableControls(); }
-  TControlsDisabled(const TControlsDisabled&) = delete;
-  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-
- private:
-  TDataSet* FDataSet;
-};
 
 // The grid's screen position put back however a walk ends (not while unwinding an error
 // that the restore itself would hide).
@@ -131,7 +120,7 @@ void TDBGridGdExport::WriteGridToStream(TStream* Stream, bool IsExportAll) {
   const TDBGridGdSelectionType selection = IsExportAll ? gstAll : FGrid->Selection()->SelectionType();
   TDataSet* dataSet = grid::GridDataSet(FGrid);
   if (selection == gstNon || !dataSet) return;
-  grid::TControlsDisabled disabled(dataSet);
+  grid::TDisabledControls disabled(dataSet);
   grid::TScreenPositionKept position(FGrid);
   RunExport(selection);
   position.Restore();
@@ -383,7 +372,7 @@ void CopyGridSelectionToClipboard(TCustomDBGridGd* Grid, bool IsAll) {
   TDataSet* dataSet = grid::GridDataSet(Grid);
   if (!dataSet) return;
   grid::TClipboardOpen clipboard;
-  grid::TControlsDisabled disabled(dataSet);
+  grid::TDisabledControls disabled(dataSet);
   TMemoryStreamGd stream;
   stream.SetHalfGrowthStep(65536);
   EmptyClipboard();
@@ -459,7 +448,7 @@ void DeleteGridSelection(TCustomDBGridGd* Grid, bool IsAll) {
       MessageDlg(question, mtConfirmation, mbOKCancel, 0) != mrOk)
     return;
   grid::TScreenPositionKept position(Grid);
-  grid::TControlsDisabled disabled(dataSet);
+  grid::TDisabledControls disabled(dataSet);
   TDBGridGdSelectionRect* rect = Grid->Selection()->Rect();
   switch (selection) {
     case gstRecordBookmarks: {

@@ -201,6 +201,10 @@ TEST_F(InputTest, OnKeyDownComesFirstAndMayTakeTheKey) {
 TEST_F(InputTest, CtrlFStartsASearchAndAgainOpensTheFindDialog) {
   Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghIncSearch, dghDialogFind});
   std::vector<bool> opened;
+  struct TReset {
+    TShowGridFindDialogProcGd Saved = grid::ShowFindDialogProc;
+    ~TReset() { grid::ShowFindDialogProc = Saved; }
+  } reset;
   grid::ShowFindDialogProc = [&](TCustomDBGridGd* G, const std::string& Text, bool Modal) {
     EXPECT_EQ(G, Grid);
     EXPECT_EQ(Text, "");
