@@ -446,6 +446,15 @@ TEST_F(ImpExpTest, DeleteQuestionsBySelection) {
   EXPECT_TRUE(Table.IsEmpty());
 }
 
+TEST_F(ImpExpTest, CutCopiesThenDeletes) {
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgConfirmDelete});
+  SelectRow(2);
+  CutGridSelection(Grid, false);
+  EXPECT_EQ(test::ClipboardText(), "id\tname\r\n2\trow2");
+  EXPECT_EQ(Names(), "row1,row3,");
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
+}
+
 TEST_F(ImpExpTest, CtrlCCopiesAndCtrlVPastesThroughTheGridKeys) {
   Grid->SetEditActions({geaCopyGd, geaPasteGd});
   Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
