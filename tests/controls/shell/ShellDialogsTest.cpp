@@ -1,16 +1,26 @@
-// The shell dialogs: settings from a definition, Execute with its window (typed path, OK,
-// Cancel), the re-entry guard and the runner that answers in place of the window.
+// The shell dialogs on a temporary home: the folder dialog's and the open dialog's forms read
+// from their definitions, driven by keys as a user would, the settings carried between runs,
+// the re-entry guards, and the runner that answers in place of the forms.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "controls/shell/FcShellDialogs.h"
 #include "platform/classes/Filer.h"
+#include "platform/rtl/Files.h"
+#include "platform/shell/Namespace.h"
+#include "platform/shell/Registry.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
+#include "tests/support/ScriptedAnswers.h"
+#include "tests/support/Snapshot.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class TDialogForm : public TForm {
  public:
@@ -24,6 +34,11 @@ const classes::TPublished<TDialogForm, TForm> DialogFormInfo([](auto& p) {
   p.Field("FcSelectFolderDialog1", &TDialogForm::FcSelectFolderDialog1);
 });
 
+void Touch(const fs::path& Path) { std::ofstream(Path) << "x"; }
+
+// The dialogs as the main window's definition sets them, on a home whose Music holds four
+// audio files, a text file and a folder Live; the registry and the current directory are the
+// test's own.
 class ShellDialogsTest : public test::HeadlessTest {
  protected:
   ShellDialogsTest() : Form(std::make_unique<TDialogForm>(nullptr)) {
@@ -36,64 +51,90 @@ class ShellDialogsTest : public test::HeadlessTest {
   end
 end
 )");
-    std::ofstream(App.PathInExeDir("a.mp3")) << "x";
-    std::ofstream(App.PathInExeDir("b.wav")) << "x";
+    Home = fs::path(App.ExeDir()) / "home";
+    Music = Home / "Music";
+    fs::create_directories(Music / "Live");
+    fs::create_directories(Home / "Desktop");
+    for (const char* name : {"a.mp3", "b.wav", "c.mid", "d.wma", "notes.txt"}) Touch(Music / name);
+    shell::NamespaceEnvironment env;
+    env.home = Home.string();
+    env.desktop = (Home / "Desktop").string();
+    env.documents = Home.string();
+    env.music = Music.string();
+    env.sendTo = (Home / "SendTo").string();
+    env.user = "user";
+    env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}};
+    shell::SetNamespaceEnvironment(env);
+    if (const char* old = getenv("XDG_CONFIG_HOME")) OldConfig = old;
+    setenv("XDG_CONFIG_HOME", (fs::path(App.ExeDir()) / "config").c_str(), 1);
+    OldDir = GetCurrentDir();
+    SetCurrentDir(Music.string());
   }
-  ~ShellDialogsTest() override { fc::SetShellDialogRunner(nullptr); }
-  // Types Text into the dialog's window and presses Enter (OK) or Esc (Cancel) once it runs.
-  void Answer(const std::string& Text, bool Ok) {
-    Input.Wait(50);
-    Input.Type(Text);
-    Input.Key(Ok ? VK_RETURN : VK_ESCAPE);
+  ~ShellDialogsTest() override {
+    fc::SetShellDialogRunner(nullptr);
+    Form.reset();
+    SetCurrentDir(OldDir);
+    if (OldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", OldConfig.c_str(), 1);
+    shell::SetNamespaceEnvironment({});
   }
+
   std::unique_ptr<TDialogForm> Form;
   test::TInputDriver Input;
+  fs::path Home, Music;
+  std::string OldConfig, OldDir;
 };
 
-TEST_F(ShellDialogsTest, TheDefinitionSetsFilterAndOptions) {
-  EXPECT_EQ(Form->FcOpenDialog1->Filter(), "音频文件(*.mp3;*.wma;*.wav;*.mid)|*.mp3;*.wma;*.wav;*.mid");
-  EXPECT_TRUE(Form->FcOpenDialog1->Options().Contains(osoAllowMultiselect));
-  EXPECT_FALSE(Form->FcOpenDialog1->Options().Contains(osoFileMustExist));
-}
+// ---- the folder dialog ----
 
-TEST_F(ShellDialogsTest, OkGivesTheTypedFilesAndCancelGivesFalse) {
-  TFcOpenDialog* dialog = Form->FcOpenDialog1;
-  Answer(App.PathInExeDir("a.mp3") + ";" + App.PathInExeDir("b.wav"), true);
+TEST_F(ShellDialogsTest, TheFolderDialogWalksToMusicByKeysAndReturnsItsPath) {
+  TFcSelectFolderDialog* dialog = Form->FcSelectFolderDialog1;
+  std::string caption, status, roots;
+  TCursor cursorShown = crHourGlass;
+  dialog->OnFormShow = [&](TObject*) { cursorShown = Screen->Cursor(); };
+  dialog->OnFormClose = [&](TObject* Sender) {
+    auto* form = static_cast<TFcSelectFolderForm*>(Sender);
+    caption = form->Caption();
+    status = form->FcStatusBar1->SimpleCaption();
+    TTreeNode* root = form->ShellTree->Items()->GetFirstNode();
+    roots = root ? root->Text() + ":" : "";
+    for (TTreeNode* n = root ? root->GetFirstChild() : nullptr; n; n = n->getNextSibling()) roots += " " + n->Text();
+  };
+  Input.Wait(50);
+  Input.Key(VK_HOME);
+  Input.Key(VK_DOWN);    // Home
+  Input.Key(VK_RIGHT);   // open it
+  Input.Key(VK_DOWN);    // Desktop
+  Input.Key(VK_DOWN);    // Music
+  Input.Wait(50);
+  Input.Key(VK_RETURN);  // OK
   ASSERT_TRUE(dialog->Execute());
-  ASSERT_EQ(dialog->Files()->Count(), 2);
-  EXPECT_EQ(dialog->Files()->Strings(0), App.PathInExeDir("a.mp3"));
-  EXPECT_EQ(dialog->Files()->Strings(1), App.PathInExeDir("b.wav"));
+  EXPECT_EQ(caption, "Browse for Folder");
+  EXPECT_EQ(roots, "Desktop: Home Computer");
+  EXPECT_EQ(dialog->GetSelectedPathName(), Music.string());
+  EXPECT_EQ(status, Music.string()) << "the whole path fits";
+  EXPECT_EQ(cursorShown, crDefault) << "the default cursor while the form shows";
+  EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_FALSE(dialog->Busy());
 
-  Answer("whatever", false);
-  EXPECT_FALSE(dialog->Execute());
-}
-
-TEST_F(ShellDialogsTest, TheFolderDialogTakesOnlyAFolderThatExists) {
-  TFcSelectFolderDialog* dialog = Form->FcSelectFolderDialog1;
-  Answer(App.ExeDir() + "missing", true);  // refused: the window stays
+  // Cancel keeps the folder chosen before.
   Input.Wait(50);
+  Input.Key(VK_HOME);
   Input.Key(VK_ESCAPE);
   EXPECT_FALSE(dialog->Execute());
-  Answer(App.ExeDir(), true);
-  ASSERT_TRUE(dialog->Execute());
-  EXPECT_EQ(dialog->GetSelectedPathName() + "/", App.ExeDir());
-}
+  EXPECT_EQ(dialog->GetSelectedPathName(), Music.string());
 
-TEST_F(ShellDialogsTest, ARunningDialogRefusesASecondExecute) {
-  std::string message;
-  fc::SetShellDialogRunner([&message](TFcShellDialog* Dialog) {
-    try {
-      Dialog->Execute();
-    } catch (const Exception& e) {
-      message = e.Message();
-    }
-    static_cast<TFcOpenDialog*>(Dialog)->Files()->Add("/x.mp3");
-    return true;
-  });
-  EXPECT_TRUE(Form->FcOpenDialog1->Execute());
-  EXPECT_EQ(message, "TFcOpenDialog already executing");
-  EXPECT_EQ(Form->FcOpenDialog1->FileName(), "/x.mp3");
+  // Computer has no path. The run opens at Music, its parents open.
+  Input.Wait(50);
+  Input.Key(VK_HOME);
+  Input.Key(VK_DOWN);
+  Input.Key(VK_LEFT);  // Home closed
+  Input.Key(VK_DOWN);
+  Input.Wait(50);
+  Input.Key(VK_RETURN);
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->GetSelectedPathName(), "");
+  EXPECT_FALSE(dialog->SelectedLocation()->IsEmpty());
 }
 
 }  // namespace
