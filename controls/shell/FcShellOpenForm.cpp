@@ -674,7 +674,7 @@ void TFcShellOpenSaveForm::ShellListChange(TObject*, TListItem*, TItemChange Cha
     }
     edtFileName->SetText(text);
   } else if (chosen.size() == 1) {
-    edtFileName->SetText(chosen[0]->Caption());
+    edtFileName->SetText(ShellList->ItemText(chosen[0]->Index(), 0));
   }
   FLastInputFromList = true;
   if (OnSelectionChanged) OnSelectionChanged(this);
@@ -815,8 +815,9 @@ bool TFcShellOpenSaveForm::ProcessFileNames(const std::string& Text) {
         std::vector<TListItem*> blind;
         for (int i = 0; i < ShellList->Items()->Count(); ++i) {
           TListItem* item = ShellList->Items()->Item(i);
-          if (item->Caption() == wanted && !exact) exact = item;
-          else if (SameText(item->Caption(), wanted)) blind.push_back(item);
+          const std::string caption = ShellList->ItemText(i, 0);
+          if (caption == wanted && !exact) exact = item;
+          else if (SameText(caption, wanted)) blind.push_back(item);
         }
         if (exact) {
           if (TFcShellListData* data = ShellList->ItemData(exact)) full = data->PathName();

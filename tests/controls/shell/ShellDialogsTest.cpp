@@ -137,4 +137,67 @@ TEST_F(ShellDialogsTest, TheFolderDialogWalksToMusicByKeysAndReturnsItsPath) {
   EXPECT_FALSE(dialog->SelectedLocation()->IsEmpty());
 }
 
+// ---- the open dialog ----
+
+std::vector<std::string> ListNames(TFcShellOpenSaveForm* Form) {
+  std::vector<std::string> names;
+  for (int i = 0; i < Form->ShellList->Items()->Count(); ++i) names.push_back(Form->ShellList->ItemText(i, 0));
+  return names;
+}
+
+TEST_F(ShellDialogsTest, SongsAreChosenFromTheListByKeys) {
+  TFcOpenDialog* dialog = Form->FcOpenDialog1;
+  std::vector<std::string> listed;
+  std::string typed, caption, lookIn, types;
+  dialog->OnFormClose = [&](TObject* Sender) {
+    auto* form = static_cast<TFcShellOpenSaveForm*>(Sender);
+    listed = ListNames(form);
+    caption = form->Caption();
+    lookIn = form->lblLookIn->Caption();
+    types = form->cbxFileTypes->Text();
+  };
+  dialog->OnSelectionChanged = [&](TObject* Sender) {
+    typed = static_cast<TFcShellOpenSaveForm*>(Sender)->edtFileName->Text();
+  };
+  Input.Wait(50);
+  Input.KeyDown(VK_SHIFT);
+  Input.Key(VK_TAB);  // from the name box back to the list
+  Input.KeyUp(VK_SHIFT);
+  Input.Key(VK_HOME);  // Live
+  Input.Key(VK_DOWN);  // a.mp3
+  Input.KeyDown(VK_SHIFT);
+  Input.Key(VK_DOWN);
+  Input.Key(VK_DOWN);  // to c.mid
+  Input.KeyUp(VK_SHIFT);
+  Input.Wait(50);
+  Input.Key(VK_RETURN);
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Live", "a.mp3", "b.wav", "c.mid", "d.wma"}));
+  EXPECT_EQ(typed, "\"a.mp3\" \"b.wav\" \"c.mid\"");
+  EXPECT_EQ(caption, "Open");
+  EXPECT_EQ(lookIn, "Look &in:");
+  EXPECT_EQ(types, "音频文件(*.mp3;*.wma;*.wav;*.mid)");
+  ASSERT_EQ(dialog->Files()->Count(), 3);
+  EXPECT_EQ(dialog->Files()->Strings(0), (Music / "a.mp3").string());
+  EXPECT_EQ(dialog->Files()->Strings(1), (Music / "b.wav").string());
+  EXPECT_EQ(dialog->Files()->Strings(2), (Music / "c.mid").string());
+  EXPECT_EQ(dialog->ChosenFiles(), dialog->Files());
+
+  // The next run opens in Music with the first file in the name box; Cancel gives nothing.
+  SetCurrentDir("/");
+  std::string folder, name;
+  dialog->OnFormShow = [&](TObject* Sender) {
+    auto* form = static_cast<TFcShellOpenSaveForm*>(Sender);
+    folder = ShellGetPathFromIdList(form->ShellList->ShownIdList());
+    name = form->edtFileName->Text();
+  };
+  Input.Wait(50);
+  Input.Key(VK_ESCAPE);
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_EQ(folder, Music.string());
+  EXPECT_EQ(name, "a.mp3");
+  EXPECT_EQ(dialog->Files()->Count(), 0);
+  EXPECT_EQ(dialog->FileName(), "");
+}
+
 }  // namespace
