@@ -228,6 +228,11 @@ void TFcShellOpenSaveForm::cbxFileTypesSelEndOk(TObject*) {
   if (FExecuting && OnTypeChanged) OnTypeChanged(this);
 }
 
+void TFcShellOpenSaveForm::SetSplitterPos(int Value) {
+  FSplitterPos = Value;
+  if (Value >= 0) FcSplitter1->SetPosition(Value);
+}
+
 void TFcShellOpenSaveForm::SetInitialDir(const std::string& Value) {
   FInitialDir = Value;
   if (!Value.empty()) SetListFolder(Value);
@@ -525,8 +530,7 @@ void TFcShellOpenSaveForm::ShowTree(bool Show) {
         ShellTree->SetShellList(ShellList);
         FcSplitter1->UpperLeft()->SetVisible(true);
       }
-      const int position = FcSplitter1->Position();
-      FcSplitter1->SetPosition(position < 0 ? 200 : position);
+      SetSplitterPos(FSplitterPos < 0 ? 200 : FcSplitter1->Position());
     } catch (...) {
       btnShowTree->SetDown(false);
       throw;

@@ -108,8 +108,9 @@ class TFcShellOpenSaveForm : public TForm {
   void SetFilter(const std::string& Value);
   int GetFilterIndex() const;
   void SetFilterIndex(int Value);
-  int SplitterPos() const { return FcSplitter1->Position(); }
-  void SetSplitterPos(int Value) { FcSplitter1->SetPosition(Value); }
+  // The tree pane's width; negative until the tree has been shown (it then opens at 200).
+  int SplitterPos() const { return FSplitterPos < 0 ? FSplitterPos : FcSplitter1->Position(); }
+  void SetSplitterPos(int Value);
   const std::string& InitialDir() const { return FInitialDir; }
   void SetInitialDir(const std::string& Value);
   const std::string& DefaultExt() const { return FDefaultExt; }
@@ -205,4 +206,5 @@ class TFcShellOpenSaveForm : public TForm {
   bool FLastInputFromList = false;
   int FHelpContext = 0;
   HWND FSizeGrip = nullptr;
+  int FSplitterPos = -1;
 };

@@ -17,6 +17,7 @@
 #include "tests/support/InputDriver.h"
 #include "tests/support/ScriptedAnswers.h"
 #include "tests/support/Snapshot.h"
+#include "platform/controls/ExtCtrls.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ end
     env.music = Music.string();
     env.sendTo = (Home / "SendTo").string();
     env.user = "user";
-    env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}};
+    // Music is a mount of its own, so the way to it does not pass through the machine's /tmp.
+    env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false},
+                                                {Music.string(), "ext4", "/dev/sdb1", false}};
     shell::SetNamespaceEnvironment(env);
     if (const char* old = getenv("XDG_CONFIG_HOME")) OldConfig = old;
     setenv("XDG_CONFIG_HOME", (fs::path(App.ExeDir()) / "config").c_str(), 1);
@@ -78,6 +81,31 @@ end
     else setenv("XDG_CONFIG_HOME", OldConfig.c_str(), 1);
     shell::SetNamespaceEnvironment({});
   }
+
+  // Calls Tick(n) every 50 ms of the program's clock (n = 1, 2 ...) while a dialog runs.
+  std::unique_ptr<TTimer> Ticker(std::function<void(int)> Tick) {
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(50);
+    auto count = std::make_shared<int>(0);
+    timer->OnTimer = [Tick, count](TObject*) { Tick(++*count); };
+    return timer;
+  }
+  gdi::TSurface Picture(TCustomForm* Form) { return App.Presenter().Snapshot(Form->Handle()); }
+  // Compares with the kept picture. Kept pictures are made only on the kept fonts: elsewhere,
+  // without one, the picture is written to <Name>.actual.png for a look and the check skipped.
+  void ExpectPicture(const gdi::TSurface& Actual, const std::string& Name) {
+    const fs::path kept = fs::path(OSTROVEL_SOURCE_DIR) / "tests/data/snapshots" / (Name + ".png");
+    if (!fs::exists(kept) && !test::SameFontsAsSnapshots()) {
+      test::SavePng(Actual, OldDir + "/" + Name + ".actual.png");
+      Skipped.push_back(Name);
+      return;
+    }
+    EXPECT_TRUE(test::MatchesSnapshot(Actual, Name, 24, 2500));
+  }
+  void SkipUnkeptPictures() {
+    if (!Skipped.empty()) GTEST_SKIP() << "no kept picture on these fonts yet: " << Skipped.front();
+  }
+  std::vector<std::string> Skipped;
 
   std::unique_ptr<TDialogForm> Form;
   test::TInputDriver Input;
@@ -135,6 +163,27 @@ TEST_F(ShellDialogsTest, TheFolderDialogWalksToMusicByKeysAndReturnsItsPath) {
   ASSERT_TRUE(dialog->Execute());
   EXPECT_EQ(dialog->GetSelectedPathName(), "");
   EXPECT_FALSE(dialog->SelectedLocation()->IsEmpty());
+}
+
+// The form with a folder whose path is cut to fit the status bar.
+TEST_F(ShellDialogsTest, TheFolderFormShowsTheTreeAndTheFittedPath) {
+  const fs::path deep = Music / "Shop music collection of the whole year" / "Rock";
+  fs::create_directories(deep);
+  TFcSelectFolderDialog* dialog = Form->FcSelectFolderDialog1;
+  dialog->SetSelectedPathName(deep.string());
+  gdi::TSurface picture;
+  std::string status;
+  auto timer = Ticker([&](int) {
+    auto* form = dialog->RunningForm();
+    picture = Picture(form);
+    status = form->FcStatusBar1->SimpleCaption();
+    form->SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(dialog->Execute());
+  // Folders go from the left until the path fits; the name is whole.
+  EXPECT_EQ(status, "/.../home/Music/Shop music collection of the whole year/Rock");
+  ExpectPicture(picture, "shell-folder-dialog");
+  SkipUnkeptPictures();
 }
 
 // ---- the open dialog ----
@@ -198,6 +247,35 @@ TEST_F(ShellDialogsTest, SongsAreChosenFromTheListByKeys) {
   EXPECT_EQ(name, "a.mp3");
   EXPECT_EQ(dialog->Files()->Count(), 0);
   EXPECT_EQ(dialog->FileName(), "");
+}
+
+// The places, the look-in box, the list and the audio type; then F12 shows the tree beside the
+// list, the splitter at 200.
+TEST_F(ShellDialogsTest, TheOpenFormShowsPlacesListAndTypesAndTheTreeAfterF12) {
+  TFcOpenDialog* dialog = Form->FcOpenDialog1;
+  gdi::TSurface plain, withTree;
+  int splitter = 0;
+  bool treeShown = false;
+  auto timer = Ticker([&](int N) {
+    auto* form = dialog->RunningForm();
+    if (N == 1) plain = Picture(form);
+    if (N == 4) {
+      withTree = Picture(form);
+      splitter = form->FcSplitter1->Position();
+      treeShown = form->Options().Contains(osoShowTree);
+      form->SetModalResult(mrCancel);
+    }
+  });
+  Input.Wait(100);
+  Input.Key(VK_F12);
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_TRUE(treeShown);
+  EXPECT_EQ(splitter, 200);
+  EXPECT_TRUE(dialog->Options().Contains(osoShowTree)) << "the tree is kept for the next run";
+  EXPECT_EQ(dialog->FormSplitterPos(), 200);
+  ExpectPicture(plain, "shell-open-dialog");
+  ExpectPicture(withTree, "shell-open-dialog-tree");
+  SkipUnkeptPictures();
 }
 
 }  // namespace
