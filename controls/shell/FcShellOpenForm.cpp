@@ -404,7 +404,7 @@ void TFcShellOpenSaveForm::btnPlaceClick(TObject* Sender) {
 
 void TFcShellOpenSaveForm::UpdatePlaceButtons() {
   const std::string current = ListFolderPath();
-  const int csidl = ShellFindCsidl(ShellList->ShownIdList());
+  const int csidl = ShellList->ShownIdList() ? ShellFindCsidl(ShellList->ShownIdList()) : CSIDL_DESKTOP;
   for (int i = 0; i < static_cast<int>(FPlaces.size()) && i < 5; ++i) {
     const TFcPlaceData& place = *FPlaces[i];
     // Exact comparisons: "/home/u/music" is another folder than "/home/u/Music".
