@@ -58,7 +58,6 @@ bool TFcShellDialog::RunForm(TFormClass*& Running, const std::function<TFormClas
   DoInitialized();
   const int result = form->ShowModal();
   if (!(ComponentState() & csDesigning)) ReadResults(form.get());
-  form->BeforeDestruction();
   return result == mrOk;
 }
 

@@ -189,7 +189,10 @@ void AddOpenToolbarImages(TCustomImageList* Images) {
 
 TFcSelectFolderForm::TFcSelectFolderForm(TComponent* AOwner) : TForm(AOwner) {}
 
-TFcSelectFolderForm::~TFcSelectFolderForm() { DestroyComponents(); }
+TFcSelectFolderForm::~TFcSelectFolderForm() {
+  BeforeDestruction();  // OnDestroy runs while the whole form is there
+  DestroyComponents();
+}
 
 void TFcSelectFolderForm::FormCreate(TObject*) {
   AddFolderButtonImages(ImageList1);

@@ -124,6 +124,7 @@ TFcShellOpenSaveForm::TFcShellOpenSaveForm(TComponent* AOwner)
     : TForm(AOwner), FAcceptedNames(std::make_unique<TStringList>()) {}
 
 TFcShellOpenSaveForm::~TFcShellOpenSaveForm() {
+  BeforeDestruction();  // OnDestroy runs while the whole form is there
   if (FSizeGrip && IsWindow(FSizeGrip)) DestroyWindow(FSizeGrip);
   DestroyComponents();
 }
