@@ -384,6 +384,42 @@ TEST_F(ShellFormsTest, TheRunnerAnswersInPlaceOfTheForms) {
   fc::SetShellDialogRunner(nullptr);
 }
 
+TEST_F(ShellFormsTest, TheFormDataRoundTripsWithTheTreeAndSplitter) {
+  Open->SetFormLeft(10);
+  Open->SetFormTop(-20);
+  Open->SetFormWidth(600);
+  Open->SetFormHeight(450);
+  Open->SetFormWindowState(wsMaximized);
+  Open->SetFormPosition(poDesigned);
+  Open->SetOptions(Open->Options() + TFcOpenSaveOptions{osoShowTree});
+  Open->SetFormSplitterPos(230);
+  TMemoryStream stream;
+  Open->WriteFormData(&stream);
+  EXPECT_EQ(stream.Size(), 4 * 4 + 2 + 1 + 4);
+  stream.SetPosition(0);
+  TFcOpenDialog copy(nullptr);
+  copy.ReadFormData(&stream);
+  EXPECT_EQ(copy.FormTop(), -20);
+  EXPECT_EQ(copy.FormHeight(), 450);
+  EXPECT_EQ(copy.FormWindowState(), wsMaximized);
+  EXPECT_EQ(copy.FormPosition(), poDesigned);
+  EXPECT_TRUE(copy.Options().Contains(osoShowTree));
+  EXPECT_EQ(copy.FormSplitterPos(), 230);
+}
+
+// A link is returned as what it points to, unless osoNoDereferenceLinks.
+TEST_F(ShellFormsTest, ALinkNameGivesItsTarget) {
+  fs::create_symlink(Root / "a/x.mp3", Root / "a/b/link.mp3");
+  Open->SetInitialDir(In("a/b"));
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    EXPECT_TRUE(TypeAndOk(Form, R"("link.mp3" "x.mp3")"));
+    EXPECT_EQ(Form->AcceptedNames()->Strings(0), fs::canonical(In("a/x.mp3")).string());
+    Form->SetOptions(Form->Options() + TFcOpenSaveOptions{osoNoDereferenceLinks});
+    EXPECT_TRUE(TypeAndOk(Form, R"("link.mp3" "x.mp3")"));
+    EXPECT_EQ(Form->AcceptedNames()->Strings(0), In("a/b/link.mp3"));
+  }));
+}
+
 TEST_F(ShellFormsTest, TheDialogsPicturesAreDrawnInCode) {
   for (const char* name : {"FCCOMMON_OK", "FCCOMMON_CANCEL", "FCCOMMON_HELP"}) {
     TBitmap bitmap;
