@@ -235,9 +235,10 @@ TEST_F(ShellFormsTest, EachMessageComesWithItsOptionAndTheFormsCaption) {
     EXPECT_EQ(Form->AcceptedNames()->Strings(0), In("a/b/x.mp3"));
     Touch(Root / "a/b/X.mp3");
     Form->ShellList->RefreshList();
-    EXPECT_FALSE(TypeAndOk(Form, "X.MP3"));
     EXPECT_TRUE(TypeAndOk(Form, "X.mp3"));
     EXPECT_EQ(Form->AcceptedNames()->Strings(0), In("a/b/X.mp3"));
+    EXPECT_FALSE(TypeAndOk(Form, "X.MP3"));
+    EXPECT_EQ(Form->AcceptedNames()->Count(), 0);
   }));
   ASSERT_EQ(answers.Shown().size(), 6u) << answers.ShownTexts();
   for (const auto& shown : answers.Shown()) EXPECT_EQ(shown.Request.Caption, "Open");
