@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "controls/shell/FcShellDialogs.h"
+#include "platform/classes/Filer.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
@@ -373,6 +374,41 @@ TEST_F(ShellFormsTest, DeleteIsOfferedOnlyWhereTheShellAllowsAndAsksFirst) {
   }));
   EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
   EXPECT_EQ(Trash.Paths(), std::vector<std::string>{In("home/Music/Live")});
+}
+
+// Every published property of the dialogs has its default: fresh dialogs store nothing, and a
+// changed one stores exactly what changed (the history list never).
+TEST_F(ShellFormsTest, FreshDialogsStoreNoProperties) {
+  Open->SetName("FcOpenDialog1");
+  Folder->SetName("FcSelectFolderDialog1");
+  Open->HistoryList()->Add("/x.mp3");
+  const std::string text = WriteComponentText(Owner.get());
+  EXPECT_NE(text.find("object FcOpenDialog1: TFcOpenDialog\n  end"), std::string::npos) << text;
+  EXPECT_NE(text.find("object FcSelectFolderDialog1: TFcSelectFolderDialog\n  end"), std::string::npos) << text;
+  Open->SetFormSplitterPos(200);
+  Folder->SetHotTrackColor(clRed);
+  const std::string changed = WriteComponentText(Owner.get());
+  EXPECT_NE(changed.find("FormSplitterPos = 200"), std::string::npos) << changed;
+  EXPECT_NE(changed.find("HotTrackColor = clRed"), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("HistoryList"), std::string::npos) << changed;
+}
+
+// There is no help system: Help shows with osoShowHelp and fires only OnHelp.
+TEST_F(ShellFormsTest, HelpFiresOnHelpWithTheContext) {
+  Open->SetOptions(Open->Options() + TFcOpenSaveOptions{osoShowHelp});
+  Open->SetHelpContext(42);
+  intptr_t context = 0;
+  Open->OnHelp = [&](WORD, intptr_t Data, bool&) {
+    context = Data;
+    return true;
+  };
+  bool visible = false;
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    visible = Form->btnHelp->Visible();
+    Form->btnHelp->Click();
+  }));
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(context, 42);
 }
 
 TEST_F(ShellFormsTest, TheRunnerAnswersInPlaceOfTheForms) {
