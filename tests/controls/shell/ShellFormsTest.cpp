@@ -393,6 +393,33 @@ TEST_F(ShellFormsTest, FreshDialogsStoreNoProperties) {
   EXPECT_EQ(changed.find("HistoryList"), std::string::npos) << changed;
 }
 
+// The view buttons and menu follow each other; the read-only box is read back as an option;
+// up one level and the desktop button move the list.
+TEST_F(ShellFormsTest, TheToolBarViewsAndTheReadOnlyBox) {
+  Open->SetInitialDir(In("a/b"));
+  Open->SetOptions(Open->Options() - TFcOpenSaveOptions{osoHideReadOnly});
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    Form->btnDetails->Click();
+    EXPECT_EQ(Form->ShellList->ViewStyle(), vsReport);
+    EXPECT_TRUE(Form->btnDetails->Down());
+    EXPECT_FALSE(Form->btnList->Down());
+    EXPECT_TRUE(Form->miDetails->Checked());
+    EXPECT_FALSE(Form->miList->Checked());
+    Form->miList->Click();
+    EXPECT_EQ(Form->ShellList->ViewStyle(), vsList);
+    EXPECT_TRUE(Form->btnList->Down());
+    EXPECT_TRUE(Form->chkReadOnly->Visible());
+    Form->chkReadOnly->SetChecked(true);
+    Form->chkReadOnlyClick(Form->chkReadOnly);
+    Form->btnUpOneLevelClick(Form->btnUpOneLevel);
+    EXPECT_EQ(Shown(Form), In("a"));
+    Form->btnShowDesktopClick(Form->btnShowDesktop);
+    EXPECT_EQ(Form->ShellList->ShownIdList(), nullptr) << "the desktop";
+    EXPECT_TRUE(Form->btnPlace0->Down()) << "the Desktop place is down";
+  }));
+  EXPECT_TRUE(Open->Options().Contains(osoReadOnly)) << "read back after Cancel too";
+}
+
 // There is no help system: Help shows with osoShowHelp and fires only OnHelp.
 TEST_F(ShellFormsTest, HelpFiresOnHelpWithTheContext) {
   Open->SetOptions(Open->Options() + TFcOpenSaveOptions{osoShowHelp});
