@@ -15,6 +15,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/os/Input.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
 #include "platform/shell/Registry.h"
@@ -399,6 +400,16 @@ TEST_F(ShellFormsTest, TheToolBarViewsAndTheReadOnlyBox) {
   Open->SetInitialDir(In("a/b"));
   Open->SetOptions(Open->Options() - TFcOpenSaveOptions{osoHideReadOnly});
   ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    EXPECT_EQ(Form->btnList->Hint(), "List|Displays items in a list.");
+    EXPECT_EQ(Form->btnShowTree->Hint(), "Show Tree (F12)");
+    EXPECT_EQ(Form->btnUpOneLevel->Hint(), "Up One Level");
+    EXPECT_EQ(Form->chkReadOnly->Caption(), "Open as &read-only");
+    EXPECT_EQ(Form->lblFileName->Caption(), "File &name:");
+    EXPECT_EQ(Form->miLargeIcons->Caption(), "Lar&ge Icons");
+    EXPECT_EQ(Form->btnOpen->Caption(), "&Open");
+    EXPECT_FALSE(Form->ShellList->MultiSelect()) << "one file without osoAllowMultiselect";
+    EXPECT_TRUE(Form->ShowHint());
+    EXPECT_EQ(Form->edtFileName->Left(), Form->lblFilesOfType->Left() + Form->lblFilesOfType->Width() + 8);
     Form->btnDetails->Click();
     EXPECT_EQ(Form->ShellList->ViewStyle(), vsReport);
     EXPECT_TRUE(Form->btnDetails->Down());
@@ -416,6 +427,13 @@ TEST_F(ShellFormsTest, TheToolBarViewsAndTheReadOnlyBox) {
     Form->btnShowDesktopClick(Form->btnShowDesktop);
     EXPECT_EQ(Form->ShellList->ShownIdList(), nullptr) << "the desktop";
     EXPECT_TRUE(Form->btnPlace0->Down()) << "the Desktop place is down";
+    WORD key = VK_F4;
+    Form->FormKeyDown(Form, key, {});
+    EXPECT_TRUE(Form->ShellCombo->DroppedDown());
+    key = VK_F4;
+    Form->FormKeyDown(Form, key, {});
+    EXPECT_FALSE(Form->ShellCombo->DroppedDown());
+    EXPECT_TRUE(Form->ShellList->Focused());
   }));
   EXPECT_TRUE(Open->Options().Contains(osoReadOnly)) << "read back after Cancel too";
 }
