@@ -174,6 +174,19 @@ TEST_F(DialogsTest, MessageDlgAnswersModalResultsWithDefaultAndCancelButtons) {
   });
   ShowMessage("Done");
   EXPECT_EQ(caption, "Ostrovel");
+  WhenShown([&](TCustomForm* Box) {
+    caption = Box->Caption();
+    Input.Key(VK_RETURN);
+  });
+  EXPECT_EQ(MessageDlg("Open", "a.mp3\nFile not found.", mtWarning, {mbOK}, 0), mrOk);
+  EXPECT_EQ(caption, "Open") << "a given caption replaces the type's title";
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk).Answer(mrOk);
+  MessageDlg("Open", "x", mtWarning, {mbOK}, 0);
+  MessageDlg("", "x", mtWarning, {mbOK}, 0);
+  EXPECT_EQ(answers.Shown().at(0).Request.Caption, "Open") << "the scripted answers record it";
+  EXPECT_NE(answers.Shown().at(1).Request.Caption, "Open") << "no caption: the type's title";
+  EXPECT_FALSE(answers.Shown().at(1).Request.Caption.empty());
 }
 
 TEST_F(DialogsTest, ScriptedAnswersReplaceTheWindowsAndRecordEveryBox) {
