@@ -358,28 +358,3 @@ static const classes::TPublished<TFcSelectFolderForm, TForm> FcSelectFolderFormI
   p.Method("DeleteBtnClick", &F::DeleteBtnClick);
 });
 
-// The shell controls as the dialog forms' definitions set them.
-static const classes::TPublished<TFcShellTree, TWinControl> FcShellTreeInfo([](auto& p) {
-  using T = TFcShellTree;
-  p.template Set<TFcShellTreeOption>("Options", &T::Options, &T::SetOptions).Default(kDefaultShellTreeOptions);
-  p.Bool("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
-  p.Bool("ShowRoot", &T::ShowRoot, &T::SetShowRoot).Default(true);
-  p.Bool("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
-  p.Int("Indent", &T::Indent, &T::SetIndent).Default(19);
-  p.Event("OnChange", &T::OnChange);
-});
-static const classes::TPublished<TFcShellList, TWinControl> FcShellListInfo([](auto& p) {
-  using T = TFcShellList;
-  p.template Set<TFcShellListOption>("Options", &T::Options, &T::SetOptions).Default(kDefaultShellListOptions);
-  p.Bool("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
-  p.Enum("ViewStyle", &T::ViewStyle, &T::SetViewStyle).Default(vsIcon);
-  p.Event("OnChange", &T::OnChange);
-  p.Event("OnFolderChanged", &T::OnFolderChanged);
-});
-static const classes::TPublished<TFcShellCombo, TWinControl> FcShellComboInfo([](auto& p) {
-  using T = TFcShellCombo;
-  p.template Set<TFcShellComboOption>("Options", &T::Options, &T::SetOptions)
-      .Default(TFcShellComboOptions::FromBits(3));
-  p.Int("DropDownCount", &T::DropDownCount, &T::SetDropDownCount).Default(8);
-  p.Component("ShellList", &T::ShellList, &T::SetShellList);
-});
