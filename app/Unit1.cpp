@@ -95,6 +95,7 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
   FIELD(T_musictype); FIELD(TrayIconEx1);
   FIELD(PopupMenu2); FIELD(PopupMenu3); FIELD(PopupMenu4_music); FIELD(PopupMenu4musictype);
   FIELD(N9); FIELD(N7); FIELD(N17); FIELD(N18); FIELD(N22); FIELD(N25); FIELD(N27); FIELD(N29);
+  FIELD(N30); FIELD(N13); FIELD(N19); FIELD(N12); FIELD(N21); FIELD(N11);
   FIELD(form2ShowModal1); FIELD(form5tform5Createself1); FIELD(N14);
   FIELD(FcOpenDialog1); FIELD(FcOpenDialog2); FIELD(FcSelectFolderDialog1);
   FIELD(FcPanel3); FIELD(Image1); FIELD(FcLabel13); FIELD(FcRapidFireButton6); FIELD(FcRapidFireButton7);
@@ -119,6 +120,8 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
   METHOD(DBGridGd3DblClick); METHOD(DBGridGd3DrawColumnCell); METHOD(ADOQuery3_musicCalcFields);
   METHOD(T_musictypeTimer); METHOD(N22Click); METHOD(N27Click);
   METHOD(form5tform5Createself1Click); METHOD(N14Click);
+  METHOD(N13Click); METHOD(N19Click); METHOD(N12Click); METHOD(N21Click); METHOD(N11Click); METHOD(N30Click);
+  METHOD(DBGridGd3MouseMove);
   METHOD(FcSpinEdit1Change); METHOD(FcSpinEdit2Change);
 #undef METHOD
 });
@@ -1025,6 +1028,77 @@ void TForm1::OpenMusicCategoryWindow(bool) {
     Application->MessageBox("请先关闭 启用时段播放 ！", "错误", MB_ICONERROR);
     return;
   }
+}
+
+// ================================================================ the music list
+
+void TForm1::AppendSong(const std::string& Path) {
+  std::string length = GetMediaLengthText(Path);
+  ADOQuery3_music->Append();
+  ADOQuery3_music->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
+  ADOQuery3_music->FieldByName("namepath")->SetAsString(Path);
+  ADOQuery3_music->FieldByName("timel")->SetAsString(length);
+  ADOQuery3_music->Post();
+  // The row just posted is the current one: a song that cannot be measured goes again before
+  // the list is read anew and the current row moves.
+  if (length.empty()) ADOQuery3_music->Delete();
+  ADOQuery3_music->Refresh();
+  Repaint();
+}
+
+void TForm1::N13Click(TObject*) {
+  if (!FcOpenDialog1->Execute()) return;
+  TStrings* files = FcOpenDialog1->Files();
+  for (int i = 0; i < files->Count(); ++i) {
+    std::string path = (*files)[i];
+    try {
+      AppendSong(path);
+    } catch (const Exception&) {
+      if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
+      WriteErrorLog("添加文件歌曲列表异常！ " + path);
+    }
+  }
+}
+
+void TForm1::N19Click(TObject*) {
+  if (!FcSelectFolderDialog1->Execute()) return;
+  std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
+  std::string name;
+  try {
+    for (const std::string& entry : AudioFilesInFolder(folder, true)) {
+      name = entry;
+      AppendSong(IncludeTrailingPathDelimiter(folder) + name);
+    }
+  } catch (const Exception&) {
+    if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
+    WriteErrorLog("添加文件夹歌曲列表异常！ " + IncludeTrailingPathDelimiter(folder) + name);
+  }
+}
+
+void TForm1::N12Click(TObject*) {
+  if (ADOQuery3_music->IsEmpty()) return;
+  DBGridGd3->SelectedRows()->Delete();
+}
+
+void TForm1::N21Click(TObject*) {
+  if (ADOQuery3_music->IsEmpty()) return;
+  RecycleSelectedFiles("1", ADOTable1, DBGridGd3, ADOQuery3_music);
+  DBGridGd3->SelectedRows()->Delete();
+}
+
+void TForm1::N11Click(TObject*) {
+  if (ADOQuery3_music->IsEmpty()) return;
+  DBGridGd3->SelectedRows()->SelectAll();
+  DBGridGd3->Repaint();
+  DBGridGd3->SelectedRows()->Delete();
+  SaveMusicPosition();
+}
+
+void TForm1::N30Click(TObject*) { ADOQuery3_music->Close(); }
+
+void TForm1::DBGridGd3MouseMove(TObject*, TShiftState, int, int) {
+  bool empty = !ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty();
+  DBGridGd3->SetHint(empty ? std::string() : ADOQuery3_music->FieldByName("namepath")->AsString());
 }
 
 // ================================================================ volume

@@ -61,6 +61,12 @@ class TForm1 : public TForm {
   TMenuItem* N25 = nullptr;
   TMenuItem* N27 = nullptr;
   TMenuItem* N29 = nullptr;
+  TMenuItem* N30 = nullptr;
+  TMenuItem* N13 = nullptr;
+  TMenuItem* N19 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TMenuItem* N21 = nullptr;
+  TMenuItem* N11 = nullptr;
   TMenuItem* form2ShowModal1 = nullptr;
   TMenuItem* form5tform5Createself1 = nullptr;
   TMenuItem* N14 = nullptr;
@@ -184,6 +190,22 @@ class TForm1 : public TForm {
                                TGridDrawState State);
   void ADOQuery3_musicCalcFields(TDataSet* DataSet);
 
+  // ---- the music list ----
+  // "添加文件": the files chosen in the open dialog, in its order; one that fails is logged
+  // and the next is taken.
+  void N13Click(TObject* Sender);
+  // "添加整个文件夹": the audio files directly in the chosen folder, by name; the first that
+  // fails is logged and ends the import, keeping the songs added before it.
+  void N19Click(TObject* Sender);
+  // "删除", "从磁盘上删除" (the files to the recycle bin first), "清空" and "放弃" (the list
+  // closes until a command loads it again).
+  void N12Click(TObject* Sender);
+  void N21Click(TObject* Sender);
+  void N11Click(TObject* Sender);
+  void N30Click(TObject* Sender);
+  // The song list's hint is the path of the song under the pointer's row.
+  void DBGridGd3MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
   // ---- time slots ----
   void OpenTodayTimeSlots();
   void LoadAllMusic();
@@ -206,6 +228,9 @@ class TForm1 : public TForm {
   void RecycleSelectedFiles(const std::string& Kind, TADOTable* Tasks, TDBGridGd* Grid, TADOQuery* Music);
 
  private:
+  // Appends a song with its length to the music list; a file whose length cannot be read
+  // leaves no row.
+  void AppendSong(const std::string& Path);
   // Re-issues a query: close, new text, the weekday or category parameter, open.
   static void Requery(TADOQuery* Query, const std::string& Sql, const std::string& Param, const Variant& Value);
   // Automatic mode's buttons, tick and status text.

@@ -1,0 +1,146 @@
+// The music list's own commands on the main window: adding files and folders of songs,
+// deleting songs with or without their files, clearing and closing the list. The day starts on
+// Monday 2026-01-05 at 07:59:00.
+#include <filesystem>
+
+#include "tests/app/AppFixture.h"
+#include "tests/support/ScriptedAnswers.h"
+
+namespace {
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+class MusicLibraryTest : public AppTest {
+ protected:
+  ~MusicLibraryTest() override { fc::SetShellDialogRunner(nullptr); }
+
+  // The open dialog answers OK with these paths, the folder dialog with this folder.
+  void ChooseFiles(std::vector<std::string> Paths) {
+    fc::SetShellDialogRunner([Paths](TFcShellDialog* Dialog) {
+      auto* open = dynamic_cast<TFcOpenDialog*>(Dialog);
+      if (!open) return false;
+      for (const std::string& p : Paths) open->Files()->Add(p);
+      return true;
+    });
+  }
+  void ChooseFolder(const std::string& Folder) {
+    fc::SetShellDialogRunner([Folder](TFcShellDialog* Dialog) {
+      auto* folder = dynamic_cast<TFcSelectFolderDialog*>(Dialog);
+      if (!folder) return false;
+      folder->SetSelectedPathName(Folder);
+      return true;
+    });
+  }
+  // An audio file in Folder that the engine measures at Seconds.
+  std::string Song(const std::string& Folder, const std::string& Name, int Seconds) {
+    fs::create_directories(Folder);
+    std::string path = Folder + "/" + Name;
+    std::ofstream(path, std::ios::binary) << "audio";
+    Services.Engine.AddFile(path, Seconds * test::kSecond);
+    return path;
+  }
+  // The music table as "name timel" lines in id order.
+  Lines Songs() {
+    Lines out;
+    data::SqliteStatement s(*Db, "select name, timel from music order by id");
+    while (s.Step()) out.push_back(std::get<std::string>(s.Column(0)) + " " + std::get<std::string>(s.Column(1)));
+    return out;
+  }
+  // A song named Name cannot be written: the database refuses it.
+  void RefuseSong(const std::string& Name) {
+    Db->Exec("create trigger refuse before insert on music when new.name = '" + Name +
+             "' begin select raise(abort, 'refused'); end");
+  }
+};
+
+// Chosen files are added in the dialog's order with their lengths; a file that cannot be
+// measured leaves no row, and one the database refuses is logged while the rest go on.
+TEST_F(MusicLibraryTest, AddingFilesKeepsTheMeasurableOnes) {
+  std::string dir = App.PathInExeDir("in");
+  std::string broken = dir + "/broken.mp3";
+  Song(dir, "x.mp3", 1);
+  std::ofstream(broken) << "x";
+  Services.Engine.AddFailingFile(broken);
+  RefuseSong("refused");
+  ChooseFiles({Song(dir, "b.wav", 125), broken, Song(dir, "refused.mp3", 5), Song(dir, "a.mp3", 61)});
+  StartProgram();
+  Form1->N13->Click();
+  EXPECT_EQ(Songs(), (Lines{"b 02:05", "a 01:01"}));
+  EXPECT_NE(ErrLog().find("添加文件歌曲列表异常！ " + dir + "/refused.mp3"), std::string::npos) << ErrLog();
+  EXPECT_EQ(ErrLog().find("broken"), std::string::npos);
+  EXPECT_EQ(Form1->ADOQuery3_music->RecordCount(), 2);
+}
+
+// A folder adds its audio files by name, whatever the case of their extension: not other
+// files, names without an extension or subfolders. A second import adds them again.
+TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
+  std::string dir = App.PathInExeDir("albums");
+  Song(dir, "b.wma", 3);
+  Song(dir, "A.MP3", 2);
+  Song(dir, "c.Mid", 4);
+  Song(dir + "/d.mp3", "inner.mp3", 5);
+  std::ofstream(dir + "/notes.txt") << "x";
+  std::ofstream(dir + "/c") << "x";
+  ChooseFolder(dir);
+  StartProgram();
+  Form1->N19->Click();
+  EXPECT_EQ(Songs(), (Lines{"A 00:02", "b 00:03", "c 00:04"}));
+  Form1->N19->Click();
+  EXPECT_EQ(Songs().size(), 6u);
+  EXPECT_EQ(ErrLog(), "");
+}
+
+// A song the database refuses ends the folder's import: the songs before it stay, none after
+// it is added, and the failure is logged with its path.
+TEST_F(MusicLibraryTest, AFailedSongEndsTheFoldersImport) {
+  std::string dir = App.PathInExeDir("albums");
+  Song(dir, "a.mp3", 1);
+  Song(dir, "b.mp3", 1);
+  Song(dir, "c.mp3", 1);
+  RefuseSong("b");
+  ChooseFolder(dir);
+  StartProgram();
+  Form1->N19->Click();
+  EXPECT_EQ(Songs(), Lines{"a 00:01"});
+  EXPECT_NE(ErrLog().find("添加文件夹歌曲列表异常！ " + dir + "/b.mp3"), std::string::npos) << ErrLog();
+}
+
+// Delete takes the selected rows, delete from disk their files too (to the trash), clear every
+// row; a song that plays goes on. Close leaves the list empty until it is loaded again.
+TEST_F(MusicLibraryTest, DeletingClearingAndClosingTheList) {
+  WriteConfig(ShopOptions());
+  for (const char* name : {"one", "two", "three", "four"}) AddSong(name, 0, 3 * test::kMinute);
+  StartProgram();
+  TADOQuery* list = Form1->ADOQuery3_music;
+  list->First();
+  Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N12->Click();
+  EXPECT_EQ(Scalar("select count(*) from music"), "3");
+
+  list->First();
+  std::string path = list->FieldByName("namepath")->AsString();
+  Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N21->Click();
+  EXPECT_EQ(Services.Trash.Paths(), Lines{path});
+  EXPECT_EQ(Scalar("select count(*) from music"), "2");
+
+  Form1->FcRapidFireButton10Click(Form1);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  Form1->N11->Click();
+  EXPECT_EQ(Scalar("select count(*) from music"), "0");
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+
+  AddSong("five", 0, 3 * test::kMinute);
+  Form1->N27->Click();
+  EXPECT_EQ(list->RecordCount(), 1);
+  Form1->N30->Click();
+  EXPECT_FALSE(list->Active());
+  Form1->DBGridGd3MouseMove(Form1->DBGridGd3, {}, 0, 0);
+  EXPECT_EQ(Form1->DBGridGd3->Hint(), "");
+  Form1->N27->Click();
+  Form1->DBGridGd3MouseMove(Form1->DBGridGd3, {}, 0, 0);
+  EXPECT_EQ(Form1->DBGridGd3->Hint(), App.PathInExeDir("five.mp3"));
+}
+
+}  // namespace
