@@ -6,6 +6,7 @@
 
 #include "app/Pictures.h"
 #include "app/Volume.h"
+#include "app/musicset.h"
 #include "app/option.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/Dialogs.h"
@@ -1022,27 +1023,25 @@ void TForm1::N27Click(TObject*) {
 void TForm1::form5tform5Createself1Click(TObject*) { OpenMusicCategoryWindow(false); }
 void TForm1::N14Click(TObject*) { OpenMusicCategoryWindow(true); }
 
-void TForm1::OpenMusicCategoryWindow(bool) {
+void TForm1::OpenMusicCategoryWindow(bool SlotEditor) {
   // Categories and slots cannot change under the slot watch.
   if (N22->Checked()) {
     Application->MessageBox("请先关闭 启用时段播放 ！", "错误", MB_ICONERROR);
     return;
   }
+  // A new window each time, kept (hidden) until the program ends; Form5 names the newest.
+  TForm5* window = MakeForm<TForm5>(this);
+  if (SlotEditor) {
+    window->FcPanel4->SetVisible(true);
+    window->Splitter1->SetVisible(true);
+  }
+  window->ShowModal();
 }
 
 // ================================================================ the music list
 
 void TForm1::AppendSong(const std::string& Path) {
-  std::string length = GetMediaLengthText(Path);
-  ADOQuery3_music->Append();
-  ADOQuery3_music->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
-  ADOQuery3_music->FieldByName("namepath")->SetAsString(Path);
-  ADOQuery3_music->FieldByName("timel")->SetAsString(length);
-  ADOQuery3_music->Post();
-  // The row just posted is the current one: a song that cannot be measured goes again before
-  // the list is read anew and the current row moves.
-  if (length.empty()) ADOQuery3_music->Delete();
-  ADOQuery3_music->Refresh();
+  AppendSongTo(ADOQuery3_music, Path);
   Repaint();
 }
 

@@ -218,8 +218,7 @@ class TForm1 : public TForm {
   void form5tform5Createself1Click(TObject* Sender);
   void N14Click(TObject* Sender);
   // Opens a new music-category window, owned by this one, modally, with its slot editor shown
-  // for SlotEditor; refused while slot playback is on. The window itself is not built yet, so
-  // nothing opens.
+  // for SlotEditor; refused while slot playback is on.
   void OpenMusicCategoryWindow(bool SlotEditor);
 
   // ---- volume ----

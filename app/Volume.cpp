@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/data/DataSet.h"
 #include "platform/media/MMSystem.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -72,4 +73,18 @@ std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool Incl
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
+  std::string length = GetMediaLengthText(Path);
+  Songs->Append();
+  Songs->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
+  Songs->FieldByName("namepath")->SetAsString(Path);
+  Songs->FieldByName("timel")->SetAsString(length);
+  if (Category >= 0) Songs->FieldByName("status")->SetAsInteger(Category);
+  Songs->Post();
+  // The row just posted is the current one until the list is read anew: a song that cannot be
+  // measured goes first, so the refresh cannot leave another song current in its place.
+  if (length.empty()) Songs->Delete();
+  Songs->Refresh();
 }

@@ -13,44 +13,12 @@ namespace fs = std::filesystem;
 
 class MusicLibraryTest : public AppTest {
  protected:
-  ~MusicLibraryTest() override { fc::SetShellDialogRunner(nullptr); }
-
-  // The open dialog answers OK with these paths, the folder dialog with this folder.
-  void ChooseFiles(std::vector<std::string> Paths) {
-    fc::SetShellDialogRunner([Paths](TFcShellDialog* Dialog) {
-      auto* open = dynamic_cast<TFcOpenDialog*>(Dialog);
-      if (!open) return false;
-      for (const std::string& p : Paths) open->Files()->Add(p);
-      return true;
-    });
-  }
-  void ChooseFolder(const std::string& Folder) {
-    fc::SetShellDialogRunner([Folder](TFcShellDialog* Dialog) {
-      auto* folder = dynamic_cast<TFcSelectFolderDialog*>(Dialog);
-      if (!folder) return false;
-      folder->SetSelectedPathName(Folder);
-      return true;
-    });
-  }
-  // An audio file in Folder that the engine measures at Seconds.
-  std::string Song(const std::string& Folder, const std::string& Name, int Seconds) {
-    fs::create_directories(Folder);
-    std::string path = Folder + "/" + Name;
-    std::ofstream(path, std::ios::binary) << "audio";
-    Services.Engine.AddFile(path, Seconds * test::kSecond);
-    return path;
-  }
   // The music table as "name timel" lines in id order.
   Lines Songs() {
     Lines out;
     data::SqliteStatement s(*Db, "select name, timel from music order by id");
     while (s.Step()) out.push_back(std::get<std::string>(s.Column(0)) + " " + std::get<std::string>(s.Column(1)));
     return out;
-  }
-  // A song named Name cannot be written: the database refuses it.
-  void RefuseSong(const std::string& Name) {
-    Db->Exec("create trigger refuse before insert on music when new.name = '" + Name +
-             "' begin select raise(abort, 'refused'); end");
   }
 };
 
@@ -59,11 +27,11 @@ class MusicLibraryTest : public AppTest {
 TEST_F(MusicLibraryTest, AddingFilesKeepsTheMeasurableOnes) {
   std::string dir = App.PathInExeDir("in");
   std::string broken = dir + "/broken.mp3";
-  Song(dir, "x.mp3", 1);
+  AudioFile(dir, "x.mp3", 1);
   std::ofstream(broken) << "x";
   Services.Engine.AddFailingFile(broken);
   RefuseSong("refused");
-  ChooseFiles({Song(dir, "b.wav", 125), broken, Song(dir, "refused.mp3", 5), Song(dir, "a.mp3", 61)});
+  ChooseFiles({AudioFile(dir, "b.wav", 125), broken, AudioFile(dir, "refused.mp3", 5), AudioFile(dir, "a.mp3", 61)});
   StartProgram();
   Form1->N13->Click();
   EXPECT_EQ(Songs(), (Lines{"b 02:05", "a 01:01"}));
@@ -76,10 +44,10 @@ TEST_F(MusicLibraryTest, AddingFilesKeepsTheMeasurableOnes) {
 // files, names without an extension or subfolders. A second import adds them again.
 TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
   std::string dir = App.PathInExeDir("albums");
-  Song(dir, "b.wma", 3);
-  Song(dir, "A.MP3", 2);
-  Song(dir, "c.Mid", 4);
-  Song(dir + "/d.mp3", "inner.mp3", 5);
+  AudioFile(dir, "b.wma", 3);
+  AudioFile(dir, "A.MP3", 2);
+  AudioFile(dir, "c.Mid", 4);
+  AudioFile(dir + "/d.mp3", "inner.mp3", 5);
   std::ofstream(dir + "/notes.txt") << "x";
   std::ofstream(dir + "/c") << "x";
   ChooseFolder(dir);
@@ -95,9 +63,9 @@ TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
 // it is added, and the failure is logged with its path.
 TEST_F(MusicLibraryTest, AFailedSongEndsTheFoldersImport) {
   std::string dir = App.PathInExeDir("albums");
-  Song(dir, "a.mp3", 1);
-  Song(dir, "b.mp3", 1);
-  Song(dir, "c.mp3", 1);
+  AudioFile(dir, "a.mp3", 1);
+  AudioFile(dir, "b.mp3", 1);
+  AudioFile(dir, "c.mp3", 1);
   RefuseSong("b");
   ChooseFolder(dir);
   StartProgram();
