@@ -263,6 +263,9 @@ TEST_P(SlotCheckTest, AnOverlapOnASharedWeekdayIsRefused) {
   std::string added = std::string(c.Start) + "-" + c.End + " [" + c.Week + "] 2";
   if (*c.Refusal) {
     EXPECT_EQ(Slots(), "10:00:00-12:00:00 [1 2] 2");
+    const char* dir = getenv("OSTROVEL_WINDOW_PNGS");
+    if (dir && std::string(c.Start) == "09:00:00" && std::string(c.Week) == "2")
+      test::SavePng(App.Presenter().Snapshot(Form5->Handle()), std::string(dir) + "/slot-editor-overlap-refused.png");
   } else {
     EXPECT_NE(Slots().find(added), std::string::npos) << Slots();
     EXPECT_EQ(Form5->FcEdit2->Text(), "");
