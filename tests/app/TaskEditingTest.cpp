@@ -1,6 +1,7 @@
 // The broadcast list's commands and the parameter box: adding, editing, saving, cancelling and
 // deleting tasks, the task's own prelude and weekdays, and the tabs' bars. The day starts on
 // Monday 2026-01-05 at 07:59:00.
+#include "app/musicset.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ScriptedAnswers.h"
 #include "tests/support/Snapshot.h"
@@ -175,6 +176,34 @@ TEST_F(TaskEditingTest, TheTabsSwapTheBars) {
   EXPECT_EQ(Form1->FcPageControl1->PopupMenu(), Form1->PopupMenu2);
   Form1->FcPageControl1->SetActivePage(Form1->TabSheet4);
   EXPECT_EQ(Form1->FcPageControl1->PopupMenu(), Form1->PopupMenu4musictype);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// Every command of the three working windows does something: each menu item that is not a
+// separator or a submenu, and each button, has its click handler.
+TEST_F(AppTest, EveryMenuItemAndButtonHasItsHandler) {
+  StartProgram();
+  TForm5* categories = MakeForm<TForm5>(Form1);
+  std::vector<std::string> missing;
+  std::function<void(TComponent*)> walk = [&](TComponent* c) {
+    for (int i = 0; i < c->ComponentCount(); ++i) {
+      TComponent* child = c->Components(i);
+      if (auto* item = dynamic_cast<TMenuItem*>(child)) {
+        if (item->Caption() != "-" && item->Count() == 0 && !item->OnClick) missing.push_back(item->Name());
+      } else if (auto* button = dynamic_cast<TControl*>(child)) {
+        bool isButton = dynamic_cast<TFcRapidFireButton*>(button) || dynamic_cast<TFcBitBtn*>(button) ||
+                        dynamic_cast<TBitBtn*>(button);
+        if (isButton && !button->OnClick) missing.push_back(c->Name() + "." + button->Name());
+      }
+    }
+  };
+  for (TComponent* form : std::initializer_list<TComponent*>{Form1, Form2, Form3, categories}) walk(form);
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 }  // namespace
