@@ -111,4 +111,22 @@ TEST_F(MusicLibraryTest, DeletingClearingAndClosingTheList) {
   EXPECT_EQ(Form1->DBGridGd3->Hint(), App.PathInExeDir("five.mp3"));
 }
 
+// The third road: a song deleted from disk in the running program goes to the user's trash
+// folder and its row is gone.
+TEST_F(MusicLibraryTest, ASongDeletedFromDiskGoesToTheTrash) {
+  shell::SetTrash(nullptr);  // the real trash, in the temporary home
+  std::string path = AudioFile(App.PathInExeDir("in"), "old.mp3", 30);
+  ChooseFiles({path});
+  StartProgram();
+  Form1->N13->Click();
+  ASSERT_EQ(Songs(), Lines{"old 00:30"});
+  Form1->ADOQuery3_music->First();
+  Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N21->Click();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(Services.Home + "/data/Trash/files/old.mp3"));
+  EXPECT_TRUE(fs::exists(Services.Home + "/data/Trash/info/old.mp3.trashinfo"));
+  EXPECT_EQ(Songs(), Lines{});
+}
+
 }  // namespace
