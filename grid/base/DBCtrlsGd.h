@@ -5,10 +5,12 @@
 // the edit over it; its buttons, image, recently-used drop-down, tool-tip and painting are in
 // DBCtrlsGdPaint.cpp.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/base/ToolCtrlsGd.h"
+#include "platform/controls/ButtonCtrls.h"
 #include "platform/controls/Mask.h"
 #include "platform/data/DataLink.h"
 #include "platform/rtl/Variant.h"
@@ -333,4 +335,97 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   int FButtonsWidth = 0;
   int FButtonHeight = 0;
   int FImageWidth = 0;
+};
+
+// ---- the data-aware check box ----
+
+// A three-state check box over one field (or its own value, with neither a data source nor a
+// field name). A field that is not Boolean is checked when its text is one of ValueChecked's
+// ";"-separated alternatives and unchecked for one of ValueUnchecked's, in any letter case;
+// any other text shows the grayed state. The box is painted by the edit buttons' check-box
+// painter, flat or 3D, raised while the mouse is over it.
+class TCustomDBCheckBoxGd : public TButtonControl {
+ public:
+  explicit TCustomDBCheckBoxGd(TComponent* AOwner);
+  ~TCustomDBCheckBoxGd() override;
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const std::string& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const std::string& Value);
+  TField* Field() const { return FDataLink->Field(); }
+  TFieldDataLinkGd* DataLink() const { return FDataLink.get(); }
+
+  TCheckBoxState State() const { return FState; }
+  // Sets the state and writes it (a bound box puts its data set into edit state first).
+  void SetState(TCheckBoxState Value);
+  bool IsStateStored() const { return IsDataIndependent() && FState != cbUnchecked; }
+  const std::string& ValueChecked() const { return FValueChecked; }
+  void SetValueChecked(const std::string& Value);
+  const std::string& ValueUnchecked() const { return FValueUnchecked; }
+  void SetValueUnchecked(const std::string& Value);
+  TLeftRight Alignment() const { return FAlignment; }
+  void SetAlignment(TLeftRight Value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  bool Modified() const { return FModified; }
+  bool MouseAbove() const { return FMouseAbove; }
+
+  // The state Field (or the own value) stands for.
+  TCheckBoxState FieldState();
+  // The rectangles of the box and of the caption's area in the client area.
+  void GetLayout(TRect& Box, TRect& CaptionArea);
+
+  TUpdateDataEventGd OnUpdateData;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  virtual void PaintCurrentState();
+  virtual bool IsDataIndependent() const { return FDataLink->DataIndependent(); }
+  virtual void PaintCaption(const TRect& Area, bool Focused);
+  virtual void PaintCheckMark(const TRect& Box, TCheckBoxState AState, bool Pressed, bool Hot, bool Focused);
+  virtual void PaintCheckAndCaption(TCheckBoxState AState, bool Focused, bool Pressed, bool Hot);
+  virtual void ApplyState(TCheckBoxState Value);
+  virtual void PostCheckValue();
+  virtual void CycleState();
+  virtual void WriteToField();
+
+  bool GetChecked() const override { return FState == cbChecked; }
+  void DoSetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void CNCommand(TMessage& Message) override;
+  void KeyPress(char32_t& Key) override;
+  void CMExit(TMessage& Message) override;
+
+ private:
+  void DataChanged();
+  // The first alternative of a value list.
+  static std::string FirstAlternative(const std::string& Values);
+  static bool MatchesAlternative(const std::string& Text, const std::string& Values);
+
+  std::unique_ptr<TFieldDataLinkGd> FDataLink;
+  TCheckBoxState FState = cbUnchecked;
+  std::string FValueChecked;
+  std::string FValueUnchecked;
+  TLeftRight FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  bool FFlat = false;
+  bool FAlwaysShowBorder = false;
+  bool FModified = false;
+  bool FDataPosting = false;
+  bool FMouseAbove = false;
+};
+
+class TDBCheckBoxGd : public TCustomDBCheckBoxGd {
+ public:
+  using TCustomDBCheckBoxGd::TCustomDBCheckBoxGd;
 };
