@@ -429,3 +429,141 @@ class TDBCheckBoxGd : public TCustomDBCheckBoxGd {
  public:
   using TCustomDBCheckBoxGd::TCustomDBCheckBoxGd;
 };
+
+// ---- the data-aware combo box ----
+
+// The settings of a combo box's drop-down list.
+class TDropDownBoxGd : public TPersistent {
+ public:
+  explicit TDropDownBoxGd(TPersistent* Owner = nullptr) : FOwner(Owner) {}
+  TDropDownAlign Align() const { return FAlign; }
+  void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+  // Typing a character opens the list.
+  bool AutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  int Rows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  // The list shows a size grip.
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  // 0 or less: the combo box's width; -1: the widest item's.
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false;
+  int FRows = 7;
+  bool FSizable = false;
+  int FWidth = 0;
+};
+
+using TNotInListEventGd = std::function<void(TObject* Sender, const std::string& NewText, bool& RecheckInList)>;
+using TGetItemImageIndexEventGd = std::function<void(TObject* Sender, int ItemIndex, int& ImageIndex)>;
+using TCloseUpEventGd = std::function<void(TObject* Sender, bool Accept)>;
+using TCloseUpQueryEventGd = std::function<void(TObject* Sender, bool& Accept)>;
+using TSupplyItemsEventGd = std::function<int(TObject* Sender)>;
+
+// The data-aware edit as a combo box: a pop-up list of Items under the edit. With KeyItems the
+// field (or own value) holds the key and the edit shows the matching item's text; the user
+// then only chooses items: by typing a prefix, with the arrow keys, the wheel or from the list.
+// Without keys the items complete what the user types.
+class TCustomDBComboBoxGd : public TCustomDBEditGd {
+ public:
+  explicit TCustomDBComboBoxGd(TComponent* AOwner);
+  ~TCustomDBComboBoxGd() override;
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  TStrings* KeyItems() const { return FKeyItems.get(); }
+  void SetKeyItems(TStrings* Value) { FKeyItems->Assign(Value); }
+  // KeyItems has a line: the value is the key of the shown item.
+  bool KeyBased() const { return FKeyItems->Count() > 0; }
+  // The items that can be chosen: the shorter of the two lists in key-based mode.
+  int ItemCount() const;
+  int ItemIndex() const { return FItemIndex; }
+  // Chooses an item and writes it (a bound box puts its data set into edit state first).
+  void SetItemIndex(int Value);
+  const Variant& KeyValue() const { return FKeyValue; }
+  TDropDownBoxGd* DropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TDropDownBoxGd* Value) { FDropDownBox->Assign(Value); }
+  TCustomImageList* Images() const { return EditImage()->Images(); }
+  void SetImages(TCustomImageList* Value);
+  // The drop-down list, made on first use.
+  TPopupListboxGd* PopupList();
+  bool ListVisible() const { return FListVisible; }
+  // Empties the value: Null in key-based mode, else the text.
+  void Clear();
+
+  TNotInListEventGd OnNotInList;
+  TGetItemImageIndexEventGd OnGetItemImageIndex;
+  TNotifyEvent OnDropDown;
+  TCloseUpEventGd OnCloseUp;
+  // Set by the grid's filter row: asked before an accepted choice is applied, and asked for
+  // the items while Items is empty (it fills Items and answers their count).
+  TCloseUpQueryEventGd OnCloseUpQuery;
+  TSupplyItemsEventGd OnSupplyItems;
+
+ protected:
+  virtual bool FindAndSelectText(const std::string& Text, bool Partial);
+  virtual void HandleIncrementalSearch(const std::string& Chars);
+  virtual int ItemCountForList();
+  virtual void ApplyItemIndex(int Index);
+  // The drop-down list a descendant may replace.
+  virtual TPopupListboxGd* MakePopupList();
+  void StepToNextItem(bool Prior);
+
+  void RefreshReadOnly() override;
+  TAlignment FieldAlignment() const override;
+  Variant CurrentValue() override;
+  bool AcceptsChar(char32_t Key) override;
+  void UpdateMaxLengthFromField() override;
+  void FieldDataChanged() override;
+  void ApplyText(const std::string& Value) override;
+  void ApplyValue(const Variant& Value) override;
+  void PostEditValue() override;
+  void WriteToField() override;
+  int BaseImageIndex() const override { return FItemImageIndex; }
+  void RefreshImageIndex() override;
+  std::string DisplayTextForPaint() override;
+  void DropDownList() override;
+  void CloseUpList(bool Accept) override;
+  void EditButtonPressed(bool IsLower) override;
+  void EditButtonMouseMoved(TObject* Sender, TShiftState Shift, int X, int Y) override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+
+ private:
+  void ListChanged(bool KeysChanged);
+  void LookupItemIndex();
+  // The open list selects the item index.
+  void SyncList();
+  // Whether a key message goes to the open list.
+  bool ListKey(const TMessage& Message);
+  // The selection runs from From code points to the end of the text.
+  void SelectFrom(int From);
+
+  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TStringList> FKeyItems;
+  std::unique_ptr<TDropDownBoxGd> FDropDownBox;
+  TPopupListboxGd* FPopupList = nullptr;  // owned as a component
+  Variant FKeyValue = Variant::Null();
+  int FItemIndex = -1;
+  int FItemImageIndex = -1;
+  bool FListVisible = false;
+  bool FListResized = false;
+  bool FWasKeyBased = false;
+};
+
+class TDBComboBoxGd : public TCustomDBComboBoxGd {
+ public:
+  explicit TDBComboBoxGd(TComponent* AOwner);
+};
