@@ -1152,7 +1152,8 @@ class TCustomDBGridGd : public TCustomGrid {
   int IndicatorOffset() const { return FIndicatorOffset; }
   int TitleOffset() const { return FTitleOffset; }
   bool HasTitleRow() const { return FOptions.Contains(dgTitles); }
-  bool HasFilterRow() const { return false; }
+  // A fixed row under the titles (a lookup grid's special row).
+  virtual bool HasFilterRow() const { return false; }
   bool CanWrapText() const { return FCanWrapText; }
   int TitleTextInset() const { return FTitleTextInset; }
   // The data rows shown whole.
@@ -1279,6 +1280,8 @@ class TCustomDBGridGd : public TCustomGrid {
   virtual bool IsCell3D(int ACol, int ARow, TGridDrawState State) const;
   virtual bool IsCellInSelection(int ACol, int ARow);
   virtual std::string GetFooterValueText(int FooterIndex, TColumnGd* Column);
+  // Paints Column's cell of a fixed row under the titles (empty in the grid's colour).
+  virtual void DrawFixedRowCell(TColumnGd* Column, int ARow, const TRect& ARect, TGridDrawState AState);
 
   // ---- layout ----
   virtual void InternalLayout();
