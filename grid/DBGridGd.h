@@ -647,6 +647,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
 
   TGetColCellParamsEventGd OnGetCellParams;
   std::function<void(TColumnGd* Sender, std::string& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
+  // An edited text that is in no pick-list item (or lookup record); setting RecheckInList
+  // lets a key-list or lookup cell look the text up again (the handler may have added it).
+  std::function<void(TColumnGd* Sender, const std::string& NewText, bool& RecheckInList)> OnNotInList;
 
  protected:
   friend class TDBGridColumnsGd;
@@ -1061,6 +1064,20 @@ inline constexpr UINT_PTR IncSearchTimerId = 2;
 inline constexpr int IncSearchTimeout = 1500;
 }  // namespace grid
 
+// ---- the in-cell editor ----
+
+// The editor of a grid cell. A read-only setting given to it explicitly decides whether the
+// cell may be edited, over the grid's and the column's.
+class TDBGridInplaceEdit : public TInplaceEdit {
+ public:
+  explicit TDBGridInplaceEdit(TComponent* AOwner);
+  void SetReadOnly(bool Value) override;
+  bool ReadOnlyStored() const { return FReadOnlyStored; }
+
+ private:
+  bool FReadOnlyStored = false;
+};
+
 // ---- the grid ----
 
 class TCustomDBGridGd : public TCustomGrid {
@@ -1258,6 +1275,20 @@ class TCustomDBGridGd : public TCustomGrid {
   void UpdateRowHeights();
   void SyncCurrentRecord();
   void InvalidateFooters();
+  // ---- cell editing (DBGridGdEditor.cpp) ----
+  // The field of the current column (nil without one).
+  TField* GetSelectedField() const;
+  // The column's cells may be edited: the grid edits and the column allows modification.
+  bool CanEditColumn(int DataCol);
+  // Writes the edited text into the current record (the data link's UpdateData runs it while
+  // the editor holds a change).
+  void WriteBackEditText();
+  // The text the editor was loaded with or last gave back, and the key value that goes with
+  // it for key-list and lookup cells (Null for others).
+  const std::string& EditText() const { return FEditText; }
+  const Variant& EditValue() const { return FEditValue; }
+  // The editor follows a change of the current field's value.
+  void EditedFieldChanged(TField* Field);
   void InvalidateIndicatorRow();
   // Repaints one grid row across the client width.
   void InvalidateGridRow(int ARow) { InvalidateRow(ARow); }
@@ -1309,7 +1340,15 @@ class TCustomDBGridGd : public TCustomGrid {
   virtual void ColEnter();
   virtual void ColExit();
   bool SelectCell(int ACol, int ARow) override;
-  bool CanEditShow() override { return false; }
+  // ---- cell editing (DBGridGdEditor.cpp) ----
+  bool CanEditShow() override;
+  bool CanEditModify() override;
+  bool CanEditAcceptKey(char32_t Key) override;
+  std::string GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const std::string& Value) override;
+  int GetEditLimit() override;
+  std::string GetEditMask(int ACol, int ARow) override;
+  TInplaceEdit* CreateEditor() override;
 
   // ---- window ----
   void CreateWnd() override;
@@ -1628,6 +1667,8 @@ class TCustomDBGridGd : public TCustomGrid {
   // footers by their own ToolTips, data cells by the column's.
   bool CellShowsToolTips(TColumnGd* Column, int ARow);
   bool FIncSearchActive = false;
+  std::string FEditText;
+  Variant FEditValue = Variant::Null();
   std::string FIncSearchText;
   int FIncSearchTimeout = -1;
   bool FIncSearchOwnChange = false;
