@@ -88,6 +88,10 @@ enum TScrollBarVisibleModeGd { sbAlwaysShowGd, sbNeverShowGd, sbAutoShowGd };
 enum TSortMarkerGd { smNoneGd, smDownGd, smUpGd };
 enum TTextOrientationGd { tohHorizontal, tohVertical };
 enum TColumnCellKind { ckPlain, ckPickList, ckLookupField, ckKeyPickList, ckImage, ckCheckbox };
+// The button of a column's cell editor.
+enum TColumnButtonStyleGd { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown };
+// What the cell editor of a column offers: its main button and drop-down.
+enum TInplaceEditKindGd { iekSimple, iekEllipsis, iekPickList, iekDataList, iekCalendar, iekUpDown, iekDropDown };
 enum TColumnsStateGd { cstDefaultColumns, cstCustomColumns };
 enum TDBGridGdSelectionType { gstNon, gstRecordBookmarks, gstRectangle, gstColumns, gstAll };
 using TDBGridGdAllowedSelections = TSet<TDBGridGdSelectionType>;
@@ -598,6 +602,12 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetNotInKeyListIndex(int Value);
   double Increment() const { return FIncrement; }
   void SetIncrement(double Value) { FIncrement = Value; }
+  // The button the cell's editor shows (cbsAuto: from the field and the lists).
+  TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
+  // The rows the editor's drop-down list shows at most.
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = Value; }
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   int Tag() const { return FTag; }
@@ -709,6 +719,8 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   mutable std::unique_ptr<TStringList> FPickList;
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
+  TColumnButtonStyleGd FButtonStyle = cbsAuto;
+  int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;
   std::unique_ptr<TColumnTitleGd> FTitle;
@@ -1068,15 +1080,67 @@ inline constexpr int IncSearchTimeout = 1500;
 
 // The editor of a grid cell. A read-only setting given to it explicitly decides whether the
 // cell may be edited, over the grid's and the column's.
-class TDBGridInplaceEdit : public TInplaceEdit {
+// The editor of a grid cell: a main button per the column's kind, and a drop-down pick
+// list, month calendar or calculator that closes through the editor (it is their pop-up
+// host). A read-only setting given to it explicitly decides whether the cell may be edited,
+// over the grid's and the column's.
+class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
  public:
   explicit TDBGridInplaceEdit(TComponent* AOwner);
+  ~TDBGridInplaceEdit() override;
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    return classes::QueryInterfaces<IPopupHostGd>(this, IID, Obj);
+  }
   void SetReadOnly(bool Value) override;
   bool ReadOnlyStored() const { return FReadOnlyStored; }
 
+  TInplaceEditKindGd EditKind() const { return FEditKind; }
+  // The column of the grid's current cell (none without one).
+  TColumnGd* Column() const;
+  TEditButtonControlGd* MainButton() const { return FMainButton; }
+  // The open drop-down (none while closed).
+  TWinControl* ActiveList() const { return FActiveList; }
+  bool ListVisible() const { return FListVisible; }
+  TPopupListboxGd* PickList() const { return FPickList; }
+  TControl* Calendar() const;
+  TControl* Calculator() const;
+  // The text area: inside the frame, left of the buttons.
+  TRect GetEditRect();
+  void DropDown();
+  void CloseUp(bool Accept) override;
+
+ protected:
+  void UpdateContents() override;
+  void BoundsChanged() override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  virtual void MainButtonPressed(bool Down);
+  // Steps the cell's value (up/down button and keys).
+  void StepValue(bool Down);
+
  private:
+  void SetEditKind(TInplaceEditKindGd Value);
+  // Keys for an open (or openable) drop-down; true when taken.
+  bool HandleListKey(TMessage& Message);
+  int ButtonsWidth() const;
+
   bool FReadOnlyStored = false;
+  bool FSettingReadOnly = false;
+  TInplaceEditKindGd FEditKind = iekSimple;
+  TEditButtonControlGd* FMainButton = nullptr;  // owned as a component
+  TPopupListboxGd* FPickList = nullptr;         // owned as a component
+  TPopupMonthCalendarGd* FCalendar = nullptr;   // owned as a component
+  TWinControl* FCalculator = nullptr;           // owned as a component
+  TWinControl* FActiveList = nullptr;
+  bool FListVisible = false;
+  bool FKeepOpenOnClick = false;
+  bool FSwallowChar = false;
+  // Esc gives the text back that the cell had when the list opened.
+  std::string FTextBeforeDropDown;
 };
+
+// The editor kind of Column's cells.
+TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column);
 
 // ---- the grid ----
 
@@ -1262,6 +1326,8 @@ class TCustomDBGridGd : public TCustomGrid {
   TNotifyEvent OnColExit;
   TMovedEventGd OnColumnMoved;
   TNotifyEvent OnColWidthsChanged;
+  // Ctrl+Enter in a cell whose editor has an ellipsis or drop-down button.
+  TNotifyEvent OnEditButtonClick;
   TNotifyEvent OnSelectionChanged;
 
   void Loaded() override;
@@ -1297,6 +1363,7 @@ class TCustomDBGridGd : public TCustomGrid {
 
  protected:
   friend class TGridDataLinkGd;
+  friend class TDBGridInplaceEdit;
   friend class TGridLayoutScope;
   friend class TColumnGd;
   friend class TDBGridColumnsGd;

@@ -3,9 +3,18 @@
 // memos included).
 #include <algorithm>
 
+#include <cmath>
+
 #include "grid/DBGridGd.h"
+#include "grid/base/CalculatorGd.h"
+#include "platform/controls/ControlMessages.h"
 #include "platform/data/DBError.h"
 #include "platform/data/Fields.h"
+#include "platform/os/Focus.h"
+#include "platform/os/Input.h"
+#include "platform/os/SystemMetrics.h"
+#include "platform/os/WindowPos.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -260,9 +269,347 @@ void TCustomDBGridGd::EditedFieldChanged(TField* Field) {
 
 // ---- the in-cell editor ----
 
-TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner) {}
+TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column) {
+  if (!Column) return iekSimple;
+  switch (Column->ButtonStyle()) {
+    case cbsEllipsis: return iekEllipsis;
+    case cbsUpDown: return iekUpDown;
+    case cbsDropDown: return iekDropDown;
+    case cbsNone: return iekSimple;
+    case cbsAuto: break;
+  }
+  TField* field = Column->Field();
+  if (!field) return iekSimple;
+  TCustomDBGridGd* grid = Column->Grid();
+  if (field->FieldKind() == fkLookup) {
+    const bool writable = grid && !grid->ReadOnly() && grid->DataLink()->Active() && !grid->DataLink()->ReadOnly();
+    return writable && FieldCanModifyGd(field) && !Column->ReadOnly() ? iekDataList : iekSimple;
+  }
+  if (Column->PickList()->Count() > 0 && !Column->ReadOnly()) return iekPickList;
+  // A time of day has no calendar.
+  const TFieldType type = field->DataType();
+  if ((type == ftDate || type == ftDateTime || type == ftTimeStamp) && !Column->ReadOnly()) return iekCalendar;
+  return iekSimple;
+}
+
+TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner) {
+  FMainButton = new TEditButtonControlGd(this);
+  FMainButton->SetVisible(false);
+  FMainButton->SetParent(this);
+  FMainButton->OnDown = [this](TObject*, bool TopButton, bool&, bool&) {
+    if (CanFocus() && !Focused()) SetFocus();
+    MainButtonPressed(!TopButton);
+  };
+  FMainButton->OnClick = [this](TObject*) {
+    if (FListVisible && !FKeepOpenOnClick) CloseUp(false);
+    FKeepOpenOnClick = false;
+  };
+}
+
+TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
 
 void TDBGridInplaceEdit::SetReadOnly(bool Value) {
   TInplaceEdit::SetReadOnly(Value);
-  FReadOnlyStored = true;
+  if (!FSettingReadOnly) FReadOnlyStored = true;
+}
+
+TColumnGd* TDBGridInplaceEdit::Column() const {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  return grid ? grid->SelectedField() : nullptr;
+}
+
+TControl* TDBGridInplaceEdit::Calendar() const { return FCalendar; }
+TControl* TDBGridInplaceEdit::Calculator() const { return FCalculator; }
+
+int TDBGridInplaceEdit::ButtonsWidth() const { return FMainButton->Visible() ? FMainButton->Width() : 0; }
+
+TRect TDBGridInplaceEdit::GetEditRect() {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  TRect r = grid && grid->Flat() ? TRect{2, 1, Width() - 2, Height() - 1} : TRect{2, 2, Width() - 2, Height()};
+  r.Right -= ButtonsWidth();
+  return r;
+}
+
+void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
+  FEditKind = Value;
+  FActiveList = nullptr;
+  TColumnGd* column = Column();
+  switch (Value) {
+    case iekPickList:
+      if (!FPickList) {
+        FPickList = new TPopupListboxGd(this);
+        FPickList->SetVisible(false);
+        FPickList->SetParent(this);
+        FPickList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+          if (Button == mbLeft) CloseUp(FPickList->ClientRect().Contains(TPoint{X, Y}));
+        };
+      }
+      FActiveList = FPickList;
+      break;
+    case iekCalendar:
+      if (!FCalendar) {
+        FCalendar = new TPopupMonthCalendarGd(this);
+        FCalendar->SetVisible(false);
+        FCalendar->SetParent(this);
+      }
+      FActiveList = FCalendar;
+      break;
+    case iekDropDown:
+      // The calculator only for numbers.
+      if (column && column->Field() && dynamic_cast<TNumericField*>(column->Field())) {
+        if (!FCalculator) {
+          FCalculator = new TPopupCalculatorGd(this);
+          FCalculator->SetVisible(false);
+          FCalculator->SetParent(this);
+        }
+        FActiveList = FCalculator;
+      }
+      break;
+    default: break;
+  }
+  FSettingReadOnly = true;
+  if (!FReadOnlyStored) TInplaceEdit::SetReadOnly(column && column->ReadOnly());
+  FSettingReadOnly = false;
+  // The main button of the kind.
+  static constexpr TEditButtonStyleGd styles[] = {ebsDropDownGd, ebsEllipsisGd, ebsDropDownGd, ebsDropDownGd,
+                                                  ebsDropDownGd, ebsUpDownGd,   ebsDropDownGd};
+  FMainButton->SetStyle(styles[Value]);
+  FMainButton->SetVisible(Value != iekSimple);
+  Invalidate();
+}
+
+void TDBGridInplaceEdit::UpdateContents() {
+  if (FListVisible) CloseUp(false);
+  TColumnGd* column = Column();
+  SetEditKind(GetColumnEditKind(column));
+  if (column) SetFont(column->Font());
+  TInplaceEdit::UpdateContents();
+}
+
+void TDBGridInplaceEdit::BoundsChanged() {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  const bool flat = grid && grid->Flat();
+  const int width = flat ? DefaultFlatButtonWidthValue() : GetSystemMetrics(SM_CXVSCROLL);
+  const int height = std::lround(width * 3.0 / 2) < ClientHeight() ? EditButtonHeightFor(width, flat) : ClientHeight();
+  FMainButton->SetFlat(flat);
+  FMainButton->SetBounds(ClientWidth() - width, 0, width, height);
+  TRect r = GetEditRect();
+  SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+void TDBGridInplaceEdit::MainButtonPressed(bool Down) {
+  if (FEditKind == iekUpDown) {
+    StepValue(Down);
+    return;
+  }
+  if (FListVisible) return;
+  DropDown();
+  FKeepOpenOnClick = true;
+}
+
+void TDBGridInplaceEdit::StepValue(bool Down) {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!column || !grid || !column->CanModifyCell(true)) return;
+  if (grid->EditText() != Text()) {
+    grid->SetEditText(grid->Col(), grid->Row(), Text());
+    grid->WriteBackEditText();
+  }
+  // Plain text counts up with the button's upper half; lists, images and check boxes step
+  // the other way.
+  const int sign = column->CellKind() == ckPlain ? 1 : -1;
+  column->StepCellValue((Down ? -1 : 1) * sign);
+  grid->InvalidateEditor();
+}
+
+void TDBGridInplaceEdit::DropDown() {
+  if (FListVisible || !FActiveList) return;
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!column || !grid) return;
+  FActiveList->SetWidth(Width());
+  FTextBeforeDropDown = Text();
+  if (FActiveList == FCalendar) {
+    FCalendar->SetColor(Color());
+    FCalendar->SetFont(Font());
+    TDateTime date = Date();
+    bool read = false;
+    if (!Text().empty()) read = TryStrToDate(Text(), date);
+    if (!read && column->Field() && column->Field()->AsDateTime() != 0) date = column->Field()->AsDateTime();
+    else if (!read) date = Date();
+    FCalendar->SetDate(date);
+    FCalendar->HandleNeeded();
+    int w = FCalendar->Width(), h = FCalendar->Height();
+    if (FCalendar->CanAutoSize(w, h)) FCalendar->SetBounds(FCalendar->Left(), FCalendar->Top(), w, h);
+  } else if (FActiveList == FCalculator) {
+    // A text that is no number opens on 0.
+    auto* calculator = dynamic_cast<TPopupCalculatorGd*>(FCalculator);
+    double value = 0;
+    if (!Text().empty() && !TryStrToFloat(Text(), value)) value = 0;
+    calculator->SetValue(Variant(value));
+    calculator->SetFlat(grid->Flat());
+    SetSelLength(0);
+  } else if (FActiveList == FPickList) {
+    FPickList->SetColor(Color());
+    FPickList->SetFont(Font());
+    FPickList->SetItemHeight(TPopupListboxGd::GetFontTextHeight(this));
+    TStrings* picks = column->PickList();
+    TStrings* keys = column->KeyList();
+    FPickList->Items()->Clear();
+    const int count = keys->Count() > 0 ? std::min(keys->Count(), picks->Count()) : picks->Count();
+    for (int i = 0; i < count; ++i) FPickList->Items()->Add(picks->Strings(i));
+    const int rows = std::min(count, column->DropDownRows());
+    FPickList->HandleNeeded();
+    FPickList->SetHeight(rows * FPickList->ItemHeight() + 4);
+    TField* field = column->Field();
+    FPickList->SetItemIndex(field && field->IsNull() ? -1 : FindInList(FPickList->Items(), Text()));
+    int widest = 0;
+    for (int i = 0; i < count; ++i) widest = std::max(widest, FPickList->Canvas()->TextWidth(picks->Strings(i)));
+    const int frame = FPickList->Width() - FPickList->ClientWidth();
+    FPickList->SetWidth(std::max(FPickList->ClientWidth(), widest + 4) + frame);
+  }
+  TPoint at;
+  PlaceDropDownNearControl(this, FActiveList, daLeft, at);
+  FActiveList->HandleNeeded();
+  // The list is shown by its window alone: its own windows (the calculator's display) are
+  // made here.
+  for (int i = 0; i < FActiveList->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(FActiveList->Controls(i)); child && child->Visible())
+      ShowWindow(child->Handle(), SW_SHOWNA);
+  SetWindowPos(FActiveList->Handle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  FListVisible = true;
+  Invalidate();
+  FMainButton->SetHeldDown(true);
+}
+
+void TDBGridInplaceEdit::CloseUp(bool Accept) {
+  if (!FListVisible) return;
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  FMainButton->SetHeldDown(false);
+  if (HWND capture = GetCapture()) SendMessage(capture, CM_CANCELMODE, 0, 0);
+  Variant value = Variant::Null();
+  if (FActiveList == FPickList && FPickList->ItemIndex() >= 0) {
+    const int index = FPickList->ItemIndex();
+    value = column && column->KeyList()->Count() > 0 ? Variant(column->KeyList()->Strings(index))
+                                                     : Variant(FPickList->Items()->Strings(index));
+  }
+  SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  FListVisible = false;
+  Invalidate();
+  if (!column || !grid) return;
+  if (!Accept) {
+    // The choice is taken back.
+    if (FActiveList == FPickList) SetText(FTextBeforeDropDown);
+    return;
+  }
+  if (FActiveList == FCalendar) {
+    if (column->CanModifyCell(true)) {
+      const TDateTime date = FCalendar->Date();
+      column->WriteCellValue(DateToStr(date), Variant(static_cast<double>(date)), false);
+      grid->InvalidateEditor();
+    }
+  } else if (FActiveList == FCalculator) {
+    const Variant result = dynamic_cast<TPopupCalculatorGd*>(FCalculator)->GetValue();
+    if (column->CanModifyCell(true) && result.VType() == varDouble) {
+      SetText(FloatToStr(result.AsDouble()));
+      grid->SetEditText(grid->Col(), grid->Row(), Text());
+      grid->DataLink()->MarkModified();
+      SelectAll();
+    }
+  } else if (FActiveList == FPickList && !VarIsNull(value) && column->CanModifyCell(true)) {
+    SetText(FPickList->Items()->Strings(FPickList->ItemIndex()));
+    grid->SetEditText(grid->Col(), grid->Row(), Text());
+    grid->DataLink()->MarkModified();
+    SelectAll();
+  }
+}
+
+bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
+  if (!FActiveList) return false;
+  const WPARAM key = Message.WParam;
+  const bool alt = GetKeyState(VK_MENU) < 0 || Message.Msg == WM_SYSKEYDOWN;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (Message.Msg == WM_CHAR) {
+    if (FListVisible && FActiveList == FCalculator && ((key >= 32 && key <= 126) || key == 13 || key == 27)) {
+      dynamic_cast<TPopupCalculatorGd*>(FCalculator)->HandleCalcKey(static_cast<char32_t>(key));
+      return true;
+    }
+    // The Enter or Esc that closed a list is not typed.
+    if (key == 13 || key == 27) return FSwallowChar ? (FSwallowChar = false, true) : false;
+    auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+    if (key >= 32 && !FListVisible && grid && grid->ColumnDefValues()->AutoDropDown()) DropDown();
+    return false;
+  }
+  FSwallowChar = false;
+  if (FListVisible && FActiveList == FCalculator) {
+    if (key == VK_RETURN || key == VK_ESCAPE) return true;  // typed as characters
+  } else if ((key == VK_RETURN || key == VK_ESCAPE) && FListVisible && !alt) {
+    CloseUp(key == VK_RETURN);
+    FSwallowChar = true;
+    return true;
+  }
+  if (key == VK_RETURN && ctrl && !FListVisible) {
+    DropDown();
+    FSwallowChar = true;
+    return true;
+  }
+  if ((key == VK_UP || key == VK_DOWN) && alt) {
+    if (FListVisible)
+      CloseUp(true);
+    else
+      DropDown();
+    return true;
+  }
+  if (!FListVisible || FActiveList == FCalculator) return false;
+  const bool toList = ((key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && !shift) ||
+                      ((key == VK_HOME || key == VK_END) && ctrl) ||
+                      ((key == VK_LEFT || key == VK_RIGHT) && FActiveList == FCalendar);
+  if (!toList) return false;
+  SendMessage(FActiveList->Handle(), Message.Msg, Message.WParam, Message.LParam);
+  if (FActiveList == FPickList && FPickList->ItemIndex() >= 0) {
+    const std::string item = FPickList->Items()->Strings(FPickList->ItemIndex());
+    if (item != Text()) SetText(item);
+  }
+  return true;
+}
+
+void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
+  if ((FEditKind == iekEllipsis || FEditKind == iekDropDown) && Key == VK_RETURN && Shift == TShiftState{ssCtrl} &&
+      !FActiveList) {
+    FSwallowChar = true;
+    if (auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid()); grid && grid->OnEditButtonClick)
+      grid->OnEditButtonClick(grid);
+    Key = 0;
+    return;
+  }
+  TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void TDBGridInplaceEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+      if (HandleListKey(Message)) return;
+      break;
+    case WM_KILLFOCUS:
+      if (FListVisible && reinterpret_cast<HWND>(Message.WParam) != FActiveList->Handle()) CloseUp(false);
+      break;
+    case WM_MOUSEWHEEL:
+      if (FListVisible) return;
+      break;
+    case CM_CANCELMODE: {
+      auto* cause = reinterpret_cast<TControl*>(Message.LParam);
+      if (FListVisible && cause != this && cause != FActiveList && !(cause && cause->Parent() == FActiveList) &&
+          !(cause && cause->Parent() == this))
+        CloseUp(false);
+      break;
+    }
+    default: break;
+  }
+  TInplaceEdit::WndProc(Message);
 }

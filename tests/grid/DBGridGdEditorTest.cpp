@@ -2,7 +2,12 @@
 // edited text is written back for plain, pick-list and key-list cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "grid/base/CalculatorGd.h"
+#include "platform/os/WindowPos.h"
+#include "tests/support/Snapshot.h"
 
 #include "tests/grid/GridFixture.h"
 
@@ -137,6 +142,156 @@ TEST_F(GridEditorTest, AnExplicitlyWritableEditorEditsAReadOnlyGrid) {
   Type("y");
   Key(VK_RETURN);
   EXPECT_EQ(Table.FieldByName("name")->AsString(), "y");
+}
+
+// ---- the editor's kinds and drop-downs ----
+
+TEST_F(GridEditorTest, TheEditorKindFollowsTheButtonStyleTheListsAndTheField) {
+  TMemoryDataSet times{nullptr};
+  times.FieldDefs()->Add("d", ftDate);
+  times.FieldDefs()->Add("t", ftTime);
+  times.FieldDefs()->Add("dt", ftDateTime);
+  times.FieldDefs()->Add("n", ftFloat);
+  times.FieldDefs()->Add("s", ftString, 10);
+  times.CreateDataSet();
+  auto* source = new TDataSource(Form.get());
+  source->SetDataSet(&times);
+  auto* grid = new TDBGridGd(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetDataSource(source);
+  struct TCase {
+    const char* Field;
+    TColumnButtonStyleGd Style;
+    bool Picks;
+    TInplaceEditKindGd Kind;
+  };
+  const TCase cases[] = {
+      {"d", cbsAuto, false, iekCalendar},     {"dt", cbsAuto, false, iekCalendar},  {"t", cbsAuto, false, iekSimple},
+      {"s", cbsAuto, false, iekSimple},       {"s", cbsAuto, true, iekPickList},    {"n", cbsAuto, false, iekSimple},
+      {"n", cbsDropDown, false, iekDropDown}, {"s", cbsEllipsis, true, iekEllipsis}, {"n", cbsUpDown, false, iekUpDown},
+      {"d", cbsNone, false, iekSimple},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Style));
+    TColumnGd* column = grid->Columns()->Add();
+    column->SetFieldName(c.Field);
+    column->SetButtonStyle(c.Style);
+    if (c.Picks) column->PickList()->SetText("a\nb\n");
+    EXPECT_EQ(GetColumnEditKind(column), c.Kind);
+    column->SetReadOnly(true);
+    if (c.Style == cbsAuto) {
+      EXPECT_EQ(GetColumnEditKind(column), iekSimple) << "a read-only column gets no list";
+    }
+  }
+  EXPECT_EQ(GetColumnEditKind(nullptr), iekSimple);
+}
+
+class GridEditorListTest : public GridEditorTest {
+ protected:
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+  void Open(TColumnGd* Column) {
+    GoTo(Column);
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Input.KeyDown(VK_MENU);
+    Input.Key(VK_DOWN);
+    Input.KeyUp(VK_MENU);
+    App.ProcessMessages();
+  }
+  void SavePicture(const char* Name) {
+    if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+      test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/" + Name + ".png");
+  }
+};
+
+TEST_F(GridEditorListTest, APickListShowsAtMostItsRowsAndAKeyListLimitsIt) {
+  Picked->PickList()->SetText("apple\nbanana\ncherry\n");
+  Open(Picked);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupListboxGd* list = Editor()->PickList();
+  EXPECT_EQ(Editor()->MainButton()->Style(), ebsDropDownGd);
+  EXPECT_TRUE(Editor()->MainButton()->Visible());
+  EXPECT_EQ(list->Height(), 3 * list->ItemHeight() + 4);
+  SavePicture("cell-pick-list");
+  Key(VK_ESCAPE);
+  Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+  Input.KeyDown(VK_MENU);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  App.ProcessMessages();
+  EXPECT_EQ(list->Height(), 7 * list->ItemHeight() + 4);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  Open(Keyed);
+  EXPECT_EQ(Editor()->PickList()->Items()->Count(), 2) << "two keys for three texts";
+}
+
+TEST_F(GridEditorListTest, EnterTakesTheItemAndEscTakesItBack) {
+  Open(Picked);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Editor()->Text(), "banana");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "row1");
+  Input.KeyDown(VK_MENU);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  App.ProcessMessages();
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "apple");
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "apple");
+}
+
+TEST_F(GridEditorListTest, ANumericDropDownCellOpensTheCalculatorAStringOneNothing) {
+  TColumnGd* price = AddColumn("price");
+  price->SetButtonStyle(cbsDropDown);
+  Open(price);
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* calculator = dynamic_cast<TPopupCalculatorGd*>(Editor()->Calculator());
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_EQ(calculator->DisplayText(), "1.5");
+  EXPECT_TRUE(IsWindowVisible(calculator->Panel1->Handle())) << "the display shows";
+  SavePicture("cell-calculator");
+  // Enter and Esc typed while it is open are the calculator's: the first Enter evaluates.
+  Type("+2");
+  Key(VK_RETURN);
+  EXPECT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(calculator->DisplayText(), "3.5");
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "3.5");
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 3.5);
+  // A text that is not a number opens the calculator on 0.
+  Key(VK_F2);
+  Editor()->SetText("x");
+  Editor()->DropDown();
+  EXPECT_EQ(calculator->DisplayText(), "0");
+  Editor()->CloseUp(false);
+  Key(VK_ESCAPE);
+  Name->SetButtonStyle(cbsDropDown);
+  Open(Name);
+  EXPECT_TRUE(Editor()->MainButton()->Visible());
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->ActiveList(), nullptr);
+}
+
+TEST_F(GridEditorListTest, TheCalendarOpensOnTheTextsDate) {
+  TColumnGd* when = AddColumn("when");
+  Table.Edit();
+  Table.FieldByName("when")->SetAsDateTime(EncodeDate(2026, 3, 14));
+  Table.Post();
+  Open(when);
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* calendar = dynamic_cast<TPopupMonthCalendarGd*>(Editor()->Calendar());
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->Date(), EncodeDate(2026, 3, 14));
+  SavePicture("cell-calendar");
+  Key(VK_ESCAPE);
 }
 
 }  // namespace
