@@ -1114,6 +1114,10 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void BoundsChanged() override;
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  // Completes a typed text (T) against the pick list or the lookup list; an empty T on
+  // return means the editor took the character itself.
+  virtual void ProcessTypedText(std::string& T);
   virtual void MainButtonPressed(bool Down);
   // Steps the cell's value (up/down button and keys).
   void StepValue(bool Down);
@@ -1122,6 +1126,14 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void SetEditKind(TInplaceEditKindGd Value);
   // Keys for an open (or openable) drop-down; true when taken.
   bool HandleListKey(TMessage& Message);
+  // Pastes into a key-list or lookup cell: only a text that names an item (or one that
+  // OnNotInList may take); true when the paste was handled here.
+  bool PasteIntoList();
+  // Puts Value into the editor and the grid's edit text as the user's change, selecting
+  // from SelectFrom code points to the end.
+  void ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex);
+  // The lookup list of the current lookup column (none without one).
+  TDataSet* LookupList() const;
   int ButtonsWidth() const;
 
   bool FReadOnlyStored = false;
@@ -1141,6 +1153,9 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
 
 // The editor kind of Column's cells.
 TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column);
+// The first item of List equal to Text in any letter case (with Prefix: the first that begins
+// with it); -1 when none.
+int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix);
 
 // ---- the grid ----
 

@@ -8,6 +8,8 @@
 #include "grid/DBGridGd.h"
 #include "grid/base/CalculatorGd.h"
 #include "platform/controls/ControlMessages.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/os/Clipboard.h"
 #include "platform/data/DBError.h"
 #include "platform/data/Fields.h"
 #include "platform/os/Focus.h"
@@ -39,11 +41,13 @@ std::string WithCrLf(const std::string& Text) {
   return out;
 }
 
-// The position of Text in List, in any letter case; -1 when absent.
-int FindInList(TStrings* List, const std::string& Text) {
-  for (int i = 0; i < List->Count(); ++i)
-    if (AnsiSameText(List->Strings(i), Text)) return i;
-  return -1;
+int CodePointCount(std::string_view Text) {
+  int count = 0;
+  for (size_t i = 0; i < Text.size();) {
+    rtl::NextCodePoint(Text, i);
+    ++count;
+  }
+  return count;
 }
 
 // The key value of a lookup field's record whose result field shows Text, or Null.
@@ -216,15 +220,15 @@ void TCustomDBGridGd::WriteBackEditText() {
   bool recheck = false;
   switch (column->CellKind()) {
     case ckPickList:
-      if (column->OnNotInList && FindInList(column->PickList(), text) < 0) column->OnNotInList(column, text, recheck);
+      if (column->OnNotInList && LocateStringItem(column->PickList(), text, false) < 0) column->OnNotInList(column, text, recheck);
       column->WriteCellValue(text, Variant(text), true);
       return;
     case ckKeyPickList: {
-      int index = FindInList(column->PickList(), text);
+      int index = LocateStringItem(column->PickList(), text, false);
       Variant value = Variant::Null();
       if (index < 0 && !text.empty() && column->OnNotInList) {
         column->OnNotInList(column, text, recheck);
-        if (recheck) index = FindInList(column->PickList(), text);
+        if (recheck) index = LocateStringItem(column->PickList(), text, false);
       }
       if (index >= 0 && index < column->KeyList()->Count()) value = Variant(column->KeyList()->Strings(index));
       column->WriteCellValue(text, value, false);
@@ -463,7 +467,7 @@ void TDBGridInplaceEdit::DropDown() {
     FPickList->HandleNeeded();
     FPickList->SetHeight(rows * FPickList->ItemHeight() + 4);
     TField* field = column->Field();
-    FPickList->SetItemIndex(field && field->IsNull() ? -1 : FindInList(FPickList->Items(), Text()));
+    FPickList->SetItemIndex(field && field->IsNull() ? -1 : LocateStringItem(FPickList->Items(), Text(), false));
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, FPickList->Canvas()->TextWidth(picks->Strings(i)));
     const int frame = FPickList->Width() - FPickList->ClientWidth();
@@ -602,6 +606,9 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
     case WM_MOUSEWHEEL:
       if (FListVisible) return;
       break;
+    case WM_PASTE:
+      if (PasteIntoList()) return;
+      break;
     case CM_CANCELMODE: {
       auto* cause = reinterpret_cast<TControl*>(Message.LParam);
       if (FListVisible && cause != this && cause != FActiveList && !(cause && cause->Parent() == FActiveList) &&
@@ -612,4 +619,125 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
     default: break;
   }
   TInplaceEdit::WndProc(Message);
+}
+
+// ---- completing typed and pasted text ----
+
+int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix) {
+  const size_t length = static_cast<size_t>(CodePointCount(Text));
+  for (int i = 0; i < List->Count(); ++i) {
+    const std::string& item = List->Strings(i);
+    const std::string compared = Prefix ? item.substr(0, rtl::ByteOffsetOfCodePoint(item, length)) : item;
+    if (AnsiSameText(compared, Text)) return i;
+  }
+  return -1;
+}
+
+TDataSet* TDBGridInplaceEdit::LookupList() const {
+  TColumnGd* column = Column();
+  if (!column || !column->Field() || column->Field()->FieldKind() != fkLookup) return nullptr;
+  if (TDataSource* source = column->DropDownBox()->ListSource(); source && source->DataSet()) return source->DataSet();
+  return column->Field()->LookupDataSet();
+}
+
+void TDBGridInplaceEdit::ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex) {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  grid->DataLink()->Edit();
+  if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+  SetText(Value);
+  SetSelStart(SelectFrom);
+  SetSelLength(std::max(CodePointCount(Value) - SelectFrom, 0));
+  grid->SetEditText(grid->Col(), grid->Row(), Value);
+  if (FListVisible && FActiveList == FPickList) FPickList->SetItemIndex(ItemIndex);
+}
+
+void TDBGridInplaceEdit::ProcessTypedText(std::string& T) {
+  if (T.size() == 1 && static_cast<unsigned char>(T[0]) < 32 && T != "\b") return;
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!column || !grid || !column->CanModifyCell(false)) return;
+  const std::string typed = T == "\b" ? std::string() : T;
+  const std::string before = Text().substr(0, rtl::ByteOffsetOfCodePoint(Text(), static_cast<size_t>(SelStart())));
+  const std::string wanted = before + typed;
+  const int wantedLength = CodePointCount(wanted);
+  TField* field = column->Field();
+  if (FEditKind == iekDataList) {
+    TDataSet* lookup = LookupList();
+    if (!lookup || !lookup->Active()) return;
+    if (!typed.empty()) {
+      if (lookup->Locate(field->LookupResultField(), Variant(wanted), loCaseInsensitive | loPartialKey)) {
+        ApplyCompletion(lookup->FieldByName(field->LookupResultField())->EditText(), wantedLength, -1);
+        grid->FEditValue = LookupKeyOfText(field, Text());
+      } else if (column->OnNotInList) {
+        ApplyCompletion(wanted, wantedLength, -1);
+        grid->FEditValue = Variant::Null();
+      }
+    }
+    T.clear();  // a lookup cell takes only what its list has
+    return;
+  }
+  const bool keyList = column->CellKind() == ckKeyPickList;
+  if (FEditKind != iekPickList && !keyList) return;
+  if (T == "\b" && !keyList) return;
+  if (T == "\b") {
+    T.clear();
+    return;
+  }
+  const int index = LocateStringItem(column->PickList(), wanted, true);
+  if (index >= 0 && (!keyList || index < column->KeyList()->Count())) {
+    ApplyCompletion(column->PickList()->Strings(index), wantedLength, index);
+    T.clear();
+    return;
+  }
+  if (keyList) {
+    // A key-list cell takes no text its list lacks, unless OnNotInList may add it.
+    if (column->OnNotInList) ApplyCompletion(wanted, wantedLength, -1);
+    T.clear();
+  }
+}
+
+void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
+  if (Key == 8 || Key >= 32) {
+    std::string typed;
+    rtl::AppendUtf8(typed, Key);
+    ProcessTypedText(typed);
+    if (typed.empty()) {
+      Key = 0;
+      return;
+    }
+  }
+  TInplaceEdit::KeyPress(Key);
+}
+
+bool TDBGridInplaceEdit::PasteIntoList() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!column || !grid || !column->CanModifyCell(false)) return false;
+  const bool keyList = column->CellKind() == ckKeyPickList;
+  if (FEditKind != iekDataList && !keyList) return false;
+  if (!IsClipboardFormatAvailable(CF_TEXT)) return true;
+  const std::string text = Text();
+  const size_t start = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(SelStart()));
+  const size_t stop = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(SelStart() + SelLength()));
+  const std::string wanted = text.substr(0, start) + controls::ClipboardText(Handle()) + text.substr(stop);
+  const int wantedLength = CodePointCount(wanted);
+  if (FEditKind == iekDataList) {
+    TField* field = column->Field();
+    TDataSet* lookup = LookupList();
+    if (lookup && lookup->Active() &&
+        lookup->Locate(field->LookupResultField(), Variant(wanted), loCaseInsensitive | loPartialKey)) {
+      ApplyCompletion(lookup->FieldByName(field->LookupResultField())->EditText(), wantedLength, -1);
+      grid->FEditValue = LookupKeyOfText(field, Text());
+    } else if (column->OnNotInList) {
+      ApplyCompletion(wanted, wantedLength, -1);
+      grid->FEditValue = Variant::Null();
+    }
+    return true;
+  }
+  const int index = LocateStringItem(column->PickList(), wanted, true);
+  if (index >= 0 && index < column->KeyList()->Count())
+    ApplyCompletion(column->PickList()->Strings(index), wantedLength, index);
+  else if (column->OnNotInList)
+    ApplyCompletion(wanted, wantedLength, -1);
+  return true;
 }

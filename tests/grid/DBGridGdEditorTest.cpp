@@ -7,6 +7,7 @@
 
 #include "grid/base/CalculatorGd.h"
 #include "platform/os/WindowPos.h"
+#include "tests/support/ClipboardText.h"
 #include "tests/support/Snapshot.h"
 
 #include "tests/grid/GridFixture.h"
@@ -292,6 +293,53 @@ TEST_F(GridEditorListTest, TheCalendarOpensOnTheTextsDate) {
   EXPECT_EQ(calendar->Date(), EncodeDate(2026, 3, 14));
   SavePicture("cell-calendar");
   Key(VK_ESCAPE);
+}
+
+// ---- completion ----
+
+TEST_F(GridEditorListTest, TypedTextCompletesToAnItemAndAKeyListRefusesAMiss) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("t");
+  EXPECT_EQ(Editor()->Text(), "two");
+  EXPECT_EQ(Editor()->SelText(), "wo");
+  Type("x");  // starts no item: nothing changes
+  EXPECT_EQ(Editor()->Text(), "two");
+  Editor()->SelectAll();
+  Type("th");  // "three" has no key
+  EXPECT_EQ(Editor()->Text(), "two");
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 2);
+  // A plain pick list completes too, and takes a text it lacks as typed.
+  GoTo(Picked);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("B");
+  EXPECT_EQ(Editor()->Text(), "banana");
+  EXPECT_EQ(Editor()->SelText(), "anana");
+  Editor()->SelectAll();
+  Type("kiwi");
+  EXPECT_EQ(Editor()->Text(), "kiwi");
+}
+
+TEST_F(GridEditorListTest, APasteIntoAKeyListCellTakesOnlyAnItem) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  ASSERT_TRUE(test::SetClipboardText("zz"));
+  SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Editor()->Text(), "one");
+  ASSERT_TRUE(test::SetClipboardText("TW"));
+  Editor()->SelectAll();
+  SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Editor()->Text(), "two");
+  // With OnNotInList the pasted text is taken as it is.
+  Keyed->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  ASSERT_TRUE(test::SetClipboardText("zz"));
+  Editor()->SelectAll();
+  SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Editor()->Text(), "zz");
 }
 
 }  // namespace
