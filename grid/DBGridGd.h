@@ -89,7 +89,7 @@ enum TSortMarkerGd { smNoneGd, smDownGd, smUpGd };
 enum TTextOrientationGd { tohHorizontal, tohVertical };
 enum TColumnCellKind { ckPlain, ckPickList, ckLookupField, ckKeyPickList, ckImage, ckCheckbox };
 // The button of a column's cell editor.
-enum TColumnButtonStyleGd { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown };
+enum TColumnButtonStyleGd { cbsAutoGd, cbsEllipsisGd, cbsNoneGd, cbsUpDownGd, cbsDropDownGd };
 // What the cell editor of a column offers: its main button and drop-down.
 enum TInplaceEditKindGd { iekSimple, iekEllipsis, iekPickList, iekDataList, iekCalendar, iekUpDown, iekDropDown };
 enum TColumnsStateGd { cstDefaultColumns, cstCustomColumns };
@@ -602,7 +602,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetNotInKeyListIndex(int Value);
   double Increment() const { return FIncrement; }
   void SetIncrement(double Value) { FIncrement = Value; }
-  // The button the cell's editor shows (cbsAuto: from the field and the lists).
+  // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
   TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
   // The rows the editor's drop-down list shows at most.
@@ -719,7 +719,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   mutable std::unique_ptr<TStringList> FPickList;
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
-  TColumnButtonStyleGd FButtonStyle = cbsAuto;
+  TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
   int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;

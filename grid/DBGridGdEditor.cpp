@@ -276,11 +276,11 @@ void TCustomDBGridGd::EditedFieldChanged(TField* Field) {
 TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column) {
   if (!Column) return iekSimple;
   switch (Column->ButtonStyle()) {
-    case cbsEllipsis: return iekEllipsis;
-    case cbsUpDown: return iekUpDown;
-    case cbsDropDown: return iekDropDown;
-    case cbsNone: return iekSimple;
-    case cbsAuto: break;
+    case cbsEllipsisGd: return iekEllipsis;
+    case cbsUpDownGd: return iekUpDown;
+    case cbsDropDownGd: return iekDropDown;
+    case cbsNoneGd: return iekSimple;
+    case cbsAutoGd: break;
   }
   TField* field = Column->Field();
   if (!field) return iekSimple;

@@ -167,10 +167,10 @@ TEST_F(GridEditorTest, TheEditorKindFollowsTheButtonStyleTheListsAndTheField) {
     TInplaceEditKindGd Kind;
   };
   const TCase cases[] = {
-      {"d", cbsAuto, false, iekCalendar},     {"dt", cbsAuto, false, iekCalendar},  {"t", cbsAuto, false, iekSimple},
-      {"s", cbsAuto, false, iekSimple},       {"s", cbsAuto, true, iekPickList},    {"n", cbsAuto, false, iekSimple},
-      {"n", cbsDropDown, false, iekDropDown}, {"s", cbsEllipsis, true, iekEllipsis}, {"n", cbsUpDown, false, iekUpDown},
-      {"d", cbsNone, false, iekSimple},
+      {"d", cbsAutoGd, false, iekCalendar},     {"dt", cbsAutoGd, false, iekCalendar},  {"t", cbsAutoGd, false, iekSimple},
+      {"s", cbsAutoGd, false, iekSimple},       {"s", cbsAutoGd, true, iekPickList},    {"n", cbsAutoGd, false, iekSimple},
+      {"n", cbsDropDownGd, false, iekDropDown}, {"s", cbsEllipsisGd, true, iekEllipsis}, {"n", cbsUpDownGd, false, iekUpDown},
+      {"d", cbsNoneGd, false, iekSimple},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Style));
@@ -180,7 +180,7 @@ TEST_F(GridEditorTest, TheEditorKindFollowsTheButtonStyleTheListsAndTheField) {
     if (c.Picks) column->PickList()->SetText("a\nb\n");
     EXPECT_EQ(GetColumnEditKind(column), c.Kind);
     column->SetReadOnly(true);
-    if (c.Style == cbsAuto) {
+    if (c.Style == cbsAutoGd) {
       EXPECT_EQ(GetColumnEditKind(column), iekSimple) << "a read-only column gets no list";
     }
   }
@@ -249,7 +249,7 @@ TEST_F(GridEditorListTest, EnterTakesTheItemAndEscTakesItBack) {
 
 TEST_F(GridEditorListTest, ANumericDropDownCellOpensTheCalculatorAStringOneNothing) {
   TColumnGd* price = AddColumn("price");
-  price->SetButtonStyle(cbsDropDown);
+  price->SetButtonStyle(cbsDropDownGd);
   Open(price);
   ASSERT_TRUE(Editor()->ListVisible());
   auto* calculator = dynamic_cast<TPopupCalculatorGd*>(Editor()->Calculator());
@@ -274,7 +274,7 @@ TEST_F(GridEditorListTest, ANumericDropDownCellOpensTheCalculatorAStringOneNothi
   EXPECT_EQ(calculator->DisplayText(), "0");
   Editor()->CloseUp(false);
   Key(VK_ESCAPE);
-  Name->SetButtonStyle(cbsDropDown);
+  Name->SetButtonStyle(cbsDropDownGd);
   Open(Name);
   EXPECT_TRUE(Editor()->MainButton()->Visible());
   EXPECT_FALSE(Editor()->ListVisible());
