@@ -605,6 +605,13 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
   TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
+  // The extra buttons the cell's editor shows right of its text (made on first use).
+  TEditButtonsGd* EditButtons() const {
+    if (!FEditButtons)
+      FEditButtons = std::make_unique<TEditButtonsGd>(const_cast<TColumnGd*>(this),
+                                                      TCollectionItemClass::Of<TVisibleEditButtonGd>());
+    return FEditButtons.get();
+  }
   // The rows the editor's drop-down list shows at most.
   int DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(int Value) { FDropDownRows = Value; }
@@ -720,6 +727,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
   TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
+  mutable std::unique_ptr<TEditButtonsGd> FEditButtons;
   int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;
@@ -1098,6 +1106,13 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // The column of the grid's current cell (none without one).
   TColumnGd* Column() const;
   TEditButtonControlGd* MainButton() const { return FMainButton; }
+  // The buttons right of the text: 0 the main button, i the column's extra button i - 1; and
+  // the one-pixel separator left of each (shown only in a flat grid).
+  int ButtonCount() const { return static_cast<int>(FButtons.size()); }
+  TEditButtonControlGd* ButtonControl(int Index) const { return FButtons[static_cast<size_t>(Index)].Button; }
+  TShape* ButtonSeparator(int Index) const { return FButtons[static_cast<size_t>(Index)].Separator; }
+  // The red mark under a required field that is still empty is due.
+  bool RequiredMarkDue();
   // The open drop-down (none while closed).
   TWinControl* ActiveList() const { return FActiveList; }
   bool ListVisible() const { return FListVisible; }
@@ -1112,6 +1127,7 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
  protected:
   void UpdateContents() override;
   void BoundsChanged() override;
+  void PaintWindow(HDC DC) override;
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -1135,6 +1151,14 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // The lookup list of the current lookup column (none without one).
   TDataSet* LookupList() const;
   int ButtonsWidth() const;
+  // Makes and lays out the buttons and separators from the right edge.
+  void UpdateEditButtons();
+  struct TButtonPairGd {
+    TEditButtonControlGd* Button = nullptr;
+    TShape* Separator = nullptr;
+  };
+  std::vector<TButtonPairGd> FButtons;
+  int FButtonsWidth = 0;
 
   bool FReadOnlyStored = false;
   bool FSettingReadOnly = false;

@@ -325,7 +325,7 @@ TColumnGd* TDBGridInplaceEdit::Column() const {
 TControl* TDBGridInplaceEdit::Calendar() const { return FCalendar; }
 TControl* TDBGridInplaceEdit::Calculator() const { return FCalculator; }
 
-int TDBGridInplaceEdit::ButtonsWidth() const { return FMainButton->Visible() ? FMainButton->Width() : 0; }
+int TDBGridInplaceEdit::ButtonsWidth() const { return FButtonsWidth; }
 
 TRect TDBGridInplaceEdit::GetEditRect() {
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
@@ -390,16 +390,84 @@ void TDBGridInplaceEdit::UpdateContents() {
   TInplaceEdit::UpdateContents();
 }
 
-void TDBGridInplaceEdit::BoundsChanged() {
+void TDBGridInplaceEdit::UpdateEditButtons() {
+  TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   const bool flat = grid && grid->Flat();
-  const int width = flat ? DefaultFlatButtonWidthValue() : GetSystemMetrics(SM_CXVSCROLL);
-  const int height = std::lround(width * 3.0 / 2) < ClientHeight() ? EditButtonHeightFor(width, flat) : ClientHeight();
-  FMainButton->SetFlat(flat);
-  FMainButton->SetBounds(ClientWidth() - width, 0, width, height);
+  const int extra = column ? column->EditButtons()->Count() : 0;
+  if (FButtons.empty()) FButtons.push_back({FMainButton, nullptr});
+  while (static_cast<int>(FButtons.size()) < extra + 1) {
+    auto* button = new TEditButtonControlGd(this);
+    button->SetParent(this);
+    const int index = static_cast<int>(FButtons.size()) - 1;
+    button->OnClick = [this, index](TObject*) {
+      TColumnGd* owner = Column();
+      if (!owner || index >= owner->EditButtons()->Count()) return;
+      TEditButtonGd* item = owner->EditButtons()->ButtonAt(index);
+      bool handled = false;
+      if (item->OnClick) item->OnClick(item, handled);
+    };
+    FButtons.push_back({button, nullptr});
+  }
+  for (TButtonPairGd& pair : FButtons) {
+    if (pair.Separator) continue;
+    pair.Separator = new TShape(this);
+    pair.Separator->SetParent(this);
+    pair.Separator->Pen()->SetColor(clBtnFace);
+  }
+  const int defaultWidth = flat ? DefaultFlatButtonWidthValue() : GetSystemMetrics(SM_CXVSCROLL);
+  auto heightFor = [&](int Width) {
+    return std::lround(Width * 3.0 / 2) < ClientHeight() ? EditButtonHeightFor(Width, flat) : ClientHeight();
+  };
+  int right = ClientWidth();
+  // From the right edge: the last extra button first, then each one's separator, and the
+  // main button with its separator at the left end.
+  for (int i = static_cast<int>(FButtons.size()) - 1; i >= 0; --i) {
+    TButtonPairGd& pair = FButtons[static_cast<size_t>(i)];
+    TEditButtonGd* item = i > 0 && i <= extra ? column->EditButtons()->ButtonAt(i - 1) : nullptr;
+    const bool visible = i == 0 ? FEditKind != iekSimple : item && item->Visible();
+    if (item) {
+      pair.Button->SetStyle(item->Style());
+      pair.Button->SetGlyph(item->Glyph());
+      pair.Button->SetHint(item->Hint());
+    }
+    pair.Button->SetFlat(flat);
+    pair.Button->SetVisible(visible);
+    pair.Separator->SetVisible(visible && flat);
+    if (!visible) continue;
+    const int width = item && item->Width() > 0 ? item->Width() : defaultWidth;
+    right -= width;
+    pair.Button->SetBounds(right, 0, width, heightFor(width));
+    if (flat) {
+      --right;
+      pair.Separator->SetBounds(right, 0, 1, ClientHeight());
+    }
+  }
+  FButtonsWidth = ClientWidth() - right;
+}
+
+void TDBGridInplaceEdit::BoundsChanged() {
+  UpdateEditButtons();
   TRect r = GetEditRect();
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
   SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+bool TDBGridInplaceEdit::RequiredMarkDue() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  TField* field = column ? column->Field() : nullptr;
+  if (!field || !grid || !grid->DataLink()->Active() || !field->DataSet()) return false;
+  const TDataSetState state = field->DataSet()->State();
+  return column->HighlightRequired() && (state == dsEdit || state == dsInsert) && field->Required() && field->IsNull();
+}
+
+void TDBGridInplaceEdit::PaintWindow(HDC DC) {
+  TInplaceEdit::PaintWindow(DC);
+  if (!RequiredMarkDue()) return;
+  const TRect area = GetEditRect();
+  const int y = ClientHeight() - 1;
+  DrawDottedLine(DC, area.Left + 2, y, area.Right - 3, y, clRed, 1, 0);
 }
 
 void TDBGridInplaceEdit::MainButtonPressed(bool Down) {

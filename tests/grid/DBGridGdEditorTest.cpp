@@ -342,4 +342,49 @@ TEST_F(GridEditorListTest, APasteIntoAKeyListCellTakesOnlyAnItem) {
   EXPECT_EQ(Editor()->Text(), "zz");
 }
 
+TEST_F(GridEditorListTest, AFlatCellWithTwoExtraButtonsAndTheRequiredMark) {
+  Picked->EditButtons()->Add()->SetStyle(ebsEllipsisGd);
+  Picked->EditButtons()->Add()->SetStyle(ebsPlusGd);
+  Picked->SetHighlightRequired(true);
+  int clicks = 0;
+  Picked->EditButtons()->ButtonAt(1)->OnClick = [&](TObject*, bool&) { ++clicks; };
+  Grid->SetFlat(true);
+  Table.FieldByName("name")->SetRequired(true);
+  Table.Edit();
+  Table.FieldByName("name")->Clear();
+  GoTo(Picked);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->ButtonCount(), 3);
+  // From the right edge: button 2, its separator, button 1, its separator, the main button,
+  // its separator; each separator one pixel wide.
+  const int width = Editor()->ClientWidth();
+  int right = width;
+  for (int i = 2; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    TEditButtonControlGd* button = Editor()->ButtonControl(i);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_EQ(button->Left() + button->Width(), right);
+    TShape* separator = Editor()->ButtonSeparator(i);
+    EXPECT_TRUE(separator->Visible());
+    EXPECT_EQ(separator->Width(), 1);
+    EXPECT_EQ(separator->Left(), button->Left() - 1);
+    right = separator->Left();
+  }
+  EXPECT_EQ(Editor()->GetEditRect().Right, width - 2 - (width - right));
+  const TRect last = Editor()->ButtonControl(2)->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  // The red dotted mark along the bottom row of the text area.
+  EXPECT_TRUE(Editor()->RequiredMarkDue());
+  Editor()->Repaint();
+  App.ProcessMessages();
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  SavePicture("cell-buttons-required");
+  const TPoint at = Editor()->ClientToScreen(TPoint{Editor()->GetEditRect().Left + 2, Editor()->ClientHeight() - 1});
+  EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(screen.Get(at.X + 1, at.Y) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(screen.Get(at.X + 2, at.Y) & 0xFFFFFF, 0xFF0000u);
+}
+
 }  // namespace
