@@ -1119,6 +1119,10 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   TPopupListboxGd* PickList() const { return FPickList; }
   TControl* Calendar() const;
   TControl* Calculator() const;
+  // The lookup drop-down (the column's DataList) while the editor borrows it.
+  TCustomDBGridGd* DataList() const { return FDataList; }
+  // The text shown after a lookup choice failed to be stored; it is never written back.
+  const std::string& FailedStoreText() const { return FFailedStoreText; }
   // The text area: inside the frame, left of the buttons.
   TRect GetEditRect();
   void DropDown();
@@ -1171,6 +1175,9 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FListVisible = false;
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
+  TCustomDBGridGd* FDataList = nullptr;  // the column's, borrowed
+  TDataSource* FLookupSource = nullptr;  // owned as a component
+  std::string FFailedStoreText;
   // Esc gives the text back that the cell had when the list opened.
   std::string FTextBeforeDropDown;
 };

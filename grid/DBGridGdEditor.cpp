@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/StdCtrls.h"
@@ -237,6 +238,8 @@ void TCustomDBGridGd::WriteBackEditText() {
     default: break;
   }
   if (field->FieldKind() == fkLookup && !field->KeyFields().empty()) {
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+    if (editor && !editor->FailedStoreText().empty() && editor->FailedStoreText() == text) return;
     Variant value = FEditValue;
     if (VarIsNull(value) || VarIsEmpty(value)) value = LookupKeyOfText(field, text);
     if (VarIsNull(value) && !text.empty() && column->OnNotInList) {
@@ -297,6 +300,7 @@ TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column) {
 }
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner) {
+  FLookupSource = new TDataSource(this);
   FMainButton = new TEditButtonControlGd(this);
   FMainButton->SetVisible(false);
   FMainButton->SetParent(this);
@@ -349,6 +353,14 @@ void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
         };
       }
       FActiveList = FPickList;
+      break;
+    case iekDataList:
+      if (column && column->DropDownGrid() != FDataList) {
+        FDataList = column->DropDownGrid();
+        if (auto* list = dynamic_cast<TPopupDataGridGd*>(FDataList))
+          list->OnCloseUp = [this](TObject*, bool Accept) { CloseUp(Accept); };
+      }
+      FActiveList = FDataList;
       break;
     case iekCalendar:
       if (!FCalendar) {
@@ -514,6 +526,23 @@ void TDBGridInplaceEdit::DropDown() {
     FCalendar->HandleNeeded();
     int w = FCalendar->Width(), h = FCalendar->Height();
     if (FCalendar->CanAutoSize(w, h)) FCalendar->SetBounds(FCalendar->Left(), FCalendar->Top(), w, h);
+  } else if (FActiveList == FDataList) {
+    auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList);
+    TDataSet* lookup = LookupList();
+    if (!list || !lookup) return;
+    TField* field = column->Field();
+    list->SetColor(Color());
+    list->SetFont(Font());
+    list->SetSpecRow(column->DropDownBox()->SpecRow());
+    const int records = lookup->RecordCount();
+    list->SetRowCount(records > 0 && records < column->DropDownRows() ? records : column->DropDownRows());
+    list->SetShowTitles(false);
+    FLookupSource->SetDataSet(lookup);
+    list->SetKeyField(field->LookupKeyFields());
+    list->SetListField(field->LookupResultField());
+    list->SetListSource(FLookupSource);
+    list->SetWidth(std::max(Width(), list->Width()));
+    list->SetKeyValue(grid->EditValue());
   } else if (FActiveList == FCalculator) {
     // A text that is no number opens on 0.
     auto* calculator = dynamic_cast<TPopupCalculatorGd*>(FCalculator);
@@ -567,14 +596,49 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
     value = column && column->KeyList()->Count() > 0 ? Variant(column->KeyList()->Strings(index))
                                                      : Variant(FPickList->Items()->Strings(index));
   }
+  std::string listText;
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList) {
+    value = list->KeyValue();
+    listText = list->Text();
+  }
   SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  if (FActiveList == FDataList) {
+    dynamic_cast<TDBLookupGridGd*>(FDataList)->SetListSource(nullptr);
+    FLookupSource->SetDataSet(nullptr);
+  }
   FListVisible = false;
   Invalidate();
   if (!column || !grid) return;
   if (!Accept) {
     // The choice is taken back.
-    if (FActiveList == FPickList) SetText(FTextBeforeDropDown);
+    if (FActiveList == FPickList || FActiveList == FDataList) SetText(FTextBeforeDropDown);
+    return;
+  }
+  if (FActiveList == FDataList) {
+    TField* field = column->Field();
+    const std::vector<TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
+    const bool writable = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](TField* F) { return F->CanModify(); });
+    if (writable) {
+      try {
+        if (column->CanModifyCell(true)) {
+          field->DataSet()->Edit();
+          if (grid->DataLink()->Editing()) {
+            grid->DataLink()->MarkModified();
+            grid->SetEditText(grid->Col(), grid->Row(), listText);
+            grid->FEditValue = value;
+          }
+        }
+      } catch (...) {
+        // The editor shows the field's own text then; that text is never written back.
+        FFailedStoreText = field->EditText() + " ";
+        SetText(FFailedStoreText);
+        throw;
+      }
+    }
+    FFailedStoreText.clear();
+    SetText(listText);
+    SelectAll();
     return;
   }
   if (FActiveList == FCalendar) {

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
+#include "platform/data/DBError.h"
+#include "platform/data/Fields.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/ClipboardText.h"
 #include "tests/support/Snapshot.h"
@@ -385,6 +388,108 @@ TEST_F(GridEditorListTest, AFlatCellWithTwoExtraButtonsAndTheRequiredMark) {
   EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
   EXPECT_NE(screen.Get(at.X + 1, at.Y) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(screen.Get(at.X + 2, at.Y) & 0xFFFFFF, 0xFF0000u);
+}
+
+// A grid of songs whose "kind" lookup field shows the name of their type.
+class GridLookupEditTest : public test::HeadlessTest {
+ protected:
+  GridLookupEditTest() {
+    Types.FieldDefs()->Add("tid", ftInteger);
+    Types.FieldDefs()->Add("tname", ftString, 10);
+    Types.CreateDataSet();
+    for (const auto& [id, name] : {std::pair{1, "pop"}, std::pair{2, "jazz"}, std::pair{3, "rock"}}) {
+      Types.Append();
+      Types.FieldByName("tid")->SetAsInteger(id);
+      Types.FieldByName("tname")->SetAsString(name);
+      Types.Post();
+    }
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 300, 200);
+    auto* status = new TIntegerField(Form.get());
+    status->SetFieldName("status");
+    status->SetDataSet(&Songs);
+    auto* kind = new TStringField(Form.get());
+    kind->SetFieldName("kind");
+    kind->SetSize(10);
+    kind->SetFieldKind(fkLookup);
+    kind->SetKeyFields("status");
+    kind->SetLookupDataSet(&Types);
+    kind->SetLookupKeyFields("tid");
+    kind->SetLookupResultField("tname");
+    kind->SetDataSet(&Songs);
+    Songs.Open();
+    Songs.Append();
+    status->SetAsInteger(1);
+    Songs.Post();
+    auto* source = new TDataSource(Form.get());
+    source->SetDataSet(&Songs);
+    Grid = new TDBGridGd(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 300, 200);
+    Grid->Columns()->Add()->SetFieldName("kind");
+    Grid->SetDataSource(source);
+    Form->Show();
+    Grid->SetFocus();
+    App.ProcessMessages();
+  }
+  ~GridLookupEditTest() override { Form.reset(); }
+  void Key(UINT K) { gridtest::PressKey(App, Input, K); }
+  void Open() {
+    Key(VK_F2);
+    Input.KeyDown(VK_MENU);
+    Input.Key(VK_DOWN);
+    Input.KeyUp(VK_MENU);
+    App.ProcessMessages();
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+
+  TMemoryDataSet Types{nullptr};
+  TMemoryDataSet Songs{nullptr};
+  std::unique_ptr<TForm> Form;
+  TDBGridGd* Grid = nullptr;
+  test::TInputDriver Input;
+};
+
+TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
+  Open();
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->EditKind(), iekDataList);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList()->Name(), "DataList");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "jazz");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 2);
+  // Typed text completes to a record's name; a name no record has is refused.
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Input.Type("r");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "rock");
+  Input.Type("x");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "rock");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
+}
+
+TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  Songs.BeforeEdit = [](TDataSet*) { throw EDatabaseError("locked"); };
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  list->SetKeyValue(Variant(3));
+  EXPECT_THROW(Editor()->CloseUp(true), EDatabaseError);
+  EXPECT_EQ(Editor()->Text(), "pop ");
+  Songs.BeforeEdit = nullptr;
+  Songs.Edit();
+  // Even while the editor holds a change (typed earlier), that text is not written.
+  Grid->DataLink()->MarkModified();
+  Grid->DataLink()->UpdateRecord();
+  Songs.Post();
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 1);
 }
 
 }  // namespace
