@@ -722,6 +722,12 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // Backspace in a key-list or lookup cell deletes nothing the list lacks: without
+  // OnNotInList it only moves the caret left.
+  TColumnGd* column = Column();
+  if (Key == VK_BACK && column && !column->OnNotInList &&
+      (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField))
+    Key = VK_LEFT;
   TInplaceEdit::KeyDown(Key, Shift);
 }
 

@@ -390,6 +390,44 @@ TEST_F(GridEditorListTest, AFlatCellWithTwoExtraButtonsAndTheRequiredMark) {
   EXPECT_EQ(screen.Get(at.X + 2, at.Y) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(GridEditorListTest, BackspaceInAKeyListCellOnlyMovesTheCaret) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->Deselect();
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "one");
+  EXPECT_EQ(Editor()->SelStart(), 2);
+}
+
+TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  GoTo(Name);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekEllipsis);
+  EXPECT_EQ(Editor()->MainButton()->Style(), ebsEllipsisGd);
+  Input.KeyDown(VK_CONTROL);
+  Input.Key(VK_RETURN);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Editor()->Text(), "row1") << "no line break typed";
+}
+
+TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
+  TColumnGd* price = AddColumn("price");
+  price->SetButtonStyle(cbsUpDownGd);
+  price->SetIncrement(1);
+  GoTo(price);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekUpDown);
+  TEditButtonControlGd* button = Editor()->MainButton();
+  Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + 1});
+  App.ProcessMessages();
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 2.5);
+}
+
 // A grid of songs whose "kind" lookup field shows the name of their type.
 class GridLookupEditTest : public test::HeadlessTest {
  protected:
