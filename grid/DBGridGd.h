@@ -612,6 +612,11 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
                                                       TCollectionItemClass::Of<TVisibleEditButtonGd>());
     return FEditButtons.get();
   }
+  // The texts recently entered in the column, offered under the cell's editor.
+  TMRUListGd* MRUList() const {
+    if (!FMRUList) FMRUList = std::make_unique<TMRUListGd>(const_cast<TColumnGd*>(this));
+    return FMRUList.get();
+  }
   // The rows the editor's drop-down list shows at most.
   int DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(int Value) { FDropDownRows = Value; }
@@ -728,6 +733,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   double FIncrement = 1;
   TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
   mutable std::unique_ptr<TEditButtonsGd> FEditButtons;
+  mutable std::unique_ptr<TMRUListGd> FMRUList;
   int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;
@@ -1111,6 +1117,9 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
   TEditButtonControlGd* ButtonControl(int Index) const { return FButtons[static_cast<size_t>(Index)].Button; }
   TShape* ButtonSeparator(int Index) const { return FButtons[static_cast<size_t>(Index)].Separator; }
+  // The drop-down of the column's recent texts and whether it is open.
+  TMRUListboxGd* MRUListBox();
+  bool MRUListVisible() const { return FMRUVisible; }
   // The red mark under a required field that is still empty is due.
   bool RequiredMarkDue();
   // The open drop-down (none while closed).
@@ -1132,6 +1141,9 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void UpdateContents() override;
   void BoundsChanged() override;
   void PaintWindow(HDC DC) override;
+  void Change() override;
+  // The user changed the text: the recent texts that begin with it are offered.
+  virtual void UserTextChanged();
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -1175,6 +1187,12 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FListVisible = false;
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
+  void ShowMRUList();
+  void CloseMRUList(bool Accept);
+  bool MRUListKey(TMessage& Message);
+  TMRUListboxGd* FMRUListBox = nullptr;  // owned as a component
+  bool FMRUVisible = false;
+  bool FLoading = false;
   TCustomDBGridGd* FDataList = nullptr;  // the column's, borrowed
   TDataSource* FLookupSource = nullptr;  // owned as a component
   std::string FFailedStoreText;

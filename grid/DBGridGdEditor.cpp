@@ -9,6 +9,7 @@
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
 #include "platform/controls/ControlMessages.h"
+#include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/os/Clipboard.h"
 #include "platform/data/DBError.h"
@@ -396,9 +397,15 @@ void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
 
 void TDBGridInplaceEdit::UpdateContents() {
   if (FListVisible) CloseUp(false);
+  if (FMRUVisible) CloseMRUList(false);
   TColumnGd* column = Column();
   SetEditKind(GetColumnEditKind(column));
   if (column) SetFont(column->Font());
+  FLoading = true;
+  struct TLoaded {
+    bool& Flag;
+    ~TLoaded() { Flag = false; }
+  } loaded{FLoading};
   TInplaceEdit::UpdateContents();
 }
 
@@ -664,8 +671,14 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
 }
 
 bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
-  if (!FActiveList) return false;
   const WPARAM key = Message.WParam;
+  // The character of a key a list (or the button's Ctrl+Enter) took is not typed.
+  if (Message.Msg == WM_CHAR && FSwallowChar && (key == 13 || key == 27 || key == 10)) {
+    FSwallowChar = false;
+    return true;
+  }
+  if (Message.Msg != WM_CHAR) FSwallowChar = false;
+  if (!FActiveList) return false;
   const bool alt = GetKeyState(VK_MENU) < 0 || Message.Msg == WM_SYSKEYDOWN;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -674,13 +687,10 @@ bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
       dynamic_cast<TPopupCalculatorGd*>(FCalculator)->HandleCalcKey(static_cast<char32_t>(key));
       return true;
     }
-    // The Enter or Esc that closed a list is not typed.
-    if (key == 13 || key == 27) return FSwallowChar ? (FSwallowChar = false, true) : false;
     auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
     if (key >= 32 && !FListVisible && grid && grid->ColumnDefValues()->AutoDropDown()) DropDown();
     return false;
   }
-  FSwallowChar = false;
   if (FListVisible && FActiveList == FCalculator) {
     if (key == VK_RETURN || key == VK_ESCAPE) return true;  // typed as characters
   } else if ((key == VK_RETURN || key == VK_ESCAPE) && FListVisible && !alt) {
@@ -736,9 +746,10 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_CHAR:
-      if (HandleListKey(Message)) return;
+      if (MRUListKey(Message) || HandleListKey(Message)) return;
       break;
     case WM_KILLFOCUS:
+      if (FMRUVisible && reinterpret_cast<HWND>(Message.WParam) != FMRUListBox->Handle()) CloseMRUList(false);
       if (FListVisible && reinterpret_cast<HWND>(Message.WParam) != FActiveList->Handle()) CloseUp(false);
       break;
     case WM_MOUSEWHEEL:
@@ -878,4 +889,108 @@ bool TDBGridInplaceEdit::PasteIntoList() {
   else if (column->OnNotInList)
     ApplyCompletion(wanted, wantedLength, -1);
   return true;
+}
+
+// ---- the recent texts ----
+
+TMRUListboxGd* TDBGridInplaceEdit::MRUListBox() {
+  if (!FMRUListBox) {
+    FMRUListBox = new TMRUListboxGd(this);
+    FMRUListBox->SetVisible(false);
+    FMRUListBox->SetCtl3D(false);
+    FMRUListBox->SetParentCtl3D(false);
+    FMRUListBox->SetSorted(true);
+    FMRUListBox->SetParent(this);
+    FMRUListBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+      if (Button == mbLeft) CloseMRUList(FMRUListBox->ClientRect().Contains(TPoint{X, Y}));
+    };
+  }
+  return FMRUListBox;
+}
+
+void TDBGridInplaceEdit::Change() {
+  TInplaceEdit::Change();
+  if (!FLoading) UserTextChanged();
+}
+
+void TDBGridInplaceEdit::UserTextChanged() {
+  TColumnGd* column = Column();
+  if (!column) return;
+  const std::string empty = IsMasked() ? TMaskEditModel(EditMask()).EditText() : std::string();
+  if (FMRUVisible && EditText() == empty) {
+    CloseMRUList(false);
+    return;
+  }
+  if (column->MRUList()->Active() && Showing() && !FListVisible && EditText() != empty) ShowMRUList();
+}
+
+void TDBGridInplaceEdit::ShowMRUList() {
+  TMRUListGd* mru = Column()->MRUList();
+  TMRUListboxGd* box = MRUListBox();
+  if (!mru->CollectMatches(box->Items(), Text())) {
+    CloseMRUList(false);
+    return;
+  }
+  const int count = box->Items()->Count();
+  if (count == 0) {
+    if (FMRUVisible) CloseMRUList(false);
+    return;
+  }
+  const TRect area = GetEditRect();
+  const TPoint topLeft = ClientToScreen(TPoint{area.Left, 0});
+  const TPoint bottomRight = ClientToScreen(TPoint{area.Right, ClientHeight()});
+  if (!FMRUVisible) {
+    box->SetColor(Color());
+    box->SetFont(Font());
+    box->SetItemHeight(TPopupListboxGd::GetFontTextHeight(this));
+    box->SetItemIndex(-1);
+    box->SetWidth(area.Width());
+  }
+  box->FitRowsHeight(std::min(count, mru->Rows()));
+  TPoint at;
+  PlaceDropDownNearRect(TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y}, box, daLeft, at);
+  box->HandleNeeded();
+  box->SetBounds(at.X, at.Y, box->Width(), box->Height());
+  if (!FMRUVisible) {
+    ShowWindow(box->Handle(), SW_SHOWNA);
+    FMRUVisible = true;
+  }
+}
+
+void TDBGridInplaceEdit::CloseMRUList(bool Accept) {
+  if (!FMRUVisible) return;
+  if (GetCapture() == FMRUListBox->Handle()) ReleaseCapture();
+  ShowWindow(FMRUListBox->Handle(), SW_HIDE);
+  FMRUVisible = false;
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  const int index = FMRUListBox->ItemIndex();
+  if (!Accept || ReadOnly() || !grid || index < 0) return;
+  grid->DataLink()->Edit();
+  if (!grid->DataLink()->Editing()) return;
+  grid->DataLink()->MarkModified();
+  FLoading = true;
+  SetText(FMRUListBox->Items()->Strings(index));
+  FLoading = false;
+  grid->SetEditText(grid->Col(), grid->Row(), Text());
+  if (Focused()) SelectAll();
+}
+
+bool TDBGridInplaceEdit::MRUListKey(TMessage& Message) {
+  if (!FMRUVisible) return false;
+  const WPARAM key = Message.WParam;
+  if (Message.Msg == WM_CHAR) return false;
+  const bool alt = GetKeyState(VK_MENU) < 0 || Message.Msg == WM_SYSKEYDOWN;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (((key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && !alt) ||
+      ((key == VK_HOME || key == VK_END) && ctrl)) {
+    SendMessage(FMRUListBox->Handle(), Message.Msg, Message.WParam, Message.LParam);
+    return true;
+  }
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    // Enter or Esc closes the list only; its character is not the grid's.
+    CloseMRUList(key == VK_RETURN);
+    FSwallowChar = true;
+    return true;
+  }
+  return false;
 }

@@ -428,6 +428,31 @@ TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
   EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 2.5);
 }
 
+TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {
+  TMRUListGd* mru = Name->MRUList();
+  mru->SetActive(true);
+  for (const char* text : {"apple pie", "Apricot", "banana"}) mru->RememberText(text);
+  GoTo(Name);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("ap");
+  ASSERT_TRUE(Editor()->MRUListVisible());
+  EXPECT_EQ(Editor()->MRUListBox()->Items()->Count(), 2) << "in any letter case";
+  SavePicture("cell-recent-texts");
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_FALSE(Editor()->MRUListVisible());
+  Type("b");
+  ASSERT_TRUE(Editor()->MRUListVisible());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->MRUListVisible());
+  EXPECT_EQ(Editor()->Text(), "banana");
+  EXPECT_TRUE(Editor()->Visible()) << "the Enter that chose is not the grid's";
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "banana");
+}
+
 // A grid of songs whose "kind" lookup field shows the name of their type.
 class GridLookupEditTest : public test::HeadlessTest {
  protected:
