@@ -207,6 +207,21 @@ TEST_F(LookupGridTest, ChoosingBeyondTheEdgesMovesOnByItself) {
   EXPECT_EQ(Grid->KeyValue(), chosen) << "the release stops it";
 }
 
+TEST_F(LookupGridTest, TheWheelScrollsTheListOneLineBeyondTheRowsShown) {
+  Grid->SetRowCount(4);
+  Grid->SetKeyValue(Variant(1));
+  Grid->SetFocus();
+  App.ProcessMessages();
+  Input.MoveTo(Grid->Handle());
+  Input.Wheel(-1);
+  App.ProcessMessages();
+  EXPECT_EQ(CurrentId(), 5);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1)) << "the wheel scrolls, it does not choose";
+  Input.Wheel(1);
+  App.ProcessMessages();
+  EXPECT_LT(CurrentId(), 5);
+}
+
 TEST_F(LookupGridTest, TheSpecialRowsCellsMoveWithTheirColumns) {
   Grid->Columns()->Add()->SetFieldName("id");
   Grid->Columns()->Add()->SetFieldName("name");
