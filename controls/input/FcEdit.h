@@ -1,7 +1,8 @@
 #pragma once
 // The framed edits: TFcCustomEdit (the platform's masked edit with the library's non-client
 // frame, state colours, hot frame, a text hint, an optional drop button in the non-client
-// area and Enter-as-Tab), the published TFcEdit and TFcMemo (the platform's memo with the same frame and colours).
+// area and Enter-as-Tab), the published TFcEdit and TFcMemo (the platform's memo with the same
+// frame and colours). The date and time edit stands on TFcCustomEdit in FcPopups.h.
 //
 // Descendants place child buttons at the right edge inside the client area and keep the text
 // clear of them with the edit's margins (EM_SETMARGINS); GetEditRect reports the text's

@@ -25,6 +25,16 @@ TSize fc::ScreenTextSize(TFont* Font, const std::string& Text) {
   return size;
 }
 
+bool fc::RunAccelerator(UINT Key, std::initializer_list<TAccelAction> Actions) {
+  for (const TAccelAction& a : Actions) {
+    if (a.Active && IsAccel(Key, a.Caption)) {
+      a.Action();
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---- Reading typed dates and times ----
 
 std::string ExtractFormatOrder(const std::string& Format, const std::string& Letters) {

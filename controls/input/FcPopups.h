@@ -21,6 +21,14 @@
 namespace fc {
 // The size of Text in Font on a screen device context (the control may have no window yet).
 TSize ScreenTextSize(TFont* Font, const std::string& Text);
+// A caption's accelerator and what it does (while Active).
+struct TAccelAction {
+  bool Active;
+  std::string Caption;
+  std::function<void()> Action;
+};
+// Runs the action of the first active caption whose accelerator Key is; false when none is.
+bool RunAccelerator(UINT Key, std::initializer_list<TAccelAction> Actions);
 }  // namespace fc
 
 // ---- The library's texts ----

@@ -662,18 +662,12 @@ void TFcCalendar::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TFcCalendar::CMDialogChar(TMessage& Message) {
-  const UINT key = static_cast<UINT>(Message.WParam);
-  if (Enabled() && FShowDays) {
-    if (FElements.Contains(ceClearButton) && IsAccel(key, ClearText())) {
-      DoClear();
-      Message.Result = 1;
-      return;
-    }
-    if (FElements.Contains(ceTodayButton) && IsAccel(key, TodayText())) {
-      DoToday();
-      Message.Result = 1;
-      return;
-    }
+  const bool active = Enabled() && FShowDays;
+  if (fc::RunAccelerator(static_cast<UINT>(Message.WParam),
+                         {{active && FElements.Contains(ceClearButton), ClearText(), [this] { DoClear(); }},
+                          {active && FElements.Contains(ceTodayButton), TodayText(), [this] { DoToday(); }}})) {
+    Message.Result = 1;
+    return;
   }
   TFcCustomPanel::CMDialogChar(Message);
 }

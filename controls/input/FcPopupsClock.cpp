@@ -346,23 +346,13 @@ void TFcTimePicker::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TFcTimePicker::CMDialogChar(TMessage& Message) {
-  const UINT key = static_cast<UINT>(Message.WParam);
-  if (Enabled()) {
-    if (IsAccel(key, AMText())) {
-      SetAM();
-      Message.Result = 1;
-      return;
-    }
-    if (IsAccel(key, PMText())) {
-      SetPM();
-      Message.Result = 1;
-      return;
-    }
-    if (FShowSetButton && IsAccel(key, SetText())) {
-      DoSetBtnClick();
-      Message.Result = 1;
-      return;
-    }
+  const bool active = Enabled();
+  if (fc::RunAccelerator(static_cast<UINT>(Message.WParam),
+                         {{active, AMText(), [this] { SetAM(); }},
+                          {active, PMText(), [this] { SetPM(); }},
+                          {active && FShowSetButton, SetText(), [this] { DoSetBtnClick(); }}})) {
+    Message.Result = 1;
+    return;
   }
   TFcCustomPanel::CMDialogChar(Message);
 }

@@ -185,6 +185,20 @@ TEST_F(TimePickerTest, AMAndPMMoveTheHalfOfTheDay) {
   }
 }
 
+TEST_F(TimePickerTest, TheCaptionsAcceleratorsSwitchAndSet) {
+  Picker->SetCaptionPM("&Afternoon");
+  Picker->SetCaptionSet("&Save");
+  int sets = 0;
+  Picker->OnSetBtnClick = [&sets](TObject*) { ++sets; };
+  SetAt(9, 0);
+  EXPECT_EQ(Picker->Perform(CM_DIALOGCHAR, 'a', 0), 1);
+  EXPECT_EQ(Shown(), "21:00:00");
+  EXPECT_EQ(Picker->Perform(CM_DIALOGCHAR, 's', 0), 0) << "no Set without its button";
+  Picker->SetShowSetButton(true);
+  EXPECT_EQ(Picker->Perform(CM_DIALOGCHAR, 's', 0), 1);
+  EXPECT_EQ(sets, 1);
+}
+
 TEST_F(TimePickerTest, TheLeftButtonSetsTheHourInItsSector) {
   EXPECT_EQ(Picker->HourAt(At(20).X, At(20).Y), 1);
   EXPECT_EQ(Picker->HourAt(At(10).X, At(10).Y), 12);
@@ -260,6 +274,19 @@ TEST_F(TimePickerTest, KeysStepAndSecondsAreDropped) {
   Input.Key(VK_RETURN);
   App.RunFor(50);
   EXPECT_EQ(sets, 1);
+}
+
+TEST_F(TimePickerTest, TheHintShowsOverTheClockOnly) {
+  Input.MoveTo(Picker->Handle(), At(45));
+  App.RunFor(50);
+  EXPECT_TRUE(Picker->HintShowing());
+  Input.MoveTo(Picker->Handle(), Centre(Picker->TimeRect()));
+  App.RunFor(50);
+  EXPECT_FALSE(Picker->HintShowing());
+  Picker->SetShowHowToUseHint(false);
+  Input.MoveTo(Picker->Handle(), At(45));
+  App.RunFor(50);
+  EXPECT_FALSE(Picker->HintShowing());
 }
 
 // ---- the pop-up ----
@@ -359,6 +386,17 @@ TEST_F(PopupTest, KeysGoToTheContent) {
   }));
   EXPECT_EQ(FormatDateTime("hh:nn", Picker->Time()), "07:51");
   EXPECT_EQ(Anchor->Text(), "") << "the keys did not reach the edit";
+}
+
+TEST_F(PopupTest, AFailureStillPutsEverythingBack) {
+  Panel->OnClose = [](TObject*) { throw Exception("closing failed"); };
+  EXPECT_THROW(Run([&] { Input.Key(VK_ESCAPE); }), Exception);
+  EXPECT_EQ(Picker->Parent(), Panel);
+  EXPECT_FALSE(Panel->IsPoppedUp());
+  EXPECT_FALSE(Form->AutoRangeDisabled());
+  EXPECT_EQ(GetFocus(), Anchor->Handle());
+  Panel->OnClose = nullptr;
+  EXPECT_FALSE(Run([&] { Input.Key(VK_ESCAPE); })) << "the panel pops up again";
 }
 
 TEST_F(PopupTest, FitsIntoTheWorkArea) {
@@ -482,6 +520,27 @@ TEST_F(CalendarTest, TodayClearAndFillDays) {
   EXPECT_EQ(static_cast<double>(Cal->Date()), 0.0);
   EXPECT_TRUE(Cal->Cleared());
   EXPECT_EQ(Clicks, 4);
+}
+
+TEST_F(CalendarTest, TheYearSpinnerOverTheTitleMovesTheYearWithinTheLimits) {
+  Cal->SetMaxDate(EncodeDate(2028, 3, 31));
+  const TRect title = Cal->ElementRect(TFcCalendar::ceTitle), month = Cal->ElementRect(TFcCalendar::ceMonthName);
+  const TRect right = Cal->ElementRect(TFcCalendar::ceRightArrow);
+  Click({month.Right + 2, title.Top, right.Left - 2, title.Bottom});
+  ASSERT_TRUE(Cal->YearSpinnerShown());
+  EXPECT_EQ(Cal->YearSpinner()->Value(), 2026);
+  EXPECT_EQ(Cal->YearSpinner()->Max(), 2028);
+  Input.Key(VK_UP);
+  App.RunFor(50);
+  EXPECT_EQ(View(), "2027-12");
+  Input.Key(VK_UP);
+  App.RunFor(50);
+  EXPECT_EQ(View(), "2028-03") << "past the maximum the view stops at its month";
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_FALSE(Cal->YearSpinnerShown());
+  EXPECT_EQ(GetFocus(), Cal->Handle());
+  EXPECT_EQ(Clicks, 0);
 }
 
 TEST_F(CalendarTest, KeysMoveTheDateAndEnterClicks) {
