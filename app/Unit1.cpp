@@ -95,7 +95,7 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
   FIELD(T_musictype); FIELD(TrayIconEx1);
   FIELD(PopupMenu2); FIELD(PopupMenu3); FIELD(PopupMenu4_music); FIELD(PopupMenu4musictype);
   FIELD(N9); FIELD(N7); FIELD(N17); FIELD(N18); FIELD(N22); FIELD(N25); FIELD(N27); FIELD(N29);
-  FIELD(form2ShowModal1);
+  FIELD(form2ShowModal1); FIELD(form5tform5Createself1); FIELD(N14);
   FIELD(FcOpenDialog1); FIELD(FcOpenDialog2); FIELD(FcSelectFolderDialog1);
   FIELD(FcPanel3); FIELD(Image1); FIELD(FcLabel13); FIELD(FcRapidFireButton6); FIELD(FcRapidFireButton7);
   FIELD(FcPanel4); FIELD(FcClockStatus1); FIELD(FcLabel14); FIELD(FcLabel15); FIELD(FcPanel5); FIELD(FcPanel6);
@@ -118,6 +118,7 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
   METHOD(T_musicTimer); METHOD(T_music_vo_addTimer); METHOD(N17Click); METHOD(N18Click);
   METHOD(DBGridGd3DblClick); METHOD(DBGridGd3DrawColumnCell); METHOD(ADOQuery3_musicCalcFields);
   METHOD(T_musictypeTimer); METHOD(N22Click); METHOD(N27Click);
+  METHOD(form5tform5Createself1Click); METHOD(N14Click);
   METHOD(FcSpinEdit1Change); METHOD(FcSpinEdit2Change);
 #undef METHOD
 });
@@ -1013,6 +1014,17 @@ void TForm1::N27Click(TObject*) {
   CategoryFilterOn = 0;
   LoadAllMusic();
   FcRapidFireButton10Click(this);
+}
+
+void TForm1::form5tform5Createself1Click(TObject*) { OpenMusicCategoryWindow(false); }
+void TForm1::N14Click(TObject*) { OpenMusicCategoryWindow(true); }
+
+void TForm1::OpenMusicCategoryWindow(bool) {
+  // Categories and slots cannot change under the slot watch.
+  if (N22->Checked()) {
+    Application->MessageBox("请先关闭 启用时段播放 ！", "错误", MB_ICONERROR);
+    return;
+  }
 }
 
 // ================================================================ volume

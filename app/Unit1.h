@@ -62,6 +62,8 @@ class TForm1 : public TForm {
   TMenuItem* N27 = nullptr;
   TMenuItem* N29 = nullptr;
   TMenuItem* form2ShowModal1 = nullptr;
+  TMenuItem* form5tform5Createself1 = nullptr;
+  TMenuItem* N14 = nullptr;
   TFcOpenDialog* FcOpenDialog1 = nullptr;
   TFcOpenDialog* FcOpenDialog2 = nullptr;
   TFcSelectFolderDialog* FcSelectFolderDialog1 = nullptr;
@@ -190,6 +192,13 @@ class TForm1 : public TForm {
   void T_musictypeTimer(TObject* Sender);
   void N22Click(TObject* Sender);
   void N27Click(TObject* Sender);
+  // "音乐分类" and "编辑播放时段": the music-category window, refused while slot playback is on.
+  void form5tform5Createself1Click(TObject* Sender);
+  void N14Click(TObject* Sender);
+  // Opens a new music-category window, owned by this one, modally, with its slot editor shown
+  // for SlotEditor; refused while slot playback is on. The window itself is not built yet, so
+  // nothing opens.
+  void OpenMusicCategoryWindow(bool SlotEditor);
 
   // ---- volume ----
   void FcSpinEdit1Change(TObject* Sender);

@@ -11,6 +11,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Strings.h"
 #include "platform/os/WindowPos.h"
+#include "platform/shell/Registry.h"
 #include "platform/shell/ShellApi.h"
 
 TForm2* Form2 = nullptr;
@@ -35,11 +36,21 @@ static const classes::TPublished<TForm2, TForm> Form2Info([](classes::TPublisher
   p.Method("Timer3Timer", &TForm2::Timer3Timer);
   p.Method("FcRapidFireButton7Click", &TForm2::FcRapidFireButton7Click);
   p.Method("FcBitBtn3Click", &TForm2::FcBitBtn3Click);
+  p.Method("FcBitBtn1Click", &TForm2::FcBitBtn1Click);
+  p.Method("FcBitBtn2Click", &TForm2::FcBitBtn2Click);
+  p.Method("FcButtonEdit1ButtonClick", &TForm2::FcButtonEdit1ButtonClick);
+  p.Method("FcButtonEdit1MouseLeave", &TForm2::FcButtonEdit1MouseLeave);
+  p.Method("FcDateTimeEdit5KeyPress", &TForm2::FcDateTimeEdit5KeyPress);
+  p.Method("FcDateTimeEdit5KeyDown", &TForm2::FcDateTimeEdit5KeyDown);
+  p.Method("FormActivate", &TForm2::FormActivate);
 });
 
 namespace {
 std::string HMS(TDateTime Value) { return FormatDateTime("hh:nn:ss", Value); }
 double TimeOfDay(TDateTime Value) { return Value - static_cast<long long>(Value); }
+std::string ConfigPath() { return ExtractFilePath(Application->ExeName()) + "config.ini"; }
+const char* YesNo(bool Value) { return Value ? "是" : "否"; }
+const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 }  // namespace
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
@@ -68,7 +79,7 @@ void TForm2::FormCreate(TObject*) {
 }
 
 void TForm2::LoadOptions() {
-  std::string path = ExtractFilePath(Application->ExeName()) + "config.ini";
+  std::string path = ConfigPath();
   if (!FileExists(path)) return;
   TIniFile ini(path);
   auto has = [&](const char* key) { return ini.ValueExists("set", key); };
@@ -107,6 +118,64 @@ void TForm2::LoadOptions() {
   time("播放音乐启动指定时间", FcDateTimeEdit4);
   yesNo("音乐关闭", FcCheckBox10);
   time("音乐关闭时间", FcDateTimeEdit6);
+}
+
+void TForm2::SaveOptions() {
+  TIniFile ini(ConfigPath());
+  auto time = [](TFcDateTimeEdit* Edit) { return TimeToStr(Edit->Time()); };
+  ini.WriteString("set", "随机启动", YesNo(FcCheckBox1->Checked()));
+  ApplyAutostart();
+  ini.WriteString("set", "自动运行", YesNo(FcCheckBox2->Checked()));
+  ini.WriteString("set", "自动关闭时间", FcCheckBox5->Checked() ? time(FcDateTimeEdit1) : "");
+  ini.WriteString("set", "自动关机时间", FcCheckBox9->Checked() ? time(FcDateTimeEdit5) : "");
+  ini.WriteString("set", "播放时先播放", FcCheckBox6->Checked() ? FcButtonEdit1->Text() : "");
+  ini.WriteString("set", "前奏音量", IntToStr(FcSpinner1->Value()));
+  ini.WriteString("set", "播放时暂停音乐", YesNo(FcCheckBox3->Checked()));
+  ini.WriteString("set", "播放完播放音乐", YesNo(FcCheckBox4->Checked()));
+  ini.WriteString("set", "随程序启动播放音乐时间段", YesNo(FcCheckBox8->Checked()));
+  ini.WriteString("set", "播放音乐启动时间段起", time(FcDateTimeEdit2));
+  ini.WriteString("set", "播放音乐启动时间段止", time(FcDateTimeEdit3));
+  ini.WriteString("set", "指定播放音乐启动时间", YesNo(FcCheckBox7->Checked()));
+  ini.WriteString("set", "播放音乐启动指定时间", time(FcDateTimeEdit4));
+  ini.WriteString("set", "音乐关闭", YesNo(FcCheckBox10->Checked()));
+  ini.WriteString("set", "音乐关闭时间", time(FcDateTimeEdit6));
+}
+
+void TForm2::ApplyAutostart() {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  if (!reg.OpenKey(kRunKey, true)) return;
+  // Starting at login is a convenience: a place that cannot be written changes nothing and
+  // is not worth a message to the user.
+  try {
+    if (FcCheckBox1->Checked())
+      reg.WriteString(Application->Title(), Application->ExeName());
+    else
+      reg.DeleteValue(Application->Title());
+  } catch (const Exception&) {
+  }
+  reg.CloseKey();
+}
+
+void TForm2::FcBitBtn1Click(TObject*) { SaveOptions(); }
+void TForm2::FcBitBtn2Click(TObject*) { LoadOptions(); }
+
+void TForm2::FcButtonEdit1ButtonClick(TObject*) {
+  if (FcOpenDialog1->Execute() && FcOpenDialog1->Files()->Count() > 0)
+    FcButtonEdit1->SetText((*FcOpenDialog1->Files())[0]);
+}
+
+void TForm2::FcButtonEdit1MouseLeave(TObject*) { FcButtonEdit1->SetHint(FcButtonEdit1->Text()); }
+
+void TForm2::FcDateTimeEdit5KeyPress(TObject*, char32_t& Key) { Key = 0; }
+
+void TForm2::FcDateTimeEdit5KeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_DELETE) Key = 0;
+}
+
+void TForm2::FormActivate(TObject*) {
+  int lowest = Screen->Height() - Height() - 40;
+  if (Top() > lowest) SetTop(lowest);
 }
 
 // ---------------------------------------------------------------- the prelude
@@ -176,24 +245,33 @@ void TForm2::Timer3Timer(TObject*) {
       Form1->RecalcRepeatTasks();
     TimeActionTickCount = 0;
   }
-  if (FcCheckBox7->Checked() && HMS(Time()) == HMS(FcDateTimeEdit4->Time())) {
+  if (TimeActionDue(FcCheckBox7, FcDateTimeEdit4, FLastMusicStart)) {
     Form1->ResumeRequested = 1;
     if (Form1->N22->Checked()) Form1->SelectCurrentTimeSlot();
     Form1->FcRapidFireButton10Click(this);
   }
-  if (FcCheckBox10->Checked() && HMS(Time()) == HMS(FcDateTimeEdit6->Time())) {
+  if (TimeActionDue(FcCheckBox10, FcDateTimeEdit6, FLastMusicStop)) {
     Form1->T_musictype->SetEnabled(false);
     Form1->FcRapidFireButton11Click(this);
   }
-  if (FcCheckBox5->Checked() && HMS(Time()) == HMS(FcDateTimeEdit1->Time())) {
+  if (TimeActionDue(FcCheckBox5, FcDateTimeEdit1, FLastClose)) {
     Form1->FcRapidFireButton11Click(this);
     // No question at the configured time; the volume is left as the program found it.
     Form1->OnClose = nullptr;
     SetMixerVolume(kFullVolume);
     Form1->Close();
   }
-  if (FcCheckBox9->Checked() && HMS(Time()) == HMS(FcDateTimeEdit5->Time()))
+  if (TimeActionDue(FcCheckBox9, FcDateTimeEdit5, FLastShutdown))
     ShellExecuteA(Handle(), "open", "shutdown.exe", "-s -f -t 10", nullptr, SW_SHOWNORMAL);
+}
+
+bool TForm2::TimeActionDue(TFcCheckBox* Box, TFcDateTimeEdit* Edit, std::string& Last) {
+  if (!Box->Checked() || HMS(Time()) != HMS(Edit->Time())) return false;
+  // The date is part of the mark: the same second tomorrow runs the action again.
+  std::string second = FormatDateTime("yyyy-mm-dd hh:nn:ss", Now());
+  if (second == Last) return false;
+  Last = second;
+  return true;
 }
 
 void TForm2::FcRapidFireButton7Click(TObject*) { Close(); }

@@ -67,6 +67,22 @@ class TForm2 : public TForm {
   void Image1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   // The controls from config.ini (keys that are absent leave their control as it is).
   void LoadOptions();
+  // The controls to config.ini, then the start-at-login entry. The main window's own keys
+  // (volumes, slot playback, program name) are never written here.
+  void SaveOptions();
+  // Writes or deletes the start-at-login value as "随机启动" is ticked.
+  void ApplyAutostart();
+  // "保存" saves and keeps the window open; "取消" goes back to the file's values.
+  void FcBitBtn1Click(TObject* Sender);
+  void FcBitBtn2Click(TObject* Sender);
+  // The prelude field's button picks the prelude file; leaving the field shows its path as a hint.
+  void FcButtonEdit1ButtonClick(TObject* Sender);
+  void FcButtonEdit1MouseLeave(TObject* Sender);
+  // The six time edits take no typing and no Delete: times are set on the clock face only.
+  void FcDateTimeEdit5KeyPress(TObject* Sender, char32_t& Key);
+  void FcDateTimeEdit5KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  // The window is kept 40 pixels above the screen's bottom.
+  void FormActivate(TObject* Sender);
   // Prelude start and stop, the prelude monitor, the one-shot music start, the time actions.
   void FcRapidFireButton1Click(TObject* Sender);
   void FcRapidFireButton3Click(TObject* Sender);
@@ -77,6 +93,11 @@ class TForm2 : public TForm {
   void FcBitBtn3Click(TObject* Sender);
 
  private:
+  // The second (as "hh:nn:ss" of the day) each time action last ran on, so that two ticks in
+  // one second run it once.
+  std::string FLastMusicStart, FLastMusicStop, FLastClose, FLastShutdown;
+  // True once per configured second: the action's box is ticked and now is its time.
+  bool TimeActionDue(TFcCheckBox* Box, TFcDateTimeEdit* Edit, std::string& Last);
   // The prelude is over (or could not start): full volume, buttons back, the waiting broadcast plays.
   void EndPrelude();
 };

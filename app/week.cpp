@@ -66,10 +66,31 @@ std::string TForm3::WeekdaysText() const {
   return Trim(text);
 }
 
+int TForm3::ShowFor(const std::string& FieldText) {
+  WeekText = Trim(FieldText);
+  FcBitBtn2Click(this);
+  return ShowModal();
+}
+
+void TForm3::SetSlotWeekdayField(TCustomEdit* Field) {
+  if (FSlotWeekdayField) FSlotWeekdayField->RemoveFreeNotification(this);
+  FSlotWeekdayField = Field;
+  if (Field) Field->FreeNotification(this);
+}
+
+void TForm3::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSlotWeekdayField) FSlotWeekdayField = nullptr;
+}
+
 void TForm3::FcBitBtn1Click(TObject*) {
-  // The music-category window, the other opener, is not part of this build: the set goes to
-  // the task being edited.
-  Form1->ADOTable1->FieldByName("week")->SetAsString(WeekdaysText());
+  std::string text = WeekdaysText();
+  TCustomForm* slotWindow = FSlotWeekdayField ? GetParentForm(FSlotWeekdayField) : nullptr;
+  if (slotWindow && slotWindow->Showing()) {
+    FSlotWeekdayField->SetText(text);
+    return;
+  }
+  Form1->ADOTable1->FieldByName("week")->SetAsString(text);
 }
 
 void TForm3::FcBitBtn2Click(TObject*) { LoadWeekdays(WeekText); }

@@ -35,6 +35,16 @@ class TForm3 : public TForm {
   // The weekday set the window was opened with; "取消" goes back to it.
   std::string WeekText;
 
+  // The opening protocol of both openers: the field's set, trimmed, becomes WeekText, the
+  // boxes are reloaded from it and the window is shown modally. A set that is not digits and
+  // blanks raises EConvertError before the window shows.
+  int ShowFor(const std::string& FieldText);
+  // The music-category window's weekday field, registered by that window for as long as it
+  // exists. While that window is showing, "保存" writes the set there; otherwise into the
+  // current task row's "week" field.
+  void SetSlotWeekdayField(TCustomEdit* Field);
+  TCustomEdit* SlotWeekdayField() const { return FSlotWeekdayField; }
+
   // The close button's glyph and the title picture, once the definition is read.
   void Loaded() override;
   // Dragging the title picture moves the borderless window.
@@ -50,8 +60,12 @@ class TForm3 : public TForm {
   void FcBitBtn3Click(TObject* Sender);
   void FcRapidFireButton7Click(TObject* Sender);
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   TFcCheckBox* Box(int Digit) const;
+  TCustomEdit* FSlotWeekdayField = nullptr;
 };
 
 extern TForm3* Form3;

@@ -113,9 +113,9 @@ void TFcCustomEdit::CreateParams(TCreateParams& Params) {
 
 void TFcCustomEdit::CreateWnd() {
   TCustomMaskEdit::CreateWnd();
-  // The window's first size calculation ran before it reached this control: the buttons'
-  // share of the client area is taken now.
-  if (FShowDropButton || ButtonAreaWidth() > 0) UpdateNonClientSize();
+  // The window's first size calculation ran before it reached this control: the drop
+  // button's share of the client area is taken now.
+  if (FShowDropButton) UpdateNonClientSize();
   UpdateTextHint(FTextHint);
 }
 
@@ -450,12 +450,6 @@ void TFcCustomEdit::ReleaseDropButton() {
 }
 
 void TFcCustomEdit::WMLButtonDown(TMessage& Message) {
-  const TPoint p = LParamToPoint(Message.LParam);
-  if (InButtonArea(p.X)) {
-    if (!Focused() && CanFocus()) SetFocus();
-    if (Enabled()) ButtonAreaMouseDown(p.X - ClientWidth(), p.Y);
-    return;
-  }
   if (FShowDropButton && FMouseOverButton) {
     if (!Focused() && CanFocus()) SetFocus();
     ClickDropButton();
@@ -466,16 +460,11 @@ void TFcCustomEdit::WMLButtonDown(TMessage& Message) {
 }
 
 void TFcCustomEdit::WMLButtonDblClk(TMessage& Message) {
-  if ((FShowDropButton && FMouseOverButton) || InButtonArea(LParamToPoint(Message.LParam).X)) {
+  if (FShowDropButton && FMouseOverButton) {
     WMLButtonDown(Message);
     return;
   }
   TCustomMaskEdit::WMLButtonDblClk(Message);
-}
-
-bool TFcCustomEdit::InButtonArea(int X) {
-  const int strip = ButtonAreaWidth();
-  return strip > 0 && X >= ClientWidth() && X < ClientWidth() + strip;
 }
 
 void TFcCustomEdit::WMRButtonDown(TMessage& Message) {
@@ -494,11 +483,8 @@ void TFcCustomEdit::WMKillFocus(TMessage& Message) {
 }
 
 void TFcCustomEdit::WMSetCursor(TMessage& Message) {
-  // Over a button the arrow of the non-client area, not the text cursor.
-  TPoint cursor;
-  GetCursorPos(&cursor);
-  const bool overStrip = InButtonArea(ScreenToClient(cursor).X);
-  if (LOWORD(Message.LParam) == HTCLIENT && ((FShowDropButton && FMouseOverButton) || overStrip)) {
+  // Over the drop button the arrow of the non-client area, not the text cursor.
+  if (LOWORD(Message.LParam) == HTCLIENT && FShowDropButton && FMouseOverButton) {
     ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
     Message.Result = 1;
     return;
@@ -511,10 +497,9 @@ void TFcCustomEdit::WMNCCalcSize(TMessage& Message) {
   TRect* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                             : reinterpret_cast<TRect*>(Message.LParam);
   if (!r) return;
-  int take = ButtonAreaWidth();
-  if (FShowDropButton) take += GetSystemMetrics(SM_CXVSCROLL) - (VisualStylesActive() ? 1 : 0);
-  if (take <= 0) return;
-  if (UseRightToLeftAlignment() && ButtonAreaWidth() == 0) r->Left = std::min(r->Left + take, r->Right);
+  if (!FShowDropButton) return;
+  const int take = GetSystemMetrics(SM_CXVSCROLL) - (VisualStylesActive() ? 1 : 0);
+  if (UseRightToLeftAlignment()) r->Left = std::min(r->Left + take, r->Right);
   else r->Right = std::max(r->Right - take, r->Left);
 }
 
@@ -591,22 +576,16 @@ void TFcCustomEdit::WMNCPaint(TMessage& Message) {
   TCustomMaskEdit::WMNCPaint(Message);
   if (!HandleAllocated()) return;
   const bool frame = FFrameVisible && !UseThemes();
-  const int strip = ButtonAreaWidth();
-  if (!frame && !FShowDropButton && strip <= 0) return;
+  if (!frame && !FShowDropButton) return;
   PaintOnWindow(this, FCanvas.get(), [&](HDC DC) {
     TCanvas* canvas = FCanvas.get();
     if (frame) {
       const bool hot = FrameIsHot(FFrameHotTrack, FInControl, FOverControl);
       PaintEditFrame(this, canvas, FFrameSides, hot ? FFrameHotColor : FFrameColor, hot ? FFrameHotStyle : FFrameStyle);
     }
-    // The client area's place in the window: a strip of buttons stands right of it.
-    TRect window;
-    GetWindowRect(Handle(), &window);
-    const TPoint origin = ClientToScreen(TPoint{0, 0});
-    const int left = origin.X - window.Left, top = origin.Y - window.Top;
-    const int clientRight = left + ClientWidth();
-    if (strip > 0) PaintButtons({clientRight, top, clientRight + strip, top + ClientHeight()});
     if (FShowDropButton) {
+      TRect window;
+      GetWindowRect(Handle(), &window);
       TRect r{0, 0, window.Width(), window.Height()};
       const int inset = BorderStyle() == bsSingle ? (VisualStylesActive() ? 1 : 2) : 0;
       InflateRect(&r, -inset, -inset);
@@ -802,7 +781,9 @@ void TFcMemo::WMNCPaint(TMessage& Message) {
   TCustomMemo::WMNCPaint(Message);
   if (!FFrameVisible || UseThemes() || !HandleAllocated()) return;
   const bool hot = FrameIsHot(FFrameHotTrack, Focused(), FOverControl);
-  PaintEditFrame(this, FCanvas.get(), FFrameSides, hot ? FFrameHotColor : FFrameColor, hot ? FFrameHotStyle : FFrameStyle);
+  PaintOnWindow(this, FCanvas.get(), [&](HDC) {
+    PaintEditFrame(this, FCanvas.get(), FFrameSides, hot ? FFrameHotColor : FFrameColor, hot ? FFrameHotStyle : FFrameStyle);
+  });
   Message.Result = 0;
 }
 

@@ -6,8 +6,7 @@
 //
 // Descendants place child buttons at the right edge inside the client area and keep the text
 // clear of them with the edit's margins (EM_SETMARGINS); GetEditRect reports the text's
-// rectangle. A descendant may instead take a strip at the right edge out of the client area
-// (ButtonAreaWidth), which the edit paints in its non-client area through PaintButtons.
+// rectangle.
 #include <functional>
 #include <memory>
 
@@ -135,15 +134,9 @@ class TFcCustomEdit : public TCustomMaskEdit {
   TColor StateColor() const;
   // Repaints the non-client area.
   void RepaintNonClient();
-  // Has the window measure its client area again (after ButtonAreaWidth changed).
+  // Has the window measure its client area again (after the drop button came or went).
   void UpdateNonClientSize();
 
-  // A strip of ButtonAreaWidth pixels at the right edge taken from the client area and
-  // painted by PaintButtons (window coordinates); presses in it go to ButtonAreaMouseDown
-  // (strip coordinates).
-  virtual int ButtonAreaWidth() { return 0; }
-  virtual void PaintButtons(TRect R) { (void)R; }
-  virtual void ButtonAreaMouseDown(int X, int Y) { (void)X; (void)Y; }
   // The canvas of the non-client area, bound to the window's device context while it paints.
   TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -183,8 +176,6 @@ class TFcCustomEdit : public TCustomMaskEdit {
 
  private:
   void ReleaseDropButton();
-  // Whether client X falls on the strip of ButtonAreaWidth.
-  bool InButtonArea(int X);
   void NoteColorChange();
 
   TAlignment FAlignment = taLeftJustify;

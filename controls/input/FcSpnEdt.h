@@ -198,6 +198,8 @@ class TFcSpinEdit : public TFcCustomEdit {
   void SetFrameStyle(TFrameStyle Value) override;
   bool CanEditByKeys() const override { return FAllowKeyEdit && !IsReadOnly(); }
   void Loaded() override;
+  // The spin buttons are made by the edit, never read from a window definition.
+  void GetChildren(const std::function<void(TComponent*)>&, TComponent*) override {}
 
   bool IsIncrementStored() const { return FIncrement != 1; }
   bool IsMaxStored() const { return FMax != 100; }

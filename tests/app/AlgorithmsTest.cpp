@@ -255,6 +255,15 @@ TEST_F(AppTest, ConfigKeysOfTheMainWindow) {
   EXPECT_EQ(Services.Mixer.Last(), 3 * kLevel);
 }
 
+// A level past the volume fields' maximum shows as the maximum; typing into them changes nothing.
+TEST_F(AppTest, AVolumeAboveTenShowsTenAndTheFieldsTakeNoTyping) {
+  WriteConfig({{"广播音量", "15"}, {"音乐音量", "-3"}});
+  StartProgram();
+  EXPECT_EQ(Form1->FcSpinEdit1->Text(), "10");
+  EXPECT_EQ(Form1->FcSpinEdit2->Text(), "0");
+  EXPECT_FALSE(Form1->FcSpinEdit1->AllowKeyEdit());
+}
+
 TEST_F(AppTest, WeekdaySetsLoadAndSaveInAscendingOrder) {
   StartProgram();
   struct Case { const char* Text; const char* Saved; };

@@ -79,6 +79,19 @@ TEST(ButtonEditShortCuts, KeysAndShiftStatesAddUp) {
   EXPECT_EQ(TextToShortCut("Ctrl+Enter"), fc::ShortCutOf(VK_RETURN, {ssCtrl}));
 }
 
+TEST(ButtonEditPair, StandsByTheEdgeTheFrameLeaves) {
+  const struct {
+    bool Framed, RightToLeft;
+    TRect Bounds;  // in an edit of 121 x 21, for a pair 34 wide
+  } cases[] = {
+      {true, false, {121 - 34 - 4, 0, 121 - 4, 21 - 3}},
+      {false, false, {121 - 34 - 1, 1, 121 - 1, 1 + 21 - 3}},
+      {true, true, {0, 0, 34, 21 - 3}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fc::ButtonPairBounds(121, 21, 34, c.Framed, c.RightToLeft), c.Bounds) << c.Framed << c.RightToLeft;
+}
+
 class ButtonEditTest : public test::HeadlessTest {
  protected:
   ButtonEditTest() {

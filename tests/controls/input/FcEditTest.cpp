@@ -7,6 +7,8 @@
 
 #include "controls/input/FcEdit.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/TypeInfo.h"
+#include "platform/gdi/Surface.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Messages.h"
@@ -148,6 +150,37 @@ TEST_F(FcEditTest, TheFocusColourIsStoredOnlyWhenItDiffersFromTheColour) {
   EXPECT_EQ(WriteComponentText(Form.get()).find("  Color = "), std::string::npos) << "not while disabled";
 }
 
+TEST_F(FcEditTest, AFrameControllerImposesItsSettingsWhichAreThenNotStored) {
+  auto* controller = new TFcFrameController(Form.get());
+  controller->SetFrameVisible(true);
+  controller->SetFrameColor(clRed);
+  controller->SetFocusColor(clYellow);
+  auto* edit = Add<TFcEdit>(8, 8);
+  edit->SetName("E");
+  auto* memo = Add<TFcMemo>(8, 40, 120, 40);
+  memo->SetName("M");
+  edit->SetFrameController(controller);
+  memo->SetFrameController(controller);
+  EXPECT_TRUE(edit->FrameVisible());
+  EXPECT_EQ(edit->FrameColor(), clRed);
+  EXPECT_EQ(edit->FocusColor(), clYellow);
+  EXPECT_EQ(memo->FrameColor(), clRed);
+  std::string text = WriteComponentText(edit) + WriteComponentText(memo);
+  EXPECT_EQ(text.find("FrameColor"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FocusColor"), std::string::npos) << text;
+  // Without its member the edit keeps and stores its own value.
+  edit->SetFrameControllerNotifications(AllFrameControllerNotifications - TFcFrameControllerNotifications{fcpFrameColor});
+  edit->SetFrameColor(clBlue);
+  controller->SetFrameColor(clGreen);
+  EXPECT_EQ(edit->FrameColor(), clBlue);
+  EXPECT_EQ(memo->FrameColor(), clGreen);
+  text = WriteComponentText(edit);
+  EXPECT_NE(text.find("FrameColor = clBlue"), std::string::npos) << text;
+  delete controller;
+  EXPECT_EQ(edit->FrameController(), nullptr);
+  EXPECT_EQ(memo->FrameController(), nullptr);
+}
+
 TEST_F(FcEditTest, F4UnderAnyShiftAndDownWithAltAloneOpenTheDropButton) {
   auto* edit = Add<TDropEdit>(8, 8);
   edit->SetDropButtonVisible(true);
@@ -206,6 +239,26 @@ TEST_F(FcEditTest, TheDropButtonTakesClicksInTheNonClientAreaWithTheArrowCursor)
   EXPECT_EQ(edit->Drops, 1);
 }
 
+TEST_F(FcEditTest, ALongTextStaysLeftOfTheDropButton) {
+  auto* full = Add<TDropEdit>(8, 8);
+  auto* empty = Add<TDropEdit>(8, 40);
+  for (TDropEdit* e : {full, empty}) e->SetDropButtonVisible(true);
+  ShowForm();
+  full->SetFocus();
+  Input.Type(std::string(40, 'W'));  // typed: only the client area paints again
+  App.RunFor(50);
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  // The button's column: the last scroll-bar width inside the 2-pixel border.
+  const int buttonLeft = 8 + 120 - 2 - GetSystemMetrics(SM_CXVSCROLL);
+  int inked = 0;
+  for (int y = 10; y < 27; ++y) {
+    for (int x = buttonLeft; x < 8 + 120 - 2; ++x)
+      EXPECT_EQ(shot.Get(x, y), shot.Get(x, y + 32)) << "the button column at " << x << "," << y;
+    for (int x = buttonLeft - 8; x < buttonLeft; ++x) inked += shot.Get(x, y) != shot.Get(x, y + 32);
+  }
+  EXPECT_GT(inked, 0) << "the text runs up to the button";
+}
+
 TEST_F(FcEditTest, ReadOnlyDropsTheDropButtonAndOnlyAWantedOneComesBack) {
   auto* edit = Add<TDropEdit>(8, 8);
   ShowForm();
@@ -252,6 +305,30 @@ TEST_F(FcEditTest, WithTabOnEnterEnterMovesOnAndNeverReachesTheEdit) {
   EXPECT_TRUE(edit->Focused());
 }
 
+TEST_F(FcEditTest, AMaskErrorTakesTheMessageOfOnMaskErrorOrTheEditsOwn) {
+  auto* edit = Add<TFcEdit>(8, 8);
+  edit->SetEditMask("00:00;1;_");
+  ShowForm();
+  edit->SetFocus();
+  App.ProcessMessages();
+  Input.Type("1");
+  App.RunFor(50);
+  const struct {
+    const char* Given;  // nullptr: no handler
+    const char* Raised;
+  } cases[] = {{nullptr, SMaskEditErr}, {"", SMaskEditErr}, {"时间不对", "时间不对"}};
+  for (const auto& c : cases) {
+    if (c.Given) edit->OnMaskError = [&c](TObject*, std::string& Message) { Message = c.Given; };
+    else edit->OnMaskError = nullptr;
+    try {
+      edit->ValidateEdit();
+      ADD_FAILURE() << "no mask error";
+    } catch (const EDBEditError& e) {
+      EXPECT_EQ(std::string(e.Message()), c.Raised);
+    }
+  }
+}
+
 TEST_F(FcEditTest, TheMemoMovesToAColumnOnlyWithinItsLine) {
   auto* memo = Add<TFcMemo>(8, 8, 200, 100);
   std::vector<std::pair<int, int>> told;
@@ -293,6 +370,28 @@ TEST_F(FcEditTest, TheMemoWheelScrollsLinesOrAPagePerNotch) {
   EXPECT_EQ(first(), page - 3);
 }
 
+TEST_F(FcEditTest, TheMemoPaintsItsFrameAndTurnsItHotWithTheFocusOrTheMouse) {
+  auto* memo = Add<TFcMemo>(8, 8, 200, 60);
+  auto* other = Add<TFcEdit>(8, 100);
+  memo->SetFrameColor(clRed);
+  memo->SetFrameHotColor(clBlue);
+  memo->SetFrameHotTrack(true);
+  ShowForm();
+  other->SetFocus();
+  App.ProcessMessages();
+  auto edge = [&] { return gdi::ColorOfPixel(App.Presenter().Snapshot(Form->Handle()).Get(8, 30)); };
+  EXPECT_EQ(edge(), RGB(255, 0, 0)) << "the frame at rest";
+  memo->SetFocus();
+  App.ProcessMessages();
+  EXPECT_EQ(edge(), RGB(0, 0, 255)) << "focused";
+  other->SetFocus();
+  App.ProcessMessages();
+  EXPECT_EQ(edge(), RGB(255, 0, 0));
+  Input.MoveTo(Form->Handle(), {100, 30});
+  App.RunFor(50);
+  EXPECT_EQ(edge(), RGB(0, 0, 255)) << "under the mouse";
+}
+
 TEST_F(FcEditTest, ThePictureOfEditsInTheirStatesAndFrames) {
   Form->SetColor(clBtnFace);
   auto* plain = Add<TFcEdit>(8, 8);
@@ -331,10 +430,23 @@ TEST_F(FcEditTest, ThePictureOfEditsInTheirStatesAndFrames) {
   memo->SetFrameVisible(true);
   memo->SetFrameStyle(fsRaised);
   memo->Lines()->SetText("first line\r\nsecond line");
+  // Every frame style, and the hot frame of an edit under the mouse.
+  for (int style = fsNone; style <= fsLastFrameStyle; ++style) {
+    auto* framed = Add<TFcEdit>(290, 4 + style * 21, 120, 19);
+    framed->SetFrameVisible(true);
+    framed->SetFrameStyle(static_cast<TFrameStyle>(style));
+    framed->SetText(classes::GetEnumName(EnumInfo(TFrameStyle{}), style));
+  }
+  auto* hot = Add<TFcEdit>(8, 216, 262, 19);
+  hot->SetFrameHotTrack(true);
+  hot->SetFrameHotColor(clRed);
+  hot->SetText("hot frame under the mouse");
+  Form->SetWidth(420);
   ShowForm();
   pressed->SetButtonState(dbsPressed);
   flatHot->SetFocus();
-  App.ProcessMessages();
+  Input.MoveTo(Form->Handle(), {200, 225});
+  App.RunFor(50);
   EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "framed-edits", 24, 150));
 }
 

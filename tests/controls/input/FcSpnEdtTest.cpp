@@ -14,7 +14,9 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/gdi/Colors.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/Themes.h"
 #include "platform/rtl/Clock.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
@@ -344,6 +346,20 @@ TEST_F(SpinnerTest, TheRangeHoldsAndARefusedChangeFiresNothing) {
   EXPECT_EQ(Spinner->Value(), 0);
 }
 
+TEST_F(SpinnerTest, LargerImagesWidenTheButtonsAndRaiseTheSpinner) {
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  Spinner->SetImages(&images);
+  EXPECT_EQ(Spinner->ButtonWidth(), 18) << "the images fit already";
+  EXPECT_EQ(Spinner->Height(), 21);
+  images.SetSize(24, 24);  // a change of the list fits again
+  EXPECT_EQ(Spinner->ButtonWidth(), 28);
+  EXPECT_EQ(Spinner->Height(), 28);
+  Spinner->SetImages(nullptr);
+  images.SetSize(40, 40);
+  EXPECT_EQ(Spinner->ButtonWidth(), 28) << "a list no longer used is not followed";
+}
+
 TEST_F(SpinnerTest, ShowsTheValueInHexWithItsPrefix) {
   Spinner->SetMax(1000);
   Spinner->SetValue(255);
@@ -393,6 +409,30 @@ TEST_F(SpinEditTest, StartsWithItsDefaultsAndButtons) {
   EXPECT_EQ(Edit->GetButton(sbUp), buttons->UpRightButton());
   const LRESULT margins = Edit->Perform(EM_GETMARGINS, 0, 0);
   EXPECT_EQ(HIWORD(margins), buttons->Width() + 2);
+  // The edit makes its buttons: a window definition holds none.
+  Edit->SetName("Volume");
+  const std::string text = WriteComponentText(Edit);
+  EXPECT_EQ(text.find("TFcSpinButtons"), std::string::npos) << text;
+}
+
+TEST_F(SpinEditTest, TheButtonsStandByTheEdgeTheFrameLeaves) {
+  // Left, top, width and height by the edit's width W, height H and the buttons' width B.
+  const struct {
+    bool Styles, Ctl3D;
+    int Right, Top, Shorter;  // left = W - B - Right, height = H - Shorter
+  } cases[] = {{false, true, 4, 0, 4}, {false, false, 1, 1, 2}, {true, true, 3, -1, 2}};
+  for (const auto& c : cases) {
+    os::SetThemeActive(c.Styles);
+    Edit->SetCtl3D(c.Ctl3D);
+    Edit->SetWidth(70);
+    Edit->SetWidth(60);
+    TFcSpinButtons* b = Edit->SpinButtons();
+    const int w = Edit->Width(), h = Edit->Height();
+    EXPECT_EQ((TRect{b->Left(), b->Top(), b->Width(), b->Height()}),
+              (TRect{w - 17 - c.Right, c.Top, 17, h - c.Shorter}))
+        << c.Styles << c.Ctl3D;
+  }
+  os::SetThemeActive(false);
 }
 
 TEST_F(SpinEditTest, StepsAreClampedToTheRange) {
@@ -428,6 +468,41 @@ TEST_F(SpinEditTest, StepsAreClampedToTheRange) {
   Key(VK_DOWN);
   EXPECT_EQ(Edit->Value(), 4);
   EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(SpinEditTest, TheWheelStepsByIncrementOrByAPageWithCtrl) {
+  Edit->SetValue(50);
+  Input.MoveTo(Form->Handle(), Centre(Edit));
+  Input.Wheel(1);
+  App.RunFor(50);
+  EXPECT_EQ(Edit->Value(), 51);
+  Input.KeyDown(VK_CONTROL);
+  Input.Wheel(-1);
+  Input.KeyUp(VK_CONTROL);
+  App.RunFor(50);
+  EXPECT_EQ(Edit->Value(), 41);
+  EXPECT_EQ(Clicks, (std::vector<TSpinButtonType>{sbUp, sbDown}));
+}
+
+TEST_F(SpinEditTest, CutAndPasteChangeTheTextOnlyWhereTheKeysMay) {
+  const struct {
+    bool KeyEdit, ReadOnly, Changes;
+  } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const auto& c : cases) {
+    Edit->SetReadOnly(false);
+    Edit->SetValue(12);
+    Edit->SelectAll();
+    Edit->CopyToClipboard();
+    Edit->SetValue(7);
+    Edit->SetAllowKeyEdit(c.KeyEdit);
+    Edit->SetReadOnly(c.ReadOnly);
+    Edit->SelectAll();
+    SendMessage(Edit->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(Edit->Text(), c.Changes ? "12" : "7") << c.KeyEdit << c.ReadOnly;
+    Edit->SelectAll();
+    SendMessage(Edit->Handle(), WM_CUT, 0, 0);
+    EXPECT_EQ(Edit->Text().empty(), c.Changes) << c.KeyEdit << c.ReadOnly;
+  }
 }
 
 TEST_F(SpinEditTest, AMinAboveMaxPullsBoth) {
