@@ -63,7 +63,7 @@ void TFcDBDateTimeEdit::DataChange() {
   FShowingField = false;
 }
 
-void TFcDBDateTimeEdit::DateTimeChanged() {
+void TFcDBDateTimeEdit::DoDateTimeChange(TDateTime DateTime) {
   if (!FShowingField && Field()) {
     if (!FBinding.Edit()) {
       DataChange();  // the field cannot take it: show its value again
@@ -73,7 +73,7 @@ void TFcDBDateTimeEdit::DateTimeChanged() {
     Field()->SetAsDateTime(Value());
     FShowingField = false;
   }
-  TFcDateTimeEdit::DateTimeChanged();
+  TFcDateTimeEdit::DoDateTimeChange(DateTime);
 }
 
 void TFcDBDateTimeEdit::Notification(TComponent* AComponent, TOperation Operation) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/input/FcEdit.h"
+#include "controls/input/FcPopups.h"
 #include "platform/data/DataLink.h"
 
 namespace fc {
@@ -76,7 +77,7 @@ class TFcDBDateTimeEdit : public TFcDateTimeEdit {
   TField* Field() const { return FBinding.Field(); }
 
  protected:
-  void DateTimeChanged() override;
+  void DoDateTimeChange(TDateTime DateTime) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
