@@ -88,6 +88,10 @@ enum TScrollBarVisibleModeGd { sbAlwaysShowGd, sbNeverShowGd, sbAutoShowGd };
 enum TSortMarkerGd { smNoneGd, smDownGd, smUpGd };
 enum TTextOrientationGd { tohHorizontal, tohVertical };
 enum TColumnCellKind { ckPlain, ckPickList, ckLookupField, ckKeyPickList, ckImage, ckCheckbox };
+// The button of a column's cell editor.
+enum TColumnButtonStyleGd { cbsAutoGd, cbsEllipsisGd, cbsNoneGd, cbsUpDownGd, cbsDropDownGd };
+// What the cell editor of a column offers: its main button and drop-down.
+enum TInplaceEditKindGd { iekSimple, iekEllipsis, iekPickList, iekDataList, iekCalendar, iekUpDown, iekDropDown };
 enum TColumnsStateGd { cstDefaultColumns, cstCustomColumns };
 enum TDBGridGdSelectionType { gstNon, gstRecordBookmarks, gstRectangle, gstColumns, gstAll };
 using TDBGridGdAllowedSelections = TSet<TDBGridGdSelectionType>;
@@ -598,6 +602,12 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetNotInKeyListIndex(int Value);
   double Increment() const { return FIncrement; }
   void SetIncrement(double Value) { FIncrement = Value; }
+  // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
+  TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
+  // The rows the editor's drop-down list shows at most.
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = Value; }
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   int Tag() const { return FTag; }
@@ -647,6 +657,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
 
   TGetColCellParamsEventGd OnGetCellParams;
   std::function<void(TColumnGd* Sender, std::string& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
+  // An edited text that is in no pick-list item (or lookup record); setting RecheckInList
+  // lets a key-list or lookup cell look the text up again (the handler may have added it).
+  std::function<void(TColumnGd* Sender, const std::string& NewText, bool& RecheckInList)> OnNotInList;
 
  protected:
   friend class TDBGridColumnsGd;
@@ -706,6 +719,8 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   mutable std::unique_ptr<TStringList> FPickList;
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
+  TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
+  int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;
   std::unique_ptr<TColumnTitleGd> FTitle;
@@ -1065,6 +1080,87 @@ inline constexpr UINT_PTR IncSearchTimerId = 2;
 inline constexpr int IncSearchTimeout = 1500;
 }  // namespace grid
 
+// ---- the in-cell editor ----
+
+// The editor of a grid cell. A read-only setting given to it explicitly decides whether the
+// cell may be edited, over the grid's and the column's.
+// The editor of a grid cell: a main button per the column's kind, and a drop-down pick
+// list, month calendar or calculator that closes through the editor (it is their pop-up
+// host). A read-only setting given to it explicitly decides whether the cell may be edited,
+// over the grid's and the column's.
+class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
+ public:
+  explicit TDBGridInplaceEdit(TComponent* AOwner);
+  ~TDBGridInplaceEdit() override;
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    return classes::QueryInterfaces<IPopupHostGd>(this, IID, Obj);
+  }
+  void SetReadOnly(bool Value) override;
+  bool ReadOnlyStored() const { return FReadOnlyStored; }
+
+  TInplaceEditKindGd EditKind() const { return FEditKind; }
+  // The column of the grid's current cell (none without one).
+  TColumnGd* Column() const;
+  TEditButtonControlGd* MainButton() const { return FMainButton; }
+  // The open drop-down (none while closed).
+  TWinControl* ActiveList() const { return FActiveList; }
+  bool ListVisible() const { return FListVisible; }
+  TPopupListboxGd* PickList() const { return FPickList; }
+  TControl* Calendar() const;
+  TControl* Calculator() const;
+  // The text area: inside the frame, left of the buttons.
+  TRect GetEditRect();
+  void DropDown();
+  void CloseUp(bool Accept) override;
+
+ protected:
+  void UpdateContents() override;
+  void BoundsChanged() override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  // Completes a typed text (T) against the pick list or the lookup list; an empty T on
+  // return means the editor took the character itself.
+  virtual void ProcessTypedText(std::string& T);
+  virtual void MainButtonPressed(bool Down);
+  // Steps the cell's value (up/down button and keys).
+  void StepValue(bool Down);
+
+ private:
+  void SetEditKind(TInplaceEditKindGd Value);
+  // Keys for an open (or openable) drop-down; true when taken.
+  bool HandleListKey(TMessage& Message);
+  // Pastes into a key-list or lookup cell: only a text that names an item (or one that
+  // OnNotInList may take); true when the paste was handled here.
+  bool PasteIntoList();
+  // Puts Value into the editor and the grid's edit text as the user's change, selecting
+  // from SelectFrom code points to the end.
+  void ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex);
+  // The lookup list of the current lookup column (none without one).
+  TDataSet* LookupList() const;
+  int ButtonsWidth() const;
+
+  bool FReadOnlyStored = false;
+  bool FSettingReadOnly = false;
+  TInplaceEditKindGd FEditKind = iekSimple;
+  TEditButtonControlGd* FMainButton = nullptr;  // owned as a component
+  TPopupListboxGd* FPickList = nullptr;         // owned as a component
+  TPopupMonthCalendarGd* FCalendar = nullptr;   // owned as a component
+  TWinControl* FCalculator = nullptr;           // owned as a component
+  TWinControl* FActiveList = nullptr;
+  bool FListVisible = false;
+  bool FKeepOpenOnClick = false;
+  bool FSwallowChar = false;
+  // Esc gives the text back that the cell had when the list opened.
+  std::string FTextBeforeDropDown;
+};
+
+// The editor kind of Column's cells.
+TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column);
+// The first item of List equal to Text in any letter case (with Prefix: the first that begins
+// with it); -1 when none.
+int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix);
+
 // ---- the grid ----
 
 class TCustomDBGridGd : public TCustomGrid {
@@ -1156,7 +1252,8 @@ class TCustomDBGridGd : public TCustomGrid {
   int IndicatorOffset() const { return FIndicatorOffset; }
   int TitleOffset() const { return FTitleOffset; }
   bool HasTitleRow() const { return FOptions.Contains(dgTitles); }
-  bool HasFilterRow() const { return false; }
+  // A fixed row under the titles (a lookup grid's special row).
+  virtual bool HasFilterRow() const { return false; }
   bool CanWrapText() const { return FCanWrapText; }
   int TitleTextInset() const { return FTitleTextInset; }
   // The data rows shown whole.
@@ -1251,6 +1348,8 @@ class TCustomDBGridGd : public TCustomGrid {
   TNotifyEvent OnColExit;
   TMovedEventGd OnColumnMoved;
   TNotifyEvent OnColWidthsChanged;
+  // Ctrl+Enter in a cell whose editor has an ellipsis or drop-down button.
+  TNotifyEvent OnEditButtonClick;
   TNotifyEvent OnSelectionChanged;
 
   void Loaded() override;
@@ -1264,6 +1363,20 @@ class TCustomDBGridGd : public TCustomGrid {
   void UpdateRowHeights();
   void SyncCurrentRecord();
   void InvalidateFooters();
+  // ---- cell editing (DBGridGdEditor.cpp) ----
+  // The field of the current column (nil without one).
+  TField* GetSelectedField() const;
+  // The column's cells may be edited: the grid edits and the column allows modification.
+  bool CanEditColumn(int DataCol);
+  // Writes the edited text into the current record (the data link's UpdateData runs it while
+  // the editor holds a change).
+  void WriteBackEditText();
+  // The text the editor was loaded with or last gave back, and the key value that goes with
+  // it for key-list and lookup cells (Null for others).
+  const std::string& EditText() const { return FEditText; }
+  const Variant& EditValue() const { return FEditValue; }
+  // The editor follows a change of the current field's value.
+  void EditedFieldChanged(TField* Field);
   void InvalidateIndicatorRow();
   // Repaints one grid row across the client width.
   void InvalidateGridRow(int ARow) { InvalidateRow(ARow); }
@@ -1272,6 +1385,7 @@ class TCustomDBGridGd : public TCustomGrid {
 
  protected:
   friend class TGridDataLinkGd;
+  friend class TDBGridInplaceEdit;
   friend class TGridLayoutScope;
   friend class TColumnGd;
   friend class TDBGridColumnsGd;
@@ -1286,6 +1400,8 @@ class TCustomDBGridGd : public TCustomGrid {
   virtual bool IsCell3D(int ACol, int ARow, TGridDrawState State) const;
   virtual bool IsCellInSelection(int ACol, int ARow);
   virtual std::string GetFooterValueText(int FooterIndex, TColumnGd* Column);
+  // Paints Column's cell of a fixed row under the titles (empty in the grid's colour).
+  virtual void DrawFixedRowCell(TColumnGd* Column, int ARow, const TRect& ARect, TGridDrawState AState);
 
   // ---- layout ----
   virtual void InternalLayout();
@@ -1317,7 +1433,15 @@ class TCustomDBGridGd : public TCustomGrid {
   virtual void ColEnter();
   virtual void ColExit();
   bool SelectCell(int ACol, int ARow) override;
-  bool CanEditShow() override { return false; }
+  // ---- cell editing (DBGridGdEditor.cpp) ----
+  bool CanEditShow() override;
+  bool CanEditModify() override;
+  bool CanEditAcceptKey(char32_t Key) override;
+  std::string GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const std::string& Value) override;
+  int GetEditLimit() override;
+  std::string GetEditMask(int ACol, int ARow) override;
+  TInplaceEdit* CreateEditor() override;
 
   // ---- window ----
   void CreateWnd() override;
@@ -1653,6 +1777,8 @@ class TCustomDBGridGd : public TCustomGrid {
   // footers by their own ToolTips, data cells by the column's.
   bool CellShowsToolTips(TColumnGd* Column, int ARow);
   bool FIncSearchActive = false;
+  std::string FEditText;
+  Variant FEditValue = Variant::Null();
   std::string FIncSearchText;
   int FIncSearchTimeout = -1;
   bool FIncSearchOwnChange = false;

@@ -579,6 +579,10 @@ class TMRUListGd : public TPersistent {
 };
 
 enum TDropDownAlign { daLeft, daRight, daCenter };
+inline const classes::TEnumInfo& EnumInfo(TDropDownAlign) {
+  static const classes::TEnumInfo info{"TDropDownAlign", {"daLeft", "daRight", "daCenter"}};
+  return info;
+}
 
 // Where a drop-down of DropDown's size opens next to HostRect (screen coordinates) within the
 // work area of the nearest monitor: below, or above when only there it fits (or has more room);
