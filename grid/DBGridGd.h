@@ -1052,6 +1052,7 @@ using TGridMoveRecordsEventGd = std::function<bool(TObject* Sender, const std::v
                                                    int ToRecNo, int TreeLevel, bool CheckOnly)>;
 // Opens the find dialog over a grid with a text to look for, modal or not.
 using TShowGridFindDialogProcGd = std::function<void(TCustomDBGridGd* Grid, const std::string& Text, bool Modal)>;
+void ShowGridFindDialog(TCustomDBGridGd* Grid, const std::string& Text, bool Modal);
 namespace grid {
 // The grid's shortcuts: start an incremental search, open the find dialog, search on, search
 // back, copy the value of the record above (Ctrl+').
@@ -1060,16 +1061,33 @@ extern TShortCut FindDialogShortCut;
 extern TShortCut SearchNextShortCut;
 extern TShortCut SearchPriorShortCut;
 extern TShortCut CopyFromPreviousShortCut;
-// How a grid opens its find dialog (nothing while none is set).
-inline TShowGridFindDialogProcGd ShowFindDialogProc;
+// How a grid opens its find dialog (nothing while none is set): the library's own
+// (DBGridGdFindDlgs) unless replaced.
+inline TShowGridFindDialogProcGd ShowFindDialogProc = ShowGridFindDialog;
 }  // namespace grid
 
 // ---- clipboard: how a grid copies, cuts and pastes ----
 // Runs a copy, cut or paste of a grid's cells through the clipboard formats (nothing while
 // none is set).
 using TGridEditActionProcGd = std::function<void(TCustomDBGridGd* Grid, TDBGridGdEditAction Action)>;
+// Copy, cut, paste and delete in the grid's four clipboard formats (DBGridGdImpExp).
+void RunGridEditAction(TCustomDBGridGd* Grid, TDBGridGdEditAction Action);
 namespace grid {
-inline TGridEditActionProcGd EditActionProc;
+inline TGridEditActionProcGd EditActionProc = RunGridEditAction;
+}  // namespace grid
+
+namespace grid {
+// A data set's controls disabled for the time of a walk, enabled again however it ends.
+class TDisabledControls {
+ public:
+  explicit TDisabledControls(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
+  ~TDisabledControls() { FDataSet->EnableControls(); }
+  TDisabledControls(const TDisabledControls&) = delete;
+  TDisabledControls& operator=(const TDisabledControls&) = delete;
+
+ private:
+  TDataSet* FDataSet;
+};
 }  // namespace grid
 
 // ---- scrolling: the auto-scroll and search timers of a grid ----

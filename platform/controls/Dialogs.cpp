@@ -142,6 +142,8 @@ class TMessageForm : public TForm {
   void CreateParams(TCreateParams& Params) override {
     TForm::CreateParams(Params);
     if (FOwnerWnd) Params.WndParent = FOwnerWnd;  // owned: stays above its owner
+    // The box of a stay-on-top owner stays on top too, else the owner would hide it.
+    if (FOwnerWnd && (GetWindowLongPtr(FOwnerWnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) Params.ExStyle |= WS_EX_TOPMOST;
   }
   void Paint() override {
     DrawIcon(Canvas(), IconPos.X, IconPos.Y, FIcon);

@@ -129,6 +129,20 @@ TEST_F(DialogsTest, TheBoxFitsItsWrappedTextIsCentredAndStaysAboveItsOwner) {
   EXPECT_NEAR((shortBox.Top + shortBox.Bottom) / 2, centre.Y, 1);
 }
 
+TEST_F(DialogsTest, TheBoxOfAStayOnTopOwnerIsShownAboveIt) {
+  Form->SetFormStyle(fsStayOnTop);
+  ShowForm();
+  bool topmost = false, above = false;
+  WhenShown([&](TCustomForm* Box) {
+    topmost = (GetWindowLongPtr(Box->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND w = GetWindow(Box->Handle(), GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) above |= w == Form->Handle();
+    Input.Key(VK_RETURN);
+  });
+  Application->MessageBox("Not found", "Caption", MB_OK);
+  EXPECT_TRUE(topmost);
+  EXPECT_TRUE(above) << "the owner is below its box";
+}
+
 TEST_F(DialogsTest, MessageDlgAnswersModalResultsWithDefaultAndCancelButtons) {
   ShowForm();
   struct TCase {
