@@ -275,6 +275,10 @@ void TCustomDBGridGd::KeyDown(WORD& Key, TShiftState Shift) {
   }
   TDataSet* dataSet = FDataLink->DataSet();
   if (!FDataLink->Active() || !dataSet || !CanGridAcceptKey(Key, Shift)) return;
+  if (EnterFilterRowByKey(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   const TShortCut shortCut = ShortCut(Key, Shift);
   if (shortCut == grid::CopyFromPreviousShortCut) {
     CopyFromPreviousRecord();
@@ -595,6 +599,7 @@ void TCustomDBGridGd::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 // True when the press is handled to its end (no OnMouseDown).
 bool TCustomDBGridGd::MouseDownOnTitle(TMouseButton Button, TShiftState Shift, TGridCoord Cell) {
+  if (FilterCellMouseDown(Button, Cell)) return true;
   const int dataCol = Cell.X - FIndicatorOffset;
   TColumnGd* column = dataCol >= 0 && dataCol < FColumns->Count() ? FColumns->Items(dataCol) : nullptr;
   if (column && !HasState(csDesigning)) {
