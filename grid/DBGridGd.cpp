@@ -476,9 +476,11 @@ void TCustomDBGridGd::WndProc(TMessage& Message) {
     TCustomGrid::WndProc(Message);
     return;
   }
+  if (Message.Msg == CM_CANCELMODE) FilterEditorCancelMode(Message);
   TCustomGrid::WndProc(Message);
   // Selected cells are drawn in other colours while the grid has no focus.
   if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && FSelection) FSelection->InvalidateSelection();
+  if (Message.Msg == WM_SETFOCUS) FilterEditorTakesFocus(reinterpret_cast<HWND>(Message.WParam));
 }
 
 void TCustomDBGridGd::WMSize(TMessage& Message) {

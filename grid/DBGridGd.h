@@ -1862,6 +1862,10 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   bool EnterFilterRowByKey(WORD Key, TShiftState Shift);
   // Paints the filter cell of Column (its filter text, or empty).
   void DrawFilterCell(TColumnGd* Column, const TRect& ARect);
+  // The grid's cancel-mode notices go on to the filter editor (its list closes).
+  void FilterEditorCancelMode(TMessage& Message);
+  // The focus coming from elsewhere while the filter row is edited goes on to the editor.
+  void FilterEditorTakesFocus(HWND From);
 
  private:
   void FilterEditorTextChanged();

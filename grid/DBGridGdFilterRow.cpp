@@ -624,6 +624,17 @@ void TCustomDBGridGd::HostKeyDown(TWinControl* Editor, WORD& Key, TShiftState Sh
   Key = 0;
 }
 
+void TCustomDBGridGd::FilterEditorCancelMode(TMessage& Message) {
+  if (!FFilterEditor) return;
+  TMessage passed{CM_CANCELMODE, Message.WParam, Message.LParam, 0};
+  FFilterEditor->WindowProc(passed);
+}
+
+void TCustomDBGridGd::FilterEditorTakesFocus(HWND From) {
+  if (!FFilterEditor || !FFilterRowMode || !FFilterEditor->HandleAllocated() || From == FFilterEditor->Handle()) return;
+  FFilterEditor->SetFocus();
+}
+
 bool TCustomDBGridGd::FilterCellMouseDown(TMouseButton Button, TGridCoord Cell) {
   if (Cell.Y != FilterGridRow() || (Button != mbLeft && Button != mbRight)) return false;
   const int dataCol = Cell.X - FIndicatorOffset;

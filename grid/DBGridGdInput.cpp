@@ -512,7 +512,7 @@ void TCustomDBGridGd::WMChar(TMessage& Message) {
 
 void TCustomDBGridGd::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  if (FOptions.Contains(dgTabs)) Message.Result |= DLGC_WANTTAB;
+  if (FOptions.Contains(dgTabs) && !FOptions.Contains(dgRowSelect)) Message.Result |= DLGC_WANTTAB;
 }
 
 // ---- the mouse ----

@@ -308,6 +308,37 @@ TEST_F(DBGridGdFilterRowTest, TabIsLeftToTheFormWithoutGridTabs) {
   EXPECT_EQ(Grid->FilterEditor()->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
   Grid->SetOptions(Grid->Options() + TDBGridOptions{dgTabs});
   EXPECT_NE(Grid->FilterEditor()->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect});
+  EXPECT_EQ(Grid->FilterEditor()->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
+}
+
+TEST_F(DBGridGdFilterRowTest, ARightPressOnAFilterCellThenALeftOneOnTheEditorIsADoubleClick) {
+  const TRect cell = Grid->CellRect(Column("name")->Index() + Grid->IndicatorOffset(), Grid->FilterGridRow());
+  const TPoint at{cell.Left + 20, (cell.Top + cell.Bottom) / 2};
+  App.RunFor(5000);  // well past the clock's start, where a press time of 0 would look recent
+  Input.Click(Grid->Handle(), at, test::TInputDriver::TButton::Right);
+  App.ProcessMessages();
+  TInplaceFilterEditGd* editor = Grid->FilterEditor();
+  ASSERT_TRUE(editor && editor->Visible());
+  int doubles = 0;
+  editor->OnDblClick = [&](TObject*) { ++doubles; };
+  Input.Click(Grid->Handle(), at);
+  App.ProcessMessages();
+  EXPECT_EQ(doubles, 1);
+  // The grid reports its press once: another press later is a single one.
+  App.RunFor(2000);
+  Input.Click(Grid->Handle(), at);
+  App.ProcessMessages();
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(DBGridGdFilterRowTest, TheGridsCancelModeClosesTheEditorsList) {
+  GiveNamesAList();
+  ClickFilterCell("name");
+  DropDown();
+  ASSERT_TRUE(Grid->FilterEditor()->ListVisible());
+  Grid->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(Form.get())));
+  EXPECT_FALSE(Grid->FilterEditor()->ListVisible());
 }
 
 // Counts the pixels of Color in Rect of Surface.

@@ -283,6 +283,7 @@ TEST_F(DBEditGdInplaceTest, APressSoonAfterTheHostsPressIsADoubleClick) {
   ShowAt();
   int doubles = 0;
   Edit->OnDblClick = [&](TObject*) { ++doubles; };
+  App.RunFor(5000);  // well past the clock's start, where a press time of 0 would look recent
   const TPoint at = Edit->ClientToScreen(TPoint{10, 5});
   Host->LastPoint = at;
   Host->LastTime = static_cast<int>(GetTickCount());
@@ -290,7 +291,7 @@ TEST_F(DBEditGdInplaceTest, APressSoonAfterTheHostsPressIsADoubleClick) {
   App.ProcessMessages();
   EXPECT_EQ(doubles, 1);
   // The host reports each press once: a press long after is a single one.
-  Input.Wait(2000);
+  App.RunFor(2000);
   Input.Click(at);
   App.ProcessMessages();
   EXPECT_EQ(doubles, 1);
