@@ -286,6 +286,20 @@ TEST_F(ImpExpTest, TextImportAppendsOrDropsTheLinesBeyondTheEnd) {
   EXPECT_TRUE(Table.FieldByName("id")->IsNull());
 }
 
+TEST_F(ImpExpTest, TextIntoAPickListColumnWritesTheKeyOfTheEntry) {
+  TColumnGd* id = Grid->Columns()->Items(0);
+  id->PickList()->SetCommaText("one,two");
+  id->KeyList()->SetCommaText("1,2");
+  Grid->SetAllowedOperations(Grid->AllowedOperations() - TDBGridGdAllowedOperations{alopAppendGd});
+  Table.SetRecNo(1);
+  Grid->SetCol(Grid->IndicatorOffset());
+  Import<TDBGridGdImportAsText>(Lit("two\r\nzzz\0"));
+  Table.SetRecNo(1);
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 2);
+  Table.SetRecNo(2);
+  EXPECT_TRUE(Table.FieldByName("id")->IsNull()) << "a text not in the pick list clears the field";
+}
+
 TEST_F(ImpExpTest, TextImportStopsAtTheFirstZeroAndRefusesALoneCR) {
   Table.SetRecNo(1);
   Grid->SetCol(Grid->IndicatorOffset() + 1);
@@ -430,6 +444,15 @@ TEST_F(ImpExpTest, DeleteQuestionsBySelection) {
   test::TScriptedAnswers none;
   DeleteGridSelection(Grid, true);
   EXPECT_TRUE(Table.IsEmpty());
+}
+
+TEST_F(ImpExpTest, CutCopiesThenDeletes) {
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgConfirmDelete});
+  SelectRow(2);
+  CutGridSelection(Grid, false);
+  EXPECT_EQ(test::ClipboardText(), "id\tname\r\n2\trow2");
+  EXPECT_EQ(Names(), "row1,row3,");
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
 }
 
 TEST_F(ImpExpTest, CtrlCCopiesAndCtrlVPastesThroughTheGridKeys) {
