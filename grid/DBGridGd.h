@@ -611,6 +611,18 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
   TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
+  // The extra buttons the cell's editor shows right of its text (made on first use).
+  TEditButtonsGd* EditButtons() const {
+    if (!FEditButtons)
+      FEditButtons = std::make_unique<TEditButtonsGd>(const_cast<TColumnGd*>(this),
+                                                      TCollectionItemClass::Of<TVisibleEditButtonGd>());
+    return FEditButtons.get();
+  }
+  // The texts recently entered in the column, offered under the cell's editor.
+  TMRUListGd* MRUList() const {
+    if (!FMRUList) FMRUList = std::make_unique<TMRUListGd>(const_cast<TColumnGd*>(this));
+    return FMRUList.get();
+  }
   // The rows the editor's drop-down list shows at most.
   int DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(int Value) { FDropDownRows = Value; }
@@ -727,6 +739,8 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
   TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
+  mutable std::unique_ptr<TEditButtonsGd> FEditButtons;
+  mutable std::unique_ptr<TMRUListGd> FMRUList;
   int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;
@@ -1127,12 +1141,26 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // The column of the grid's current cell (none without one).
   TColumnGd* Column() const;
   TEditButtonControlGd* MainButton() const { return FMainButton; }
+  // The buttons right of the text: 0 the main button, i the column's extra button i - 1; and
+  // the one-pixel separator left of each (shown only in a flat grid).
+  int ButtonCount() const { return static_cast<int>(FButtons.size()); }
+  TEditButtonControlGd* ButtonControl(int Index) const { return FButtons[static_cast<size_t>(Index)].Button; }
+  TShape* ButtonSeparator(int Index) const { return FButtons[static_cast<size_t>(Index)].Separator; }
+  // The drop-down of the column's recent texts and whether it is open.
+  TMRUListboxGd* MRUListBox();
+  bool MRUListVisible() const { return FMRUVisible; }
+  // The red mark under a required field that is still empty is due.
+  bool RequiredMarkDue();
   // The open drop-down (none while closed).
   TWinControl* ActiveList() const { return FActiveList; }
   bool ListVisible() const { return FListVisible; }
   TPopupListboxGd* PickList() const { return FPickList; }
   TControl* Calendar() const;
   TControl* Calculator() const;
+  // The lookup drop-down (the column's DataList) while the editor borrows it.
+  TCustomDBGridGd* DataList() const { return FDataList; }
+  // The text shown after a lookup choice failed to be stored; it is never written back.
+  const std::string& FailedStoreText() const { return FFailedStoreText; }
   // The text area: inside the frame, left of the buttons.
   TRect GetEditRect();
   void DropDown();
@@ -1141,6 +1169,10 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
  protected:
   void UpdateContents() override;
   void BoundsChanged() override;
+  void PaintWindow(HDC DC) override;
+  void Change() override;
+  // The user changed the text: the recent texts that begin with it are offered.
+  virtual void UserTextChanged();
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -1164,6 +1196,14 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // The lookup list of the current lookup column (none without one).
   TDataSet* LookupList() const;
   int ButtonsWidth() const;
+  // Makes and lays out the buttons and separators from the right edge.
+  void UpdateEditButtons();
+  struct TButtonPairGd {
+    TEditButtonControlGd* Button = nullptr;
+    TShape* Separator = nullptr;
+  };
+  std::vector<TButtonPairGd> FButtons;
+  int FButtonsWidth = 0;
 
   bool FReadOnlyStored = false;
   bool FSettingReadOnly = false;
@@ -1176,6 +1216,15 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FListVisible = false;
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
+  void ShowMRUList();
+  void CloseMRUList(bool Accept);
+  bool MRUListKey(TMessage& Message);
+  TMRUListboxGd* FMRUListBox = nullptr;  // owned as a component
+  bool FMRUVisible = false;
+  bool FLoading = false;
+  TCustomDBGridGd* FDataList = nullptr;  // the column's, borrowed
+  TDataSource* FLookupSource = nullptr;  // owned as a component
+  std::string FFailedStoreText;
   // Esc gives the text back that the cell had when the list opened.
   std::string FTextBeforeDropDown;
 };

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
 #include "platform/controls/ControlMessages.h"
+#include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/os/Clipboard.h"
 #include "platform/data/DBError.h"
@@ -237,6 +239,8 @@ void TCustomDBGridGd::WriteBackEditText() {
     default: break;
   }
   if (field->FieldKind() == fkLookup && !field->KeyFields().empty()) {
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+    if (editor && !editor->FailedStoreText().empty() && editor->FailedStoreText() == text) return;
     Variant value = FEditValue;
     if (VarIsNull(value) || VarIsEmpty(value)) value = LookupKeyOfText(field, text);
     if (VarIsNull(value) && !text.empty() && column->OnNotInList) {
@@ -297,6 +301,7 @@ TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column) {
 }
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner) {
+  FLookupSource = new TDataSource(this);
   FMainButton = new TEditButtonControlGd(this);
   FMainButton->SetVisible(false);
   FMainButton->SetParent(this);
@@ -325,7 +330,7 @@ TColumnGd* TDBGridInplaceEdit::Column() const {
 TControl* TDBGridInplaceEdit::Calendar() const { return FCalendar; }
 TControl* TDBGridInplaceEdit::Calculator() const { return FCalculator; }
 
-int TDBGridInplaceEdit::ButtonsWidth() const { return FMainButton->Visible() ? FMainButton->Width() : 0; }
+int TDBGridInplaceEdit::ButtonsWidth() const { return FButtonsWidth; }
 
 TRect TDBGridInplaceEdit::GetEditRect() {
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
@@ -349,6 +354,14 @@ void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
         };
       }
       FActiveList = FPickList;
+      break;
+    case iekDataList:
+      if (column && column->DropDownGrid() != FDataList) {
+        FDataList = column->DropDownGrid();
+        if (auto* list = dynamic_cast<TPopupDataGridGd*>(FDataList))
+          list->OnCloseUp = [this](TObject*, bool Accept) { CloseUp(Accept); };
+      }
+      FActiveList = FDataList;
       break;
     case iekCalendar:
       if (!FCalendar) {
@@ -384,22 +397,96 @@ void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
 
 void TDBGridInplaceEdit::UpdateContents() {
   if (FListVisible) CloseUp(false);
+  if (FMRUVisible) CloseMRUList(false);
   TColumnGd* column = Column();
   SetEditKind(GetColumnEditKind(column));
   if (column) SetFont(column->Font());
+  FLoading = true;
+  struct TLoaded {
+    bool& Flag;
+    ~TLoaded() { Flag = false; }
+  } loaded{FLoading};
   TInplaceEdit::UpdateContents();
 }
 
-void TDBGridInplaceEdit::BoundsChanged() {
+void TDBGridInplaceEdit::UpdateEditButtons() {
+  TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   const bool flat = grid && grid->Flat();
-  const int width = flat ? DefaultFlatButtonWidthValue() : GetSystemMetrics(SM_CXVSCROLL);
-  const int height = std::lround(width * 3.0 / 2) < ClientHeight() ? EditButtonHeightFor(width, flat) : ClientHeight();
-  FMainButton->SetFlat(flat);
-  FMainButton->SetBounds(ClientWidth() - width, 0, width, height);
+  const int extra = column ? column->EditButtons()->Count() : 0;
+  if (FButtons.empty()) FButtons.push_back({FMainButton, nullptr});
+  while (static_cast<int>(FButtons.size()) < extra + 1) {
+    auto* button = new TEditButtonControlGd(this);
+    button->SetParent(this);
+    const int index = static_cast<int>(FButtons.size()) - 1;
+    button->OnClick = [this, index](TObject*) {
+      TColumnGd* owner = Column();
+      if (!owner || index >= owner->EditButtons()->Count()) return;
+      TEditButtonGd* item = owner->EditButtons()->ButtonAt(index);
+      bool handled = false;
+      if (item->OnClick) item->OnClick(item, handled);
+    };
+    FButtons.push_back({button, nullptr});
+  }
+  for (TButtonPairGd& pair : FButtons) {
+    if (pair.Separator) continue;
+    pair.Separator = new TShape(this);
+    pair.Separator->SetParent(this);
+    pair.Separator->Pen()->SetColor(clBtnFace);
+  }
+  const int defaultWidth = flat ? DefaultFlatButtonWidthValue() : GetSystemMetrics(SM_CXVSCROLL);
+  auto heightFor = [&](int Width) {
+    return std::lround(Width * 3.0 / 2) < ClientHeight() ? EditButtonHeightFor(Width, flat) : ClientHeight();
+  };
+  int right = ClientWidth();
+  // From the right edge: the last extra button first, then each one's separator, and the
+  // main button with its separator at the left end.
+  for (int i = static_cast<int>(FButtons.size()) - 1; i >= 0; --i) {
+    TButtonPairGd& pair = FButtons[static_cast<size_t>(i)];
+    TEditButtonGd* item = i > 0 && i <= extra ? column->EditButtons()->ButtonAt(i - 1) : nullptr;
+    const bool visible = i == 0 ? FEditKind != iekSimple : item && item->Visible();
+    if (item) {
+      pair.Button->SetStyle(item->Style());
+      pair.Button->SetGlyph(item->Glyph());
+      pair.Button->SetHint(item->Hint());
+    }
+    pair.Button->SetFlat(flat);
+    pair.Button->SetVisible(visible);
+    pair.Separator->SetVisible(visible && flat);
+    if (!visible) continue;
+    const int width = item && item->Width() > 0 ? item->Width() : defaultWidth;
+    right -= width;
+    pair.Button->SetBounds(right, 0, width, heightFor(width));
+    if (flat) {
+      --right;
+      pair.Separator->SetBounds(right, 0, 1, ClientHeight());
+    }
+  }
+  FButtonsWidth = ClientWidth() - right;
+}
+
+void TDBGridInplaceEdit::BoundsChanged() {
+  UpdateEditButtons();
   TRect r = GetEditRect();
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
   SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+bool TDBGridInplaceEdit::RequiredMarkDue() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  TField* field = column ? column->Field() : nullptr;
+  if (!field || !grid || !grid->DataLink()->Active() || !field->DataSet()) return false;
+  const TDataSetState state = field->DataSet()->State();
+  return column->HighlightRequired() && (state == dsEdit || state == dsInsert) && field->Required() && field->IsNull();
+}
+
+void TDBGridInplaceEdit::PaintWindow(HDC DC) {
+  TInplaceEdit::PaintWindow(DC);
+  if (!RequiredMarkDue()) return;
+  const TRect area = GetEditRect();
+  const int y = ClientHeight() - 1;
+  DrawDottedLine(DC, area.Left + 2, y, area.Right - 3, y, clRed, 1, 0);
 }
 
 void TDBGridInplaceEdit::MainButtonPressed(bool Down) {
@@ -446,6 +533,23 @@ void TDBGridInplaceEdit::DropDown() {
     FCalendar->HandleNeeded();
     int w = FCalendar->Width(), h = FCalendar->Height();
     if (FCalendar->CanAutoSize(w, h)) FCalendar->SetBounds(FCalendar->Left(), FCalendar->Top(), w, h);
+  } else if (FActiveList == FDataList) {
+    auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList);
+    TDataSet* lookup = LookupList();
+    if (!list || !lookup) return;
+    TField* field = column->Field();
+    list->SetColor(Color());
+    list->SetFont(Font());
+    list->SetSpecRow(column->DropDownBox()->SpecRow());
+    const int records = lookup->RecordCount();
+    list->SetRowCount(records > 0 && records < column->DropDownRows() ? records : column->DropDownRows());
+    list->SetShowTitles(false);
+    FLookupSource->SetDataSet(lookup);
+    list->SetKeyField(field->LookupKeyFields());
+    list->SetListField(field->LookupResultField());
+    list->SetListSource(FLookupSource);
+    list->SetWidth(std::max(Width(), list->Width()));
+    list->SetKeyValue(grid->EditValue());
   } else if (FActiveList == FCalculator) {
     // A text that is no number opens on 0.
     auto* calculator = dynamic_cast<TPopupCalculatorGd*>(FCalculator);
@@ -499,14 +603,49 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
     value = column && column->KeyList()->Count() > 0 ? Variant(column->KeyList()->Strings(index))
                                                      : Variant(FPickList->Items()->Strings(index));
   }
+  std::string listText;
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList) {
+    value = list->KeyValue();
+    listText = list->Text();
+  }
   SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  if (FActiveList == FDataList) {
+    dynamic_cast<TDBLookupGridGd*>(FDataList)->SetListSource(nullptr);
+    FLookupSource->SetDataSet(nullptr);
+  }
   FListVisible = false;
   Invalidate();
   if (!column || !grid) return;
   if (!Accept) {
     // The choice is taken back.
-    if (FActiveList == FPickList) SetText(FTextBeforeDropDown);
+    if (FActiveList == FPickList || FActiveList == FDataList) SetText(FTextBeforeDropDown);
+    return;
+  }
+  if (FActiveList == FDataList) {
+    TField* field = column->Field();
+    const std::vector<TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
+    const bool writable = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](TField* F) { return F->CanModify(); });
+    if (writable) {
+      try {
+        if (column->CanModifyCell(true)) {
+          field->DataSet()->Edit();
+          if (grid->DataLink()->Editing()) {
+            grid->DataLink()->MarkModified();
+            grid->SetEditText(grid->Col(), grid->Row(), listText);
+            grid->FEditValue = value;
+          }
+        }
+      } catch (...) {
+        // The editor shows the field's own text then; that text is never written back.
+        FFailedStoreText = field->EditText() + " ";
+        SetText(FFailedStoreText);
+        throw;
+      }
+    }
+    FFailedStoreText.clear();
+    SetText(listText);
+    SelectAll();
     return;
   }
   if (FActiveList == FCalendar) {
@@ -532,8 +671,14 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
 }
 
 bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
-  if (!FActiveList) return false;
   const WPARAM key = Message.WParam;
+  // The character of a key a list (or the button's Ctrl+Enter) took is not typed.
+  if (Message.Msg == WM_CHAR && FSwallowChar && (key == 13 || key == 27 || key == 10)) {
+    FSwallowChar = false;
+    return true;
+  }
+  if (Message.Msg != WM_CHAR) FSwallowChar = false;
+  if (!FActiveList) return false;
   const bool alt = GetKeyState(VK_MENU) < 0 || Message.Msg == WM_SYSKEYDOWN;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -542,13 +687,10 @@ bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
       dynamic_cast<TPopupCalculatorGd*>(FCalculator)->HandleCalcKey(static_cast<char32_t>(key));
       return true;
     }
-    // The Enter or Esc that closed a list is not typed.
-    if (key == 13 || key == 27) return FSwallowChar ? (FSwallowChar = false, true) : false;
     auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
     if (key >= 32 && !FListVisible && grid && grid->ColumnDefValues()->AutoDropDown()) DropDown();
     return false;
   }
-  FSwallowChar = false;
   if (FListVisible && FActiveList == FCalculator) {
     if (key == VK_RETURN || key == VK_ESCAPE) return true;  // typed as characters
   } else if ((key == VK_RETURN || key == VK_ESCAPE) && FListVisible && !alt) {
@@ -590,6 +732,12 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // Backspace in a key-list or lookup cell deletes nothing the list lacks: without
+  // OnNotInList it only moves the caret left.
+  TColumnGd* column = Column();
+  if (Key == VK_BACK && column && !column->OnNotInList &&
+      (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField))
+    Key = VK_LEFT;
   TInplaceEdit::KeyDown(Key, Shift);
 }
 
@@ -598,9 +746,10 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_CHAR:
-      if (HandleListKey(Message)) return;
+      if (MRUListKey(Message) || HandleListKey(Message)) return;
       break;
     case WM_KILLFOCUS:
+      if (FMRUVisible && reinterpret_cast<HWND>(Message.WParam) != FMRUListBox->Handle()) CloseMRUList(false);
       if (FListVisible && reinterpret_cast<HWND>(Message.WParam) != FActiveList->Handle()) CloseUp(false);
       break;
     case WM_MOUSEWHEEL:
@@ -740,4 +889,108 @@ bool TDBGridInplaceEdit::PasteIntoList() {
   else if (column->OnNotInList)
     ApplyCompletion(wanted, wantedLength, -1);
   return true;
+}
+
+// ---- the recent texts ----
+
+TMRUListboxGd* TDBGridInplaceEdit::MRUListBox() {
+  if (!FMRUListBox) {
+    FMRUListBox = new TMRUListboxGd(this);
+    FMRUListBox->SetVisible(false);
+    FMRUListBox->SetCtl3D(false);
+    FMRUListBox->SetParentCtl3D(false);
+    FMRUListBox->SetSorted(true);
+    FMRUListBox->SetParent(this);
+    FMRUListBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+      if (Button == mbLeft) CloseMRUList(FMRUListBox->ClientRect().Contains(TPoint{X, Y}));
+    };
+  }
+  return FMRUListBox;
+}
+
+void TDBGridInplaceEdit::Change() {
+  TInplaceEdit::Change();
+  if (!FLoading) UserTextChanged();
+}
+
+void TDBGridInplaceEdit::UserTextChanged() {
+  TColumnGd* column = Column();
+  if (!column) return;
+  const std::string empty = IsMasked() ? TMaskEditModel(EditMask()).EditText() : std::string();
+  if (FMRUVisible && EditText() == empty) {
+    CloseMRUList(false);
+    return;
+  }
+  if (column->MRUList()->Active() && Showing() && !FListVisible && EditText() != empty) ShowMRUList();
+}
+
+void TDBGridInplaceEdit::ShowMRUList() {
+  TMRUListGd* mru = Column()->MRUList();
+  TMRUListboxGd* box = MRUListBox();
+  if (!mru->CollectMatches(box->Items(), Text())) {
+    CloseMRUList(false);
+    return;
+  }
+  const int count = box->Items()->Count();
+  if (count == 0) {
+    if (FMRUVisible) CloseMRUList(false);
+    return;
+  }
+  const TRect area = GetEditRect();
+  const TPoint topLeft = ClientToScreen(TPoint{area.Left, 0});
+  const TPoint bottomRight = ClientToScreen(TPoint{area.Right, ClientHeight()});
+  if (!FMRUVisible) {
+    box->SetColor(Color());
+    box->SetFont(Font());
+    box->SetItemHeight(TPopupListboxGd::GetFontTextHeight(this));
+    box->SetItemIndex(-1);
+    box->SetWidth(area.Width());
+  }
+  box->FitRowsHeight(std::min(count, mru->Rows()));
+  TPoint at;
+  PlaceDropDownNearRect(TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y}, box, daLeft, at);
+  box->HandleNeeded();
+  box->SetBounds(at.X, at.Y, box->Width(), box->Height());
+  if (!FMRUVisible) {
+    ShowWindow(box->Handle(), SW_SHOWNA);
+    FMRUVisible = true;
+  }
+}
+
+void TDBGridInplaceEdit::CloseMRUList(bool Accept) {
+  if (!FMRUVisible) return;
+  if (GetCapture() == FMRUListBox->Handle()) ReleaseCapture();
+  ShowWindow(FMRUListBox->Handle(), SW_HIDE);
+  FMRUVisible = false;
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  const int index = FMRUListBox->ItemIndex();
+  if (!Accept || ReadOnly() || !grid || index < 0) return;
+  grid->DataLink()->Edit();
+  if (!grid->DataLink()->Editing()) return;
+  grid->DataLink()->MarkModified();
+  FLoading = true;
+  SetText(FMRUListBox->Items()->Strings(index));
+  FLoading = false;
+  grid->SetEditText(grid->Col(), grid->Row(), Text());
+  if (Focused()) SelectAll();
+}
+
+bool TDBGridInplaceEdit::MRUListKey(TMessage& Message) {
+  if (!FMRUVisible) return false;
+  const WPARAM key = Message.WParam;
+  if (Message.Msg == WM_CHAR) return false;
+  const bool alt = GetKeyState(VK_MENU) < 0 || Message.Msg == WM_SYSKEYDOWN;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (((key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && !alt) ||
+      ((key == VK_HOME || key == VK_END) && ctrl)) {
+    SendMessage(FMRUListBox->Handle(), Message.Msg, Message.WParam, Message.LParam);
+    return true;
+  }
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    // Enter or Esc closes the list only; its character is not the grid's.
+    CloseMRUList(key == VK_RETURN);
+    FSwallowChar = true;
+    return true;
+  }
+  return false;
 }

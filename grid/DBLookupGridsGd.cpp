@@ -7,6 +7,7 @@
 #include "platform/data/Fields.h"
 #include "platform/os/Input.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/Timers.h"
 #include "platform/os/WindowPos.h"
 
 namespace {
@@ -465,7 +466,47 @@ void TDBLookupGridGd::MouseMove(TShiftState Shift, int X, int Y) {
     return;
   }
   SelectRowAt(X, Y);
+  FLastTrackY = Y;
+  DragSelectAutoScroll(Y);
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TDBLookupGridGd::DragSelectAutoScroll(int Y) {
+  const int distance = Y < 0 ? -Y : Y >= ClientHeight() ? Y - ClientHeight() + 1 : 0;
+  if (distance == 0 || !HandleAllocated()) {
+    StopAutoScroll();
+    return;
+  }
+  SetTimer(Handle(), grid::AutoScrollTimerId, static_cast<UINT>(std::max(0, 200 - 15 * distance)), nullptr);
+  FAutoScrolling = true;
+}
+
+void TDBLookupGridGd::StopAutoScroll() {
+  if (FAutoScrolling && HandleAllocated()) KillTimer(Handle(), grid::AutoScrollTimerId);
+  FAutoScrolling = false;
+}
+
+void TDBLookupGridGd::AutoScrollStep() {
+  if (!FTracking || !DataLink()->Active()) {
+    StopAutoScroll();
+    return;
+  }
+  TDataSet* dataSet = DataLink()->DataSet();
+  if (FLastTrackY < 0) {
+    if (FSpecRowSelected) return;
+    FSelecting = true;
+    const int moved = dataSet->MoveBy(-1);
+    FSelecting = false;
+    if (moved == 0 && FSpecRow->Visible())
+      SelectSpecialRow();
+    else if (moved != 0)
+      SelectCurrent();
+  } else {
+    FSelecting = true;
+    const int moved = FSpecRowSelected ? (dataSet->First(), 1) : dataSet->MoveBy(1);
+    FSelecting = false;
+    if (moved != 0) SelectCurrent();
+  }
 }
 
 void TDBLookupGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -474,6 +515,7 @@ void TDBLookupGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     return;
   }
   FTracking = false;
+  StopAutoScroll();
   if (GetCapture() == Handle()) ReleaseCapture();
   if (Y >= (HasTitleRow() ? CellRect(0, 0).Bottom : 0)) SelectRowAt(X, Y);
   if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
@@ -491,6 +533,10 @@ bool TDBLookupGridGd::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mou
 void TDBLookupGridGd::WndProc(TMessage& Message) {
   if (Message.Msg == WM_GETDLGCODE) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return;
+  }
+  if (Message.Msg == WM_TIMER && Message.WParam == grid::AutoScrollTimerId && FAutoScrolling) {
+    AutoScrollStep();
     return;
   }
   TCustomDBGridGd::WndProc(Message);

@@ -99,6 +99,13 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   bool FTracking = false;
 
  private:
+  // While the mouse chooses beyond the top or bottom edge, the choice moves on by itself,
+  // the faster the farther the pointer is: every 200 - 15 x distance ms.
+  void DragSelectAutoScroll(int Y);
+  void StopAutoScroll();
+  void AutoScrollStep();
+  int FLastTrackY = 0;
+  bool FAutoScrolling = false;
   // Moves the list by Distance records from the key's record; the special row above the first.
   void MoveSelection(int Distance, bool ToFirst, bool ToLast);
   void ApplyRowCount();

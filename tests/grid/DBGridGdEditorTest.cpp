@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
+#include "platform/data/DBError.h"
+#include "platform/data/Fields.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/ClipboardText.h"
 #include "tests/support/Snapshot.h"
@@ -340,6 +343,216 @@ TEST_F(GridEditorListTest, APasteIntoAKeyListCellTakesOnlyAnItem) {
   Editor()->SelectAll();
   SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
   EXPECT_EQ(Editor()->Text(), "zz");
+}
+
+TEST_F(GridEditorListTest, AFlatCellWithTwoExtraButtonsAndTheRequiredMark) {
+  Picked->EditButtons()->Add()->SetStyle(ebsEllipsisGd);
+  Picked->EditButtons()->Add()->SetStyle(ebsPlusGd);
+  Picked->SetHighlightRequired(true);
+  int clicks = 0;
+  Picked->EditButtons()->ButtonAt(1)->OnClick = [&](TObject*, bool&) { ++clicks; };
+  Grid->SetFlat(true);
+  Table.FieldByName("name")->SetRequired(true);
+  Table.Edit();
+  Table.FieldByName("name")->Clear();
+  GoTo(Picked);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->ButtonCount(), 3);
+  // From the right edge: button 2, its separator, button 1, its separator, the main button,
+  // its separator; each separator one pixel wide.
+  const int width = Editor()->ClientWidth();
+  int right = width;
+  for (int i = 2; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    TEditButtonControlGd* button = Editor()->ButtonControl(i);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_EQ(button->Left() + button->Width(), right);
+    TShape* separator = Editor()->ButtonSeparator(i);
+    EXPECT_TRUE(separator->Visible());
+    EXPECT_EQ(separator->Width(), 1);
+    EXPECT_EQ(separator->Left(), button->Left() - 1);
+    right = separator->Left();
+  }
+  EXPECT_EQ(Editor()->GetEditRect().Right, width - 2 - (width - right));
+  const TRect last = Editor()->ButtonControl(2)->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  // The red dotted mark along the bottom row of the text area.
+  EXPECT_TRUE(Editor()->RequiredMarkDue());
+  Editor()->Repaint();
+  App.ProcessMessages();
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  SavePicture("cell-buttons-required");
+  const TPoint at = Editor()->ClientToScreen(TPoint{Editor()->GetEditRect().Left + 2, Editor()->ClientHeight() - 1});
+  EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(screen.Get(at.X + 1, at.Y) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(screen.Get(at.X + 2, at.Y) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(GridEditorListTest, BackspaceInAKeyListCellOnlyMovesTheCaret) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->Deselect();
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "one");
+  EXPECT_EQ(Editor()->SelStart(), 2);
+}
+
+TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  GoTo(Name);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekEllipsis);
+  EXPECT_EQ(Editor()->MainButton()->Style(), ebsEllipsisGd);
+  Input.KeyDown(VK_CONTROL);
+  Input.Key(VK_RETURN);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Editor()->Text(), "row1") << "no line break typed";
+}
+
+TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
+  TColumnGd* price = AddColumn("price");
+  price->SetButtonStyle(cbsUpDownGd);
+  price->SetIncrement(1);
+  GoTo(price);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekUpDown);
+  TEditButtonControlGd* button = Editor()->MainButton();
+  Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + 1});
+  App.ProcessMessages();
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 2.5);
+}
+
+TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {
+  TMRUListGd* mru = Name->MRUList();
+  mru->SetActive(true);
+  for (const char* text : {"apple pie", "Apricot", "banana"}) mru->RememberText(text);
+  GoTo(Name);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("ap");
+  ASSERT_TRUE(Editor()->MRUListVisible());
+  EXPECT_EQ(Editor()->MRUListBox()->Items()->Count(), 2) << "in any letter case";
+  SavePicture("cell-recent-texts");
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_FALSE(Editor()->MRUListVisible());
+  Type("b");
+  ASSERT_TRUE(Editor()->MRUListVisible());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->MRUListVisible());
+  EXPECT_EQ(Editor()->Text(), "banana");
+  EXPECT_TRUE(Editor()->Visible()) << "the Enter that chose is not the grid's";
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "banana");
+}
+
+// A grid of songs whose "kind" lookup field shows the name of their type.
+class GridLookupEditTest : public test::HeadlessTest {
+ protected:
+  GridLookupEditTest() {
+    Types.FieldDefs()->Add("tid", ftInteger);
+    Types.FieldDefs()->Add("tname", ftString, 10);
+    Types.CreateDataSet();
+    for (const auto& [id, name] : {std::pair{1, "pop"}, std::pair{2, "jazz"}, std::pair{3, "rock"}}) {
+      Types.Append();
+      Types.FieldByName("tid")->SetAsInteger(id);
+      Types.FieldByName("tname")->SetAsString(name);
+      Types.Post();
+    }
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 300, 200);
+    auto* status = new TIntegerField(Form.get());
+    status->SetFieldName("status");
+    status->SetDataSet(&Songs);
+    auto* kind = new TStringField(Form.get());
+    kind->SetFieldName("kind");
+    kind->SetSize(10);
+    kind->SetFieldKind(fkLookup);
+    kind->SetKeyFields("status");
+    kind->SetLookupDataSet(&Types);
+    kind->SetLookupKeyFields("tid");
+    kind->SetLookupResultField("tname");
+    kind->SetDataSet(&Songs);
+    Songs.Open();
+    Songs.Append();
+    status->SetAsInteger(1);
+    Songs.Post();
+    auto* source = new TDataSource(Form.get());
+    source->SetDataSet(&Songs);
+    Grid = new TDBGridGd(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 300, 200);
+    Grid->Columns()->Add()->SetFieldName("kind");
+    Grid->SetDataSource(source);
+    Form->Show();
+    Grid->SetFocus();
+    App.ProcessMessages();
+  }
+  ~GridLookupEditTest() override { Form.reset(); }
+  void Key(UINT K) { gridtest::PressKey(App, Input, K); }
+  void Open() {
+    Key(VK_F2);
+    Input.KeyDown(VK_MENU);
+    Input.Key(VK_DOWN);
+    Input.KeyUp(VK_MENU);
+    App.ProcessMessages();
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+
+  TMemoryDataSet Types{nullptr};
+  TMemoryDataSet Songs{nullptr};
+  std::unique_ptr<TForm> Form;
+  TDBGridGd* Grid = nullptr;
+  test::TInputDriver Input;
+};
+
+TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
+  Open();
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->EditKind(), iekDataList);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList()->Name(), "DataList");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "jazz");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 2);
+  // Typed text completes to a record's name; a name no record has is refused.
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Input.Type("r");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "rock");
+  Input.Type("x");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "rock");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
+}
+
+TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  Songs.BeforeEdit = [](TDataSet*) { throw EDatabaseError("locked"); };
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  list->SetKeyValue(Variant(3));
+  EXPECT_THROW(Editor()->CloseUp(true), EDatabaseError);
+  EXPECT_EQ(Editor()->Text(), "pop ");
+  Songs.BeforeEdit = nullptr;
+  Songs.Edit();
+  // Even while the editor holds a change (typed earlier), that text is not written.
+  Grid->DataLink()->MarkModified();
+  Grid->DataLink()->UpdateRecord();
+  Songs.Post();
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 1);
 }
 
 }  // namespace

@@ -182,6 +182,46 @@ TEST_F(LookupGridTest, AClickChoosesTheRowUnderIt) {
   EXPECT_TRUE(Grid->SpecRowSelected());
 }
 
+TEST_F(LookupGridTest, ChoosingBeyondTheEdgesMovesOnByItself) {
+  ShowSpecRow();
+  Grid->SetRowCount(4);
+  Grid->SetKeyValue(Variant(1));
+  App.ProcessMessages();
+  const int row = Grid->DataRowHeight();
+  const TPoint inside = test::TInputDriver::ScreenPoint(Grid->Handle(), TPoint{20, row + row / 2});
+  Input.MoveTo(inside);
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  Input.MoveTo(TPoint{inside.X, inside.Y + 5 * row + 10});  // below the grid
+  App.RunFor(2000);
+  const int reached = Grid->KeyValue().AsInteger();
+  EXPECT_GT(reached, 5);
+  Input.MoveTo(TPoint{inside.X, inside.Y - row - 20});  // above it
+  App.RunFor(3000);
+  EXPECT_TRUE(Grid->SpecRowSelected()) << "up through the first record to the special row";
+  Input.Release();
+  App.ProcessMessages();
+  const Variant chosen = Grid->KeyValue();
+  App.RunFor(1000);
+  EXPECT_EQ(Grid->KeyValue(), chosen) << "the release stops it";
+}
+
+TEST_F(LookupGridTest, TheWheelScrollsTheListOneLineBeyondTheRowsShown) {
+  Grid->SetRowCount(4);
+  Grid->SetKeyValue(Variant(1));
+  Grid->SetFocus();
+  App.ProcessMessages();
+  Input.MoveTo(Grid->Handle());
+  Input.Wheel(-1);
+  App.ProcessMessages();
+  EXPECT_EQ(CurrentId(), 5);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1)) << "the wheel scrolls, it does not choose";
+  Input.Wheel(1);
+  App.ProcessMessages();
+  EXPECT_LT(CurrentId(), 5);
+}
+
 TEST_F(LookupGridTest, TheSpecialRowsCellsMoveWithTheirColumns) {
   Grid->Columns()->Add()->SetFieldName("id");
   Grid->Columns()->Add()->SetFieldName("name");

@@ -309,6 +309,37 @@ TEST_F(DBComboBoxGdTest, AResizedListKeepsItsRowsAndWidth) {
   EXPECT_EQ(list->Width(), width);
 }
 
+TEST_F(DBComboBoxGdTest, TheFilterRowsHooksSupplyItemsAndMayRefuseAChoice) {
+  int supplied = 0;
+  Combo->OnSupplyItems = [&](TObject*) {
+    ++supplied;
+    Combo->Items()->SetText("first\nsecond\n");
+    return Combo->Items()->Count();
+  };
+  bool refuse = true;
+  Combo->OnCloseUpQuery = [&](TObject*, bool& Accept) {
+    if (refuse) Accept = false;
+  };
+  Focus();
+  Input.KeyDown(VK_MENU);
+  Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  ASSERT_TRUE(Combo->ListVisible());
+  EXPECT_EQ(supplied, 1);
+  EXPECT_EQ(Combo->PopupList()->Items()->Count(), 2);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Combo->Text(), "") << "the query refused";
+  refuse = false;
+  Input.KeyDown(VK_MENU);
+  Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Combo->Text(), "first");
+  EXPECT_EQ(supplied, 1) << "asked only while Items is empty";
+}
+
 TEST_F(DBComboBoxGdTest, AKeyedComboWithItsListOpen) {
   Keys("北京\n上海\n广州\n深圳\n", "BJ\nSH\nGZ\nSZ\n");
   Table.Edit();
