@@ -2054,8 +2054,9 @@ class TSTColumnFilterGd : public TPersistent {
     FDropDownWidth = Width;
     FDropDownRows = Rows;
   }
-  // The sorted distinct values of the list field (read once after the list changed).
-  const std::vector<std::string>* ValueList();
+  // The sorted distinct values of the list field in the ListSource's data set (made on first
+  // use; none while the grid or the list is inactive or the list lacks the field).
+  TStrings* ValueList();
 
  private:
   TField* GridField() const;
@@ -2071,7 +2072,7 @@ class TSTColumnFilterGd : public TPersistent {
   std::string FListField;
   int FDropDownWidth = 0;
   int FDropDownRows = 0;
-  std::unique_ptr<std::vector<std::string>> FValueList;
+  std::shared_ptr<TDatasetFieldValueListGd> FValueList;
 };
 
 // The filter row's editor: the data-aware combo box in place of the grid, its text one pixel

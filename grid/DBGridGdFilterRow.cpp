@@ -4,7 +4,6 @@
 // OnApplyFilter or the data service.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "grid/DBGridGd.h"
 #include "platform/gdi/Colors.h"
@@ -238,27 +237,18 @@ std::string TSTColumnFilterGd::ExpressionAsText() const {
   return text;
 }
 
-const std::vector<std::string>* TSTColumnFilterGd::ValueList() {
+TStrings* TSTColumnFilterGd::ValueList() {
   TCustomDBGridGd* grid = FColumn ? FColumn->Grid() : nullptr;
   TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
-  if (!grid || !grid->DataLink()->Active() || !list || !list->Active()) return nullptr;
-  TField* field = list->FindField(FListField.empty() ? FColumn->FieldName() : FListField);
-  if (!field) return nullptr;
-  // Read afresh for each drop-down: the distinct texts in order, the list's record kept.
-  std::set<std::string> values;
-  list->DisableControls();
-  const TBookmark saved = list->Bookmark();
-  try {
-    for (list->First(); !list->Eof(); list->Next())
-      if (!field->IsNull()) values.insert(field->AsString());
-    list->SetBookmark(saved);
-  } catch (...) {
-    list->EnableControls();
-    throw;
+  if (!FValueList) {
+    if (!grid || !grid->DataLink()->Active() || !list || !list->Active()) return nullptr;
+    const std::string fieldName = FListField.empty() ? FColumn->FieldName() : FListField;
+    if (!list->FindField(fieldName)) return nullptr;
+    FValueList = std::make_shared<TDatasetFieldValueListGd>();
+    FValueList->ChangeFieldName(fieldName);
+    FValueList->ChangeDataSet(list);
   }
-  list->EnableControls();
-  FValueList = std::make_unique<std::vector<std::string>>(values.begin(), values.end());
-  return FValueList.get();
+  return FValueList->GetValues();
 }
 
 TSTColumnFilterGd* TColumnGd::STFilter() const {
@@ -443,8 +433,7 @@ int TCustomDBGridGd::FilterEditorNeedItems() {
   TStrings* items = editor->Items();
   items->BeginUpdate();
   items->Clear();
-  if (const std::vector<std::string>* values = column->STFilter()->ValueList())
-    for (const std::string& value : *values) items->Add(value);
+  if (TStrings* values = column->STFilter()->ValueList()) items->Assign(values);
   for (int number = EntryIsNull; number <= EntryClearFilters; ++number) items->Insert(0, FilterEntryText(number));
   int special = EntryClearFilters;
   if (FOptionsGd.Contains(dghAutoSortMarking) && column->Title()->TitleButton()) {
