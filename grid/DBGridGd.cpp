@@ -612,6 +612,7 @@ static const classes::TPublished<TColumnGd, TCollectionItem> ColumnGdInfo([](aut
   p.Object("Footer", &C::Footer, &C::SetFooter);
   p.Object("Footers", &C::Footers, &C::SetFooters);
   p.Object("DropDownBox", &C::DropDownBox, &C::SetDropDownBox);
+  p.Object("STFilter", &C::STFilter, &C::SetSTFilter);
 });
 static const classes::TPublished<TColumnFootersGd, TCollection> ColumnFootersGdInfo;
 static const classes::TPublished<TDBGridColumnGd, TColumnGd> DBGridColumnGdInfo;
@@ -670,6 +671,8 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.Object("SumList", &G::SumList, &G::SetSumList);
   p.Object("VertScrollBar", &G::VertScrollBar, &G::SetVertScrollBar);
   p.Object("HorzScrollBar", &G::HorzScrollBar, &G::SetHorzScrollBar);
+  p.Object("STFilter", &G::STFilter, &G::SetSTFilter);
+  p.Event("OnApplyFilter", &G::OnApplyFilter);
   p.Event("OnDrawColumnCell", &G::OnDrawColumnCell);
   p.Event("OnDrawDataCell", &G::OnDrawDataCell);
   p.Event("OnGetCellParams", &G::OnGetCellParams);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "grid/DBGridGd.h"
+#include "platform/classes/TypeInfo.h"
 #include "platform/gdi/Colors.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
@@ -651,3 +652,19 @@ bool TCustomDBGridGd::EnterFilterRowByKey(WORD Key, TShiftState Shift) {
   ShowFilterEditor(dataCol);
   return true;
 }
+
+// ---- published properties ----
+
+static const classes::TPublished<TSTDBGridGdFilter, TPersistent> STDBGridGdFilterInfo([](auto& p) {
+  using F = TSTDBGridGdFilter;
+  p.Bool("Local", &F::Local, &F::SetLocal).Default(false);
+  p.Bool("Visible", &F::Visible, &F::SetVisible).Default(false);
+});
+static const classes::TPublished<TSTColumnFilterGd, TPersistent> STColumnFilterGdInfo([](auto& p) {
+  using F = TSTColumnFilterGd;
+  p.String("DataField", &F::DataField, &F::SetDataField);
+  p.String("KeyField", &F::KeyField, &F::SetKeyField);
+  p.String("ListField", &F::ListField, &F::SetListField);
+  p.Component("ListSource", &F::ListSource, &F::SetListSource);
+  p.Bool("Visible", &F::Visible, &F::SetVisible).Default(true);
+});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "grid/DBGridGd.h"
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
@@ -381,6 +382,35 @@ TEST_F(DBGridGdFilterRowTest, TheFilterRowShowsBlueTextOnTheLightenedFixedColour
   // The drop-down opens 100 pixels wide (at least the editor's width) with all ten entries.
   EXPECT_EQ(list.Width(), std::max(100, editor->Width()));
   EXPECT_EQ(editor->PopupList()->Items()->Count(), 10);
+}
+
+TEST_F(DBGridGdFilterRowTest, AWindowDefinitionSetsTheFilterRowAndColumnFilters) {
+  auto* grid = new TDBGridGd(Form.get());
+  grid->SetName("Grid");
+  grid->SetParent(Form.get());
+  ReadComponentText(grid, R"(object Grid: TDBGridGd
+  STFilter.Visible = True
+  STFilter.Local = True
+  Columns = <
+    item
+      FieldName = 'id'
+      STFilter.Visible = False
+    end
+    item
+      FieldName = 'name'
+      STFilter.KeyField = 'code'
+      STFilter.ListField = 'name'
+    end>
+end
+)");
+  EXPECT_TRUE(grid->STFilter()->Visible());
+  EXPECT_TRUE(grid->STFilter()->Local());
+  EXPECT_FALSE(grid->Columns()->Items(0)->STFilter()->Visible());
+  EXPECT_EQ(grid->Columns()->Items(1)->STFilter()->KeyField(), "code");
+  // A copy of the columns keeps their filters' settings.
+  Grid->Columns()->Assign(grid->Columns());
+  EXPECT_FALSE(Grid->Columns()->Items(0)->STFilter()->Visible());
+  EXPECT_EQ(Grid->Columns()->Items(1)->STFilter()->ListField(), "name");
 }
 
 }  // namespace
