@@ -1674,8 +1674,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   // Passes the selected bookmarks (or the dragged one) to MoveRecords.
   virtual bool MoveSelectedRecords(int ToRecNo, int TreeLevel, bool CheckOnly);
   virtual bool MoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel, bool CheckOnly);
-  // The mover used without OnMoveRecords: this program has no data-set adapter that moves
-  // records, so it refuses every drop.
+  // The mover used without OnMoveRecords: the data service's, which asks the data set's adapter
+  // (this program registers none, so every drop is refused).
   virtual bool DefaultMoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel,
                                   bool CheckOnly);
 

@@ -873,7 +873,9 @@ void TCustomDBGridGd::CMCancelMode(TMessage& Message) {
 
 void TCustomDBGridGd::SortMarkingChanged() {
   FSortMarkingPending = false;
-  if (FOptionsGd.Contains(dghAutoSortMarking) && OnSortMarkingChanged) OnSortMarkingChanged(this);
+  if (!FOptionsGd.Contains(dghAutoSortMarking)) return;
+  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  else DBGridGdDataService()->ApplySorting(this);
 }
 
 void TCustomDBGridGd::DoExit() {
@@ -1170,7 +1172,10 @@ bool TCustomDBGridGd::MoveRecords(const std::vector<TBookmark>& BookmarkList, in
   return DefaultMoveRecords(BookmarkList, ToRecNo, TreeLevel, CheckOnly);
 }
 
-bool TCustomDBGridGd::DefaultMoveRecords(const std::vector<TBookmark>&, int, int, bool) { return false; }
+bool TCustomDBGridGd::DefaultMoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel,
+                                         bool CheckOnly) {
+  return DBGridGdDataService()->MoveRecords(this, BookmarkList, ToRecNo, TreeLevel, CheckOnly);
+}
 
 // ---- clipboard keys ----
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grid/DBGridGd.h"
 #include "platform/classes/Filer.h"
@@ -231,6 +232,25 @@ TEST_F(DBGridGdFilterRowTest, ChoosingSpecialEntries) {
   EXPECT_FALSE(Grid->FilterRowMode());
   EXPECT_EQ(Filter("name")->ExpressionStr(), "");
   EXPECT_EQ(Filter("id")->ExpressionStr(), "");
+}
+
+TEST_F(DBGridGdFilterRowTest, ASortEntryMarksOnlyThisColumnAndAppliesTheSortingThroughTheDataService) {
+  GiveNamesAList();
+  Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghAutoSortMarking});
+  Column("name")->Title()->SetTitleButton(true);
+  Column("id")->Title()->SetSortMarker(smUpGd);
+  std::vector<TCustomDBGridGd*> sorted;
+  DBGridGdDataService()->OnApplySorting = [&](TCustomDBGridGd* G) { sorted.push_back(G); };
+  ClickFilterCell("name");
+  DropDown();
+  Choose("(正向排序)");
+  DBGridGdDataService()->OnApplySorting = nullptr;
+  EXPECT_EQ(Column("name")->Title()->SortMarker(), smDownGd);
+  EXPECT_EQ(Column("id")->Title()->SortMarker(), smNoneGd);
+  ASSERT_EQ(sorted.size(), 1u);
+  EXPECT_EQ(sorted[0], Grid);
+  // The text is not the sort entry's.
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "");
 }
 
 TEST_F(DBGridGdFilterRowTest, ADropDownResizedOpensAtItsNewSizeNextTime) {
