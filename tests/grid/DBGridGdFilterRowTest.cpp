@@ -12,6 +12,7 @@
 #include "grid/DBGridGd.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
 #include "tests/grid/GridFixture.h"
@@ -321,6 +322,28 @@ TEST_F(DBGridGdFilterRowTest, KeysMoveAlongTheRowAndDownLeavesIt) {
   EXPECT_FALSE(Grid->FilterEditor()->Visible());
   EXPECT_EQ(GetFocus(), Grid->Handle());
   EXPECT_EQ(Grid->SelectedIndex(), Grid->Columns()->Count() - 1);
+}
+
+TEST_F(DBGridGdFilterRowTest, LeavingForAnotherControlIsTheGridsExitAndSwitchingTheRowOffLeavesIt) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 200, 50, 20);
+  int gridExits = 0;
+  Grid->OnExit = [&](TObject*) { ++gridExits; };
+  ClickFilterCell("name");
+  ASSERT_EQ(GetFocus(), Grid->FilterEditor()->Handle());
+  other->SetFocus();
+  App.ProcessMessages();
+  EXPECT_EQ(gridExits, 1);
+  Grid->SetFocus();
+  App.ProcessMessages();
+  // The focus coming back goes on to the editor of the row still edited.
+  EXPECT_EQ(GetFocus(), Grid->FilterEditor()->Handle());
+  Grid->STFilter()->SetVisible(false);
+  App.ProcessMessages();
+  EXPECT_FALSE(Grid->FilterRowMode());
+  EXPECT_FALSE(Grid->FilterEditor()->Visible());
+  EXPECT_EQ(Grid->TitleOffset(), 1);
 }
 
 TEST_F(DBGridGdFilterRowTest, TabIsLeftToTheFormWithoutGridTabs) {
