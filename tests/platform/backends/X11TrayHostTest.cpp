@@ -207,9 +207,11 @@ TEST_F(X11TrayHostTest, TheIconAsksForASquareAtTheTraysHeight) {
   EXPECT_TRUE(WaitUntil([&] { return tray.SizeHints(icon) == std::vector<int>{28, 28, 28, 28}; }))
       << "the hints name a square of the tray's height";
   EXPECT_TRUE(WaitUntil([&] { return tray.Size(icon) == TSize(28, 28); })) << "and the window takes it";
-  auto rect = Host->IconRect(Owner, kIconId);
-  ASSERT_TRUE(rect);
-  EXPECT_EQ(rect->Width(), 28);
+  // The host hears of its new size a moment after the tray gives it.
+  EXPECT_TRUE(WaitUntil([&] {
+    auto rect = Host->IconRect(Owner, kIconId);
+    return rect && rect->Width() == 28;
+  })) << "the host knows the icon's new size";
 }
 
 TEST_F(X11TrayHostTest, TheIconAsksForTheUsualPanelSizeBeforeItDocks) {
