@@ -116,6 +116,16 @@ class DBControlsTest : public test::HeadlessTest, public ::testing::WithParamInt
     combo->SetDataField(Column);
     return combo;
   }
+  // A list combo under the box whose items store Values.
+  TFcDBComboBox* AddValueCombo(const std::string& Column, const std::string& Items, std::initializer_list<const char*> Values) {
+    TFcDBComboBox* combo = Add<TFcDBComboBox>(4, 240, 80, Column);
+    combo->SetStyle(csDropDownList);
+    combo->Items()->SetCommaText(Items);
+    TStringList values;
+    for (const char* v : Values) values.Add(v);
+    combo->SetValues(&values);
+    return combo;
+  }
   // The parameter box: every editor of the task row, as the main window lays them out.
   void BuildParameterBox() {
     Form.SetBorderStyle(bsNone);
@@ -399,12 +409,7 @@ TEST_P(DBControlsTest, ACharacterTheFieldRefusesBeeps) {
 // ---- combo box ----
 
 TEST_P(DBControlsTest, TheComboShowsTheItemOfTheValueAndThePostWritesTheChoice) {
-  TFcDBComboBox* combo = Add<TFcDBComboBox>(4, 240, 80, "num");
-  combo->SetStyle(csDropDownList);
-  combo->Items()->SetCommaText("one,two");
-  TStringList values;
-  values.SetCommaText("1,2");
-  combo->SetValues(&values);
+  TFcDBComboBox* combo = AddValueCombo("num", "one,two", {"1", "2"});
   EXPECT_EQ(combo->ItemIndex(), 1);
   Focus(combo);
   Key(VK_UP);
@@ -459,13 +464,7 @@ TEST_P(DBControlsTest, EscInTheComboRestoresWhenClosedAndOnlyClosesWhenOpen) {
 }
 
 TEST_P(DBControlsTest, AnEmptyValuesEntryStoresAnEmptyText) {
-  TFcDBComboBox* combo = Add<TFcDBComboBox>(4, 240, 80, "week");
-  combo->SetStyle(csDropDownList);
-  combo->Items()->SetCommaText("weekdays,none");
-  TStringList values;
-  values.Add("1 2 3 4 5");
-  values.Add("");
-  combo->SetValues(&values);
+  TFcDBComboBox* combo = AddValueCombo("week", "weekdays,none", {"1 2 3 4 5", ""});
   EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(combo->GetItemValue(1), "none");
   Focus(combo);
