@@ -30,7 +30,7 @@ void TFcDBButtonEdit::SetFrameVisible(bool Value) {
 void TFcDBButtonEdit::ResizeButtons() {
   TFcEditButtonPart<TFcDBEdit>::ResizeButtons();
   if (HasState(csLoading) || HasState(csReading) || !Parent() || Parent()->ClassName() != "TDBCtrlPanel") return;
-  const bool rtl = UseRightToLeftAlignment();
+  const bool rtl = DBUseRightToLeftAlignment(this, Field());
   if (!rtl && !FrameVisible()) return;
   TFcButtonPair* pair = ButtonPair();
   const int left = rtl ? 0 : Width() - pair->Width() - 2;
