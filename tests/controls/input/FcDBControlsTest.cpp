@@ -3,7 +3,9 @@
 // schema. The form is shaped as the main window's parameter box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "controls/input/FcDBBnEd.h"
 #include "controls/input/FcDBChk.h"
@@ -517,6 +519,64 @@ TEST_P(DBControlsMemoryTest, AReadOnlyLinkHidesTheButtons) {
   TRect text;
   Week->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
   EXPECT_GE(text.Right, Week->ClientWidth() - 4);
+}
+
+
+// ---- pictures ----
+
+// The pixels of Area of a window picture, row by row.
+std::vector<uint32_t> PixelsOf(const gdi::TSurface& Picture, TRect Area) {
+  std::vector<uint32_t> out;
+  for (int y = Area.Top; y < Area.Bottom; ++y)
+    for (int x = Area.Left; x < Area.Right; ++x) out.push_back(Picture.Get(x, y));
+  return out;
+}
+bool Plain(const gdi::TSurface& Picture, TRect Area) {
+  const std::vector<uint32_t> pixels = PixelsOf(Picture, Area);
+  return std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
+}
+
+// The box on one bound row, then with read-only links (OSTROVEL_WINDOW_PNGS=<folder> keeps
+// both pictures there for a look).
+TEST_P(DBControlsMemoryTest, TheParameterBoxShowsOneRow) {
+  // A box with NullAsUnchecked off shows a null field grayed.
+  Data->Edit();
+  Field("befrom")->Clear();
+  Data->Post();
+  BeFrom->SetNullAsUnchecked(false);
+  BeFrom->DataLink()->Reset();
+  App.RunFor(100);
+  const gdi::TSurface bound = App.Presenter().Snapshot(Form.Handle());
+  if (const char* dir = getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(bound, std::string(dir) + "/db-parameter-box.png");
+  auto glyph = [](TFcDBCheckBox* Box) {
+    TRect r = Box->GlyphRect();
+    OffsetRect(&r, Box->Left(), Box->Top());
+    return r;
+  };
+  // Checked, unchecked and grayed glyphs differ from each other.
+  EXPECT_EQ(BeFrom->State(), fc::cbGrayed);
+  EXPECT_NE(PixelsOf(bound, glyph(Use)), PixelsOf(bound, glyph(MorePlay)));
+  EXPECT_NE(PixelsOf(bound, glyph(BeFrom)), PixelsOf(bound, glyph(MorePlay)));
+  EXPECT_NE(PixelsOf(bound, glyph(BeFrom)), PixelsOf(bound, glyph(Use)));
+  // The lookup glyphs of the button edits and the combos' arrows.
+  auto rightEnd = [](TControl* Control) {
+    return TRect{Control->Left() + Control->Width() - 20, Control->Top() + 3, Control->Left() + Control->Width() - 3,
+                 Control->Top() + Control->Height() - 3};
+  };
+  for (TControl* control : std::initializer_list<TControl*>{Week, Prelude, Bew, Num})
+    EXPECT_FALSE(Plain(bound, rightEnd(control))) << control->Name();
+
+  for (TFcDBCheckBox* box : {Use, MorePlay, BeFrom}) box->SetReadOnly(true);
+  for (TFcDBComboBox* combo : {Bew, Num}) combo->SetReadOnly(true);
+  for (TFcDBButtonEdit* edit : {Week, Prelude}) edit->SetReadOnly(true);
+  App.RunFor(100);
+  const gdi::TSurface readOnly = App.Presenter().Snapshot(Form.Handle());
+  if (const char* dir = getenv("OSTROVEL_WINDOW_PNGS"))
+    test::SavePng(readOnly, std::string(dir) + "/db-parameter-box-read-only.png");
+  // Read-only links take the buttons and arrows out of view; the boxes keep their states.
+  for (TControl* control : std::initializer_list<TControl*>{Week, Prelude, Bew, Num})
+    EXPECT_TRUE(Plain(readOnly, rightEnd(control))) << control->Name();
+  for (TFcDBCheckBox* box : {Use, MorePlay, BeFrom}) EXPECT_EQ(PixelsOf(readOnly, glyph(box)), PixelsOf(bound, glyph(box)));
 }
 
 }  // namespace
