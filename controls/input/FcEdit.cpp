@@ -611,13 +611,28 @@ const classes::TEnumInfo& EnumInfo(TFcDTEditType) {
   return info;
 }
 
-TFcDateTimeEdit::TFcDateTimeEdit(TComponent* AOwner) : TFcCustomEdit(AOwner) { ShowValue(); }
+namespace fc {
 
-std::string TFcDateTimeEdit::ValueText(TDateTime Value) const {
-  std::string format = FFormat;
-  if (format.empty()) format = FEditType == etTime ? FormatSettings().LongTimeFormat : FormatSettings().ShortDateFormat;
+std::string DateTimeEditText(TFcDTEditType Type, const std::string& Format, TDateTime Value) {
+  std::string format = Format;
+  if (format.empty()) format = Type == etTime ? FormatSettings().LongTimeFormat : FormatSettings().ShortDateFormat;
   return FormatDateTime(format, Value);
 }
+
+bool ReadDateTimeEditText(TFcDTEditType Type, const std::string& Text, TDateTime& Result) {
+  return Type == etTime ? TryStrToTime(Text, Result) : TryStrToDate(Text, Result);
+}
+
+TDateTime WithEditedPart(TFcDTEditType Type, TDateTime Value, TDateTime Edited) {
+  // Composed as the platform encodes date-times, also before the date origin (negative values).
+  return Type == etTime ? ComposeDateTime(Value, Edited) : ComposeDateTime(Edited, Value);
+}
+
+}  // namespace fc
+
+TFcDateTimeEdit::TFcDateTimeEdit(TComponent* AOwner) : TFcCustomEdit(AOwner) { ShowValue(); }
+
+std::string TFcDateTimeEdit::ValueText(TDateTime Value) const { return fc::DateTimeEditText(FEditType, FFormat, Value); }
 
 void TFcDateTimeEdit::ShowValue() {
   const std::string text = ValueText(FValue);
@@ -658,9 +673,8 @@ void TFcDateTimeEdit::Loaded() {
 void TFcDateTimeEdit::AcceptText() {
   TDateTime value;
   const std::string text = Text();
-  const bool read = FEditType == etTime ? TryStrToTime(text, value) : TryStrToDate(text, value);
-  if (read && text != ValueText(FValue)) {
-    SetValue(FEditType == etTime ? TDateTime(DateOf(FValue) + TimeOf(value)) : TDateTime(DateOf(value) + TimeOf(FValue)));
+  if (fc::ReadDateTimeEditText(FEditType, text, value) && text != ValueText(FValue)) {
+    SetValue(fc::WithEditedPart(FEditType, FValue, value));
   } else {
     ShowValue();
   }

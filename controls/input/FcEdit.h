@@ -220,6 +220,16 @@ enum TFcDTEditType { etDate, etTime };
 const classes::TEnumInfo& EnumInfo(TFcDTEditType);
 using TFcDateTimeChangeEvent = std::function<void(TObject* Sender, TDateTime DateTime)>;
 
+// The date-time model the plain and the data-aware date-time edits share.
+namespace fc {
+// Value as the edit shows it: in Format, else the locale's long time (etTime) or short date.
+std::string DateTimeEditText(TFcDTEditType Type, const std::string& Format, TDateTime Value);
+// Reads Text as a time of day (etTime) or a date; false when it does not read as one.
+bool ReadDateTimeEditText(TFcDTEditType Type, const std::string& Text, TDateTime& Result);
+// Value with the part the edit shows (its time of day, or its date) taken from Edited.
+TDateTime WithEditedPart(TFcDTEditType Type, TDateTime Value, TDateTime Edited);
+}  // namespace fc
+
 // A framed edit holding one date-time value shown in Format (a date with etDate, a time of
 // day with etTime). Up and Down step it by a day or a second; text typed into it is taken
 // when it loses the focus or Enter is pressed, and refused (the value shown again) when it

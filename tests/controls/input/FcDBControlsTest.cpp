@@ -522,6 +522,55 @@ TEST_P(DBControlsMemoryTest, AReadOnlyLinkHidesTheButtons) {
 }
 
 
+// ---- date-time edit ----
+
+TEST_P(DBControlsMemoryTest, ATimeEditReplacesOnlyTheTimeAndADateEditOnlyTheDate) {
+  Data->Edit();
+  Field("stamp")->SetAsDateTime(EncodeDate(2024, 5, 1) + EncodeTime(8, 0, 0, 0));
+  Data->Post();
+  TFcDBDateTimeEdit* time = AddDateTime(4, 240, "stamp", false);
+  TFcDBDateTimeEdit* date = AddDateTime(100, 240, "stamp", true);
+  EXPECT_EQ(time->Text(), "08:00:00");
+  Focus(time);
+  time->SelectAll();
+  Type("09:30:00");
+  EXPECT_EQ(Data->State(), dsEdit);
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", Field("stamp")->AsDateTime()), "2024-05-01 09:30");
+  Focus(date);
+  date->SelectAll();
+  Type(FormatDateTime("ddddd", EncodeDate(2024, 5, 3)));
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", Field("stamp")->AsDateTime()), "2024-05-03 09:30");
+}
+
+TEST_P(DBControlsTest, AnEmptiedTimeEditPostsNoValue) {
+  Focus(PTime);
+  PTime->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_EQ(PTime->Text(), "");
+  Focus(Other);
+  Data->Post();
+  EXPECT_TRUE(Field("ptime")->IsNull());
+}
+
+TEST_P(DBControlsTest, PageUpStepsAnHourOnlyWhileTheDataSetCanEdit) {
+  Focus(EndTime);
+  Source.SetAutoEdit(false);
+  Key(VK_PRIOR);
+  EXPECT_EQ(EndTime->Text(), "18:00:00");
+  Source.SetAutoEdit(true);
+  Key(VK_PRIOR);
+  EXPECT_EQ(EndTime->Text(), "19:00:00");
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Field("endtime")->AsDateTime()), "19:00:00");
+  // A closed dataset: nothing to step.
+  Data->Close();
+  Key(VK_PRIOR);
+  EXPECT_EQ(EndTime->Text(), "");
+  EXPECT_EQ(EndTime->Value().Value, 0);
+}
+
 // ---- pictures ----
 
 // The pixels of Area of a window picture, row by row.
