@@ -618,6 +618,7 @@ TEST_P(DBControlsMemoryTest, TheParameterBoxShowsOneRow) {
   for (TFcDBCheckBox* box : {Use, MorePlay, BeFrom}) box->SetReadOnly(true);
   for (TFcDBComboBox* combo : {Bew, Num}) combo->SetReadOnly(true);
   for (TFcDBButtonEdit* edit : {Week, Prelude}) edit->SetReadOnly(true);
+  for (TFcDBDateTimeEdit* edit : {PTime, StarTime, EndTime, StarDate, EndDate}) edit->SetReadOnly(true);
   App.RunFor(100);
   const gdi::TSurface readOnly = App.Presenter().Snapshot(Form.Handle());
   if (const char* dir = getenv("OSTROVEL_WINDOW_PNGS"))
