@@ -1,8 +1,8 @@
 # make run   installs what is missing, builds, prepares the runtime files (VN.dll and a starting
 #            config.ini, when they are absent) and starts the player
 # make test  installs what is missing, builds with sanitizers and runs every test
-# make tsan  builds the tests of the threaded parts (backends, shell, media) with
-#            ThreadSanitizer and runs them
+# make tsan  builds the tests of the threaded parts (backends, shell, media, and the shell
+#            controls with their folder watcher) with ThreadSanitizer and runs them
 # make bench builds and runs the benchmarks
 # WERROR=ON (as CI does) makes every warning of our code an error.
 JOBS ?= $(shell nproc)
@@ -11,7 +11,7 @@ BUILD := build
 TEST_BUILD ?= build-test
 TSAN_BUILD := build-tsan
 BENCH_BUILD := build-bench
-TSAN_TESTS := platform/backends platform/shell platform/media
+TSAN_TESTS := platform/backends platform/shell platform/media controls/shell
 
 .PHONY: setup build run test tsan bench clean
 

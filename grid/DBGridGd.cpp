@@ -227,9 +227,15 @@ void TCustomDBGridGd::SetFooterRowCount(int Value) {
 }
 
 void TCustomDBGridGd::SetFooterColor(TColor Value) {
+  if (!HasState(csLoading)) SetParentColor(false);
   if (Value == FFooterColor) return;
   FFooterColor = Value;
   InvalidateFooters();
+}
+
+void TCustomDBGridGd::SetFooterFont(TFont* Value) {
+  FFooterFont->Assign(Value);
+  if (FFooterRowCount > 0) LayoutChanged();
 }
 
 void TCustomDBGridGd::SetTitleFont(TFont* Value) {
@@ -251,6 +257,15 @@ void TCustomDBGridGd::CMParentFontChanged(TMessage& Message) {
     ~TReset() { Flag = false; }
   } reset{FTitleFontFromParent};
   FTitleFont->Assign(Font());
+  FFooterFont->Assign(Font());
+  LayoutChanged();
+}
+
+void TCustomDBGridGd::CMParentColorChanged(TMessage& Message) {
+  TCustomGrid::CMParentColorChanged(Message);
+  if (!ParentColor()) return;
+  FFooterColor = Color();
+  InvalidateFooters();
 }
 
 void TCustomDBGridGd::CMFontChanged(TMessage& Message) {
@@ -444,7 +459,26 @@ void TCustomDBGridGd::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (Message.Msg == WM_KILLFOCUS && FSortMarkingPending) SortMarkingChanged();
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      FOptions.Contains(dgMultiSelect) && !HasState(csDesigning)) {
+    // The press selects as usual; a drag starts only when the press was on a selected cell
+    // and the mouse moves on.
+    SetDragMode(dmManual);
+    FAutoDragPossible = true;
+    struct TRestore {
+      TCustomDBGridGd* Grid;
+      ~TRestore() {
+        Grid->SetDragMode(dmAutomatic);
+        Grid->FAutoDragPossible = false;
+      }
+    } restore{this};
+    TCustomGrid::WndProc(Message);
+    return;
+  }
   TCustomGrid::WndProc(Message);
+  // Selected cells are drawn in other colours while the grid has no focus.
+  if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && FSelection) FSelection->InvalidateSelection();
 }
 
 void TCustomDBGridGd::WMSize(TMessage& Message) {

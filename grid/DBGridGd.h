@@ -757,6 +757,7 @@ class TGridDataLinkGd : public TDataLink {
   int FieldMapCapacity() const { return FFieldMapCapacity; }
   bool UsesDefaultFields() const;
   void MarkModified() { FEditorHoldsModification = true; }
+  bool EditorHoldsModification() const { return FEditorHoldsModification; }
   void Reset();
   bool MapFromColumns() const { return FMapFromColumns; }
   void SetMapFromColumns(bool Value) { FMapFromColumns = Value; }
@@ -900,6 +901,9 @@ class TDBGridGdSelection {
   void RefreshSelectionKind();
   void DataLinkSwitched(bool Active);
   TGridRect SelectionScreenRect();
+  // Repaints the selected cells and the current row, so that they show whether the grid has
+  // the focus.
+  virtual void InvalidateSelection();
   virtual void SelectionChanged();
 
  private:
@@ -1103,7 +1107,7 @@ class TCustomDBGridGd : public TCustomGrid {
   TColor FooterColor() const { return FFooterColor; }
   void SetFooterColor(TColor Value);
   TFont* FooterFont() const { return FFooterFont.get(); }
-  void SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+  void SetFooterFont(TFont* Value);
   TFont* TitleFont() const { return FTitleFont.get(); }
   void SetTitleFont(TFont* Value);
   bool Flat() const { return FFlat; }
@@ -1214,6 +1218,9 @@ class TCustomDBGridGd : public TCustomGrid {
   // The header tree of the titles (built while UseMultiTitle is on) and its leaf per column.
   THeadTreeNode* HeadTree() const { return FHeadTree.get(); }
   THeadTreeNode* LeafOfColumn(int Index) const;
+  // The top of the column's own caption level in the title row (client coordinates): below
+  // the group cells of the multi-title header, else the top of the title cell.
+  int TitleLeafTop(int DataCol);
   // The columns sorted by their sort markers, in SortIndex order.
   const TColumnsGdList& SortMarkedColumns() const { return FSortMarkedColumns; }
 
@@ -1299,6 +1306,10 @@ class TCustomDBGridGd : public TCustomGrid {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  // Leaving the grid drops a new record nobody touched (dgCancelOnExit), else writes the
+  // editor back; a failed write keeps the focus in the grid.
+  void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WMVScroll(TMessage& Message) override;
   virtual void CellClick(TColumnGd* Column);
@@ -1314,8 +1325,10 @@ class TCustomDBGridGd : public TCustomGrid {
   void WMSize(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMFontChanged(TMessage& Message) override;
-  // The titles follow the parent's font too while the grid does.
+  // The titles and footers follow the parent's font too while the grid does.
   void CMParentFontChanged(TMessage& Message) override;
+  // The footers follow the parent's colour while the grid does.
+  void CMParentColorChanged(TMessage& Message) override;
 
  private:
   void TitleFontChanged();
@@ -1488,6 +1501,8 @@ class TCustomDBGridGd : public TCustomGrid {
   void MouseDownOnData(TMouseButton Button, TShiftState Shift, TGridCoord Cell);
   void TrackSelection(TShiftState Shift, int X, int Y);
   void EndTitlePress();
+  // Ends a title press, a tracking drag, a pending drag and a frozen column's sizing line.
+  void CancelMouseModes();
   void CancelTracking();
   // The client rectangle of the data rows and columns on screen.
   TRect DataArea();
@@ -1500,6 +1515,12 @@ class TCustomDBGridGd : public TCustomGrid {
   TPoint FPrevMousePoint;
   bool FTitlePressed = false;
   bool FRightTitlePressed = false;
+  // Title releases with Ctrl marked the sort order; the sort applies once Ctrl is released.
+  bool FSortMarkingPending = false;
+  // A left press of an automatically dragged multi-select grid is being handled: a press on a
+  // selected cell waits for the next move to start a drag (FPendingDrag).
+  bool FAutoDragPossible = false;
+  bool FPendingDrag = false;
   bool FRowTracking = false;
   bool FCellTracking = false;
   bool FAnchorSet = false;
@@ -1541,6 +1562,8 @@ class TCustomDBGridGd : public TCustomGrid {
 
  private:
   void AutoScrollTick();
+  // A tick of a column-selection drag beside the data: one column on, the selection with it.
+  void ColumnSelectScrollTick();
   // The track position of a thumb code: from the external bar, else the grid's own.
   int ScrollTrackPos(int Bar);
   bool FIgnoreThumbRelease = false;
@@ -1556,6 +1579,10 @@ class TCustomDBGridGd : public TCustomGrid {
   // The grid column whose right border (in the title row) sizes a frozen column, -1 for none.
   int FrozenSizingCol(int X, int Y);
   // Whether X, Y lies where a press starts a column selection (the lowest pixels of a title).
+  // The cursor over a client point: the split cursor at a frozen column's border, the grid's
+  // row- and column-selection cursors where a press selects rows or columns; none elsewhere.
+  HCURSOR GridCursorAt(int X, int Y);
+  void WMSetCursor(TMessage& Message) override;
   bool OverColumnSelectZone(int X, int Y);
 
  protected:
@@ -1575,7 +1602,8 @@ class TCustomDBGridGd : public TCustomGrid {
  public:
   // Whether the edit action may run now (the grid's state and EditActions allow it).
   virtual bool CanEditAction(TDBGridGdEditAction Action);
-  // Runs the edit action through grid::EditActionProc (nothing while none is set).
+  // Runs the edit action through grid::EditActionProc; while none is set only the deletion of
+  // selected records runs, after the grid's question.
   virtual void ExecuteEditAction(TDBGridGdEditAction Action);
 
   // ---- the flat border: a one-pixel sunken frame the grid paints itself ----

@@ -12,6 +12,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/os/Clipboard.h"
+#include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Timers.h"
 #include "platform/rtl/Strings.h"
@@ -426,10 +427,8 @@ void TCustomDBGridGd::KeyDownWithCtrl(WORD& Key, TShiftState Shift) {
     case VK_LEFT: SelectDataColumn(0, 1, false); break;
     case VK_RIGHT: SelectDataColumn(ColCount() - FIndicatorOffset - 1, -1, false); break;
     case VK_DELETE:
-      if (FEditActions.Contains(geaDeleteGd) && FSelection->SelectionType() == gstRecordBookmarks &&
-          FSelectedRows->GetCount() > 0) {
-        if (CanModifyDataSet() && !dataSet->IsEmpty() && FAllowedOperations.Contains(alopDeleteGd))
-          FSelectedRows->Delete();
+      if (FEditActions.Contains(geaDeleteGd) && FSelection->SelectionType() != gstNon) {
+        if (CanEditAction(geaDeleteGd)) ExecuteEditAction(geaDeleteGd);
       } else if (CanModifyDataSet() && !dataSet->IsEmpty() && FAllowedOperations.Contains(alopDeleteGd)) {
         if (ConfirmDelete()) {
           if (FSelectedRows->GetCount() == 0) dataSet->Delete();
@@ -603,7 +602,8 @@ bool TCustomDBGridGd::MouseDownOnTitle(TMouseButton Button, TShiftState Shift, T
       FRightTitlePressed = true;
       Button = mbLeft;
     }
-    if (Button == mbLeft && CheckTitleButton(dataCol, column)) {
+    // Over a group cell of the multi-title header the press is no press of the title's button.
+    if (Button == mbLeft && FPressPoint.Y >= TitleLeafTop(dataCol) && CheckTitleButton(dataCol, column)) {
       if (!MouseCapture()) SetMouseCapture(true);
       FPressedCell = Cell;
       FTitlePressed = true;
@@ -642,6 +642,11 @@ void TCustomDBGridGd::MouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
     if (!shiftSelects) MoveBy(dataRow - FDataLink->ActiveRecord());
     if (!onIndicator) SelectDataColumn(dataCol, 0, false);
+  }
+  if (FAutoDragPossible && Button == mbLeft && !Shift.Contains(ssShift) && !onIndicator &&
+      FSelection->DataCellSelected(dataCol, dataSet->Bookmark())) {
+    FPendingDrag = true;
+    return;
   }
   const bool rectangle = CanSelectRectangle() && !dataSet->IsEmpty();
   if ((!multi || !rowSelect) && !onIndicator && MouseCapture()) {
@@ -712,6 +717,11 @@ void TCustomDBGridGd::TrackSelection(TShiftState Shift, int MouseX, int MouseY) 
 void TCustomDBGridGd::MouseMove(TShiftState Shift, int X, int Y) {
   FPrevMousePoint = FMousePoint;
   FMousePoint = {X, Y};
+  if (FPendingDrag) {
+    FPendingDrag = false;
+    BeginDrag(true);
+    return;
+  }
   if (FMouseTrackMode == 6) {
     const TRect r = CellRect(FSizingIndex, 0);
     if (FOptionsGd.Contains(dghTraceColSizing)) {
@@ -728,7 +738,7 @@ void TCustomDBGridGd::MouseMove(TShiftState Shift, int X, int Y) {
     const TRect area = DataArea();
     if (Y >= area.Top && Y < area.Bottom + DefaultRowHeight()) RecordMovingDragOver(X, Y);
   } else if (FPressedCell.X >= 0) {
-    const bool over = MouseCoord(X, Y) == FPressedCell;
+    const bool over = MouseCoord(X, Y) == FPressedCell && Y >= TitleLeafTop(FPressedCell.X - FIndicatorOffset);
     if (over != FTitlePressed) {
       FTitlePressed = over;
       InvalidateCell(FPressedCell.X, FPressedCell.Y);
@@ -767,7 +777,14 @@ void TCustomDBGridGd::CancelTracking() {
 void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FMouseTrackMode == 6) EndFrozenSizing(true);
   if (FMouseTrackMode == 7) EndRecordMoving(true);
-  if (FLiveSizing) {
+  if (FPendingDrag) {
+    // The press on the selection started no drag: it was a click.
+    FPendingDrag = false;
+    if (Shift.Contains(ssCtrl) && FOptions.Contains(dgRowSelect))
+      FSelectedRows->SetCurrentRowSelected(!FSelectedRows->CurrentRowSelected());
+    else if (FOptionsGd.Contains(dghClearSelection))
+      FSelection->Clear();
+  } else if (FLiveSizing) {
     FLiveSizing = false;
     FGridState = gsNormal;
     return;
@@ -776,7 +793,8 @@ void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   FMouseTrackMode = 0;
   if (FPressedCell.X >= 0) {
     const TGridCoord pressed = FPressedCell;
-    const bool over = ClientRect().Contains(TPoint{X, Y}) && MouseCoord(X, Y) == pressed;
+    const bool over = ClientRect().Contains(TPoint{X, Y}) && MouseCoord(X, Y) == pressed &&
+                      Y >= TitleLeafTop(pressed.X - FIndicatorOffset);
     EndTitlePress();
     if (MouseCapture()) SetMouseCapture(false);
     const int dataCol = pressed.X - FIndicatorOffset;
@@ -784,11 +802,12 @@ void TCustomDBGridGd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       TColumnGd* column = FColumns->Items(dataCol);
       TitleBtnClick(dataCol, column);
       if (FOptionsGd.Contains(dghAutoSortMarking)) {
-        // Ctrl or Shift adds the column to a sort of several columns; Ctrl also waits for
-        // more columns before the sort applies.
-        const bool adds = Shift.Contains(ssCtrl) || Shift.Contains(ssShift);
-        column->Title()->ToggleSortMarker(adds && FOptionsGd.Contains(dghMultiSortMarking));
-        if (!Shift.Contains(ssCtrl)) SortMarkingChanged();
+        // Ctrl adds the column to a sort of several columns and waits for more columns: the
+        // sort applies when Ctrl is released or the grid loses the focus.
+        const bool adds = Shift.Contains(ssCtrl);
+        column->Title()->ToggleSortMarker(adds);
+        if (adds) FSortMarkingPending = true;
+        else SortMarkingChanged();
       }
     }
   }
@@ -827,41 +846,74 @@ void TCustomDBGridGd::TimedScroll(TGridScrollDirection Direction) {
   if (!Direction.Empty()) TCustomGrid::TimedScroll(Direction);
 }
 
-void TCustomDBGridGd::WMCancelMode(TMessage& Message) {
+void TCustomDBGridGd::CancelMouseModes() {
   if (FMouseTrackMode == 6) EndFrozenSizing(false);
   EndTitlePress();
   CancelTracking();
+  FPendingDrag = false;
+}
+
+void TCustomDBGridGd::WMCancelMode(TMessage& Message) {
+  CancelMouseModes();
   FLiveSizing = false;
   TCustomGrid::WMCancelMode(Message);
 }
 
 void TCustomDBGridGd::CMCancelMode(TMessage& Message) {
-  if (reinterpret_cast<TControl*>(Message.LParam) != this) {
-    EndTitlePress();
-    CancelTracking();
-  }
+  if (reinterpret_cast<TControl*>(Message.LParam) != this) CancelMouseModes();
   TCustomGrid::CMCancelMode(Message);
 }
 
 // ---- title mouse: sort marking, optimal widths, frozen-column sizing, column drags ----
 
 void TCustomDBGridGd::SortMarkingChanged() {
-  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  FSortMarkingPending = false;
+  if (FOptionsGd.Contains(dghAutoSortMarking) && OnSortMarkingChanged) OnSortMarkingChanged(this);
+}
+
+void TCustomDBGridGd::DoExit() {
+  TDataSet* dataSet = FDataLink->DataSet();
+  if (FDataLink->Active() && dataSet) {
+    if (FOptions.Contains(dgCancelOnExit) && dataSet->State() == dsInsert && !dataSet->Modified() &&
+        !FDataLink->EditorHoldsModification()) {
+      dataSet->Cancel();
+    } else {
+      try {
+        FDataLink->UpdateRecord();
+      } catch (...) {
+        SetFocus();
+        throw;
+      }
+    }
+  }
+  TCustomGrid::DoExit();
+}
+
+void TCustomDBGridGd::KeyUp(WORD& Key, TShiftState Shift) {
+  if (Key == VK_CONTROL && FSortMarkingPending) SortMarkingChanged();
+  TCustomGrid::KeyUp(Key, Shift);
 }
 
 int TCustomDBGridGd::FrozenSizingCol(int X, int Y) {
-  if (!FOptions.Contains(dgColumnResize) || !HasTitleRow() || FFrozenCols <= 0 || !HandleAllocated()) return -1;
+  if (!FOptions.Contains(dgColumnResize) || !HasTitleRow() || !HandleAllocated()) return -1;
   const TRect title = CellRect(0, 0);
   if (Y < 0 || Y >= std::max(title.Bottom, RowHeights(0))) return -1;
   const int line = FOptions.Contains(dgColLines) ? GridLineWidth() : 0;
   const int range = std::max(line, 7);
   const int back = (7 - line) / 2;
-  const int last = std::min(FIndicatorOffset + FFrozenCols, ColCount());
+  const int last = std::min(FIndicatorOffset + std::max(FFrozenCols, 0), ColCount());
   for (int col = FIndicatorOffset; col < last; ++col) {
     const TRect r = CellRect(col, 0);
     if (r.IsEmpty()) continue;
     const int border = r.Right;
     if (X >= border - back && X < border - back + range) return col;
+  }
+  // The last column ending exactly at the client's right edge, with every column shown: the
+  // base grid finds no border there, so it is sized the same way.
+  const int lastCol = ColCount() - 1;
+  if (lastCol >= FIndicatorOffset && LeftCol() == FixedCols()) {
+    const TRect r = CellRect(lastCol, 0);
+    if (!r.IsEmpty() && r.Right + line == ClientWidth() && X >= r.Right - back && X < ClientWidth()) return lastCol;
   }
   return -1;
 }
@@ -917,6 +969,36 @@ bool TCustomDBGridGd::OverColumnSelectZone(int X, int Y) {
   if (cell.Y != 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
   const TRect r = CellRect(cell.X, 0);
   return Y >= r.Bottom - std::min(7, r.Height());
+}
+
+HCURSOR TCustomDBGridGd::GridCursorAt(int X, int Y) {
+  if (HasState(csDesigning) && (!FDataLink->Active() || FColumns->State() == cstDefaultColumns))
+    return Screen ? Screen->Cursors(crArrow) : nullptr;
+  if (FMouseTrackMode == 6 || FrozenSizingCol(X, Y) >= 0) return Screen ? Screen->Cursors(crHSplit) : nullptr;
+  if (!FOptions.Contains(dgMultiSelect) || !FDataLink->Active() || Sizing(X, Y)) return nullptr;
+  const grid::TGridResources& resources = grid::GridResources();
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int dataRow = cell.Y - FTitleOffset;
+  if (cell.X >= 0 && cell.X < FIndicatorOffset && dataRow >= 0 && dataRow < FDataLink->RecordCount() &&
+      !FDataLink->DataSet()->IsEmpty() && FAllowedSelections.Contains(gstRecordBookmarks) &&
+      !FOptionsGd.Contains(dghRecordMoving))
+    return UseRightToLeftAlignment() ? resources.LeftCursor : resources.RightCursor;
+  if (OverColumnSelectZone(X, Y)) return resources.DownCursor;
+  return nullptr;
+}
+
+void TCustomDBGridGd::WMSetCursor(TMessage& Message) {
+  if (LOWORD(Message.LParam) == HTCLIENT && HandleAllocated()) {
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    if (HCURSOR cursor = GridCursorAt(p.X, p.Y)) {
+      ::SetCursor(cursor);
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomGrid::WMSetCursor(Message);
 }
 
 bool TCustomDBGridGd::MouseDownOnColumnSelect(TShiftState Shift, int X, int Y) {
@@ -1117,5 +1199,11 @@ bool TCustomDBGridGd::CanEditAction(TDBGridGdEditAction Action) {
 }
 
 void TCustomDBGridGd::ExecuteEditAction(TDBGridGdEditAction Action) {
-  if (grid::EditActionProc) grid::EditActionProc(this, Action);
+  if (grid::EditActionProc) {
+    grid::EditActionProc(this, Action);
+    return;
+  }
+  // Without the clipboard routines selected records can still be deleted, after the question.
+  if (Action == geaDeleteGd && FSelection->SelectionType() == gstRecordBookmarks && ConfirmDelete())
+    FSelectedRows->Delete();
 }

@@ -228,7 +228,10 @@ void TCustomDBGridGd::DragSelectAutoScroll(int X, int Y) {
   const int step = std::min(distance / 6, 8);
   FAutoScrollRows = rows * step;
   FAutoScrollCols = cols;
-  const int interval = std::max(0, 200 - 15 * distance);
+  // A column selection scrolls by columns only, slower the nearer the pointer stays.
+  const bool columns = FMouseTrackMode == 2;
+  if (columns) FAutoScrollRows = 0;
+  const int interval = std::max(0, 200 - (columns ? 10 : 15) * distance);
   if (FAutoScrolling && interval == FAutoScrollInterval) return;
   FAutoScrollInterval = interval;
   FAutoScrolling = SetTimer(Handle(), grid::AutoScrollTimerId, static_cast<UINT>(interval), nullptr) != 0;
@@ -257,7 +260,22 @@ void TCustomDBGridGd::AutoScrollTick() {
   Update();
 }
 
+void TCustomDBGridGd::ColumnSelectScrollTick() {
+  const int scrolled = LeftCol();
+  if (FAutoScrollCols > 0 && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+  else if (FAutoScrollCols < 0 && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+  if (LeftCol() == scrolled) return;
+  const int gridCol = FAutoScrollCols > 0 ? LeftCol() + VisibleColCount() - 1 : LeftCol();
+  const int dataCol = gridCol - FIndicatorOffset;
+  if (dataCol >= 0 && dataCol < FColumns->Count()) FSelection->Columns()->SelectShift(FColumns->Items(dataCol));
+  Update();
+}
+
 void TCustomDBGridGd::WMTimer(TMessage& Message) {
+  if (Message.WParam == grid::AutoScrollTimerId && MouseTrackMode() == 2) {
+    ColumnSelectScrollTick();
+    return;
+  }
   if (Message.WParam == grid::AutoScrollTimerId && MouseTrackMode() == 7) {
     RecordMovingTick();
     return;

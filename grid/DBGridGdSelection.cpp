@@ -268,6 +268,16 @@ TGridRect TDBGridGdSelection::SelectionScreenRect() {
   return grid::NoGridRect;
 }
 
+void TDBGridGdSelection::InvalidateSelection() {
+  if (!FGrid->HandleAllocated()) return;
+  if (FSelectionKind == gstAll) {
+    FGrid->Invalidate();
+    return;
+  }
+  if (FSelectionKind != gstNon) FGrid->InvalidateGridRect(SelectionScreenRect());
+  if (FGrid->DataLink()->Active()) FGrid->InvalidateGridRow(FGrid->TitleOffset() + FGrid->DataLink()->ActiveRecord());
+}
+
 void TDBGridGdSelection::SelectionChanged() {
   if (FGrid->OnSelectionChanged) FGrid->OnSelectionChanged(FGrid);
 }

@@ -200,10 +200,21 @@ bool TCustomDBGridGd::CellToolTip(THintInfo& Info, TGridCoord Cell) {
   TAlignment alignment = column->Alignment();
   bool wrap = column->WordWrap() && FCanWrapText;
   bool always = false;
+  int markerArea = 0;
   if (dataRow < 0) {
-    text = column->Title()->Caption();
+    // Under a multi-title header the tip shows the column's own caption level, only over it.
+    if (THeadTreeNode* leaf = FUseMultiTitle ? LeafOfColumn(dataCol) : nullptr) {
+      cell.Top = TitleLeafTop(dataCol);
+      if (Info.CursorPos.Y < cell.Top) return false;
+      text = leaf->Text;
+    } else {
+      text = column->Title()->Caption();
+    }
     font = column->Title()->Font();
     alignment = column->Title()->Alignment();
+    // The sort marker keeps its place beside the text.
+    if (const int marker = column->Title()->SortMarkerAreaWidth(); marker > 2) markerArea = marker - 2;
+    cell.Right -= markerArea;
   } else if (dataRow < records) {
     const TActiveRecordScope active(*FDataLink, dataRow);
     text = ColumnToolTipText(column);
@@ -224,7 +235,7 @@ bool TCustomDBGridGd::CellToolTip(THintInfo& Info, TGridCoord Cell) {
   TCanvas* canvas = Canvas();
   canvas->SetFont(font);
   const int textWidth = canvas->TextWidth(text);
-  const int textRight = cell.Left + ColWidths(Cell.X);
+  const int textRight = cell.Left + ColWidths(Cell.X) - markerArea;
   const int room = cell.Right - cell.Left;
   bool cutOff = alignment == taRightJustify ? textWidth > room : textWidth + 4 > room;
   if (wrap) {

@@ -171,6 +171,13 @@ void TCustomDBGridGd::DrawMultiTitleCell(TColumnGd* Column, const TRect& ARect, 
   if (Is3D) DrawEdgeGd(canvas, leafRect, true, true, pressed);
 }
 
+int TCustomDBGridGd::TitleLeafTop(int DataCol) {
+  int top = CellRect(DataCol + FIndicatorOffset, 0).Top;
+  THeadTreeNode* leaf = FUseMultiTitle ? LeafOfColumn(DataCol) : nullptr;
+  for (THeadTreeNode* n = leaf ? leaf->Host : nullptr; n && n->Host; n = n->Host) top += n->Height;
+  return top;
+}
+
 // ---- the flat border ----
 
 bool TCustomDBGridGd::HasFlatBorder() const { return FFlat && Ctl3D() && BorderStyle() == bsSingle; }

@@ -394,6 +394,11 @@ void TFcCustomTabControl::FireTabOrderChange(int OldIndex, int NewIndex) {
 
 // ---- streaming and lifecycle ----
 
+void TFcCustomTabControl::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+}
+
 void TFcCustomTabControl::ReadFixedDimension(TReader* Reader) { FFixedDimension = Reader->ReadInteger(); }
 void TFcCustomTabControl::WriteFixedDimension(TWriter* Writer) { Writer->WriteInteger(FFixedDimension); }
 

@@ -435,6 +435,8 @@ class TFcCustomTabControl : public TCustomControl {
   TFcTabMenuButton* FMenuButton = nullptr;
 
   // ---- platform operations ----
+  // The window class repaints only what a resize uncovers: the control redraws itself.
+  void CreateParams(TCreateParams& Params) override;
   void DefineProperties(TFiler* Filer) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -661,6 +663,7 @@ class TFcTabSheet : public TCustomControl {
  protected:
   virtual int GetPageIndex() const;
   virtual int GetTabIndex() const;
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void WMEraseBkgnd(TMessage& Message) override;
   void CMTextChanged(TMessage& Message) override;
@@ -732,6 +735,7 @@ class TFcPageControl : public TFcCustomTabControl {
   void CMColorChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
 
  private:
   friend class TFcTabSheet;

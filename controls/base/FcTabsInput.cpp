@@ -94,7 +94,8 @@ void TFcCustomTabControl::RequestTabClose() {
 
 int TFcCustomTabControl::NextSelectable(int From, bool Forward) {
   const int count = FTabs->Count();
-  int i = From;
+  // With no tab selected the search starts at the first tab going forward, at the last going back.
+  int i = From >= 0 ? From : Forward ? -1 : count;
   // At most Count steps: with nothing acceptable (or no tab selected) the search still ends.
   for (int step = 0; step < count; ++step) {
     i = Forward ? (i + 1) % count : (i - 1 + count) % count;
@@ -189,8 +190,10 @@ void TFcCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int 
     const int tab = TabAtPos(X, Y);
     FDragSource = tab;
     if (tab >= 0 && FTabs->Items(tab)->Enabled) {
+      // A click on the active tab focuses the control; another tab is selected without it, so a
+      // page control can hand the focus to the new page's first control.
       bool proceed = true;
-      if (TabStop() && !designing && CanFocus()) {
+      if (TabStop() && tab == FTabIndex && !designing && CanFocus()) {
         SetFocus();
         proceed = Focused();
       }

@@ -117,6 +117,12 @@ void TFcTabSheet::SetColor(TColor Value) {
   Relayout();
 }
 
+void TFcTabSheet::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  // A resize repaints only what it uncovers.
+  Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+}
+
 void TFcTabSheet::SetVisible(bool) { throw EFcTabControlError("You cannot change the Visible property of a page"); }
 
 void TFcTabSheet::Paint() {
@@ -155,7 +161,16 @@ void TFcTabSheet::CMShowingChanged(TMessage& Message) {
 
 // ---- TFcPageControl ----
 
-TFcPageControl::TFcPageControl(TComponent* AOwner) : TFcCustomTabControl(AOwner) {}
+TFcPageControl::TFcPageControl(TComponent* AOwner) : TFcCustomTabControl(AOwner) {
+  // Children come only as pages (through their PageControl); the control paints all of itself.
+  SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls} + TControlStyle{csOpaque});
+  SetHeight(150);
+}
+
+void TFcPageControl::CreateParams(TCreateParams& Params) {
+  TFcCustomTabControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
 
 TFcPageControl::~TFcPageControl() {
   for (TFcTabSheet* page : FPages) page->FPageControl = nullptr;

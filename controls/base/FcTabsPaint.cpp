@@ -183,10 +183,11 @@ void TFcCustomTabControl::PaintTabBackground(TCanvas* ACanvas, int Index, const 
     ACanvas->Brush()->SetColor(shades.Base);
     ACanvas->FillRect(R);
   } else if (FUseGradients && FullColorDisplay()) {
-    // Dark at the strip's outer edge, light next to the card.
+    // Dark at the strip's outer edge, light next to the card. The gradient starts with its last
+    // colour argument at the top or left edge and ends with the one before it.
     const bool outerFirst = FTabOrientation == toTop || FTabOrientation == toLeft;
     PaintGradientRect(ACanvas, R, Vertical() ? gdVerticalEnd : gdHorizontalEnd, 1,
-                      outerFirst ? shades.Dark : shades.Light, outerFirst ? shades.Light : shades.Dark);
+                      outerFirst ? shades.Light : shades.Dark, outerFirst ? shades.Dark : shades.Light);
   } else {
     ACanvas->Brush()->SetColor(shades.Light);
     ACanvas->FillRect(R);

@@ -50,7 +50,9 @@ void PaintStripButtonFace(TCanvas* Canvas, const TRect& Rect, TFcCustomTabContro
   }
   if (TabControl->UseGradients()) {
     TRect inner{Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1};
-    PaintGradientRect(Canvas, inner, gdHorizontalEnd, 1, shade(DarkenColor(base, 20)), shade(BrightenColor(base, 20)));
+    // From the dark shade at the top to the light one at the bottom (the gradient starts with
+    // its last colour argument).
+    PaintGradientRect(Canvas, inner, gdHorizontalEnd, 1, shade(BrightenColor(base, 20)), shade(DarkenColor(base, 20)));
     Canvas->Brush()->SetStyle(bsClear);
     Canvas->Rectangle(Rect);
     Canvas->Brush()->SetStyle(bsSolid);

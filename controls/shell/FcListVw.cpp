@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Forms.h"
 #include "platform/gdi/DC.h"
 #include "platform/os/Input.h"
 #include "platform/os/Messages.h"
@@ -311,6 +312,15 @@ void TFcCustomListView::WndProc(TMessage& Message) {
     case FCLV_UPDATEHEADER:
       UpdateHeaderSortDisplay();
       return;
+    case WM_MOUSEMOVE:
+    case CM_MOUSEENTER:
+      TFcFramedView<TCustomListView>::WndProc(Message);
+      UpdateInfoTip();
+      return;
+    case CM_MOUSELEAVE:
+      TFcFramedView<TCustomListView>::WndProc(Message);
+      HideInfoTip();
+      return;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
       if (item && HeaderHandle() && item->hwndItem == HeaderHandle()) {
@@ -323,6 +333,37 @@ void TFcCustomListView::WndProc(TMessage& Message) {
     default: break;
   }
   TFcFramedView<TCustomListView>::WndProc(Message);
+}
+
+void TFcCustomListView::UpdateInfoTip() {
+  if (!OnInfoTip) return;
+  TPoint pos;
+  GetCursorPos(&pos);
+  pos = ScreenToClient(pos);
+  TListItem* item = GetItemAt(pos.X, pos.Y);
+  if (HasState(csDesigning) || !item || !Application || !Application->Active()) {
+    HideInfoTip();
+    return;
+  }
+  std::string text = ItemText(item->Index(), 0);
+  OnInfoTip(this, item, text);
+  if (!FInfoTip) {
+    FInfoTip = std::make_unique<THintWindow>(nullptr);
+    FInfoTip->SetColor(Application->HintColor());
+  }
+  FInfoTip->Font()->Assign(Font());
+  const TRect bounds = item->DisplayRect(drBounds);
+  const TPoint at = ClientToScreen(TPoint{bounds.Left + 5, bounds.Bottom - 3});
+  TRect r = FInfoTip->CalcHintRect(Screen ? Screen->Width() : 1024, text, nullptr);
+  OffsetRect(&r, at.X, at.Y);
+  const bool shown = FInfoTip->HandleAllocated() && IsWindowVisible(FInfoTip->Handle());
+  if (shown && r == FInfoTipRect && FInfoTip->Caption() == text) return;
+  FInfoTipRect = r;
+  FInfoTip->ActivateHint(r, text);
+}
+
+void TFcCustomListView::HideInfoTip() {
+  if (FInfoTip && FInfoTip->HandleAllocated()) FInfoTip->ReleaseHandle();
 }
 
 void TFcCustomListView::CNNotify(TMessage& Message) {
@@ -473,3 +514,6 @@ bool TFcCustomListView::WheelScroll(bool Down) {
 
 bool TFcCustomListView::DoMouseWheelDown(TShiftState, TPoint) { return WheelScroll(true); }
 bool TFcCustomListView::DoMouseWheelUp(TShiftState, TPoint) { return WheelScroll(false); }
+
+// The framed list publishes nothing itself: the shell list publishes its properties.
+static const classes::TPublished<TFcCustomListView, TCustomListView> FcCustomListViewInfo;

@@ -46,6 +46,9 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
   // Draws header section Index in Rect on Canvas, as the list's own header painting does.
   void DefaultDrawHeaderSection(TCanvas* Canvas, int Index, TRect Rect);
 
+  // The list keeps its window while the controller pushes its FrameVisible.
+  void SetFrameController(TFcFrameController* Value) override;
+
   TFcLVItemCheckedEvent OnItemChecked;
   TFcLVItemCheckingEvent OnItemChecking;
   TFcLVOnItemContextMenuEvent OnItemContextMenu;
@@ -62,7 +65,6 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
 
   void RepaintFrame() override;
   void FrameVisibleChanged() override;
-  void SetFrameController(TFcFrameController* Value) override;
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
@@ -82,6 +84,10 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
   void InvalidateHeaderSection(int Index);
   void DrawHeaderSection(const DRAWITEMSTRUCT& Item);
   void GeneralPopup(TPoint Pos);
+  // The item tip under the mouse (with OnInfoTip only): shown below the item's left edge,
+  // hidden without an item, at design time or while the program is not in the foreground.
+  void UpdateInfoTip();
+  void HideInfoTip();
   void PopupAt(TPopupMenu* Menu, TPoint ClientPos);
   bool WheelScroll(bool Down);
 
@@ -95,5 +101,7 @@ class TFcCustomListView : public TFcFramedView<TCustomListView> {
   bool FDragStarted = false;
   bool FSettingController = false;
   bool FLoadingColumns = false;
+  std::unique_ptr<THintWindow> FInfoTip;
+  TRect FInfoTipRect;
   std::unique_ptr<TCanvas> FHeaderCanvas;
 };

@@ -308,3 +308,21 @@ void TFcCustomShellCombo::DropDown() {
   }
   TFcCustomImageComboBox::DropDown();
 }
+
+// ---- published properties ----
+
+static const classes::TPublished<TFcCustomShellCombo, TFcCustomImageComboBox> FcCustomShellComboInfo([](auto& p) {
+  using C = TFcCustomShellCombo;
+  // The entries, their pictures and the chosen one come from SelectedLocation.
+  p.String("Caption", &C::Caption, &C::SetCaption).Stored(false);
+  p.String("Text", &C::Text, &C::SetText).Stored(false);
+  p.Object("Items", &C::Items, &C::SetItems).Stored(false);
+  p.Int("ItemIndex", &C::ItemIndex, &C::SetItemIndex).Stored(false);
+  p.Object("Images", &C::Images, &C::SetImages).Stored(false);
+  p.Object("SelectedLocation", &C::SelectedLocation, &C::SetSelectedLocation);
+  p.template Set<TFcShellComboOption>("Options", &C::Options, &C::SetOptions).Default(TFcShellComboOptions::FromBits(3));
+  p.Bool("AutoDropDownCount", &C::AutoDropDownCount, &C::SetAutoDropDownCount).Default(true);
+  p.Component("ShellList", &C::ShellList, &C::SetShellList);
+  p.Component("ShellTree", &C::ShellTree, &C::SetShellTree);
+});
+static const classes::TPublished<TFcShellCombo, TFcCustomShellCombo> FcShellComboInfo;

@@ -786,7 +786,13 @@ void TFcShellListData::LoadDetails() {
 }
 
 std::string TFcShellListData::ColumnText(int Column) {
-  if (Column < 1 || Column > 3) return {};
+  if (Column < 1) return {};
+  if (const std::shared_ptr<IShellDetails>& details = FListFolder->Details) {
+    SHELLDETAILS d;
+    if (FAILED(details->GetDetailsOf(FRelIdList.get(), static_cast<UINT>(Column), &d))) return {};
+    return StrRetToString(FRelIdList.get(), d.str);
+  }
+  if (Column > 3) return {};
   LoadDetails();
   return Column == 1 ? FSize : Column == 2 ? FType : FModified;
 }
@@ -803,6 +809,37 @@ void TFcShellComboData::Prepare(std::shared_ptr<IShellFolder> ParentFolder, LPCI
 std::shared_ptr<IShellFolder> TFcShellComboData::Folder() {
   if (!FFolder) ShellGetFolder(FAbsIdList.get(), FFolder);
   return FFolder;
+}
+
+// ---- Detail columns ----------------------------------------------------------------------------
+
+bool TShellFolder2ToShellDetailsAdapter::QueryInterface(const TGUID& IID, void** Obj) {
+  const bool known = IID == IShellDetails::IID || IID == IInterface::IID;
+  *Obj = known ? static_cast<IShellDetails*>(this) : nullptr;
+  return known;
+}
+
+HRESULT TShellFolder2ToShellDetailsAdapter::GetDetailsOf(LPCITEMIDLIST Item, UINT Column, SHELLDETAILS* Details) {
+  DWORD state = 0;
+  if (FAILED(FFolder->GetDefaultColumnState(Column, &state)) || (state & SHCOLSTATE_ONBYDEFAULT))
+    return FFolder->GetDetailsOf(Item, Column, Details);
+  return E_INVALIDARG;
+}
+
+HRESULT TShellFolder2ToShellDetailsAdapter::ColumnClick(UINT) { return E_NOTIMPL; }
+
+std::shared_ptr<IShellDetails> GetShellDetails(const std::shared_ptr<IShellFolder>& Folder, HWND Owner) {
+  if (!Folder) return nullptr;
+  if (auto second = std::dynamic_pointer_cast<IShellFolder2>(Folder)) {
+    SHELLDETAILS title;
+    if (SUCCEEDED(second->GetDetailsOf(nullptr, 0, &title)))
+      return std::make_shared<TShellFolder2ToShellDetailsAdapter>(second);
+  }
+  if (auto own = std::dynamic_pointer_cast<IShellDetails>(Folder)) return own;
+  std::shared_ptr<IInterface> view;
+  if (SUCCEEDED(Folder->CreateViewObject(Owner, IShellDetails::IID, view)))
+    return std::dynamic_pointer_cast<IShellDetails>(view);
+  return nullptr;
 }
 
 // ---- Folder-change watcher ----------------------------------------------------------------------

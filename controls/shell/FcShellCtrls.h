@@ -205,11 +205,31 @@ class TFcShellTreeData : public TObject {
   std::shared_ptr<IShellFolder> FParentFolder;
 };
 
+// The details of a folder's items through the one details interface: a folder's second
+// interface answers through it for the columns it shows by default; asking for another column
+// answers E_INVALIDARG, which ends a caller's column scan.
+class TShellFolder2ToShellDetailsAdapter : public TObject, public IShellDetails {
+ public:
+  explicit TShellFolder2ToShellDetailsAdapter(std::shared_ptr<IShellFolder2> Folder) : FFolder(std::move(Folder)) {}
+  bool QueryInterface(const TGUID& IID, void** Obj) override;
+  HRESULT GetDetailsOf(LPCITEMIDLIST Item, UINT Column, SHELLDETAILS* Details) override;
+  HRESULT ColumnClick(UINT Column) override;
+
+ private:
+  std::shared_ptr<IShellFolder2> FFolder;
+};
+
+// The detail columns of a folder: an adapter over its second interface when that answers
+// column 0's title, else the folder's own details interface or its view object's; nullptr when
+// it has none (the file system's folders have none: the list shows its own four columns).
+std::shared_ptr<IShellDetails> GetShellDetails(const std::shared_ptr<IShellFolder>& Folder, HWND Owner = nullptr);
+
 // The folder a shell list shows, shared by its items.
 struct TFcShellListFolder {
   std::shared_ptr<IShellFolder> Folder;
   shell::TIdListPtr AbsIdList;  // nullptr: the desktop
   bool FilesCanBeFolders = true;
+  std::shared_ptr<IShellDetails> Details;  // the folder's detail columns, if it has any
 };
 
 class TFcShellListData : public TObject {
@@ -233,7 +253,8 @@ class TFcShellListData : public TObject {
   std::string PathName();
   void SetRelIdList(LPITEMIDLIST List);
   void Invalidate();
-  // Column 0 "", 1 size, 2 type, 3 modified, others "".
+  // Column 0 ""; the folder's detail text when it has detail columns, else 1 size, 2 type,
+  // 3 modified and others "".
   std::string ColumnText(int Column);
   void LoadDetails();
 
@@ -545,6 +566,8 @@ class TFcCustomShellList : public TFcCustomListView {
 
   TFcShellLocator* Folder() const { return FFolder.get(); }
   void SetFolder(TFcShellLocator* Value) { FFolder->Assign(Value); }
+  // Folder is stored only while no tree or combo names it.
+  bool IsFolderStored() const { return !FLinkedTree && !FLinkedCombo; }
   const std::string& FileFilter() const { return FFileFilter; }
   void SetFileFilter(const std::string& Value);
   TFcShellListOptions Options() const { return FOptions; }
@@ -794,7 +817,6 @@ class TDataObject_shlv : public TFcShellDataObject {
   explicit TDataObject_shlv(TFcCustomShellList* List);
 };
 
-// The drop targets hand every call to their control.
 // The drop target a shell tree or list registers: it hands every drag event to its control.
 template <class TOwnerControl>
 class TShellDropTarget : public TObject, public IDropTarget {

@@ -135,8 +135,12 @@ void TFcCustomShellList::SetOptions(TFcShellListOptions Value) {
     if (Value.Contains(sloDynamicRefresh)) WatchFolder();
     else if (FWatcher) FWatcher->RemoveAllWatches();
   }
-  if (old.Contains(sloHideFoldersWhenLinkedToTree) != Value.Contains(sloHideFoldersWhenLinkedToTree) ||
-      old.Contains(sloShowHidden) != Value.Contains(sloShowHidden))
+  // A refresh only adds and removes what the folder gained or lost, so folders to be hidden
+  // now need a fill.
+  if (!old.Contains(sloHideFoldersWhenLinkedToTree) && Value.Contains(sloHideFoldersWhenLinkedToTree) && FLinkedTree)
+    FillList();
+  else if (old.Contains(sloHideFoldersWhenLinkedToTree) != Value.Contains(sloHideFoldersWhenLinkedToTree) ||
+           old.Contains(sloShowHidden) != Value.Contains(sloShowHidden))
     RefreshList();
 }
 
@@ -208,27 +212,40 @@ void TFcCustomShellList::SaveColumnWidths() {
 
 void TFcCustomShellList::SetupColumns() {
   if (FHasColumns && Columns()->Count() > 0 && FLastWasFileSystem) SaveColumnWidths();
-  int widths[5] = {200, 60, 100, 120, 50};
-  const std::string cols = ReadDirectoryCols();
-  if (!cols.empty()) {
-    for (size_t i = 0; i < 5 && 2 * i + 1 < cols.size(); ++i)
-      widths[i] = static_cast<uint8_t>(cols[2 * i]) | (static_cast<uint8_t>(cols[2 * i + 1]) << 8);
-  }
-  std::vector<int> kept = StreamWidths();
-  const bool sameValue = cols == LastDirectoryCols();
-  LastDirectoryCols() = cols;
+  const std::vector<int> kept = StreamWidths();
   Columns()->BeginUpdate();
   Columns()->Clear();
-  static const char* kCaptions[] = {"Name", "Size", "Type", "Modified"};
-  for (int i = 0; i < 4; ++i) {
-    TListColumn* c = Columns()->Add();
-    c->SetCaption(kCaptions[i]);
-    c->SetWidth(sameValue && i < static_cast<int>(kept.size()) ? kept[static_cast<size_t>(i)] : widths[i]);
-    if (i == 1) c->SetAlignment(taRightJustify);
+  if (const std::shared_ptr<IShellDetails> details = FShown ? FShown->Details : nullptr) {
+    // The folder's own columns; in the file system the widths kept from the last folder.
+    const bool fileSystem = !ShellGetPathFromIdList(ShownIdList()).empty();
+    SHELLDETAILS d;
+    for (UINT i = 0; SUCCEEDED(details->GetDetailsOf(nullptr, i, &d)); ++i, d = SHELLDETAILS{}) {
+      TListColumn* c = Columns()->Add();
+      c->SetCaption(StrRetToString(nullptr, d.str));
+      c->SetAlignment(d.fmt == 1 ? taRightJustify : d.fmt == 2 ? taCenter : taLeftJustify);
+      c->SetWidth(fileSystem && i < kept.size() ? kept[i] : d.cxChar * 7);
+    }
+    FLastWasFileSystem = fileSystem;
+  } else {
+    int widths[5] = {200, 60, 100, 120, 50};
+    const std::string cols = ReadDirectoryCols();
+    if (!cols.empty()) {
+      for (size_t i = 0; i < 5 && 2 * i + 1 < cols.size(); ++i)
+        widths[i] = static_cast<uint8_t>(cols[2 * i]) | (static_cast<uint8_t>(cols[2 * i + 1]) << 8);
+    }
+    const bool sameValue = cols == LastDirectoryCols();
+    LastDirectoryCols() = cols;
+    static const char* kCaptions[] = {"Name", "Size", "Type", "Modified"};
+    for (int i = 0; i < 4; ++i) {
+      TListColumn* c = Columns()->Add();
+      c->SetCaption(kCaptions[i]);
+      c->SetWidth(sameValue && i < static_cast<int>(kept.size()) ? kept[static_cast<size_t>(i)] : widths[i]);
+      if (i == 1) c->SetAlignment(taRightJustify);
+    }
+    FLastWasFileSystem = true;
   }
   Columns()->EndUpdate();
   FHasColumns = true;
-  FLastWasFileSystem = true;
   UpdateHeaderSortDisplay();
   SetSortColumn(std::abs(FCurrentSortColumn) > Columns()->Count() ? 1 : FCurrentSortColumn);
   SetSortedColumn(std::abs(FCurrentSortColumn) - 1);
@@ -282,6 +299,7 @@ void TFcCustomShellList::FillFolder(std::shared_ptr<IShellFolder> Folder, LPCITE
     shown->Folder = Folder;
     shown->AbsIdList.reset(AbsIdList && !shell::ILIsEmpty(AbsIdList) ? ILClone(AbsIdList) : nullptr);
     shown->FilesCanBeFolders = FOptions.Contains(sloFilesCanBeFolders);
+    shown->Details = GetShellDetails(Folder, GetTopFormHandle(this));
     FShown = shown;
     SetupColumns();
     PrepareFileFilter();
@@ -377,7 +395,8 @@ void TFcCustomShellList::InsertItem(TListItem* Item) {
     if (attributes & SFGAO_SHARE) Item->SetOverlayIndex(0);
     else if (attributes & SFGAO_LINK) Item->SetOverlayIndex(1);
     if (attributes & SFGAO_GHOSTED) Item->SetCut(true);
-    for (int i = 0; i < 3; ++i) Item->SubItems()->Add(LPSTR_TEXTCALLBACK);
+    const int subItems = FShown && FShown->Details ? std::max(Columns()->Count() - 1, 0) : 3;
+    for (int i = 0; i < subItems; ++i) Item->SubItems()->Add(LPSTR_TEXTCALLBACK);
     Item->SetImageIndex(ShellGetIconIndex(data->AbsIdList(), SHGFI_SMALLICON));
   }
   Item->SetCaption(LPSTR_TEXTCALLBACK);
@@ -876,3 +895,30 @@ void TFcCustomShellList::WndProc(TMessage& Message) {
   }
   TFcCustomListView::WndProc(Message);
 }
+
+// ---- published properties ----
+
+static const classes::TPublished<TFcCustomShellList, TFcCustomListView> FcCustomShellListInfo;
+static const classes::TPublished<TFcShellList, TFcCustomShellList> FcShellListInfo([](auto& p) {
+  using C = TFcShellList;
+  PublishListView<C>(p);
+  PublishFramedView<C>(p);
+  p.Int("AllocBy", &C::AllocBy, &C::SetAllocBy).Stored(false);  // follows each fill
+  p.Bool("Checkboxes", &C::Checkboxes, &C::SetCheckboxes).Default(false);
+  p.Enum("HeaderSortDisplayMode", &C::HeaderSortDisplayMode, &C::SetHeaderSortDisplayMode).Default(hsdmRightOfText);
+  p.Object("Folder", &C::Folder, &C::SetFolder).Stored(&C::IsFolderStored);
+  p.String("FileFilter", &C::FileFilter, &C::SetFileFilter);
+  p.template Set<TFcShellListOption>("Options", &C::Options, &C::SetOptions).Default(kDefaultShellListOptions);
+  p.Event("OnAddItem", &C::OnAddItem);
+  p.Event("OnDblClickOpen", &C::OnDblClickOpen);
+  p.Event("OnDeleteItem", &C::OnDeleteItem);
+  p.Event("OnFillStart", &C::OnFillStart);
+  p.Event("OnFillComplete", &C::OnFillComplete);
+  p.Event("OnFolderChanged", &C::OnFolderChanged);
+  p.Event("OnPopupHint", &C::OnPopupHint);
+  p.Event("OnItemChecked", &C::OnItemChecked);
+  p.Event("OnItemChecking", &C::OnItemChecking);
+  p.Event("OnItemContextMenu", &C::OnItemContextMenu);
+  p.Event("OnMouseEnter", &C::OnMouseEnter);
+  p.Event("OnMouseLeave", &C::OnMouseLeave);
+});

@@ -133,3 +133,6 @@ void TFcShellLocator::WriteData(TStream* Stream) {
   Stream->WriteBuffer(size, 4);
   if (length > 0) Stream->WriteBuffer(FIdList.get(), length);
 }
+
+// A locator is stored through its "Pidl" record alone.
+static const classes::TPublished<TFcShellLocator, TPersistent> FcShellLocatorInfo;

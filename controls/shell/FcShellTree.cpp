@@ -801,3 +801,25 @@ void TFcCustomShellTree::WndProc(TMessage& Message) {
   }
   TFcCustomTreeView::WndProc(Message);
 }
+
+// ---- published properties ----
+
+static const classes::TPublished<TFcCustomShellTree, TFcCustomTreeView> FcCustomShellTreeInfo;
+static const classes::TPublished<TFcShellTree, TFcCustomShellTree> FcShellTreeInfo([](auto& p) {
+  using C = TFcShellTree;
+  PublishTreeView<C>(p);
+  PublishFramedView<C>(p);
+  p.Int("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
+  p.Object("BaseFolder", &C::BaseFolder, &C::SetBaseFolder);
+  p.template Set<TFcShellTreeOption>("Options", &C::Options, &C::SetOptions).Default(kDefaultShellTreeOptions);
+  p.Component("ShellList", &C::ShellList, &C::SetShellList);
+  p.Event("OnAddItem", &C::OnAddItem);
+  p.Event("OnDeleteItem", &C::OnDeleteItem);
+  p.Event("OnInsertItem", &C::OnInsertItem);
+  p.Event("OnFillStart", &C::OnFillStart);
+  p.Event("OnFillComplete", &C::OnFillComplete);
+  p.Event("OnPopupHint", &C::OnPopupHint);
+  p.Event("OnNodeContextMenu", &C::OnNodeContextMenu);
+  p.Event("OnMouseEnter", &C::OnMouseEnter);
+  p.Event("OnMouseLeave", &C::OnMouseLeave);
+});

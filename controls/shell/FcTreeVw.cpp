@@ -262,3 +262,6 @@ void TFcCustomTreeView::SaveNodesToStrings(TStrings* Strings) {
   for (TTreeNode* node = Items()->GetFirstNode(); node; node = node->GetNext())
     Strings->Add(std::string(static_cast<size_t>(node->Level()), '\t') + node->Text());
 }
+
+// The framed tree publishes nothing itself: the shell tree publishes its properties.
+static const classes::TPublished<TFcCustomTreeView, TCustomTreeView> FcCustomTreeViewInfo;

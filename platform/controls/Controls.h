@@ -558,6 +558,7 @@ class TWinControl : public TControl {
   // focus; CheckTabStop skips controls without TabStop, CheckParent takes only direct children.
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  // Focuses the first control inside this one in tab order, a tab stop when there is one.
   void SelectFirst();
   // The windowed children and their children in tab order.
   void GetTabOrderList(std::vector<TWinControl*>& List);

@@ -573,6 +573,40 @@ class TCustomListView : public TWinControl {
   int FAllocBy = 0;
 };
 
+// The published properties and events of a list view class C (TListView and the lists derived
+// from TCustomListView that publish the same), its columns and item images apart.
+template <class C, class P>
+void PublishListView(P& p) {
+  p.Enum("ViewStyle", &C::ViewStyle, &C::SetViewStyle).Default(vsIcon);
+  p.Enum("BorderStyle", &C::BorderStyle, &C::SetBorderStyle).Default(bsSingle);
+  p.Bool("MultiSelect", &C::MultiSelect, &C::SetMultiSelect).Default(false);
+  p.Bool("RowSelect", &C::RowSelect, &C::SetRowSelect).Default(false);
+  p.Bool("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(true);
+  p.Bool("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(false);
+  p.Bool("ColumnClick", &C::ColumnClick, &C::SetColumnClick).Default(true);
+  p.Bool("ShowColumnHeaders", &C::ShowColumnHeaders, &C::SetShowColumnHeaders).Default(true);
+  p.Bool("GridLines", &C::GridLines, &C::SetGridLines).Default(false);
+  p.Bool("HotTrack", &C::HotTrack, &C::SetHotTrack).Default(false);
+  p.Bool("OwnerData", &C::OwnerData, &C::SetOwnerData).Default(false);
+  p.Enum("SortType", &C::SortType, &C::SetSortType).Default(stNone);
+  p.Int("AllocBy", &C::AllocBy, &C::SetAllocBy).Default(0);
+  p.Component("StateImages", &C::StateImages, &C::SetStateImages);
+  p.Event("OnSelectItem", &C::OnSelectItem);
+  p.Event("OnChange", &C::OnChange);
+  p.Event("OnChanging", &C::OnChanging);
+  p.Event("OnColumnClick", &C::OnColumnClick);
+  p.Event("OnCompare", &C::OnCompare);
+  p.Event("OnDeletion", &C::OnDeletion);
+  p.Event("OnInsert", &C::OnInsert);
+  p.Event("OnEditing", &C::OnEditing);
+  p.Event("OnEdited", &C::OnEdited);
+  p.Event("OnData", &C::OnData);
+  p.Event("OnInfoTip", &C::OnInfoTip);
+  p.Event("OnCustomDraw", &C::OnCustomDraw);
+  p.Event("OnCustomDrawItem", &C::OnCustomDrawItem);
+  p.Event("OnCustomDrawSubItem", &C::OnCustomDrawSubItem);
+}
+
 class TListView : public TCustomListView {
  public:
   explicit TListView(TComponent* AOwner) : TCustomListView(AOwner) {}

@@ -1270,37 +1270,6 @@ void TCustomTreeView::PlaceEditor() {
 
 static const classes::TPublished<TCustomTreeView, TWinControl> CustomTreeViewInfo;
 static const classes::TPublished<TTreeView, TCustomTreeView> TreeViewInfo([](classes::TPublisher<TTreeView>& p) {
-  p.Enum("BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle).Default(bsSingle);
-  p.Bool("ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines).Default(true);
-  p.Bool("ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot).Default(true);
-  p.Bool("ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons).Default(true);
-  p.Bool("HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack).Default(false);
-  p.Bool("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect).Default(false);
-  p.Bool("HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection).Default(true);
-  p.Bool("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
-  p.Bool("RightClickSelect", &TTreeView::RightClickSelect, &TTreeView::SetRightClickSelect).Default(false);
-  p.Bool("AutoExpand", &TTreeView::AutoExpand, &TTreeView::SetAutoExpand).Default(false);
-  p.Bool("MultiSelect", &TTreeView::MultiSelect, &TTreeView::SetMultiSelect).Default(false);
-  p.Set<TMultiSelectStyles>("MultiSelectStyle", &TTreeView::MultiSelectStyle, &TTreeView::SetMultiSelectStyle)
-      .Default(TMultiSelectStyle{msControlSelect});
-  p.Bool("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips).Default(true);
-  p.Int("Indent", &TTreeView::Indent, &TTreeView::SetIndent).Default(19);
-  p.Int("ChangeDelay", &TTreeView::ChangeDelay, &TTreeView::SetChangeDelay).Default(0);
-  p.Enum("SortType", &TTreeView::SortType, &TTreeView::SetSortType).Default(stNone);
+  PublishTreeView<TTreeView>(p);
   p.Component("Images", &TTreeView::Images, &TTreeView::SetImages);
-  p.Component("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages);
-  p.Event("OnChange", &TTreeView::OnChange);
-  p.Event("OnChanging", &TTreeView::OnChanging);
-  p.Event("OnExpanding", &TTreeView::OnExpanding);
-  p.Event("OnExpanded", &TTreeView::OnExpanded);
-  p.Event("OnCollapsing", &TTreeView::OnCollapsing);
-  p.Event("OnCollapsed", &TTreeView::OnCollapsed);
-  p.Event("OnEditing", &TTreeView::OnEditing);
-  p.Event("OnEdited", &TTreeView::OnEdited);
-  p.Event("OnCompare", &TTreeView::OnCompare);
-  p.Event("OnDeletion", &TTreeView::OnDeletion);
-  p.Event("OnGetImageIndex", &TTreeView::OnGetImageIndex);
-  p.Event("OnGetSelectedIndex", &TTreeView::OnGetSelectedIndex);
-  p.Event("OnCustomDraw", &TTreeView::OnCustomDraw);
-  p.Event("OnCustomDrawItem", &TTreeView::OnCustomDrawItem);
 });

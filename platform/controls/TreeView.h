@@ -529,6 +529,44 @@ class TCustomTreeView : public TWinControl {
   TTreeNode* FSelectAnchor = nullptr;   // where a Shift range starts
 };
 
+// The published properties and events of a tree view class C (TTreeView and the trees derived
+// from TCustomTreeView that publish the same), its node images apart.
+template <class C, class P>
+void PublishTreeView(P& p) {
+  p.Enum("BorderStyle", &C::BorderStyle, &C::SetBorderStyle).Default(bsSingle);
+  p.Bool("ShowLines", &C::ShowLines, &C::SetShowLines).Default(true);
+  p.Bool("ShowRoot", &C::ShowRoot, &C::SetShowRoot).Default(true);
+  p.Bool("ShowButtons", &C::ShowButtons, &C::SetShowButtons).Default(true);
+  p.Bool("HotTrack", &C::HotTrack, &C::SetHotTrack).Default(false);
+  p.Bool("RowSelect", &C::RowSelect, &C::SetRowSelect).Default(false);
+  p.Bool("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(true);
+  p.Bool("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(false);
+  p.Bool("RightClickSelect", &C::RightClickSelect, &C::SetRightClickSelect).Default(false);
+  p.Bool("AutoExpand", &C::AutoExpand, &C::SetAutoExpand).Default(false);
+  p.Bool("MultiSelect", &C::MultiSelect, &C::SetMultiSelect).Default(false);
+  p.template Set<TMultiSelectStyles>("MultiSelectStyle", &C::MultiSelectStyle, &C::SetMultiSelectStyle)
+      .Default(TMultiSelectStyle{msControlSelect});
+  p.Bool("ToolTips", &C::ToolTips, &C::SetToolTips).Default(true);
+  p.Int("Indent", &C::Indent, &C::SetIndent).Default(19);
+  p.Int("ChangeDelay", &C::ChangeDelay, &C::SetChangeDelay).Default(0);
+  p.Enum("SortType", &C::SortType, &C::SetSortType).Default(stNone);
+  p.Component("StateImages", &C::StateImages, &C::SetStateImages);
+  p.Event("OnChange", &C::OnChange);
+  p.Event("OnChanging", &C::OnChanging);
+  p.Event("OnExpanding", &C::OnExpanding);
+  p.Event("OnExpanded", &C::OnExpanded);
+  p.Event("OnCollapsing", &C::OnCollapsing);
+  p.Event("OnCollapsed", &C::OnCollapsed);
+  p.Event("OnEditing", &C::OnEditing);
+  p.Event("OnEdited", &C::OnEdited);
+  p.Event("OnCompare", &C::OnCompare);
+  p.Event("OnDeletion", &C::OnDeletion);
+  p.Event("OnGetImageIndex", &C::OnGetImageIndex);
+  p.Event("OnGetSelectedIndex", &C::OnGetSelectedIndex);
+  p.Event("OnCustomDraw", &C::OnCustomDraw);
+  p.Event("OnCustomDrawItem", &C::OnCustomDrawItem);
+}
+
 class TTreeView : public TCustomTreeView {
  public:
   explicit TTreeView(TComponent* AOwner) : TCustomTreeView(AOwner) {}

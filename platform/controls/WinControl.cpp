@@ -356,10 +356,10 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
 }
 
 void TWinControl::SelectFirst() {
-  TCustomForm* form = GetParentForm(this);
-  if (!form) return;
-  TWinControl* c = form->FindNextControl(nullptr, true, true, false);
-  if (!c) c = form->FindNextControl(nullptr, true, false, false);
+  // The first control inside this one, in tab order (a tab stop when there is one).
+  if (!GetParentForm(this)) return;
+  TWinControl* c = FindNextControl(nullptr, true, true, false);
+  if (!c) c = FindNextControl(nullptr, true, false, false);
   if (c) c->SetFocus();
 }
 

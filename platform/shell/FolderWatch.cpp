@@ -15,7 +15,10 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// Names in the folder only: the watched folder itself renamed or deleted is a change of its
+// parent's names, which the parent's watch reports (a deleted folder's watch still ends with
+// IN_IGNORED).
+constexpr uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
 void AddOnce(std::vector<int>& List, int Value) {
   if (std::find(List.begin(), List.end(), Value) == List.end()) List.push_back(Value);
@@ -78,7 +81,7 @@ FolderWatch::Batch FolderWatch::Wait() {
         continue;
       }
       DWORD filter = static_cast<size_t>(e->wd) < FFilters.size() ? FFilters[static_cast<size_t>(e->wd)] : 0;
-      bool dir = (e->mask & IN_ISDIR) || (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF));
+      bool dir = e->mask & IN_ISDIR;
       if ((dir && (filter & FILE_NOTIFY_CHANGE_DIR_NAME)) || (!dir && (filter & FILE_NOTIFY_CHANGE_FILE_NAME)))
         AddOnce(batch.changed, e->wd);
     }

@@ -120,6 +120,22 @@ TEST_F(GridTest, TitlesFollowTheParentsFontUntilTheTitleFontIsSetItself) {
   EXPECT_EQ(Grid->TitleFont()->Height(), -9);
 }
 
+TEST_F(GridTest, FootersFollowTheParentsFontAndColourUntilTheirColourIsSet) {
+  Grid->SetFooterRowCount(1);
+  Grid->SetParentFont(true);
+  Form->Font()->SetHeight(-18);
+  EXPECT_EQ(Grid->FooterFont()->Height(), -18);
+  Grid->SetParentColor(true);
+  Form->SetColor(clYellow);
+  EXPECT_EQ(Grid->Color(), clYellow);
+  EXPECT_EQ(Grid->FooterColor(), clYellow);
+  Grid->SetFooterColor(clBlack);
+  EXPECT_FALSE(Grid->ParentColor());
+  Form->SetColor(clAqua);
+  EXPECT_EQ(Grid->FooterColor(), clBlack);
+  EXPECT_EQ(Grid->Color(), clYellow);
+}
+
 TEST_F(GridTest, TheDefaultWidthComesFromTheFieldsDisplayWidth) {
   TColumnGd* name = Grid->Columns()->Items(1);
   Grid->Canvas()->SetFont(name->Font());

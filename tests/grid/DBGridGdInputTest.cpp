@@ -9,6 +9,8 @@
 
 
 #include "tests/grid/GridFixture.h"
+#include "platform/gdi/Surface.h"
+#include "platform/os/Cursors.h"
 #include "tests/support/ClipboardText.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/ScriptedAnswers.h"
@@ -75,6 +77,32 @@ TEST_F(InputTest, DownAtTheEndAppendsOnceAndUpCancelsTheUntouchedRecord) {
   Grid->SetReadOnly(true);
   Press(VK_DOWN);
   EXPECT_EQ(Table.State(), dsBrowse);
+}
+
+// Leaving the grid drops a new record nobody touched when the grid cancels on exit; a record
+// with a value, or a grid without the option, keeps it.
+TEST_F(InputTest, LeavingTheGridCancelsAnUntouchedNewRecord) {
+  ASSERT_TRUE(Grid->Options().Contains(dgCancelOnExit));
+  auto leave = [&] {
+    Form->SetActiveControl(nullptr);
+    App.ProcessMessages();
+  };
+  Table.Append();
+  leave();
+  EXPECT_EQ(Table.State(), dsBrowse);
+  EXPECT_EQ(Table.RecordCount(), 20);
+  Grid->SetFocus();
+  Table.Append();
+  Table.FieldByName("name")->SetAsString("new");
+  leave();
+  EXPECT_EQ(Table.State(), dsInsert);
+  Table.Cancel();
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgCancelOnExit});
+  Grid->SetFocus();
+  Table.Append();
+  leave();
+  EXPECT_EQ(Table.State(), dsInsert);
+  Table.Cancel();
 }
 
 TEST_F(InputTest, TabWrapsToTheNextRecordsFirstColumnAndShiftTabBack) {
@@ -161,6 +189,38 @@ TEST_F(InputTest, CtrlDeleteAsksAndDeletesOnlyWhenConfirmed) {
   Press(VK_DOWN, {ssShift});
   answers.Answer(mrOk, "Delete all selected records?");
   Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(Table.RecordCount(), 17);
+}
+
+// Ctrl+A selects everything only through its edit action; Ctrl+Delete with the delete action
+// removes the selected records after the question, a rectangle goes to the clipboard routines.
+TEST_F(InputTest, SelectAllAndDeletingTheSelectionFollowTheEditActions) {
+  test::TScriptedAnswers answers;
+  RowSelectMulti();
+  Press('A', {ssCtrl});
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
+  Grid->SetEditActions({geaSelectAllGd, geaDeleteGd});
+  Press('A', {ssCtrl});
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstAll);
+  Grid->Selection()->Clear();
+  Press(VK_DOWN, {ssShift});
+  Press(VK_DOWN, {ssShift});
+  ASSERT_EQ(SelectedIds(), Range(1, 3));
+  answers.Answer(mrCancel, "Delete all selected records?");
+  Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(Table.RecordCount(), 20);
+  answers.Answer(mrOk, "Delete all selected records?");
+  Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(Table.RecordCount(), 17);
+  // With the clipboard routines in place the selection is theirs, whatever its kind.
+  std::vector<TDBGridGdEditAction> ran;
+  grid::EditActionProc = [&](TCustomDBGridGd*, TDBGridGdEditAction Action) { ran.push_back(Action); };
+  struct TReset {
+    ~TReset() { grid::EditActionProc = nullptr; }
+  } reset;
+  Press('A', {ssCtrl});
+  Press(VK_DELETE, {ssCtrl});
+  EXPECT_EQ(ran, std::vector{geaDeleteGd});
   EXPECT_EQ(Table.RecordCount(), 17);
 }
 
@@ -272,6 +332,40 @@ TEST_F(InputTest, TheMusicListsClicksSelectFromTheAnchorToggleAndSelectOne) {
   EXPECT_EQ(CurrentName(), "row6");
 }
 
+// An automatically dragged multi-select grid: a press on a selected row starts a drag only
+// when the mouse moves on; released at once it is a click that clears the selection, or with
+// Ctrl toggles the row. A press on another row selects as usual.
+TEST_F(InputTest, APressOnTheSelectionDragsOnlyWhenTheMouseMovesOn) {
+  RowSelectMulti();
+  Grid->SetDragMode(dmAutomatic);
+  int starts = 0;
+  Grid->OnStartDrag = [&](TObject*, TDragObject*&) { ++starts; };
+  ClickCell(1, 1);
+  ClickCell(1, 3, {ssShift});
+  ASSERT_EQ(SelectedIds(), Range(2, 4));
+  EXPECT_EQ(starts, 0);
+  Input.MoveTo(Grid->Handle(), CellPoint(1, 2));
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(CurrentName(), "row3");
+  Input.MoveTo(Grid->Handle(), CellPoint(1, 6));
+  App.ProcessMessages();
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(Grid->Dragging());
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_FALSE(Grid->Dragging());
+  EXPECT_EQ(SelectedIds(), Range(2, 4)) << "the drag leaves the selection";
+  EXPECT_EQ(Grid->DragMode(), dmAutomatic);
+  App.RunFor(1000);  // no double click with the press before
+  ClickCell(1, 2, {ssCtrl});
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 4}));
+  ClickCell(1, 1);
+  EXPECT_TRUE(SelectedIds().empty());
+  EXPECT_EQ(starts, 1);
+}
+
 TEST_F(InputTest, OnMouseMoveFiresAfterTheDragHasMovedTheRecord) {
   RowSelectMulti();
   std::vector<std::string> hints;
@@ -320,6 +414,41 @@ TEST_F(InputTest, ATitlePressFollowsThePointerAndClicksOnlyWhenReleasedOverIt) {
   App.ProcessMessages();
   EXPECT_EQ(clicks.size(), 1u);
   EXPECT_FALSE(Grid->TitlePressed());
+}
+
+// Under a multi-title header only the column's own caption level is its button: a press on
+// the group cell above does nothing, and the pressed look leaves when the pointer goes up there.
+TEST_F(InputTest, AMultiTitleIsPressedOnlyOnItsOwnCaptionLevel) {
+  Grid->Columns()->Items(0)->Title()->SetCaption("group|id");
+  Grid->Columns()->Items(1)->Title()->SetCaption("group|name");
+  Grid->SetUseMultiTitle(true);
+  Grid->Columns()->Items(1)->Title()->SetTitleButton(true);
+  App.ProcessMessages();
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnGd*) { ++clicks; };
+  const TRect title = Grid->CellRect(2, 0);
+  const int leafTop = Grid->TitleLeafTop(1);
+  ASSERT_GT(leafTop, title.Top + 10);
+  const TPoint group{title.Left + 10, title.Top + 4};
+  const TPoint leaf{title.Left + 10, leafTop + 3};
+  Input.Click(Grid->Handle(), group);
+  App.RunFor(1000);
+  EXPECT_EQ(Grid->PressedTitleCol(), -1);
+  EXPECT_EQ(clicks, 0);
+  Input.MoveTo(Grid->Handle(), leaf);
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_TRUE(Grid->TitlePressed());
+  Input.MoveTo(Grid->Handle(), group);
+  App.ProcessMessages();
+  EXPECT_FALSE(Grid->TitlePressed());
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 0);
+  App.RunFor(1000);
+  Input.Click(Grid->Handle(), leaf);
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(InputTest, ACheckCellStepsOnReleaseAndLiveSizingFiresNoMouseMove) {
@@ -400,16 +529,14 @@ TEST_F(InputTest, ADoubleClickOnATitleBorderFitsTheColumnToItsWidestRecord) {
   EXPECT_EQ(doubleClicks, 1);
 }
 
-TEST_F(InputTest, TitleReleasesMarkTheSortOrderShiftAddsAPlainReleaseStartsAgain) {
+TEST_F(InputTest, TitleReleasesMarkTheSortOrderCtrlAddsAndAppliesOnItsRelease) {
   Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghAutoSortMarking, dghMultiSortMarking});
   for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->Title()->SetTitleButton(true);
   int changes = 0;
   Grid->OnSortMarkingChanged = [&](TObject*) { ++changes; };
-  auto clickTitle = [&](int DataCol, UINT Modifier = 0) {
+  auto clickTitle = [&](int DataCol) {
     const TRect title = Grid->CellRect(DataCol + 1, 0);
-    if (Modifier) Input.KeyDown(Modifier);
     Input.Click(Grid->Handle(), {title.Left + 8, title.Top + 4});
-    if (Modifier) Input.KeyUp(Modifier);
     App.ProcessMessages();
     App.RunFor(1000);  // no double click with the next one
   };
@@ -424,20 +551,41 @@ TEST_F(InputTest, TitleReleasesMarkTheSortOrderShiftAddsAPlainReleaseStartsAgain
   };
   clickTitle(0);
   EXPECT_EQ(marks(), "1d 0 0 0 0 ");
-  clickTitle(2, VK_SHIFT);
+  EXPECT_EQ(changes, 1);
+  // Ctrl adds columns; the sort applies once, when Ctrl is released.
+  Input.KeyDown(VK_CONTROL);
+  clickTitle(2);
   EXPECT_EQ(marks(), "1d 0 2d 0 0 ");
-  clickTitle(2, VK_SHIFT);
+  clickTitle(2);
   EXPECT_EQ(marks(), "1d 0 2U 0 0 ");
-  EXPECT_EQ(changes, 3);
-  // Ctrl adds too but leaves the sort for later.
-  clickTitle(3, VK_CONTROL);
+  clickTitle(3);
   EXPECT_EQ(marks(), "1d 0 2U 3d 0 ");
+  EXPECT_EQ(changes, 1);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(changes, 2);
+  // Or when the grid loses the focus first, and then only once.
+  Input.KeyDown(VK_CONTROL);
+  clickTitle(1);
+  EXPECT_EQ(marks(), "1d 4d 2U 3d 0 ");
+  EXPECT_EQ(changes, 2);
+  Form->SetActiveControl(nullptr);
+  App.ProcessMessages();
+  EXPECT_EQ(changes, 3);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
   EXPECT_EQ(changes, 3);
   // A plain release keeps only its own column, which takes index 1.
+  Grid->SetFocus();
   clickTitle(2);
   EXPECT_EQ(marks(), "0 0 1d 0 0 ");
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(Grid->SortMarkedColumns(), TColumnsGdList{Grid->Columns()->Items(2)});
+  // Without automatic sort marking a title release changes no marker and sorts nothing.
+  Grid->SetOptionsGd(Grid->OptionsGd() - TDBGridGdOptions{dghAutoSortMarking});
+  clickTitle(0);
+  EXPECT_EQ(marks(), "0 0 1d 0 0 ");
+  EXPECT_EQ(changes, 4);
 }
 
 TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
@@ -480,6 +628,92 @@ TEST_F(InputTest, AFrozenColumnsBorderSizesItWithTheLineOrLive) {
   App.ProcessMessages();
   EXPECT_EQ(Grid->MouseTrackMode(), 0);
   EXPECT_EQ(id->Width(), 65);
+  // Another control's cancel notice ends the sizing too and takes its line away.
+  App.RunFor(1000);
+  auto changed = [&](const gdi::TSurface& A, const gdi::TSurface& B) {
+    int n = 0;
+    for (int y = 0; y < A.Height(); ++y)
+      for (int x = 0; x < A.Width(); ++x) n += A.Get(x, y) != B.Get(x, y);
+    return n;
+  };
+  const gdi::TSurface before = App.Presenter().Snapshot(Form->Handle());
+  Input.MoveTo(Grid->Handle(), {title.Right, title.Top + 4});
+  Input.Press();
+  Input.MoveTo(Grid->Handle(), {title.Right + 30, title.Top + 4});
+  App.ProcessMessages();
+  EXPECT_GT(changed(before, App.Presenter().Snapshot(Form->Handle())), 10) << "the sizing line";
+  SendMessage(Grid->Handle(), CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Form.get()));
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 0);
+  EXPECT_EQ(changed(before, App.Presenter().Snapshot(Form->Handle())), 0);
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(id->Width(), 65);
+}
+
+// The last column ending exactly at the client's right edge is sized from that edge.
+TEST_F(InputTest, TheLastColumnEndingAtTheClientsEdgeIsSizedFromIt) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->SetWidth(30);
+  App.ProcessMessages();
+  TColumnGd* last = Grid->Columns()->Items(Grid->Columns()->Count() - 1);
+  const TRect before = Grid->CellRect(Grid->ColCount() - 1, 0);
+  const int line = Grid->Options().Contains(dgColLines) ? Grid->GridLineWidth() : 0;
+  last->SetWidth(last->Width() + Grid->ClientWidth() - before.Right - line);
+  App.ProcessMessages();
+  ASSERT_EQ(Grid->LeftCol(), Grid->FixedCols());
+  const TRect title = Grid->CellRect(Grid->ColCount() - 1, 0);
+  ASSERT_EQ(title.Right + line, Grid->ClientWidth());
+  EXPECT_EQ(Grid->FrozenSizingCol(Grid->ClientWidth() - 2, title.Top + 4), Grid->ColCount() - 1);
+  EXPECT_EQ(Grid->FrozenSizingCol(Grid->ClientWidth() - 2, title.Bottom + 4), -1);
+  const int width = last->Width();
+  Input.MoveTo(Grid->Handle(), {Grid->ClientWidth() - 2, title.Top + 4});
+  Input.Press();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 6);
+  Input.MoveTo(Grid->Handle(), {Grid->ClientWidth() - 22, title.Top + 4});
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(last->Width(), width - 20);
+  // Once narrower, its border is the base grid's again.
+  EXPECT_EQ(Grid->FrozenSizingCol(Grid->ClientWidth() - 2, title.Top + 4), -1);
+}
+
+// The pointer shows where a press selects: the row cursor over the indicator of a data row, the
+// column cursor at a title's foot, the split cursor at a frozen column's border.
+TEST_F(InputTest, TheCursorShowsWhatAPressThereSelects) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  Grid->SetFrozenCols(1);
+  App.ProcessMessages();
+  const grid::TGridResources& resources = grid::GridResources();
+  const TRect indicator = Grid->CellRect(0, Grid->TitleOffset() + 2);
+  const TRect title = Grid->CellRect(2, 0);
+  const TRect data = Grid->CellRect(2, Grid->TitleOffset() + 2);
+  const TRect frozen = Grid->CellRect(1, 0);
+  struct TCase {
+    TPoint At;
+    HCURSOR Cursor;
+  };
+  const TCase cases[] = {
+      {{indicator.Left + 3, indicator.Top + 3}, resources.RightCursor},
+      {{title.Left + 8, title.Bottom - 2}, resources.DownCursor},
+      {{title.Left + 8, title.Top + 2}, Screen->Cursors(crDefault)},
+      {{data.Left + 8, data.Top + 3}, Screen->Cursors(crDefault)},
+      {{frozen.Right - 1, frozen.Top + 3}, Screen->Cursors(crHSplit)},
+  };
+  for (const TCase& c : cases) {
+    Input.MoveTo(Grid->Handle(), c.At);
+    App.ProcessMessages();
+    EXPECT_EQ(GetCursor(), c.Cursor) << c.At.X << "," << c.At.Y;
+  }
+  // A row-select grid selects no columns; without multi-select nothing is selected by a press.
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect});
+  Input.MoveTo(Grid->Handle(), cases[1].At);
+  App.ProcessMessages();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crDefault));
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgMultiSelect});
+  Input.MoveTo(Grid->Handle(), cases[0].At);
+  App.ProcessMessages();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crDefault));
 }
 
 TEST_F(InputTest, APressAtATitlesFootSelectsColumnsAndADragExtendsThem) {
@@ -517,6 +751,38 @@ TEST_F(InputTest, APressAtATitlesFootSelectsColumnsAndADragExtendsThem) {
   Input.Click(Grid->Handle(), foot(3));
   App.ProcessMessages();
   EXPECT_EQ(selected(), (std::vector<int>{3}));
+}
+
+// A column selection dragged past the right of the data scrolls a column at a time and selects
+// up to the last column shown; back over the data the scrolling stops.
+TEST_F(InputTest, AColumnSelectionDraggedPastTheDataScrollsAndSelectsTheColumnsShown) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->SetWidth(90);
+  App.ProcessMessages();
+  ASSERT_LT(Grid->VisibleColCount(), Grid->Columns()->Count());
+  const TRect first = Grid->CellRect(1, 0);
+  Input.MoveTo(Grid->Handle(), {first.Left + 8, first.Bottom - 2});
+  Input.Press();
+  App.ProcessMessages();
+  ASSERT_EQ(Grid->MouseTrackMode(), 2);
+  Input.MoveTo(Grid->Handle(), {Grid->ClientWidth() + 15, first.Bottom - 2});
+  App.RunFor(2000);
+  EXPECT_EQ(Grid->LeftCol() + Grid->VisibleColCount(), Grid->ColCount()) << "scrolled to the last column";
+  EXPECT_EQ(Grid->Selection()->Columns()->Items().size(), static_cast<size_t>(Grid->Columns()->Count()));
+  Input.MoveTo(Grid->Handle(), {Grid->CellRect(Grid->LeftCol(), 0).Left + 5, first.Bottom - 2});
+  App.ProcessMessages();
+  const int left = Grid->LeftCol();
+  Input.MoveTo(Grid->Handle(), {-15, first.Bottom - 2});
+  App.RunFor(40);  // far outside the steps come at the shortest interval
+  Input.MoveTo(Grid->Handle(), {Grid->CellRect(Grid->LeftCol(), 0).Left + 5, first.Bottom - 2});
+  App.ProcessMessages();
+  const int after = Grid->LeftCol();
+  EXPECT_LT(after, left);
+  App.RunFor(1000);
+  EXPECT_EQ(Grid->LeftCol(), after) << "inside the data the scrolling stops";
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(Grid->MouseTrackMode(), 0);
 }
 
 // ---- clipboard keys ----

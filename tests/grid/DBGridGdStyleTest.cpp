@@ -50,6 +50,10 @@ class GridStyleTest : public GridTest {
   // The colour in the middle of the "name" cell of a data row, as the form shows it.
   COLORREF CellPixel(int DataRow) {
     Grid->Invalidate();
+    return ShownPixel(DataRow);
+  }
+  // The same without repainting the grid first: what its own repaints left on the form.
+  COLORREF ShownPixel(int DataRow) {
     App.ProcessMessages();
     const TRect cell = Grid->CellRect(1 + Grid->IndicatorOffset(), DataRow + Grid->TitleOffset());
     const TPoint at = Grid->ClientToScreen({cell.Left + 3, cell.Bottom - 3});
@@ -110,6 +114,17 @@ TEST_F(GridStyleTest, SelectedRowsOfAnUnfocusedGridBlendWithTheButtonShadow) {
   EXPECT_EQ(CellPixel(1), ColorToRGB(clBtnFace));
   gdi::SetPaletteDisplay(false);
   os::SendToTopLevelWindows(WM_SYSCOLORCHANGE, 0, 0);
+}
+
+// Losing and taking the focus repaints the selected rows in the other colours by itself.
+TEST_F(GridStyleTest, TheFocusMovingRepaintsTheSelectedRows) {
+  Grid->SetFocus();
+  ASSERT_EQ(CellPixel(4), Blend(clHighlight, true));
+  Form->SetActiveControl(nullptr);
+  EXPECT_EQ(ShownPixel(4), Blend(clBtnShadow, false));
+  EXPECT_EQ(ShownPixel(1), Blend(clBtnShadow, false));
+  Grid->SetFocus();
+  EXPECT_EQ(ShownPixel(4), Blend(clHighlight, true));
 }
 
 TEST_F(GridStyleTest, FixedCellsTakeTheDarkColourForTheirAreaCodesAndTheBlendOtherwise) {

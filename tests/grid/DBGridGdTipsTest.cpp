@@ -215,6 +215,55 @@ TEST_F(TipsTest, NoTipForTextThatFitsWithCtrlHeldOrWithoutToolTips) {
   EXPECT_EQ(info.HintStr, "own");
 }
 
+// A title's tip under a multi-title header: the column's own caption level, only over it, and
+// the sort marker's place is no room for the text.
+TEST_F(TipsTest, AMultiTitlesTipShowsItsOwnLevelBesideItsSortMarker) {
+  Name()->Title()->SetToolTips(true);
+  Name()->Title()->SetCaption("songs|title of the song");
+  Grid->Columns()->Items(0)->Title()->SetCaption("songs|id");
+  Grid->SetUseMultiTitle(true);
+  App.ProcessMessages();
+  const TRect title = Grid->CellRect(2, 0);
+  const int leafTop = Grid->TitleLeafTop(1);
+  THintInfo info;
+  ASSERT_TRUE(AskHint({title.Left + 3, leafTop + 2}, info));
+  EXPECT_EQ(info.HintStr, "title of the song");
+  EXPECT_EQ(info.HintPos, Grid->ClientToScreen(TPoint{title.Left - 1, leafTop - 1}));
+  AskHint({title.Left + 3, title.Top + 2}, info);
+  EXPECT_EQ(info.HintStr, "own") << "over the group cell";
+  // A caption that just fits no longer does once a sort marker takes its place.
+  Grid->SetUseMultiTitle(false);
+  Name()->Title()->SetCaption("song");
+  Name()->SetWidth(TextWidth("song") + 6);
+  App.ProcessMessages();
+  AskHint({title.Left + 3, title.Top + 3}, info);
+  EXPECT_EQ(info.HintStr, "own");
+  Name()->Title()->SetSortMarker(smDownGd);
+  ASSERT_GT(Name()->Title()->SortMarkerAreaWidth(), 2);
+  ASSERT_TRUE(AskHint({title.Left + 3, title.Top + 3}, info));
+  EXPECT_EQ(info.HintStr, "song");
+}
+
+// A check-box cell's tip is its pick-list text for the cell's state, fitting or not.
+TEST_F(TipsTest, ACheckCellAlwaysShowsItsPickListText) {
+  TColumnGd* use = Grid->Columns()->Items(2);
+  use->SetCheckboxes(true);
+  use->SetToolTips(true);
+  use->PickList()->Add("off");
+  use->PickList()->Add("on");
+  App.ProcessMessages();
+  THintInfo info;
+  for (int row : {0, 1}) {
+    const TRect cell = Grid->CellRect(3, row + Grid->TitleOffset());
+    ASSERT_TRUE(AskHint({cell.Left + 2, cell.Top + 3}, info)) << row;
+    EXPECT_EQ(info.HintStr, row == 0 ? "on" : "off");
+  }
+  use->SetToolTips(false);
+  const TRect cell = Grid->CellRect(3, Grid->TitleOffset());
+  AskHint({cell.Left + 2, cell.Top + 3}, info);
+  EXPECT_EQ(info.HintStr, "own");
+}
+
 TEST_F(TipsTest, TheHintPauseIsZeroOverCellsWithToolTips) {
   struct TCase {
     int GridCol;
@@ -277,8 +326,10 @@ TInk InkColumns(const gdi::TSurface& Shot, const TRect& Band) {
 TEST_F(TipsTest, TheTipShowsItsTextExactlyOverTheCutOffText) {
   Grid->SetShowHint(true);
   Application->SetShowHint(true);
+  for (bool flat : {false, true})
   for (TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
-    SCOPED_TRACE(alignment);
+    SCOPED_TRACE(testing::Message() << (flat ? "flat " : "3D ") << alignment);
+    Grid->SetFlat(flat);  // a narrower text margin and the grid's own border
     Name()->SetAlignment(alignment);
     Name()->SetWidth(alignment == taCenter ? 20 : 24);
     Paint();
@@ -293,7 +344,7 @@ TEST_F(TipsTest, TheTipShowsItsTextExactlyOverTheCutOffText) {
     ASSERT_TRUE(IsWindowVisible(tip->Handle()));
     const gdi::TSurface shot = App.Presenter().ScreenSnapshot();
     if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS"))
-      test::SavePng(shot, std::string(dir) + "/tip-" + std::to_string(alignment) + ".png");
+      test::SavePng(shot, std::string(dir) + "/tip-" + (flat ? "flat-" : "") + std::to_string(alignment) + ".png");
     // Inside the tip's border, its text stands where the cell's text stands: from the same
     // left edge, up to the same right edge, or round the same middle.
     const TRect tipRect = tip->BoundsRect();

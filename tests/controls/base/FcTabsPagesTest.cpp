@@ -11,6 +11,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/Bitmap.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/Snapshot.h"
@@ -71,6 +72,14 @@ class PageControlTest : public test::HeadlessTest {
   TEventLog Log;
 };
 
+TEST_F(PageControlTest, ANewPageControlTakesOnlyPagesAndClipsThem) {
+  TFcPageControl fresh(Form.get());
+  EXPECT_EQ(fresh.Height(), 150);
+  EXPECT_FALSE(fresh.ControlStyle().Contains(csAcceptsControls));
+  EXPECT_TRUE(fresh.ControlStyle().Contains(csOpaque));
+  EXPECT_TRUE(GetWindowLong(Pages->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
+}
+
 TEST_F(PageControlTest, ATabSelectsItsPageAfterTheVetoAndBeforeTheChangeEvents) {
   Log.Watch(Pages);
   ClickTab(2);
@@ -119,6 +128,74 @@ TEST_F(PageControlTest, APageWithAHiddenTabShowsWithNoTabSelected) {
   Sheets[2]->SetTabVisible(false);
   EXPECT_EQ(Pages->TabIndex(), -1);
   EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+}
+
+// The focus inside the page shown moves to the first control of the page that comes.
+TEST_F(PageControlTest, TheFocusFollowsIntoTheNewPage) {
+  auto* first = new TEdit(Form.get());
+  first->SetParent(Sheets[0]);
+  auto* second = new TEdit(Form.get());
+  second->SetParent(Sheets[1]);
+  auto* outside = new TEdit(Form.get());
+  outside->SetParent(Form.get());
+  outside->SetBounds(0, 190, 50, 10);
+  App.ProcessMessages();
+  first->SetFocus();
+  ASSERT_TRUE(first->Focused());
+  Pages->SetActivePage(Sheets[1]);
+  App.ProcessMessages();
+  EXPECT_TRUE(second->Focused()) << "focused: " << (Form->ActiveControl() ? Form->ActiveControl()->ClassName() : "none");
+  // A page without a control to take it: the page itself.
+  Pages->SetActivePage(Sheets[2]);
+  App.ProcessMessages();
+  EXPECT_EQ(Form->ActiveControl(), Sheets[2]);
+}
+
+TEST_F(PageControlTest, FocusedWithTheActivePagesTabHiddenTheFocusGoesIntoThePage) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Sheets[1]);
+  auto* outside = new TEdit(Form.get());
+  outside->SetParent(Form.get());
+  outside->SetBounds(0, 190, 50, 10);
+  Sheets[1]->SetTabVisible(false);
+  Pages->SetActivePage(Sheets[1]);
+  App.ProcessMessages();
+  outside->SetFocus();
+  Pages->SetFocus();
+  App.ProcessMessages();
+  EXPECT_TRUE(edit->Focused());
+  // With its tab shown the control keeps the focus itself.
+  Sheets[1]->SetTabVisible(true);
+  outside->SetFocus();
+  Pages->SetFocus();
+  App.ProcessMessages();
+  EXPECT_TRUE(Pages->Focused());
+}
+
+TEST_F(PageControlTest, AControlAskingToBeShownBringsItsPageAndSavedResourcesFreeTheHiddenPage) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Sheets[2]);
+  Sheets[2]->ShowControl(edit);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(Pages->TabIndex(), 2);
+  ASSERT_TRUE(Sheets[2]->HandleAllocated());
+  Pages->SetSaveResources(true);
+  Pages->SetActivePage(Sheets[0]);
+  EXPECT_FALSE(Sheets[2]->HandleAllocated()) << "the page no longer shown gives up its window";
+  EXPECT_TRUE(Sheets[0]->HandleAllocated());
+}
+
+TEST_F(PageControlTest, AWiderPageRepaintsOnlyWhatItUncovers) {
+  std::vector<TRect> painted;
+  Sheets[0]->OnPaintBackground = [&painted](TObject*, TCanvas* ACanvas, const TRect&, bool&) {
+    painted.push_back(ACanvas->ClipRect());
+  };
+  const int oldWidth = Sheets[0]->Width();
+  Pages->SetWidth(Pages->Width() + 20);
+  App.ProcessMessages();
+  ASSERT_EQ(Sheets[0]->Width(), oldWidth + 20);
+  ASSERT_FALSE(painted.empty());
+  for (const TRect& r : painted) EXPECT_GE(r.Left, oldWidth - 1) << "only the new strip";
 }
 
 TEST_F(PageControlTest, AnActivePageIndexPastTheLastPageDeselectsTheTabOnly) {
@@ -544,6 +621,39 @@ TEST(StripButtonPlaceTest, TheButtonsLineUpFromTheStripsEnd) {
     EXPECT_EQ(StripButtonOrigin(sbMenu, place), c.Menu) << name;
     EXPECT_EQ(StripButtonOrigin(sbScroller, place), c.Scroller) << name;
   }
+}
+
+// A strip button's face: outlined in its frame colour; enabled, a gradient from the dark shade
+// of ButtonColor at the top to the light one at the bottom (flat without gradients), darker
+// while pressed and lighter while hot; disabled, a plain light fill.
+TEST_F(StripButtonsTest, AButtonFaceShadesByItsState) {
+  TBitmap bitmap;
+  bitmap.SetSize(20, 20);
+  const TRect rect{0, 0, 20, 20};
+  struct TFace {
+    COLORREF Frame, Top, Bottom;
+  };
+  auto face = [&](bool Enabled, bool Hot, bool Pressed) {
+    PaintStripButtonFace(bitmap.Canvas(), rect, Pages, Enabled, clRed, Hot, Pressed);
+    TCanvas* c = bitmap.Canvas();
+    return TFace{ColorToRGB(c->Pixels(0, 10)), ColorToRGB(c->Pixels(10, 1)), ColorToRGB(c->Pixels(10, 18))};
+  };
+  auto lightness = [](COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C); };
+  const TFace normal = face(true, false, false), hot = face(true, true, false), pressed = face(true, false, true);
+  for (const TFace& f : {normal, hot, pressed}) {
+    EXPECT_EQ(f.Frame, ColorToRGB(clRed));
+    EXPECT_LT(lightness(f.Top), lightness(f.Bottom)) << "dark at the top";
+  }
+  EXPECT_LT(lightness(pressed.Top), lightness(normal.Top));
+  EXPECT_GT(lightness(hot.Top), lightness(normal.Top));
+  const TFace disabled = face(false, true, true);
+  EXPECT_EQ(disabled.Frame, ColorToRGB(clRed));
+  EXPECT_EQ(disabled.Top, ColorToRGB(BrightenColor(clBtnShadow, 30)));
+  EXPECT_EQ(disabled.Bottom, disabled.Top);
+  Pages->SetUseGradients(false);
+  const TFace flat = face(true, false, true);
+  EXPECT_EQ(flat.Top, ColorToRGB(DarkenColor(Pages->ButtonColor(), 30)));
+  EXPECT_EQ(flat.Bottom, flat.Top);
 }
 
 TEST(ActiveTabCloseButtonTest, ItIsSmallOnLowTabsAndSitsAtTheTabsEnd) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/base/FcGrafx.h"
 #include "controls/base/FcTabs.h"
 #include "platform/classes/Filer.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Surface.h"
 #include "platform/graphics/Bitmap.h"
@@ -29,8 +32,15 @@ namespace {
 class TTestTabs : public TFcCustomTabControl {
  public:
   using TFcCustomTabControl::TFcCustomTabControl;
-  using TFcCustomTabControl::DrawDragIndicator;
+  using TFcCustomTabControl::DragOver;
   int Closed = 0;
+  // Every rectangle the drop indicator was drawn or erased at.
+  std::vector<TRect> Indicators;
+
+  void DrawDragIndicator(const TRect& Rect) override {
+    Indicators.push_back(Rect);
+    TFcCustomTabControl::DrawDragIndicator(Rect);
+  }
 
   void SetCaptions(const std::vector<std::string>& Captions) {
     Tabs()->Clear();
@@ -155,6 +165,50 @@ TEST_F(FcTabsTest, EachStyleSizesItsTabsFromTheCaptionAsItsTableSays) {
     EXPECT_EQ(Tabs->FixedDimension(), height);
     EXPECT_EQ(first->Bottom - first->Top, height);
     EXPECT_EQ(second->Left, first->Right - overlap + 1) << "neighbours overlap by Overlap(FixedDimension)";
+  }
+}
+
+// Left tabs with vertical text: the caption's extents turn, and the side column of the table
+// gives the tab's thickness across the strip and its length along it.
+TEST_F(FcTabsTest, SideTabsWithVerticalTextSizeFromTheSideColumn) {
+  Tabs->SetTabOrientation(toLeft);
+  Tabs->SetTextOrientation(orVertical);
+  TBitmap probe;
+  TCanvas* canvas = probe.Canvas();
+  canvas->SetFont(Tabs->Font());
+  const TSize text = canvas->TextExtent("Tab");
+  for (TFcTabStyle style : kStyles) {
+    SCOPED_TRACE(EnumInfo(style).Names[style]);
+    Tabs->SetTabStyle(style);
+    Tabs->SetCaptions({"Tab", "Tab"});
+    Tabs->UpdateLayout();
+    const std::string sample = style == tsRoundCorners || style == tsSquareCorners ? "AAA" : "A";
+    const int w = std::max(Tabs->ImageMargin() + text.cy, std::abs(Tabs->Font()->Height()));
+    const int h = std::max(text.cx, canvas->TextWidth(sample));
+    const int c = w + 2, d = h + 2;
+    int thickness = w + 6, length = 0;
+    switch (style) {
+      case tsSingleSlant:
+      case tsBackSlant:
+        length = 2 * ((w + 6) / 2) + d + 4;
+        break;
+      case tsDoubleSlant:
+        length = 2 * c + d + 4;
+        break;
+      case tsCutCorner:
+        thickness = w + 7, length = 2 * 6 + d + 6;
+        break;
+      case tsRoundCorners:
+      case tsSquareCorners:
+        length = h + 6;
+        break;
+    }
+    const TFcTabData* first = Tabs->Tabs()->Items(0);
+    EXPECT_EQ(Tabs->FixedDimension(), thickness);
+    EXPECT_EQ(first->Bottom - first->Top, thickness);
+    EXPECT_EQ(first->Right - first->Left, length);
+    EXPECT_EQ(Tabs->GetTabRect(0).Width(), thickness);
+    EXPECT_EQ(Tabs->GetTabRect(0).Height(), length);
   }
 }
 
@@ -419,6 +473,18 @@ TEST_F(FcTabsTest, TheRowThicknessIsStreamedAsFixedDimension) {
 
 // ---- selection ----
 
+TEST_F(FcTabsTest, ALoadedTabControlStartsOnItsStreamedTab) {
+  Tabs->SetCaptions({"One", "Two", "Three"});
+  Record();
+  Tabs->SetComponentState(csLoading, true);
+  Tabs->SetTabIndex(2);
+  EXPECT_TRUE(Events.empty()) << "while loading the value is only stored";
+  Tabs->SetComponentState(csLoading, false);
+  Tabs->Loaded();
+  EXPECT_EQ(Tabs->TabIndex(), 2);
+  EXPECT_EQ(Events, (std::vector<std::string>{"changing 2", "change 2", "page 2"}));
+}
+
 TEST_F(FcTabsTest, TabIndexOutOfRangeSelectsNothingWithoutEvents) {
   Tabs->SetCaptions({"One", "Two", "Three"});
   Record();
@@ -450,14 +516,22 @@ TEST_F(FcTabsTest, TabIndexOutOfRangeSelectsNothingWithoutEvents) {
 TEST_F(FcTabsTest, AVetoHoldsAgainstTheMouseAndTheKeysTryTheNextTab) {
   Tabs->SetCaptions({"One", "Two", "Three", "Four"});
   Tabs->SetTabIndex(0);
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(10, 170, 80, 20);
   Show();
+  edit->SetFocus();
   Record({1});
   int clicks = 0;
   Tabs->OnTabClick = [&](TObject*) { ++clicks; };
   ClickTab(1);
   EXPECT_EQ(Tabs->TabIndex(), 0);
   EXPECT_EQ(clicks, 0);
-  EXPECT_TRUE(Tabs->Focused()) << "the click takes the focus";
+  EXPECT_FALSE(Tabs->Focused()) << "another tab than the active one leaves the focus where it is";
+  ClickTab(0);
+  EXPECT_TRUE(Tabs->Focused()) << "a click on the active tab takes the focus";
+  EXPECT_EQ(clicks, 1);
+  clicks = 0;
   ClickTab(2);
   EXPECT_EQ(Tabs->TabIndex(), 2);
   EXPECT_EQ(clicks, 1);
@@ -517,6 +591,11 @@ TEST_F(FcTabsTest, TheArrowSearchEndsWhenEveryTabIsRefused) {
   Key(VK_RIGHT);
   EXPECT_EQ(Tabs->TabIndex(), -1);
   EXPECT_EQ(Events, (std::vector<std::string>{"changing 0", "changing 1", "changing 2"}));
+  // Backward from no tab the search begins at the last one.
+  Events.clear();
+  Key(VK_LEFT);
+  EXPECT_EQ(Tabs->TabIndex(), -1);
+  EXPECT_EQ(Events, (std::vector<std::string>{"changing 2", "changing 1", "changing 0"}));
   // From a selected tab the search stops when it is back there.
   Tabs->OnChanging = nullptr;
   Tabs->SetTabIndex(1);
@@ -627,6 +706,39 @@ TEST_F(FcTabsTest, HoldingADraggedTabBesideTheControlScrollsAfter400AndThenEvery
   EXPECT_EQ(Tabs->FirstShownTab(), start - 2) << "the drop stops the scrolling";
 }
 
+// On top tabs the indicator stands on the target's edge away from the active tab, 8 pixels
+// before it and 7 after, 2 above the tab and 6 into it; where the slant leaves the outer corner
+// further in it moves half a row toward the tab, and on the square shapes' trailing edge one
+// pixel along.
+TEST_F(FcTabsTest, TheDropIndicatorStandsOnTheTargetsEdgeAwayFromTheActiveTab) {
+  Tabs->SetCaptions({"One", "Two", "Three"});
+  Show();
+  for (TFcTabStyle style : kStyles)
+    for (bool leading : {true, false}) {
+      SCOPED_TRACE(std::string(EnumInfo(style).Names[style]) + (leading ? " leading" : " trailing"));
+      Tabs->SetTabStyle(style);
+      Tabs->SetTabIndex(leading ? 2 : 0);
+      const TRect target = Tabs->GetTabRect(1);
+      const int half = Tabs->FixedDimension() / 2;
+      int edge = leading ? target.Left : target.Right;
+      if (leading && (style == tsDoubleSlant || style == tsBackSlant)) edge += half;
+      if (!leading && (style == tsSingleSlant || style == tsDoubleSlant)) edge -= half;
+      if (!leading && (style == tsCutCorner || style == tsRoundCorners || style == tsSquareCorners)) edge += 1;
+      Tabs->Indicators.clear();
+      bool accept = false;
+      Tabs->DragOver(Tabs, Centre(target).X, Centre(target).Y, dsDragMove, accept);
+      EXPECT_TRUE(accept);
+      ASSERT_EQ(Tabs->Indicators.size(), 1u);
+      EXPECT_EQ(Tabs->Indicators[0], TRect(edge - 8, target.Top - 2, edge + 7, target.Top + 6));
+      // Over the active tab nothing is accepted and the indicator goes.
+      const TRect active = Tabs->GetTabRect(Tabs->TabIndex());
+      Tabs->DragOver(Tabs, Centre(active).X, Centre(active).Y, dsDragMove, accept);
+      EXPECT_FALSE(accept);
+      ASSERT_EQ(Tabs->Indicators.size(), 2u);
+      EXPECT_EQ(Tabs->Indicators[1], Tabs->Indicators[0]) << "erased where it was drawn";
+    }
+}
+
 TEST_F(FcTabsTest, TheDragIndicatorIsDrawnInXorAndASecondDrawErasesIt) {
   Tabs->SetCaptions({"One", "Two"});
   Form->SetColor(clWhite);
@@ -645,6 +757,133 @@ TEST_F(FcTabsTest, TheDragIndicatorIsDrawnInXorAndASecondDrawErasesIt) {
   EXPECT_EQ(pixel({-8, 27}), before) << "the notch leaves the parent's pixels";
   Tabs->DrawDragIndicator(r);
   EXPECT_EQ(pixel({-2, 21}), before);
+}
+
+// ---- painting ----
+
+class FcTabsPaintTest : public FcTabsTest {
+ protected:
+  COLORREF Pixel(TPoint P) {
+    const TPoint f = OnForm(P);
+    return gdi::ColorOfPixel(App.Presenter().Snapshot(Form->Handle()).Get(f.X, f.Y));
+  }
+  static int Lightness(COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C); }
+  // A point Depth pixels in from the outer edge of tab Index (from the card side when FromCard),
+  // in the middle along the strip.
+  TPoint Across(int Index, int Depth, bool FromCard) {
+    const TRect r = Tabs->GetTabRect(Index);
+    const TPoint c = Centre(r);
+    const bool outerLow = Tabs->TabOrientation() == toTop || Tabs->TabOrientation() == toLeft;
+    const int sign = (outerLow != FromCard) ? 1 : -1;
+    switch (Tabs->TabOrientation()) {
+      case toTop:
+      case toBottom: {
+        const int edge = (outerLow != FromCard) ? r.Top : r.Bottom - 1;
+        return {c.X, edge + sign * Depth};
+      }
+      case toLeft:
+      case toRight: {
+        const int edge = (outerLow != FromCard) ? r.Left : r.Right - 1;
+        return {edge + sign * Depth, c.Y};
+      }
+    }
+    return c;
+  }
+};
+
+// The other tabs run from their dark shade at the strip's outer edge to the light one at the card.
+TEST_F(FcTabsPaintTest, AnUnselectedTabIsDarkAtItsOuterEdgeAndLightAtTheCard) {
+  Tabs->SetTabStyle(tsSquareCorners);
+  Tabs->SetCaptions({"", ""});
+  Tabs->SetTabIndex(1);
+  Tabs->SetHotTrack(false);
+  Show();
+  for (TFcTabOrientation o : kOrientations) {
+    SCOPED_TRACE(EnumInfo(o).Names[o]);
+    Tabs->SetTabOrientation(o);
+    Tabs->Repaint();
+    App.ProcessMessages();
+    const COLORREF outer = Pixel(Across(0, 3, false)), inner = Pixel(Across(0, 3, true));
+    EXPECT_LT(Lightness(outer) + 30, Lightness(inner));
+  }
+}
+
+// Coloured tabs shade from their colour darkened at the outer edge to it brightened at the card;
+// a tab whose brightened colour is close to white takes the button face as its dark shade.
+TEST_F(FcTabsPaintTest, AColouredTabShadesFromItsOwnColour) {
+  Tabs->SetTabStyle(tsSquareCorners);
+  Tabs->SetCaptions({"", ""});
+  Tabs->SetTabIndex(1);
+  Tabs->SetHotTrack(false);
+  Tabs->SetUseColoredTabs(true);
+  Show();
+  auto near = [](COLORREF A, TColor B) {
+    const COLORREF b = ColorToRGB(B);
+    return std::abs(GetRValue(A) - GetRValue(b)) <= 12 && std::abs(GetGValue(A) - GetGValue(b)) <= 12 &&
+           std::abs(GetBValue(A) - GetBValue(b)) <= 12;
+  };
+  struct TCase {
+    TColor Color, Dark, Light;
+  };
+  const TCase cases[] = {
+      {clRed, DarkenColor(clRed, 40), BrightenColor(clRed, 20)},
+      {static_cast<TColor>(RGB(255, 200, 200)), clBtnFace, BrightenColor(RGB(255, 200, 200), 20)},
+  };
+  for (const TCase& c : cases) {
+    Tabs->Tabs()->Items(0)->Color = c.Color;
+    Tabs->InvalidateTabRegions();
+    App.ProcessMessages();
+    EXPECT_TRUE(near(Pixel(Across(0, 1, false)), c.Dark)) << std::hex << Pixel(Across(0, 1, false));
+    EXPECT_TRUE(near(Pixel(Across(0, 1, true)), c.Light)) << std::hex << Pixel(Across(0, 1, true));
+  }
+}
+
+// Hot tracking as a bar on bottom tabs: the hot tab gets a band 4 pixels deep at its outer edge
+// in its darkened colour, the selected one in the highlight colour; the hot state wins over the
+// selected one, and each tab's text colour is offered by its state.
+TEST_F(FcTabsPaintTest, TheHotAndSelectionBarsAndTheTextStyleOfEachState) {
+  Tabs->SetTabOrientation(toBottom);
+  Tabs->SetHotTrackStyle(htsTabBar);
+  Tabs->SetShowFocusRect(false);
+  Tabs->SetCaptions({"One", "Two", "Three"});
+  Tabs->Tabs()->Items(2)->Enabled = false;
+  Tabs->SetTabIndex(0);
+  std::map<int, TFcTextStyle> styles;
+  Tabs->OnGetTextColor = [&styles](TObject*, int Index, TFcTextStyle Style, TColor&, bool&) { styles[Index] = Style; };
+  Show();
+  // Beside the caption, Depth pixels in from the tab's outer (lower) edge.
+  auto band = [this](int Index, int Depth) {
+    const TRect r = Tabs->GetTabRect(Index);
+    return Pixel({r.Left + 4, r.Bottom - 1 - Depth});
+  };
+  const COLORREF highlight = ColorToRGB(Tabs->TabColors()->HighlightBar());
+  const COLORREF hot = ColorToRGB(DarkenColor(Tabs->Color(), 40));
+  EXPECT_EQ(band(0, 0), highlight);
+  EXPECT_EQ(band(0, 2), highlight);
+  EXPECT_NE(band(0, 3), highlight) << "4 pixels deep, the outline's row included";
+  EXPECT_NE(band(1, 2), hot);
+  EXPECT_EQ(styles, (std::map<int, TFcTextStyle>{{0, tsSelected}, {1, tsUnselected}, {2, tsDisabled}}));
+  MoveTo(Centre(Tabs->GetTabRect(1)));
+  EXPECT_EQ(Tabs->HotTab(), 1);
+  EXPECT_EQ(band(1, 2), hot);
+  EXPECT_EQ(band(0, 2), highlight);
+  EXPECT_EQ(styles[1], tsHotTrack);
+  MoveTo(Centre(Tabs->GetTabRect(0)));
+  EXPECT_EQ(band(0, 2), hot) << "hot before selected";
+  EXPECT_EQ(styles[0], tsHotTrack);
+  EXPECT_NE(band(1, 2), hot);
+  // A disabled tab under the mouse stays disabled.
+  MoveTo(Centre(Tabs->GetTabRect(2)));
+  EXPECT_EQ(Tabs->HotTab(), 2);
+  EXPECT_EQ(styles[2], tsDisabled);
+  // On top tabs the band runs 6 pixels from one outside the tab: 4 rows inside its outline.
+  Tabs->SetTabOrientation(toTop);
+  MoveTo({Tabs->Width() - 5, Tabs->Height() - 5});
+  App.ProcessMessages();
+  const TRect top = Tabs->GetTabRect(0);
+  EXPECT_EQ(Pixel({top.Left + 4, top.Top + 1}), highlight);
+  EXPECT_EQ(Pixel({top.Left + 4, top.Top + 4}), highlight);
+  EXPECT_NE(Pixel({top.Left + 4, top.Top + 5}), highlight);
 }
 
 // ---- picture ----

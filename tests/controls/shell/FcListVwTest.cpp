@@ -144,6 +144,39 @@ TEST_F(FcListViewTest, ADisabledListPaintsItsItemsOnTheDisabledColour) {
   EXPECT_EQ(gdi::ColorOfPixel(s.Get(item.Left + 2 + 60, item.Top + 2 + 1)), RGB(200, 220, 240));
 }
 
+// The item tip: OnInfoTip may change the caption it starts from; it sits below the item's left
+// edge and goes when the mouse leaves the items.
+TEST_F(FcListViewTest, TheItemTipShowsWhatOnInfoTipMakesOfTheCaptionBelowTheItem) {
+  AddColumn("Name", 200);
+  AddItems({"alpha", "beta"});
+  Show();
+  const TRect beta = List->Items()->Item(1)->DisplayRect(drBounds);
+  const TPoint corner = List->ClientToScreen(TPoint{beta.Left + 5, beta.Bottom - 3});
+  // The tip shown now, among the top-level windows.
+  auto tipThere = [&]() -> HWND {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (IsWindowVisible(w) && GetClassName(w) == "THintWindow") return w;
+    return nullptr;
+  };
+  Input.MoveTo(List->Handle(), TPoint{beta.Left + 20, (beta.Top + beta.Bottom) / 2});
+  App.RunFor(50);
+  EXPECT_EQ(tipThere(), nullptr) << "no tip without OnInfoTip";
+
+  List->OnInfoTip = [](TObject*, TListItem*, std::string& Tip) { Tip += " (2 KB)"; };
+  Input.MoveTo(List->Handle(), TPoint{beta.Left + 21, (beta.Top + beta.Bottom) / 2});
+  App.RunFor(50);
+  HWND tip = tipThere();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(GetWindowText(tip), "beta (2 KB)");
+  TRect at;
+  GetWindowRect(tip, &at);
+  EXPECT_EQ(TPoint(at.Left, at.Top), corner);
+
+  Input.MoveTo(List->Handle(), TPoint{beta.Left + 20, beta.Bottom + 60});
+  App.RunFor(50);
+  EXPECT_EQ(tipThere(), nullptr);
+}
+
 TEST_F(FcListViewTest, CheckBoxChangesAskFirstAndReportAfterwards) {
   AddColumn("Name", 120);
   AddItems({"One", "Two"});

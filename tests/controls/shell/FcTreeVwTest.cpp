@@ -185,8 +185,9 @@ class FcTreeMenuTest : public FcTreeViewTest {
     Menu->Items()->Add(item);
     Menu->OnPopup = [this](TObject*) { ++Popups; };
     Tree->SetPopupMenu(Menu);
-    Tree->OnNodeContextMenu = [this](TObject*, TTreeNode* Node, TPoint, TPopupMenu*& M) {
+    Tree->OnNodeContextMenu = [this](TObject*, TTreeNode* Node, TPoint At, TPopupMenu*& M) {
       Asked.push_back(Node ? Node->Text() : "none");
+      AskedAt = At;
       if (Cancel) M = nullptr;
     };
     Lines({"Alpha", "Beta"});
@@ -200,6 +201,7 @@ class FcTreeMenuTest : public FcTreeViewTest {
   }
   TPopupMenu* Menu = nullptr;
   std::vector<std::string> Asked;
+  TPoint AskedAt;
   int Popups = 0;
   bool Cancel = false;
 };
@@ -217,6 +219,30 @@ TEST_F(FcTreeMenuTest, AHandlerThatCancelsTheMenuShowsNothing) {
   RightClickThenEsc({alpha.Left + 3, alpha.Top + 3});
   EXPECT_EQ(Asked, (std::vector<std::string>{"Alpha"}));
   EXPECT_EQ(Popups, 0);
+}
+
+// The Applications key and Shift+F10 ask for the selected node's menu at the middle of its text.
+TEST_F(FcTreeMenuTest, TheMenuKeysAskForTheSelectedNodeAtItsText) {
+  TTreeNode* beta = Tree->Items()->GetFirstNode()->getNextSibling();
+  Tree->SetSelected(beta);
+  Tree->SetFocus();
+  App.RunFor(20);
+  const TRect r = beta->DisplayRect(true);
+  for (bool shiftF10 : {false, true}) {
+    if (shiftF10) {
+      Input.KeyDown(VK_SHIFT);
+      Input.Key(VK_F10);
+      Input.KeyUp(VK_SHIFT);
+    } else {
+      Input.Key(VK_APPS);
+    }
+    Input.Wait(50);
+    Input.Key(VK_ESCAPE);
+    App.RunFor(300);
+  }
+  EXPECT_EQ(Asked, (std::vector<std::string>{"Beta", "Beta"}));
+  EXPECT_EQ(AskedAt, (TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  EXPECT_EQ(Popups, 2);
 }
 
 }  // namespace

@@ -58,19 +58,23 @@ class ShellDragDropTest : public shelltest::ShellControlsTest {
   }
   static TPoint Centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
+  // Presses at From in a window and moves past the drag distance.
+  void StartDrag(HWND Window, TPoint From) {
+    Input.MoveTo(Window, From);
+    Input.Press();
+    Input.Wait(20);
+    Input.MoveTo(Window, TPoint{From.X + 12, From.Y + 12});
+    Input.Wait(50);
+  }
+
   // Presses on a list item, moves past the drag distance, rests on the tree node and lets go.
   void DragItemToNode(const std::string& ItemText, const std::string& NodeText, bool Control = false) {
     TListItem* item = Item(ItemText);
     TTreeNode* node = Node(NodeText);
     ASSERT_NE(item, nullptr);
     ASSERT_NE(node, nullptr);
-    const TPoint from = Centre(item->DisplayRect(drLabel));
     const TPoint to = Centre(node->DisplayRect(true));
-    Input.MoveTo(List->Handle(), from);
-    Input.Press();
-    Input.Wait(20);
-    Input.MoveTo(List->Handle(), TPoint{from.X + 12, from.Y + 12});
-    Input.Wait(50);
+    StartDrag(List->Handle(), Centre(item->DisplayRect(drLabel)));
     if (Control) Input.KeyDown(VK_CONTROL);
     Input.MoveTo(Tree->Handle(), to);
     Input.Wait(50);
@@ -135,6 +139,83 @@ TEST_F(ShellDragDropTest, SeveralSelectedFoldersAndTheListFollowsTheLastClicked)
   click("Desktop", true);
   Tree->RefreshNodes();
   EXPECT_EQ(Tree->SelectedPathName(), (Home / "Desktop").string());
+}
+
+// A drop target that notes what is dragged over it and takes nothing.
+class TRecordingTarget : public TObject, public IDropTarget {
+ public:
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    const bool known = IID == IDropTarget::IID || IID == IInterface::IID;
+    *Obj = known ? static_cast<IDropTarget*>(this) : nullptr;
+    return known;
+  }
+  HRESULT DragEnter(IDataObject* Data, DWORD, POINTL, DWORD* Effect) override {
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (Data && SUCCEEDED(Data->GetData(&format, &medium))) {
+      for (const std::string& path : shell::ReadFileDropList(medium.hGlobal)) Entered.push_back(path);
+      GlobalFree(medium.hGlobal);
+    }
+    *Effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINTL, DWORD* Effect) override {
+    *Effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject*, DWORD, POINTL, DWORD* Effect) override {
+    *Effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  std::vector<std::string> Entered;
+};
+
+// Tree nodes dragged over the list's window, which only looks: the root never starts a drag.
+TEST_F(ShellDragDropTest, TheRootNodeIsNeverDraggedOtherNodesAre) {
+  auto recorder = std::make_shared<TRecordingTarget>();
+  ASSERT_EQ(RevokeDragDrop(List->Handle()), S_OK);
+  ASSERT_EQ(RegisterDragDrop(List->Handle(), recorder), S_OK);
+  auto drag = [&](const std::string& Text) {
+    StartDrag(Tree->Handle(), Centre(Node(Text)->DisplayRect(true)));
+    Input.MoveTo(List->Handle(), TPoint{100, 100});
+    Input.Wait(50);
+    Input.Release();
+    App.RunFor(300);
+  };
+  drag("home");
+  EXPECT_TRUE(recorder->Entered.empty());
+  drag("Documents");
+  EXPECT_EQ(recorder->Entered, std::vector<std::string>{(Home / "Documents").string()});
+  EXPECT_TRUE(fs::is_directory(Home / "Documents"));
+}
+
+// Resting on a folder node that was never filled fills and opens it; a node filled before
+// stays as it is.
+TEST_F(ShellDragDropTest, RestingOnANeverFilledFolderOpensIt) {
+  auto rest = [&](const std::string& Text) {
+    const TPoint to = Centre(Node(Text)->DisplayRect(true));
+    StartDrag(List->Handle(), Centre(Item("b.mp3")->DisplayRect(drLabel)));
+    Input.MoveTo(Tree->Handle(), to);
+    Input.Wait(600);
+    Input.MoveTo(Tree->Handle(), TPoint{to.X + 1, to.Y});
+    Input.Wait(20);
+    Input.KeyDown(VK_ESCAPE);
+    Input.KeyUp(VK_ESCAPE);
+    Input.Release();
+    App.RunFor(1000);
+  };
+  TTreeNode* music = Node("Music");
+  ASSERT_TRUE(music->HasChildren());
+  ASSERT_EQ(music->Count(), 0);
+  rest("Music");
+  EXPECT_TRUE(music->Expanded());
+  ASSERT_EQ(music->Count(), 1);
+  EXPECT_EQ(music->GetFirstChild()->Text(), "Albums");
+  music->Collapse(false);
+  rest("Music");
+  EXPECT_FALSE(music->Expanded());
+  EXPECT_TRUE(fs::exists(Home / "Music" / "b.mp3"));
 }
 
 // The drop targets over their nodes and items, called as a drag calls them.

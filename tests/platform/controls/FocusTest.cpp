@@ -86,6 +86,21 @@ TEST_F(FocusTest, TabAndShiftTabWalkTheTabOrderThroughNestedControls) {
   EXPECT_EQ(Screen->ActiveControl(), inner2);
 }
 
+TEST_F(FocusTest, SelectFirstFocusesTheFirstControlInsideTheContainer) {
+  ShowForm();
+  b->SetFocus();
+  panel->SelectFirst();
+  EXPECT_EQ(Focused(), inner1);
+  inner1->SetTabStop(false);
+  b->SetFocus();
+  panel->SelectFirst();
+  EXPECT_EQ(Focused(), inner2) << "a tab stop first";
+  inner2->SetTabStop(false);
+  b->SetFocus();
+  panel->SelectFirst();
+  EXPECT_EQ(Focused(), inner1) << "without tab stops, the first that can take the focus";
+}
+
 TEST_F(FocusTest, HiddenDisabledAndNonTabStopControlsAreSkipped) {
   ShowForm();
   inner1->SetVisible(false);

@@ -1,0 +1,629 @@
+// Browsing with the shell combo, tree and list together on a small home folder: the combo's
+// entries and its links, the list's keys and folder shortcuts, renames and new folders, and
+// refreshes after changes the folder watcher reports in real time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/shell/FcShellCtrls.h"
+#include "platform/classes/Filer.h"
+#include "platform/os/SystemMetrics.h"
+#include "platform/shell/DragDrop.h"
+#include "platform/shell/Launch.h"
+#include "tests/controls/shell/ShellControlsFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellBrowsingTest : public shelltest::ShellControlsTest {
+ protected:
+  TFcShellTree* MakeTree(bool Watching = false) {
+    auto* tree = new TFcShellTree(Form.get());
+    tree->SetParent(Form.get());
+    tree->SetBounds(8, 8, 200, 380);
+    if (!Watching) tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
+    tree->OnFillStart = [this](TObject*) { ++Fills; };
+    return tree;
+  }
+  TTreeNode* Node(TFcCustomShellTree* Tree, const std::string& Text) {
+    for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == Text) return n;
+    return nullptr;
+  }
+  // Handles what the watcher thread posts for Ms milliseconds of real time, then lets the
+  // program's clock run past the longest refresh delay.
+  void SettleChanges(int Ms = 400) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (std::chrono::steady_clock::now() < end) {
+      App.RunFor(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    App.RunFor(2500);
+  }
+  // The folders the combo shows, by indent and name (the desktop's own name first).
+  std::vector<std::pair<int, std::string>> Entries(TFcCustomShellCombo* Combo) {
+    std::vector<std::pair<int, std::string>> out;
+    for (int i = 0; i < Combo->Items()->Count(); ++i) {
+      TFcShellComboData* data = Combo->EntryData(i);
+      std::string name = data && data->RelIdList() ? ShellGetDisplayName(data->ParentFolder().get(), data->RelIdList(), 1)
+                                                   : "(desktop)";
+      out.emplace_back(Combo->GetImageItem(i)->IndentLevel(), name);
+    }
+    return out;
+  }
+  std::string SelectedEntryPath(TFcCustomShellCombo* Combo) {
+    TFcShellComboData* data = Combo->EntryData(Combo->ItemIndex());
+    return data ? ShellGetPathFromIdList(data->AbsIdList()) : "";
+  }
+
+  // A focused tree rooted at home that watches its folders, Music selected, nothing filled since.
+  TFcShellTree* WatchingTreeAtMusic() {
+    TFcShellTree* tree = MakeTree(true);
+    Show();
+    shell::TIdListPtr home = Parse(Home);
+    tree->BaseFolder()->SetIdList(home.get());
+    shell::TIdListPtr music = Parse(Home / "Music");
+    tree->SelectedLocation()->SetIdList(music.get());
+    tree->SetFocus();
+    SettleChanges(100);
+    Fills = 0;
+    return tree;
+  }
+  // A combo above a list it moves, both showing Music/Albums.
+  TFcShellCombo* ComboAtAlbums(TFcShellList*& List) {
+    List = MakeList();
+    List->SetBounds(8, 40, 600, 340);
+    auto* combo = new TFcShellCombo(Form.get());
+    combo->SetParent(Form.get());
+    combo->SetBounds(8, 8, 300, 22);
+    combo->SetShellList(List);
+    Show();
+    shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+    combo->SelectedLocation()->SetIdList(albums.get());
+    return combo;
+  }
+
+  int Fills = 0;
+};
+
+// ---- the combo ----
+
+TEST_F(ShellBrowsingTest, TheComboShowsTheDesktopItsFoldersTheDrivesAndTheChainDownToTheFolder) {
+  TFcShellList* list = nullptr;
+  TFcShellCombo* combo = ComboAtAlbums(list);
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+
+  // Desktop, its folders (Home, Computer, then what the desktop folder holds: nothing here),
+  // Computer's drives, then every folder on the way to Albums, one level deeper each.
+  std::vector<std::pair<int, std::string>> expected{{0, "(desktop)"}, {1, "Home"}, {1, "Computer"}, {2, "File System"}};
+  int level = 3;
+  for (const fs::path& part : (Home / "Music" / "Albums").relative_path()) expected.emplace_back(level++, part.string());
+  EXPECT_EQ(Entries(combo), expected);
+  EXPECT_EQ(combo->ItemIndex(), static_cast<int>(expected.size()) - 1);
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music" / "Albums").string());
+
+  // A folder right under the desktop's Home junction: its chain hangs below Home.
+  TFcShellLocator atHome;
+  {
+    LPITEMIDLIST home = nullptr;
+    ASSERT_EQ(ShellGetSpecialFolderIdList(nullptr, CSIDL_PROFILE, home), S_OK);
+    shell::TIdListPtr owned(home);
+    atHome.SetIdList(owned.get());
+  }
+  combo->SetSelectedLocation(&atHome);
+  EXPECT_EQ(SelectedEntryPath(combo), Home.string());
+}
+
+TEST_F(ShellBrowsingTest, ChoosingAnEntryMovesTheListAndTheListMovesTheBox) {
+  TFcShellList* list = nullptr;
+  TFcShellCombo* combo = ComboAtAlbums(list);
+  const int music = combo->ItemIndex() - 1;
+  ASSERT_GE(music, 0);
+
+  // Choosing Music in the dropped-down box.
+  combo->SetFocus();
+  combo->SetDroppedDown(true);
+  App.RunFor(20);
+  // As many rows as the screen has room for below the box.
+  const int below = GetSystemMetrics(SM_CYSCREEN) - combo->ClientToScreen(TPoint{0, combo->Height()}).Y - 1;
+  EXPECT_EQ(combo->DropDownCount(), below / combo->ItemHeight());
+  Input.Key(VK_UP);
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "c.txt", "d.wav"}));
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music").string());
+  EXPECT_EQ(combo->GetImageItem(combo->ItemIndex())->IndentLevel(), static_cast<int>(Entries(combo).back().first));
+
+  // Opening Albums in the list, then Backspace, moves the box along.
+  list->SetFocus();
+  App.RunFor(20);
+  list->Items()->Item(0)->SetSelected(true);
+  list->Items()->Item(0)->SetFocused(true);
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music" / "Albums").string());
+  Input.Key(VK_BACK);
+  Input.Key(VK_BACK);
+  App.RunFor(50);
+  EXPECT_EQ(list->Folder()->GetPathName(), Home.string());
+  EXPECT_EQ(SelectedEntryPath(combo), Home.string());
+}
+
+// ---- the list ----
+
+TEST_F(ShellBrowsingTest, BackspaceWithALinkedTreeSelectsTheParentAndTheListFollows) {
+  TFcShellTree* tree = MakeTree();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  tree->SetShellList(list);
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+  tree->SelectedLocation()->SetIdList(albums.get());
+  ASSERT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+  list->SetFocus();
+  App.RunFor(20);
+  Input.Key(VK_BACK);
+  App.RunFor(50);
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
+  EXPECT_EQ(list->Items()->Count(), 5);
+
+  // Folders stay in the tree when the list is told so, at once.
+  list->SetOptions(list->Options() + TFcShellListOptions{sloHideFoldersWhenLinkedToTree});
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A.MP3", "b.mp3", "c.txt", "d.wav"}));
+  // A header click sorts by that column, a second one turns the order round.
+  list->SetSortColumn(1);
+  TRect size;
+  SendMessage(list->HeaderHandle(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&size));
+  const TPoint sizeHeader{(size.Left + size.Right) / 2, size.Height() / 2};
+  Input.Click(list->HeaderHandle(), sizeHeader);
+  App.RunFor(50);
+  EXPECT_EQ(list->CurrentSortColumn(), 2);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"d.wav", "b.mp3", "c.txt", "A.MP3"}));
+  App.RunFor(1000);  // not a double click
+  Input.Click(list->HeaderHandle(), sizeHeader);
+  App.RunFor(50);
+  EXPECT_EQ(list->CurrentSortColumn(), -2);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A.MP3", "c.txt", "b.mp3", "d.wav"}));
+}
+
+TEST_F(ShellBrowsingTest, OpeningAShortcutToAFolderShowsTheFolder) {
+  fs::create_directory_symlink(Home / "Music" / "Albums", Home / "Documents" / "Albums.lnk");
+  TFcShellList* list = MakeList();
+  Show();
+  shell::TIdListPtr docs = Parse(Home / "Documents");
+  list->Folder()->SetIdList(docs.get());
+  fs::create_directories(Home / "Music" / "Albums" / "Live");
+  ASSERT_EQ(Names(list), std::vector<std::string>{"Albums.lnk"});
+  list->SetFocus();
+  list->Items()->Item(0)->SetSelected(true);
+  list->Items()->Item(0)->SetFocused(true);
+  Input.Key(VK_RETURN);
+  App.RunFor(50);
+  EXPECT_EQ(Names(list), std::vector<std::string>{"Live"});
+}
+
+// Notes the files the shell is asked to open and starts nothing.
+class TOpenedFiles : public shell::Launcher {
+ public:
+  TOpenedFiles() { shell::SetLauncher(this); }
+  ~TOpenedFiles() override { shell::SetLauncher(nullptr); }
+  void Requested(const shell::ShellRequest& Request) override { Files.push_back(Request.verb + " " + Request.file); }
+  bool Start(const shell::Command&, std::string&) override { return true; }
+  std::vector<std::string> Files;
+};
+
+TEST_F(ShellBrowsingTest, ADoubleClickedFileOpensUnlessTheHandlerTookItAndAFolderOpensInPlace) {
+  TOpenedFiles opened;
+  TFcShellList* list = MakeList();
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  bool handle = false;
+  list->OnDblClickOpen = [&](TObject*, bool& Handled) { Handled = handle; };
+  auto doubleClick = [&](const std::string& Name) {
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (list->ItemText(i, 0) == Name) {
+        const TRect r = list->Items()->Item(i)->DisplayRect(drLabel);
+        App.RunFor(1000);
+        Input.DoubleClick(list->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        App.RunFor(100);
+        return;
+      }
+    ADD_FAILURE() << Name;
+  };
+  doubleClick("b.mp3");
+  EXPECT_EQ(opened.Files, std::vector<std::string>{"open " + (Home / "Music" / "b.mp3").string()});
+  handle = true;
+  doubleClick("A.MP3");
+  EXPECT_EQ(opened.Files.size(), 1u);
+  doubleClick("Albums");
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+  EXPECT_EQ(opened.Files.size(), 1u);
+}
+
+// A folder the tree may not show: selecting it beeps and stops at its parent.
+TEST_F(ShellBrowsingTest, SelectingAFolderTheTreeRefusesBeepsAndStopsAtTheDeepestFolderFound) {
+  TFcShellTree* tree = MakeTree();
+  tree->OnAddItem = [](TObject*, IShellFolder* Folder, LPCITEMIDLIST, LPCITEMIDLIST Item, SFGAOF, bool& Allow) {
+    Allow = ShellGetDisplayName(Folder, Item, 1) != "Albums";
+  };
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+  const size_t beeps = App.Presenter().Beeps().size();
+  tree->SelectedLocation()->SetIdList(albums.get());
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
+  EXPECT_EQ(App.Presenter().Beeps().size(), beeps + 1);
+}
+
+// The help text of the shell command highlighted in a node's context menu reaches OnPopupHint.
+TEST_F(ShellBrowsingTest, TheHighlightedCommandOfANodesMenuTellsItsHelpText) {
+  TFcShellTree* tree = MakeTree();
+  Show();
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
+  std::vector<std::string> hints;
+  tree->OnPopupHint = [&](TObject*, const std::string& Hint) { hints.push_back(Hint); };
+  const TRect r = Node(tree, "Music")->DisplayRect(true);
+  Input.Click(tree->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, test::TInputDriver::TButton::Right);
+  Input.Key(VK_DOWN);
+  Input.Key(VK_ESCAPE);
+  App.RunFor(200);
+  ASSERT_FALSE(hints.empty());
+  EXPECT_EQ(hints.front(), "Opens the selected items.");
+}
+
+// Rename in the shell menu of the list's selection edits the item's caption in place.
+TEST_F(ShellBrowsingTest, TheListsShellMenuRenamesInPlace) {
+  TFcShellList* list = MakeList();
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  list->SetFocus();
+  App.RunFor(20);
+  int item = -1;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->ItemText(i, 0) == "b.mp3") item = i;
+  ASSERT_GE(item, 0);
+  const TRect r = list->Items()->Item(item)->DisplayRect(drLabel);
+  Input.Click(list->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, test::TInputDriver::TButton::Right);
+  Input.Type("m");
+  App.RunFor(100);
+  ASSERT_TRUE(list->IsEditing());
+  Input.Type("c");
+  Input.Key(VK_RETURN);
+  App.RunFor(100);
+  EXPECT_TRUE(fs::exists(Home / "Music" / "c"));
+  EXPECT_FALSE(fs::exists(Home / "Music" / "b.mp3"));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "c", "c.txt", "d.wav"}));
+}
+
+// The drop options register and revoke the controls' drop targets; without its drag option
+// the tree tells the platform to start no drags.
+TEST_F(ShellBrowsingTest, TheDragAndDropOptionsFollowAtOnce) {
+  TFcShellTree* tree = MakeTree();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  Show();
+  EXPECT_NE(shell::RegisteredDropTarget(tree->Handle()), nullptr);
+  EXPECT_NE(shell::RegisteredDropTarget(list->Handle()), nullptr);
+  EXPECT_FALSE(GetWindowLongPtr(tree->Handle(), GWL_STYLE) & TVS_DISABLEDRAGDROP);
+  tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoOleDrop, stoOleDrag});
+  list->SetOptions(list->Options() - TFcShellListOptions{sloOleDrop});
+  EXPECT_EQ(shell::RegisteredDropTarget(tree->Handle()), nullptr);
+  EXPECT_EQ(shell::RegisteredDropTarget(list->Handle()), nullptr);
+  EXPECT_TRUE(GetWindowLongPtr(tree->Handle(), GWL_STYLE) & TVS_DISABLEDRAGDROP);
+  tree->SetOptions(tree->Options() + TFcShellTreeOptions{stoOleDrop});
+  list->SetOptions(list->Options() + TFcShellListOptions{sloOleDrop});
+  EXPECT_NE(shell::RegisteredDropTarget(tree->Handle()), nullptr);
+  EXPECT_NE(shell::RegisteredDropTarget(list->Handle()), nullptr);
+}
+
+// ---- renames and new folders ----
+
+TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNothing) {
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  tree->Selected()->Expand(false);  // filled, so watched
+  Fills = 0;
+  tree->Selected()->EditText();
+  ASSERT_TRUE(tree->IsEditing());
+  EXPECT_EQ(tree->EditControl()->Text(), "Music");
+  tree->EditControl()->SetText("  Songs ");
+  Input.Key(VK_RETURN);
+  App.RunFor(20);
+  EXPECT_TRUE(fs::is_directory(Home / "Songs"));
+  EXPECT_EQ(tree->Selected()->Text(), "Songs");
+  EXPECT_EQ(tree->SelectedPathName(), (Home / "Songs").string());
+  SettleChanges();
+  EXPECT_EQ(Fills, 0);
+
+  // A change made elsewhere is seen and refreshed once.
+  fs::create_directories(Home / "Songs" / "Singles");
+  SettleChanges();
+  EXPECT_EQ(Fills, 1);
+  ASSERT_NE(Node(tree, "Singles"), nullptr);
+  EXPECT_EQ(Node(tree, "Singles")->Parent(), tree->Selected());
+}
+
+TEST_F(ShellBrowsingTest, ANewFolderIsMadeWaitedForOnTheProgramClockAndNamed) {
+  fs::create_directories(Home / "Music" / "New Folder");
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  const int64_t before = App.Clock().MonotonicMs();
+  ASSERT_TRUE(tree->NewFolder());
+  EXPECT_GE(App.Clock().MonotonicMs() - before, 1000);
+  EXPECT_TRUE(fs::is_directory(Home / "Music" / "New Folder (2)"));
+  ASSERT_TRUE(tree->IsEditing());
+  EXPECT_EQ(tree->EditControl()->Text(), "New Folder (2)");
+  Input.Type("Live");
+  Input.Key(VK_RETURN);
+  App.RunFor(20);
+  EXPECT_TRUE(fs::is_directory(Home / "Music" / "Live"));
+  const int afterOwn = Fills;
+  SettleChanges();
+  EXPECT_EQ(Fills, afterOwn);
+
+  // The list names its new folder at once, ready for typing.
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  list->Folder()->SetIdList(music.get());
+  list->SetFocus();
+  App.RunFor(20);
+  ASSERT_TRUE(list->NewFolder(true));
+  App.RunFor(20);
+  EXPECT_TRUE(fs::is_directory(Home / "Music" / "New Folder (2)"));
+  ASSERT_TRUE(list->IsEditing());
+  EXPECT_EQ(list->ItemText(list->ItemFocused()->Index(), 0), "New Folder (2)");
+}
+
+// ---- changes made elsewhere ----
+
+TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAsked) {
+  TFcShellList* list = MakeList();
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  EXPECT_EQ(list->WatchCount(), 1);
+  shelltest::Touch(Home / "Music" / "e.mp3");
+  fs::remove(Home / "Music" / "c.txt");
+  SettleChanges();
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"}));
+  list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
+  EXPECT_EQ(list->WatchCount(), 0);
+  shelltest::Touch(Home / "Music" / "f.mp3");
+  SettleChanges();
+  EXPECT_EQ(list->Items()->Count(), 5);
+}
+
+// A stick plugged in: the device notice makes the tree and a list showing Computer look again.
+TEST_F(ShellBrowsingTest, ADeviceArrivalShowsTheNewDriveInTheTreeAndInAListOfComputer) {
+  TFcShellTree* tree = MakeTree();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  Show();
+  LPITEMIDLIST computerList = nullptr;
+  ASSERT_EQ(ShellGetSpecialFolderIdList(nullptr, CSIDL_DRIVES, computerList), S_OK);
+  shell::TIdListPtr computer(computerList);
+  tree->SelectedLocation()->SetIdList(computer.get());
+  tree->Selected()->Expand(false);
+  list->Folder()->SetIdList(computer.get());
+  auto drives = [&] {
+    std::vector<std::string> names;
+    for (TTreeNode* n = tree->Selected()->GetFirstChild(); n; n = n->getNextSibling()) names.push_back(n->Text());
+    return names;
+  };
+  ASSERT_EQ(drives(), std::vector<std::string>{"File System"});
+  ASSERT_EQ(Names(list), std::vector<std::string>{"File System"});
+
+  fs::create_directories(Home / "Stick");
+  shell::NamespaceEnvironment env = shell::CurrentNamespaceEnvironment();
+  env.mounts->push_back({(Home / "Stick").string(), "vfat", "/dev/sdb1", true});
+  shell::SetNamespaceEnvironment(env);
+  SendMessage(GetDeviceChangeHandler()->Handle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+  App.RunFor(50);
+  EXPECT_EQ(drives(), (std::vector<std::string>{"File System", "Stick"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"File System", "Stick"}));
+}
+
+// ---- detail columns ----
+
+// A file-system folder with detail columns of its own: Name and Length shown by default, a
+// third column only on request.
+class TDetailedFolder : public TObject, public IShellFolder2 {
+ public:
+  explicit TDetailedFolder(std::shared_ptr<IShellFolder> Inner) : FInner(std::move(Inner)) {}
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    const bool known = IID == IShellFolder2::IID || IID == IShellFolder::IID || IID == IInterface::IID;
+    *Obj = known ? static_cast<IShellFolder2*>(this) : nullptr;
+    return known;
+  }
+  HRESULT ParseDisplayName(HWND Owner, void* Bind, const std::string& Name, ULONG* Eaten, LPITEMIDLIST* List,
+                           ULONG* Attributes) override {
+    return FInner->ParseDisplayName(Owner, Bind, Name, Eaten, List, Attributes);
+  }
+  HRESULT EnumObjects(HWND Owner, DWORD Flags, std::shared_ptr<IEnumIDList>& Items) override {
+    return FInner->EnumObjects(Owner, Flags, Items);
+  }
+  HRESULT BindToObject(LPCITEMIDLIST List, void* Bind, const TGUID& Riid, std::shared_ptr<IInterface>& Object) override {
+    return FInner->BindToObject(List, Bind, Riid, Object);
+  }
+  HRESULT CompareIDs(LPARAM Column, LPCITEMIDLIST First, LPCITEMIDLIST Second) override {
+    return FInner->CompareIDs(Column, First, Second);
+  }
+  HRESULT CreateViewObject(HWND Owner, const TGUID& Riid, std::shared_ptr<IInterface>& Object) override {
+    return FInner->CreateViewObject(Owner, Riid, Object);
+  }
+  HRESULT GetAttributesOf(UINT Count, PCUITEMID_CHILD_ARRAY Items, SFGAOF* InOut) override {
+    return FInner->GetAttributesOf(Count, Items, InOut);
+  }
+  HRESULT GetUIObjectOf(HWND Owner, UINT Count, PCUITEMID_CHILD_ARRAY Items, const TGUID& Riid, UINT* Reserved,
+                        std::shared_ptr<IInterface>& Object) override {
+    return FInner->GetUIObjectOf(Owner, Count, Items, Riid, Reserved, Object);
+  }
+  HRESULT GetDisplayNameOf(LPCITEMIDLIST Item, DWORD Flags, STRRET* Name) override {
+    return FInner->GetDisplayNameOf(Item, Flags, Name);
+  }
+  HRESULT SetNameOf(HWND Owner, LPCITEMIDLIST Item, const std::string& Name, DWORD Flags, LPITEMIDLIST* New) override {
+    return FInner->SetNameOf(Owner, Item, Name, Flags, New);
+  }
+  HRESULT GetDefaultColumnState(UINT Column, DWORD* State) override {
+    if (Column > 2) return E_INVALIDARG;
+    *State = Column < 2 ? SHCOLSTATE_ONBYDEFAULT : 0;
+    return S_OK;
+  }
+  HRESULT GetDetailsOf(LPCITEMIDLIST Item, UINT Column, SHELLDETAILS* Details) override {
+    if (Column > 2) return E_INVALIDARG;
+    static const char* kTitles[] = {"Name", "Length", "Bitrate"};
+    std::string text = kTitles[Column];
+    if (Item) {
+      STRRET name;
+      FInner->GetDisplayNameOf(Item, SHGDN_INFOLDER, &name);
+      text = StrRetToString(Item, name) + (Column == 1 ? " length" : Column == 2 ? " rate" : "");
+    }
+    Details->fmt = Column == 1 ? 1 : 0;
+    Details->cxChar = 10 * static_cast<int>(Column + 1);
+    Details->str.uType = STRRET_CSTR;
+    std::snprintf(Details->str.cStr, MAX_PATH, "%s", text.c_str());
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<IShellFolder> FInner;
+};
+
+class TDetailShellList : public TFcShellList {
+ public:
+  using TFcShellList::TFcShellList;
+  using TFcShellList::FillFolder;
+};
+
+TEST_F(ShellBrowsingTest, AFolderWithDetailColumnsShowsThoseShownByDefault) {
+  auto* list = new TDetailShellList(Form.get());
+  list->SetParent(Form.get());
+  list->SetBounds(8, 8, 600, 300);
+  list->SetViewStyle(vsReport);
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  std::shared_ptr<IShellFolder> inner;
+  ASSERT_EQ(ShellGetFolder(music.get(), inner), S_OK);
+  EXPECT_EQ(GetShellDetails(inner), nullptr);  // the file system's folders have no columns
+  auto folder = std::make_shared<TDetailedFolder>(inner);
+  ASSERT_NE(GetShellDetails(folder), nullptr);
+  list->Items()->Clear();  // of the desktop it filled itself with
+  list->FillFolder(folder, music.get());
+  ASSERT_EQ(list->Columns()->Count(), 2);
+  EXPECT_EQ(list->Columns()->Items(1)->Caption(), "Length");
+  EXPECT_EQ(list->Columns()->Items(1)->Alignment(), taRightJustify);
+  // In the file system the widths of the columns before are kept.
+  EXPECT_EQ(list->Columns()->Items(1)->Width(), 60);
+  ASSERT_EQ(list->Items()->Count(), 5);
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    EXPECT_EQ(list->ItemText(i, 1), list->ItemText(i, 0) + " length");
+  EXPECT_EQ(list->Items()->Item(0)->SubItems()->Count(), 1);
+
+  // Elsewhere a column is as wide as the folder tells.
+  LPITEMIDLIST computerList = nullptr;
+  ASSERT_EQ(ShellGetSpecialFolderIdList(nullptr, CSIDL_DRIVES, computerList), S_OK);
+  shell::TIdListPtr computer(computerList);
+  ASSERT_EQ(ShellGetFolder(computer.get(), inner), S_OK);
+  list->Items()->Clear();
+  list->FillFolder(std::make_shared<TDetailedFolder>(inner), computer.get());
+  EXPECT_EQ(list->Columns()->Items(1)->Width(), 140);
+  EXPECT_EQ(list->ItemText(0, 1), "File System length");
+}
+
+// ---- window definitions ----
+
+TEST_F(ShellBrowsingTest, TheShellControlsAreReadFromAndWrittenToWindowDefinitions) {
+  const char* definition = R"(object Form: TForm
+  object Combo: TFcShellCombo
+    Left = 220
+    Top = 8
+    Width = 300
+    Height = 22
+    DropDownCount = 16
+    Options = [scoAutofill]
+    ShellList = List
+  end
+  object Tree: TFcShellTree
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 300
+    HideSelection = False
+    Indent = 19
+    Options = [stoAutoFill, stoDefaultKeyHandling, stoContextMenus]
+    FrameFlat = True
+    FrameFocusStyle = fsRaised
+    FrameFlatStyle = fsBump
+  end
+  object List: TFcShellList
+    Left = 220
+    Top = 40
+    Width = 400
+    Height = 300
+    ViewStyle = vsReport
+    FileFilter = '*.mp3'
+    Options = [sloAutoFill, sloDefaultKeyHandling, sloContextMenus]
+  end
+  object Documents: TFcShellList
+    Left = 8
+    Top = 320
+    Width = 200
+    Height = 60
+    Folder.Pidl = {0105}
+  end
+end
+)";
+  ReadComponentText(Form.get(), definition);
+  auto* combo = dynamic_cast<TFcShellCombo*>(Form->FindComponent("Combo"));
+  auto* tree = dynamic_cast<TFcShellTree*>(Form->FindComponent("Tree"));
+  auto* list = dynamic_cast<TFcShellList*>(Form->FindComponent("List"));
+  auto* documents = dynamic_cast<TFcShellList*>(Form->FindComponent("Documents"));
+  ASSERT_TRUE(combo && tree && list && documents);
+  EXPECT_EQ(combo->ShellList(), list);
+  EXPECT_EQ(list->LinkedCombo(), combo);
+  EXPECT_EQ(combo->DropDownCount(), 16);
+  EXPECT_EQ(tree->Options(), (TFcShellTreeOptions{stoAutoFill, stoDefaultKeyHandling, stoContextMenus}));
+  EXPECT_FALSE(tree->HideSelection());
+  EXPECT_TRUE(tree->FrameHotTrack());
+  EXPECT_EQ(tree->FrameStyle(), fsStatus);
+  EXPECT_EQ(tree->FrameHotStyle(), fsRaised);
+  EXPECT_EQ(list->FileFilter(), "*.mp3");
+  EXPECT_EQ(list->ViewStyle(), vsReport);
+  EXPECT_EQ(documents->Folder()->Kind(), 1);
+  EXPECT_EQ(documents->Folder()->GetPathName(), (Home / "Documents").string());
+  Show();
+  EXPECT_EQ(Names(documents), std::vector<std::string>{});
+  // Filled as they came up: the tree from the desktop, the list at the combo's desktop.
+  ASSERT_NE(tree->Items()->GetFirstNode(), nullptr);
+  EXPECT_EQ(tree->Items()->GetFirstNode()->Text(), "Desktop");
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Home", "Computer"}));
+  EXPECT_EQ(combo->Text(), "Desktop");
+
+  // Written back: the special folder as its record, a linked list's folder not at all.
+  // Entries, pictures and fill sizes are the controls' own work, and are not written either.
+  const std::string text = WriteComponentText(Form.get());
+  const size_t pidl = text.find("Folder.Pidl = {");
+  ASSERT_NE(pidl, std::string::npos) << text;
+  EXPECT_GT(pidl, text.find("object Documents"));
+  EXPECT_NE(text.find("0105}", pidl), std::string::npos);
+  EXPECT_EQ(text.find("Pidl", pidl + 12), std::string::npos);
+  for (const char* unwritten : {"FrameFlat", "Items.Strings", "Images.Bitmap", "Text =", "AllocBy"})
+    EXPECT_EQ(text.find(unwritten), std::string::npos) << unwritten;
+}
+
+}  // namespace
