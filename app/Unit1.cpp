@@ -6,7 +6,10 @@
 
 #include "app/Pictures.h"
 #include "app/Volume.h"
+#include "app/musicset.h"
 #include "app/option.h"
+#include "app/week.h"
+#include "platform/rtl/Clock.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/os/Input.h"
@@ -95,12 +98,18 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
   FIELD(T_musictype); FIELD(TrayIconEx1);
   FIELD(PopupMenu2); FIELD(PopupMenu3); FIELD(PopupMenu4_music); FIELD(PopupMenu4musictype);
   FIELD(N9); FIELD(N7); FIELD(N17); FIELD(N18); FIELD(N22); FIELD(N25); FIELD(N27); FIELD(N29);
+  FIELD(N30); FIELD(N13); FIELD(N19); FIELD(N12); FIELD(N21); FIELD(N11);
   FIELD(form2ShowModal1); FIELD(form5tform5Createself1); FIELD(N14);
   FIELD(FcOpenDialog1); FIELD(FcOpenDialog2); FIELD(FcSelectFolderDialog1);
   FIELD(FcPanel3); FIELD(Image1); FIELD(FcLabel13); FIELD(FcRapidFireButton6); FIELD(FcRapidFireButton7);
   FIELD(FcPanel4); FIELD(FcClockStatus1); FIELD(FcLabel14); FIELD(FcLabel15); FIELD(FcPanel5); FIELD(FcPanel6);
   FIELD(FcLabel17); FIELD(FcPageControl1); FIELD(TabSheet1); FIELD(TabSheet2); FIELD(TabSheet3);
   FIELD(TabSheet4); FIELD(DBGridGd1); FIELD(DBGridGd2); FIELD(DBGridGd3); FIELD(DBGridGd4); FIELD(FcGroupBox1);
+  FIELD(FcDBCheckBox1); FIELD(FcDBCheckBox2); FIELD(FcDBCheckBox3); FIELD(FcDBCheckBox4); FIELD(FcDBComboBox2);
+  FIELD(FcDBComboBox3); FIELD(FcDBDateTimeEdit1); FIELD(FcDBDateTimeEdit2); FIELD(FcDBDateTimeEdit3);
+  FIELD(FcDBDateTimeEdit4); FIELD(FcDBDateTimeEdit5); FIELD(FcDBDateTimeEdit6); FIELD(FcDBDateTimeEdit7);
+  FIELD(FcDBButtonEdit1); FIELD(FcDBButtonEdit2); FIELD(FcDBLabel2); FIELD(BitBtn1); FIELD(BitBtn2);
+  FIELD(FcBitBtn1); FIELD(N32); FIELD(N10); FIELD(N2); FIELD(N3); FIELD(N4); FIELD(N20);
   FIELD(FcPanel1); FIELD(FcRapidFireButton1); FIELD(FcRapidFireButton2); FIELD(FcRapidFireButton3);
   FIELD(FcRapidFireButton4); FIELD(FcRapidFireButton5); FIELD(FcLabel12); FIELD(FcSpinEdit1);
   FIELD(FcPanel6_music); FIELD(FcRapidFireButton10); FIELD(FcRapidFireButton11); FIELD(FcRapidFireButton12);
@@ -119,6 +128,14 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
   METHOD(DBGridGd3DblClick); METHOD(DBGridGd3DrawColumnCell); METHOD(ADOQuery3_musicCalcFields);
   METHOD(T_musictypeTimer); METHOD(N22Click); METHOD(N27Click);
   METHOD(form5tform5Createself1Click); METHOD(N14Click);
+  METHOD(N13Click); METHOD(N19Click); METHOD(N12Click); METHOD(N21Click); METHOD(N11Click); METHOD(N30Click);
+  METHOD(DBGridGd3MouseMove);
+  METHOD(N2Click); METHOD(N4Click); METHOD(N3Click); METHOD(N20Click); METHOD(N10Click); METHOD(BitBtn1Click);
+  METHOD(BitBtn2Click); METHOD(N32Click); METHOD(FcBitBtn1Click); METHOD(FcDBButtonEdit1ButtonClick);
+  METHOD(FcDBButtonEdit1DblClick); METHOD(FcDBCheckBox4Click); METHOD(FcDBButtonEdit2ButtonClick);
+  METHOD(FcDBDateTimeEdit1DateTimeChange); METHOD(FcDBDateTimeEdit5KeyPress); METHOD(FcDBDateTimeEdit5KeyDown);
+  METHOD(DBGridGd1MouseMove); METHOD(FcDBLabel2MouseLeave); METHOD(TabSheet1Show); METHOD(TabSheet2Show);
+  METHOD(TabSheet3Show); METHOD(TabSheet4Show);
   METHOD(FcSpinEdit1Change); METHOD(FcSpinEdit2Change);
 #undef METHOD
 });
@@ -575,13 +592,8 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     EndBroadcast();
     return;
   }
-  if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) {
-    // An edit open in the parameter box is given up.
-    ADOTable1->Cancel();
-    DBGridGd1->SetEnabled(true);
-    FcGroupBox1->SetCaption("参数");
-    FcGroupBox1->SetEnabled(false);
-  }
+  // An edit open in the parameter box is given up.
+  if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) BitBtn2Click(this);
   FcRapidFireButton1->SetVisible(false);
   FcRapidFireButton2->SetVisible(true);
   if (Form2->FcCheckBox3->Checked()) {
@@ -1019,12 +1031,238 @@ void TForm1::N27Click(TObject*) {
 void TForm1::form5tform5Createself1Click(TObject*) { OpenMusicCategoryWindow(false); }
 void TForm1::N14Click(TObject*) { OpenMusicCategoryWindow(true); }
 
-void TForm1::OpenMusicCategoryWindow(bool) {
+void TForm1::OpenMusicCategoryWindow(bool SlotEditor) {
   // Categories and slots cannot change under the slot watch.
   if (N22->Checked()) {
     Application->MessageBox("请先关闭 启用时段播放 ！", "错误", MB_ICONERROR);
     return;
   }
+  // A new window each time, kept (hidden) until the program ends; Form5 names the newest.
+  TForm5* window = MakeForm<TForm5>(this);
+  if (SlotEditor) {
+    window->FcPanel4->SetVisible(true);
+    window->Splitter1->SetVisible(true);
+  }
+  window->ShowModal();
+}
+
+// ================================================================ the task list and the parameter box
+
+void TForm1::N2Click(TObject*) {
+  if (!FcOpenDialog1->Execute()) return;
+  TStrings* files = FcOpenDialog1->Files();
+  for (int i = 0; i < files->Count(); ++i) {
+    std::string path = (*files)[i];
+    ADOTable1->Append();
+    ADOTable1->FieldByName("use")->SetAsBoolean(true);
+    ADOTable1->FieldByName("filename")->SetAsString(ChangeFileExt(ExtractFileName(path), ""));
+    ADOTable1->FieldByName("filenameall")->SetAsString(path);
+    ADOTable1->FieldByName("timel")->SetAsString(GetMediaLengthText(path));
+    ADOTable1->Post();
+    ADOTable1->Refresh();
+  }
+  ADOTable1->Close();
+  ADOTable1->Open();
+  ReloadTasks();
+}
+
+void TForm1::DeleteSelectedTasks(bool ToRecycleBin) {
+  if (ADOTable1->IsEmpty()) return;
+  if (ADOTable1->FieldByName("no")->AsInteger() == PlayingTaskNo) FcRapidFireButton3Click(this);
+  if (ToRecycleBin) RecycleSelectedFiles("0", ADOTable1, DBGridGd1, ADOQuery3_music);
+  DBGridGd1->SelectedRows()->Delete();
+  ReloadTasks();
+}
+
+void TForm1::N4Click(TObject*) { DeleteSelectedTasks(false); }
+void TForm1::N20Click(TObject*) { DeleteSelectedTasks(true); }
+
+void TForm1::N3Click(TObject*) {
+  if (ADOTable1->IsEmpty()) return;
+  FcRapidFireButton3Click(this);
+  DBGridGd1->SelectedRows()->SelectAll();
+  DBGridGd1->SelectedRows()->Delete();
+  ReloadTasks();
+}
+
+bool TForm1::RefuseWhileEditing() {
+  if (!FcGroupBox1->Enabled()) return false;
+  Application->MessageBox("修改状态不能操作！", "错误", MB_ICONERROR);
+  return true;
+}
+
+void TForm1::N10Click(TObject*) {
+  if (RefuseWhileEditing() || ADOTable1->IsEmpty()) return;
+  if (Height() < 260) N32Click(this);
+  DBGridGd1->SetEnabled(false);
+  FcGroupBox1->SetCaption("修改参数");
+  FcGroupBox1->SetEnabled(true);
+  FcRapidFireButton5Click(this);
+  ADOTable1->Edit();
+}
+
+void TForm1::BitBtn1Click(TObject*) {
+  DBGridGd1->SetEnabled(true);
+  FcGroupBox1->SetCaption("参数");
+  FcGroupBox1->SetEnabled(false);
+  ADOTable1->Post();
+  FcGroupBox1->Repaint();
+  // A moment for the database before the list is read again, as the program always waited.
+  rtl::CurrentClock().SleepMs(1000);
+  if (ADOTable1->FieldByName("moreplay")->AsBoolean() && ADOTable1->FieldByName("use")->AsBoolean())
+    RecalcRepeatTasks();
+  else
+    ReloadTasks();
+  if (Form2->FcCheckBox2->Checked()) FcRapidFireButton4Click(this);
+}
+
+void TForm1::BitBtn2Click(TObject*) {
+  ADOTable1->Cancel();
+  DBGridGd1->SetEnabled(true);
+  FcGroupBox1->SetCaption("参数");
+  FcGroupBox1->SetEnabled(false);
+}
+
+void TForm1::N32Click(TObject*) {
+  if (RefuseWhileEditing()) return;
+  if (FcGroupBox1->Visible()) {
+    FcGroupBox1->SetVisible(false);
+    N32->SetCaption("显示参数");
+    SetHeight(213);
+    return;
+  }
+  FcGroupBox1->SetVisible(true);
+  N32->SetCaption("隐藏参数");
+  SetHeight(449);
+  int lowest = Screen->Height() - Height() - 40;
+  if (Top() > lowest) SetTop(lowest);
+}
+
+void TForm1::FcBitBtn1Click(TObject*) { N32Click(this); }
+
+void TForm1::FcDBButtonEdit1ButtonClick(TObject*) {
+  if (!FcOpenDialog2->Execute() || FcOpenDialog2->Files()->Count() == 0) return;
+  std::string path = (*FcOpenDialog2->Files())[0];
+  ADOTable1->FieldByName("befromname")->SetAsString(ExtractFileName(path));
+  ADOTable1->FieldByName("befrompath")->SetAsString(path);
+  FcDBCheckBox4->SetReadOnly(false);
+}
+
+void TForm1::FcDBButtonEdit1DblClick(TObject*) {
+  std::string path = Trim(ADOTable1->FieldByName("befrompath")->AsString());
+  if (Trim(FcDBButtonEdit1->Text()).empty() || !FileExists(path)) return;
+  PreludePath = path;
+  Form2->FcRapidFireButton1Click(this);
+}
+
+void TForm1::FcDBCheckBox4Click(TObject*) {
+  if (!FcDBCheckBox4->Checked()) return;
+  if (!Trim(ADOTable1->FieldByName("befromname")->AsString()).empty() &&
+      FileExists(Trim(ADOTable1->FieldByName("befrompath")->AsString())))
+    return;
+  ADOTable1->Edit();
+  FcDBCheckBox4->SetChecked(false);
+  ADOTable1->FieldByName("befromy")->SetAsBoolean(false);
+  ADOTable1->Post();
+}
+
+void TForm1::FcDBButtonEdit2ButtonClick(TObject*) {
+  Form3->ShowFor(ADOTable1->FieldByName("week")->AsString());
+}
+
+void TForm1::FcDBDateTimeEdit1DateTimeChange(TObject*, TDateTime Value) { FcDBDateTimeEdit5->SetTime(Value); }
+
+void TForm1::FcDBDateTimeEdit5KeyPress(TObject*, char32_t& Key) { Key = 0; }
+
+void TForm1::FcDBDateTimeEdit5KeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_DELETE) Key = 0;
+}
+
+void TForm1::DBGridGd1MouseMove(TObject*, TShiftState, int, int) {
+  TField* name = ADOTable1->Active() && !ADOTable1->IsEmpty() ? DBGridGd1->Fields(2) : nullptr;
+  DBGridGd1->SetHint(name ? name->DisplayText() : std::string());
+}
+
+void TForm1::FcDBLabel2MouseLeave(TObject*) { FcDBLabel2->SetHint(FcDBLabel2->Caption()); }
+
+void TForm1::TabSheet1Show(TObject*) {
+  FcPageControl1->SetPopupMenu(PopupMenu2);
+  if (IsPlaying(MediaPlayer2)) return;
+  FcPanel6_music->SetVisible(false);
+  FcPanel1->SetVisible(true);
+}
+
+void TForm1::TabSheet2Show(TObject*) { FcPageControl1->SetPopupMenu(nullptr); }
+
+void TForm1::TabSheet3Show(TObject*) {
+  FcPageControl1->SetPopupMenu(PopupMenu4_music);
+  if (IsPlaying(MediaPlayer1)) return;
+  FcPanel1->SetVisible(false);
+  FcPanel6_music->SetVisible(true);
+}
+
+void TForm1::TabSheet4Show(TObject*) { FcPageControl1->SetPopupMenu(PopupMenu4musictype); }
+
+// ================================================================ the music list
+
+void TForm1::AppendSong(const std::string& Path) {
+  AppendSongTo(ADOQuery3_music, Path);
+  Repaint();
+}
+
+void TForm1::N13Click(TObject*) {
+  if (!FcOpenDialog1->Execute()) return;
+  TStrings* files = FcOpenDialog1->Files();
+  for (int i = 0; i < files->Count(); ++i) {
+    std::string path = (*files)[i];
+    try {
+      AppendSong(path);
+    } catch (const Exception&) {
+      if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
+      WriteErrorLog("添加文件歌曲列表异常！ " + path);
+    }
+  }
+}
+
+void TForm1::N19Click(TObject*) {
+  if (!FcSelectFolderDialog1->Execute()) return;
+  std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
+  std::string name;
+  try {
+    for (const std::string& entry : AudioFilesInFolder(folder, true)) {
+      name = entry;
+      AppendSong(IncludeTrailingPathDelimiter(folder) + name);
+    }
+  } catch (const Exception&) {
+    if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
+    WriteErrorLog("添加文件夹歌曲列表异常！ " + IncludeTrailingPathDelimiter(folder) + name);
+  }
+}
+
+void TForm1::N12Click(TObject*) {
+  if (ADOQuery3_music->IsEmpty()) return;
+  DBGridGd3->SelectedRows()->Delete();
+}
+
+void TForm1::N21Click(TObject*) {
+  if (ADOQuery3_music->IsEmpty()) return;
+  RecycleSelectedFiles("1", ADOTable1, DBGridGd3, ADOQuery3_music);
+  DBGridGd3->SelectedRows()->Delete();
+}
+
+void TForm1::N11Click(TObject*) {
+  if (ADOQuery3_music->IsEmpty()) return;
+  DBGridGd3->SelectedRows()->SelectAll();
+  DBGridGd3->Repaint();
+  DBGridGd3->SelectedRows()->Delete();
+  SaveMusicPosition();
+}
+
+void TForm1::N30Click(TObject*) { ADOQuery3_music->Close(); }
+
+void TForm1::DBGridGd3MouseMove(TObject*, TShiftState, int, int) {
+  bool empty = !ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty();
+  DBGridGd3->SetHint(empty ? std::string() : ADOQuery3_music->FieldByName("namepath")->AsString());
 }
 
 // ================================================================ volume

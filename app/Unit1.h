@@ -10,7 +10,14 @@
 #include "controls/base/FcPanel.h"
 #include "controls/base/FcStatus.h"
 #include "controls/base/FcTabs.h"
+#include "controls/input/FcDBBnEd.h"
+#include "controls/input/FcDBChk.h"
+#include "controls/input/FcDBCmbo.h"
+#include "controls/input/FcDBEdit.h"
+#include "controls/input/FcDBLbl.h"
 #include "controls/input/FcSpnEdt.h"
+#include "controls/base/FcButton.h"
+#include "platform/controls/Buttons.h"
 #include "controls/shell/FcShellDialogs.h"
 #include "grid/DBGridGd.h"
 #include "platform/controls/ExtCtrls.h"
@@ -61,6 +68,18 @@ class TForm1 : public TForm {
   TMenuItem* N25 = nullptr;
   TMenuItem* N27 = nullptr;
   TMenuItem* N29 = nullptr;
+  TMenuItem* N30 = nullptr;
+  TMenuItem* N32 = nullptr;
+  TMenuItem* N10 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* N3 = nullptr;
+  TMenuItem* N4 = nullptr;
+  TMenuItem* N20 = nullptr;
+  TMenuItem* N13 = nullptr;
+  TMenuItem* N19 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TMenuItem* N21 = nullptr;
+  TMenuItem* N11 = nullptr;
   TMenuItem* form2ShowModal1 = nullptr;
   TMenuItem* form5tform5Createself1 = nullptr;
   TMenuItem* N14 = nullptr;
@@ -90,6 +109,25 @@ class TForm1 : public TForm {
   TDBGridGd* DBGridGd3 = nullptr;
   TDBGridGd* DBGridGd4 = nullptr;
   TFcGroupBox* FcGroupBox1 = nullptr;
+  TFcDBCheckBox* FcDBCheckBox1 = nullptr;
+  TFcDBCheckBox* FcDBCheckBox2 = nullptr;
+  TFcDBCheckBox* FcDBCheckBox3 = nullptr;
+  TFcDBCheckBox* FcDBCheckBox4 = nullptr;
+  TFcDBComboBox* FcDBComboBox2 = nullptr;
+  TFcDBComboBox* FcDBComboBox3 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit1 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit2 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit3 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit4 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit5 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit6 = nullptr;
+  TFcDBDateTimeEdit* FcDBDateTimeEdit7 = nullptr;
+  TFcDBButtonEdit* FcDBButtonEdit1 = nullptr;
+  TFcDBButtonEdit* FcDBButtonEdit2 = nullptr;
+  TFcDBLabel* FcDBLabel2 = nullptr;
+  TBitBtn* BitBtn1 = nullptr;
+  TBitBtn* BitBtn2 = nullptr;
+  TFcBitBtn* FcBitBtn1 = nullptr;
   TFcPanel* FcPanel1 = nullptr;
   TFcRapidFireButton* FcRapidFireButton1 = nullptr;
   TFcRapidFireButton* FcRapidFireButton2 = nullptr;
@@ -167,6 +205,42 @@ class TForm1 : public TForm {
   void DBGridGd1DrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnGd* Column,
                                TGridDrawState State);
 
+  // ---- the task list and the parameter box ----
+  // "添加": the chosen files become tasks in use with their names and lengths.
+  void N2Click(TObject* Sender);
+  // "删除", "清空" and "从磁盘上删除" (the files to the recycle bin first).
+  void N4Click(TObject* Sender);
+  void N3Click(TObject* Sender);
+  void N20Click(TObject* Sender);
+  // "修改": the current task opens in the parameter box; manual mode meanwhile.
+  void N10Click(TObject* Sender);
+  // "保存" and "取消" of the parameter box.
+  void BitBtn1Click(TObject* Sender);
+  void BitBtn2Click(TObject* Sender);
+  // "显示参数"/"隐藏参数" and "隐藏": the parameter box in or out of the window.
+  void N32Click(TObject* Sender);
+  void FcBitBtn1Click(TObject* Sender);
+  // The task's own prelude: chosen in the open dialog, heard on a double click, and its box
+  // ticked only with a file that exists.
+  void FcDBButtonEdit1ButtonClick(TObject* Sender);
+  void FcDBButtonEdit1DblClick(TObject* Sender);
+  void FcDBCheckBox4Click(TObject* Sender);
+  // The task's weekdays, in the weekday picker.
+  void FcDBButtonEdit2ButtonClick(TObject* Sender);
+  // The repetition window's start is also the task's time.
+  void FcDBDateTimeEdit1DateTimeChange(TObject* Sender, TDateTime Value);
+  // The editable date and time edits take no typing and no Delete.
+  void FcDBDateTimeEdit5KeyPress(TObject* Sender, char32_t& Key);
+  void FcDBDateTimeEdit5KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void DBGridGd1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FcDBLabel2MouseLeave(TObject* Sender);
+  // Each tab shows its menu, and the bar of the player that belongs to it unless the other
+  // player is playing.
+  void TabSheet1Show(TObject* Sender);
+  void TabSheet2Show(TObject* Sender);
+  void TabSheet3Show(TObject* Sender);
+  void TabSheet4Show(TObject* Sender);
+
   // ---- background music ----
   void FcRapidFireButton10Click(TObject* Sender);
   void FcRapidFireButton11Click(TObject* Sender);
@@ -184,6 +258,22 @@ class TForm1 : public TForm {
                                TGridDrawState State);
   void ADOQuery3_musicCalcFields(TDataSet* DataSet);
 
+  // ---- the music list ----
+  // "添加文件": the files chosen in the open dialog, in its order; one that fails is logged
+  // and the next is taken.
+  void N13Click(TObject* Sender);
+  // "添加整个文件夹": the audio files directly in the chosen folder, by name; the first that
+  // fails is logged and ends the import, keeping the songs added before it.
+  void N19Click(TObject* Sender);
+  // "删除", "从磁盘上删除" (the files to the recycle bin first), "清空" and "放弃" (the list
+  // closes until a command loads it again).
+  void N12Click(TObject* Sender);
+  void N21Click(TObject* Sender);
+  void N11Click(TObject* Sender);
+  void N30Click(TObject* Sender);
+  // The song list's hint is the path of the song under the pointer's row.
+  void DBGridGd3MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+
   // ---- time slots ----
   void OpenTodayTimeSlots();
   void LoadAllMusic();
@@ -196,8 +286,7 @@ class TForm1 : public TForm {
   void form5tform5Createself1Click(TObject* Sender);
   void N14Click(TObject* Sender);
   // Opens a new music-category window, owned by this one, modally, with its slot editor shown
-  // for SlotEditor; refused while slot playback is on. The window itself is not built yet, so
-  // nothing opens.
+  // for SlotEditor; refused while slot playback is on.
   void OpenMusicCategoryWindow(bool SlotEditor);
 
   // ---- volume ----
@@ -206,6 +295,14 @@ class TForm1 : public TForm {
   void RecycleSelectedFiles(const std::string& Kind, TADOTable* Tasks, TDBGridGd* Grid, TADOQuery* Music);
 
  private:
+  // Deletes the broadcast grid's selected tasks (their files first, to the recycle bin, with
+  // ToRecycleBin), stopping the broadcast when the current task plays, and reloads the list.
+  void DeleteSelectedTasks(bool ToRecycleBin);
+  // "修改状态不能操作！" while a task is open in the parameter box; true when it was shown.
+  bool RefuseWhileEditing();
+  // Appends a song with its length to the music list; a file whose length cannot be read
+  // leaves no row.
+  void AppendSong(const std::string& Path);
   // Re-issues a query: close, new text, the weekday or category parameter, open.
   static void Requery(TADOQuery* Query, const std::string& Sql, const std::string& Param, const Variant& Value);
   // Automatic mode's buttons, tick and status text.

@@ -1,7 +1,12 @@
 #include "app/Volume.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/data/DataSet.h"
 #include "platform/media/MMSystem.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/ShellApi.h"
 
@@ -50,4 +55,36 @@ bool DeleteToRecycleBin(const std::string& Path) {
   op.pFrom = from.c_str();
   op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
   return SHFileOperationA(&op) == 0;
+}
+
+std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(Folder, ec), end;
+  if (ec) throw EInOutError("Cannot read the folder " + Folder + ": " + ec.message());
+  for (; it != end; it.increment(ec)) {
+    if (ec) throw EInOutError("Cannot read the folder " + Folder + ": " + ec.message());
+    std::string name = it->path().filename().string();
+    if (name.empty() || (name[0] == '.' && !IncludeHidden)) continue;
+    if (it->is_directory(ec)) continue;
+    std::string ext = LowerCase(ExtractFileExt(name));
+    if (ext == ".mp3" || ext == ".wma" || ext == ".wav" || ext == ".mid") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
+  std::string length = GetMediaLengthText(Path);
+  Songs->Append();
+  Songs->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
+  Songs->FieldByName("namepath")->SetAsString(Path);
+  Songs->FieldByName("timel")->SetAsString(length);
+  if (Category >= 0) Songs->FieldByName("status")->SetAsInteger(Category);
+  Songs->Post();
+  // The row just posted is the current one until the list is read anew: a song that cannot be
+  // measured goes first, so the refresh cannot leave another song current in its place.
+  if (length.empty()) Songs->Delete();
+  Songs->Refresh();
 }

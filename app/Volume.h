@@ -3,6 +3,7 @@
 // sound output, the length of an audio file and deleting a file to the recycle bin.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The mixer value of a broadcast or music level 0..10, of a prelude level 0..100, and full volume.
 constexpr int kLevelStep = 6553;
@@ -17,3 +18,15 @@ void SetMixerVolume(uint16_t Value);
 std::string GetMediaLengthText(const std::string& Path);
 // Moves the file to the recycle bin without asking; true on success.
 bool DeleteToRecycleBin(const std::string& Path);
+class TDataSet;
+// Appends a song to a music list: its name (the file name without extension), path, length
+// and, when Category is 0 or more, its category. A song whose length cannot be read is removed
+// again at once, so it never stays in the list. The list is read anew afterwards.
+void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category = -1);
+
+// The names of the audio files directly in Folder (".mp3", ".wma", ".wav", ".mid" in any
+// case), sorted by name: the file system's own order is arbitrary, and an import should add
+// a folder the same way every time. Folders and names without an extension are passed over;
+// dot names (hidden files) only unless IncludeHidden. Raises EInOutError when the folder
+// cannot be read.
+std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden);

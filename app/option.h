@@ -10,6 +10,7 @@
 #include "controls/base/FcRadChk.h"
 #include "controls/input/FcBtnEdt.h"
 #include "controls/input/FcEdit.h"
+#include "controls/input/FcPopups.h"
 #include "controls/input/FcSpnEdt.h"
 #include "controls/shell/FcShellDialogs.h"
 #include "platform/controls/ExtCtrls.h"

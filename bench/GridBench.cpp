@@ -1,13 +1,19 @@
 // The data grid over an in-memory dataset of 20 columns on the headless application, at 100
 // and at 10,000 rows: a full paint, scrolling a page, moving to the last record, selecting
 // all and deleting the selection, each timed on its own. A screen's paint should cost by the
-// rows shown, not by the records held.
+// rows shown, not by the records held. Then the exchange formats at 10,000 rows: all records
+// exported as CSV, RTF and the binary grid format, and the binary read back into an empty copy,
+// each with its rows per second and the process's peak resident memory (run one benchmark per
+// process, --benchmark_filter, for a peak of its own).
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBGridGdImpExp.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/HeadlessApp.h"
@@ -125,10 +131,67 @@ void BM_DeleteSelection(benchmark::State& State) {
   State.counters["records left"] = scene.Table.RecordCount();
 }
 
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void ReportExchange(benchmark::State& State, int Rows, int64_t Bytes) {
+  State.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * State.iterations(), benchmark::Counter::kIsRate);
+  State.counters["output MB"] = static_cast<double>(Bytes) / (1024.0 * 1024.0);
+  State.counters["peak MB"] = PeakMegabytes();
+}
+
+template <class TExport>
+void BM_Export(benchmark::State& State) {
+  const int rows = static_cast<int>(State.range(0));
+  GridScene scene(rows);
+  int64_t bytes = 0;
+  for (auto _ : State) {
+    TMemoryStreamGd stream;
+    stream.SetHalfGrowthStep(65536);
+    ExportGridToStream<TExport>(scene.Grid, &stream, true);
+    bytes = stream.Size();
+  }
+  ReportExchange(State, rows, bytes);
+}
+
+void BM_ImportBinary(benchmark::State& State) {
+  const int rows = static_cast<int>(State.range(0));
+  GridScene scene(rows);
+  TMemoryStreamGd stream;
+  stream.SetHalfGrowthStep(65536);
+  ExportGridToStream<TDBGridGdExportAsVCLDBIF>(scene.Grid, &stream, true);
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto copy = std::make_unique<TMemoryDataSet>(nullptr);
+    for (int i = 0; i < scene.Table.FieldDefs()->Count(); ++i) {
+      const TFieldDef* def = scene.Table.FieldDefs()->Items(i);
+      copy->FieldDefs()->Add(def->Name(), def->DataType(), def->Size());
+    }
+    copy->CreateDataSet();
+    scene.Source->SetDataSet(copy.get());
+    scene.App.ProcessMessages();
+    stream.SetPosition(0);
+    State.ResumeTiming();
+    ImportGridFromStream<TDBGridGdImportAsVCLDBIF>(scene.Grid, &stream, true);
+    State.PauseTiming();
+    if (copy->RecordCount() != rows) State.SkipWithError("the copy lacks records");
+    scene.Source->SetDataSet(&scene.Table);
+    State.ResumeTiming();
+  }
+  ReportExchange(State, rows, stream.Size());
+}
+
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToLast)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteSelection)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Export<TDBGridGdExportAsCSV>)->Name("BM_ExportCsv")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export<TDBGridGdExportAsRTF>)->Name("BM_ExportRtf")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export<TDBGridGdExportAsVCLDBIF>)->Name("BM_ExportBinary")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBinary)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -88,6 +88,10 @@ enum TScrollBarVisibleModeGd { sbAlwaysShowGd, sbNeverShowGd, sbAutoShowGd };
 enum TSortMarkerGd { smNoneGd, smDownGd, smUpGd };
 enum TTextOrientationGd { tohHorizontal, tohVertical };
 enum TColumnCellKind { ckPlain, ckPickList, ckLookupField, ckKeyPickList, ckImage, ckCheckbox };
+// The button of a column's cell editor.
+enum TColumnButtonStyleGd { cbsAutoGd, cbsEllipsisGd, cbsNoneGd, cbsUpDownGd, cbsDropDownGd };
+// What the cell editor of a column offers: its main button and drop-down.
+enum TInplaceEditKindGd { iekSimple, iekEllipsis, iekPickList, iekDataList, iekCalendar, iekUpDown, iekDropDown };
 enum TColumnsStateGd { cstDefaultColumns, cstCustomColumns };
 enum TDBGridGdSelectionType { gstNon, gstRecordBookmarks, gstRectangle, gstColumns, gstAll };
 using TDBGridGdAllowedSelections = TSet<TDBGridGdSelectionType>;
@@ -598,6 +602,24 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetNotInKeyListIndex(int Value);
   double Increment() const { return FIncrement; }
   void SetIncrement(double Value) { FIncrement = Value; }
+  // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
+  TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
+  // The extra buttons the cell's editor shows right of its text (made on first use).
+  TEditButtonsGd* EditButtons() const {
+    if (!FEditButtons)
+      FEditButtons = std::make_unique<TEditButtonsGd>(const_cast<TColumnGd*>(this),
+                                                      TCollectionItemClass::Of<TVisibleEditButtonGd>());
+    return FEditButtons.get();
+  }
+  // The texts recently entered in the column, offered under the cell's editor.
+  TMRUListGd* MRUList() const {
+    if (!FMRUList) FMRUList = std::make_unique<TMRUListGd>(const_cast<TColumnGd*>(this));
+    return FMRUList.get();
+  }
+  // The rows the editor's drop-down list shows at most.
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = Value; }
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   int Tag() const { return FTag; }
@@ -647,6 +669,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
 
   TGetColCellParamsEventGd OnGetCellParams;
   std::function<void(TColumnGd* Sender, std::string& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
+  // An edited text that is in no pick-list item (or lookup record); setting RecheckInList
+  // lets a key-list or lookup cell look the text up again (the handler may have added it).
+  std::function<void(TColumnGd* Sender, const std::string& NewText, bool& RecheckInList)> OnNotInList;
 
  protected:
   friend class TDBGridColumnsGd;
@@ -706,6 +731,10 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   mutable std::unique_ptr<TStringList> FPickList;
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
+  TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
+  mutable std::unique_ptr<TEditButtonsGd> FEditButtons;
+  mutable std::unique_ptr<TMRUListGd> FMRUList;
+  int FDropDownRows = 7;
   TPopupMenu* FPopupMenu = nullptr;
   int FTag = 0;
   std::unique_ptr<TColumnTitleGd> FTitle;
@@ -1037,6 +1066,7 @@ using TGridMoveRecordsEventGd = std::function<bool(TObject* Sender, const std::v
                                                    int ToRecNo, int TreeLevel, bool CheckOnly)>;
 // Opens the find dialog over a grid with a text to look for, modal or not.
 using TShowGridFindDialogProcGd = std::function<void(TCustomDBGridGd* Grid, const std::string& Text, bool Modal)>;
+void ShowGridFindDialog(TCustomDBGridGd* Grid, const std::string& Text, bool Modal);
 namespace grid {
 // The grid's shortcuts: start an incremental search, open the find dialog, search on, search
 // back, copy the value of the record above (Ctrl+').
@@ -1045,16 +1075,33 @@ extern TShortCut FindDialogShortCut;
 extern TShortCut SearchNextShortCut;
 extern TShortCut SearchPriorShortCut;
 extern TShortCut CopyFromPreviousShortCut;
-// How a grid opens its find dialog (nothing while none is set).
-inline TShowGridFindDialogProcGd ShowFindDialogProc;
+// How a grid opens its find dialog (nothing while none is set): the library's own
+// (DBGridGdFindDlgs) unless replaced.
+inline TShowGridFindDialogProcGd ShowFindDialogProc = ShowGridFindDialog;
 }  // namespace grid
 
 // ---- clipboard: how a grid copies, cuts and pastes ----
 // Runs a copy, cut or paste of a grid's cells through the clipboard formats (nothing while
 // none is set).
 using TGridEditActionProcGd = std::function<void(TCustomDBGridGd* Grid, TDBGridGdEditAction Action)>;
+// Copy, cut, paste and delete in the grid's four clipboard formats (DBGridGdImpExp).
+void RunGridEditAction(TCustomDBGridGd* Grid, TDBGridGdEditAction Action);
 namespace grid {
-inline TGridEditActionProcGd EditActionProc;
+inline TGridEditActionProcGd EditActionProc = RunGridEditAction;
+}  // namespace grid
+
+namespace grid {
+// A data set's controls disabled for the time of a walk, enabled again however it ends.
+class TDisabledControls {
+ public:
+  explicit TDisabledControls(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
+  ~TDisabledControls() { FDataSet->EnableControls(); }
+  TDisabledControls(const TDisabledControls&) = delete;
+  TDisabledControls& operator=(const TDisabledControls&) = delete;
+
+ private:
+  TDataSet* FDataSet;
+};
 }  // namespace grid
 
 // ---- scrolling: the auto-scroll and search timers of a grid ----
@@ -1064,6 +1111,122 @@ inline constexpr UINT_PTR IncSearchTimerId = 2;
 // A search started by typing ends after this long without a key.
 inline constexpr int IncSearchTimeout = 1500;
 }  // namespace grid
+
+// ---- the in-cell editor ----
+
+// The editor of a grid cell. A read-only setting given to it explicitly decides whether the
+// cell may be edited, over the grid's and the column's.
+// The editor of a grid cell: a main button per the column's kind, and a drop-down pick
+// list, month calendar or calculator that closes through the editor (it is their pop-up
+// host). A read-only setting given to it explicitly decides whether the cell may be edited,
+// over the grid's and the column's.
+class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
+ public:
+  explicit TDBGridInplaceEdit(TComponent* AOwner);
+  ~TDBGridInplaceEdit() override;
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    return classes::QueryInterfaces<IPopupHostGd>(this, IID, Obj);
+  }
+  void SetReadOnly(bool Value) override;
+  bool ReadOnlyStored() const { return FReadOnlyStored; }
+
+  TInplaceEditKindGd EditKind() const { return FEditKind; }
+  // The column of the grid's current cell (none without one).
+  TColumnGd* Column() const;
+  TEditButtonControlGd* MainButton() const { return FMainButton; }
+  // The buttons right of the text: 0 the main button, i the column's extra button i - 1; and
+  // the one-pixel separator left of each (shown only in a flat grid).
+  int ButtonCount() const { return static_cast<int>(FButtons.size()); }
+  TEditButtonControlGd* ButtonControl(int Index) const { return FButtons[static_cast<size_t>(Index)].Button; }
+  TShape* ButtonSeparator(int Index) const { return FButtons[static_cast<size_t>(Index)].Separator; }
+  // The drop-down of the column's recent texts and whether it is open.
+  TMRUListboxGd* MRUListBox();
+  bool MRUListVisible() const { return FMRUVisible; }
+  // The red mark under a required field that is still empty is due.
+  bool RequiredMarkDue();
+  // The open drop-down (none while closed).
+  TWinControl* ActiveList() const { return FActiveList; }
+  bool ListVisible() const { return FListVisible; }
+  TPopupListboxGd* PickList() const { return FPickList; }
+  TControl* Calendar() const;
+  TControl* Calculator() const;
+  // The lookup drop-down (the column's DataList) while the editor borrows it.
+  TCustomDBGridGd* DataList() const { return FDataList; }
+  // The text shown after a lookup choice failed to be stored; it is never written back.
+  const std::string& FailedStoreText() const { return FFailedStoreText; }
+  // The text area: inside the frame, left of the buttons.
+  TRect GetEditRect();
+  void DropDown();
+  void CloseUp(bool Accept) override;
+
+ protected:
+  void UpdateContents() override;
+  void BoundsChanged() override;
+  void PaintWindow(HDC DC) override;
+  void Change() override;
+  // The user changed the text: the recent texts that begin with it are offered.
+  virtual void UserTextChanged();
+  void WndProc(TMessage& Message) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  // Completes a typed text (T) against the pick list or the lookup list; an empty T on
+  // return means the editor took the character itself.
+  virtual void ProcessTypedText(std::string& T);
+  virtual void MainButtonPressed(bool Down);
+  // Steps the cell's value (up/down button and keys).
+  void StepValue(bool Down);
+
+ private:
+  void SetEditKind(TInplaceEditKindGd Value);
+  // Keys for an open (or openable) drop-down; true when taken.
+  bool HandleListKey(TMessage& Message);
+  // Pastes into a key-list or lookup cell: only a text that names an item (or one that
+  // OnNotInList may take); true when the paste was handled here.
+  bool PasteIntoList();
+  // Puts Value into the editor and the grid's edit text as the user's change, selecting
+  // from SelectFrom code points to the end.
+  void ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex);
+  // The lookup list of the current lookup column (none without one).
+  TDataSet* LookupList() const;
+  int ButtonsWidth() const;
+  // Makes and lays out the buttons and separators from the right edge.
+  void UpdateEditButtons();
+  struct TButtonPairGd {
+    TEditButtonControlGd* Button = nullptr;
+    TShape* Separator = nullptr;
+  };
+  std::vector<TButtonPairGd> FButtons;
+  int FButtonsWidth = 0;
+
+  bool FReadOnlyStored = false;
+  bool FSettingReadOnly = false;
+  TInplaceEditKindGd FEditKind = iekSimple;
+  TEditButtonControlGd* FMainButton = nullptr;  // owned as a component
+  TPopupListboxGd* FPickList = nullptr;         // owned as a component
+  TPopupMonthCalendarGd* FCalendar = nullptr;   // owned as a component
+  TWinControl* FCalculator = nullptr;           // owned as a component
+  TWinControl* FActiveList = nullptr;
+  bool FListVisible = false;
+  bool FKeepOpenOnClick = false;
+  bool FSwallowChar = false;
+  void ShowMRUList();
+  void CloseMRUList(bool Accept);
+  bool MRUListKey(TMessage& Message);
+  TMRUListboxGd* FMRUListBox = nullptr;  // owned as a component
+  bool FMRUVisible = false;
+  bool FLoading = false;
+  TCustomDBGridGd* FDataList = nullptr;  // the column's, borrowed
+  TDataSource* FLookupSource = nullptr;  // owned as a component
+  std::string FFailedStoreText;
+  // Esc gives the text back that the cell had when the list opened.
+  std::string FTextBeforeDropDown;
+};
+
+// The editor kind of Column's cells.
+TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column);
+// The first item of List equal to Text in any letter case (with Prefix: the first that begins
+// with it); -1 when none.
+int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix);
 
 // ---- the grid ----
 
@@ -1156,7 +1319,8 @@ class TCustomDBGridGd : public TCustomGrid {
   int IndicatorOffset() const { return FIndicatorOffset; }
   int TitleOffset() const { return FTitleOffset; }
   bool HasTitleRow() const { return FOptions.Contains(dgTitles); }
-  bool HasFilterRow() const { return false; }
+  // A fixed row under the titles (a lookup grid's special row).
+  virtual bool HasFilterRow() const { return false; }
   bool CanWrapText() const { return FCanWrapText; }
   int TitleTextInset() const { return FTitleTextInset; }
   // The data rows shown whole.
@@ -1251,6 +1415,8 @@ class TCustomDBGridGd : public TCustomGrid {
   TNotifyEvent OnColExit;
   TMovedEventGd OnColumnMoved;
   TNotifyEvent OnColWidthsChanged;
+  // Ctrl+Enter in a cell whose editor has an ellipsis or drop-down button.
+  TNotifyEvent OnEditButtonClick;
   TNotifyEvent OnSelectionChanged;
 
   void Loaded() override;
@@ -1264,6 +1430,20 @@ class TCustomDBGridGd : public TCustomGrid {
   void UpdateRowHeights();
   void SyncCurrentRecord();
   void InvalidateFooters();
+  // ---- cell editing (DBGridGdEditor.cpp) ----
+  // The field of the current column (nil without one).
+  TField* GetSelectedField() const;
+  // The column's cells may be edited: the grid edits and the column allows modification.
+  bool CanEditColumn(int DataCol);
+  // Writes the edited text into the current record (the data link's UpdateData runs it while
+  // the editor holds a change).
+  void WriteBackEditText();
+  // The text the editor was loaded with or last gave back, and the key value that goes with
+  // it for key-list and lookup cells (Null for others).
+  const std::string& EditText() const { return FEditText; }
+  const Variant& EditValue() const { return FEditValue; }
+  // The editor follows a change of the current field's value.
+  void EditedFieldChanged(TField* Field);
   void InvalidateIndicatorRow();
   // Repaints one grid row across the client width.
   void InvalidateGridRow(int ARow) { InvalidateRow(ARow); }
@@ -1272,6 +1452,7 @@ class TCustomDBGridGd : public TCustomGrid {
 
  protected:
   friend class TGridDataLinkGd;
+  friend class TDBGridInplaceEdit;
   friend class TGridLayoutScope;
   friend class TColumnGd;
   friend class TDBGridColumnsGd;
@@ -1286,6 +1467,8 @@ class TCustomDBGridGd : public TCustomGrid {
   virtual bool IsCell3D(int ACol, int ARow, TGridDrawState State) const;
   virtual bool IsCellInSelection(int ACol, int ARow);
   virtual std::string GetFooterValueText(int FooterIndex, TColumnGd* Column);
+  // Paints Column's cell of a fixed row under the titles (empty in the grid's colour).
+  virtual void DrawFixedRowCell(TColumnGd* Column, int ARow, const TRect& ARect, TGridDrawState AState);
 
   // ---- layout ----
   virtual void InternalLayout();
@@ -1317,7 +1500,15 @@ class TCustomDBGridGd : public TCustomGrid {
   virtual void ColEnter();
   virtual void ColExit();
   bool SelectCell(int ACol, int ARow) override;
-  bool CanEditShow() override { return false; }
+  // ---- cell editing (DBGridGdEditor.cpp) ----
+  bool CanEditShow() override;
+  bool CanEditModify() override;
+  bool CanEditAcceptKey(char32_t Key) override;
+  std::string GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const std::string& Value) override;
+  int GetEditLimit() override;
+  std::string GetEditMask(int ACol, int ARow) override;
+  TInplaceEdit* CreateEditor() override;
 
   // ---- window ----
   void CreateWnd() override;
@@ -1653,6 +1844,8 @@ class TCustomDBGridGd : public TCustomGrid {
   // footers by their own ToolTips, data cells by the column's.
   bool CellShowsToolTips(TColumnGd* Column, int ARow);
   bool FIncSearchActive = false;
+  std::string FEditText;
+  Variant FEditValue = Variant::Null();
   std::string FIncSearchText;
   int FIncSearchTimeout = -1;
   bool FIncSearchOwnChange = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBLookupGridsGd.h"
 #include "platform/controls/Menus.h"
 #include "platform/data/DBError.h"
 #include "platform/os/Painting.h"
@@ -316,7 +317,12 @@ void TColumnGd::FreeNotificationOf(TComponent* Component) {
   if (TCustomDBGridGd* grid = Grid(); grid && Component) Component->FreeNotification(grid);
 }
 
-std::unique_ptr<TCustomDBGridGd> TColumnGd::CreateDropDownGrid() { return nullptr; }
+std::unique_ptr<TCustomDBGridGd> TColumnGd::CreateDropDownGrid() {
+  // The lookup drop-down of the column, made on first use.
+  auto list = std::make_unique<TPopupDataGridGd>(nullptr);
+  list->SetName("DataList");
+  return list;
+}
 
 TCustomDBGridGd* TColumnGd::DropDownGrid() {
   if (!FDropDownGrid) FDropDownGrid = CreateDropDownGrid();

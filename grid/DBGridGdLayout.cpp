@@ -117,8 +117,14 @@ void TGridDataLinkGd::RecordChanged(TField* Field) {
 void TGridDataLinkGd::UpdateData() {
   if (FInUpdateData) return;
   FInUpdateData = true;
-  FEditorHoldsModification = false;
-  FInUpdateData = false;
+  struct TReset {
+    TGridDataLinkGd& Link;
+    ~TReset() {
+      Link.FEditorHoldsModification = false;
+      Link.FInUpdateData = false;
+    }
+  } reset{*this};
+  if (FEditorHoldsModification) FGrid->WriteBackEditText();
 }
 
 // ---- the locks ----
@@ -505,10 +511,11 @@ void TCustomDBGridGd::RefreshAfterDataChange() {
   Invalidate();
 }
 
-void TCustomDBGridGd::RecordChanged(TField*) {
+void TCustomDBGridGd::RecordChanged(TField* Field) {
   if (!HandleAllocated()) return;
   InvalidateRow(Row());
   if (FOptions.Contains(dgIndicator)) InvalidateIndicatorRow();
+  EditedFieldChanged(Field);
 }
 
 void TCustomDBGridGd::InvalidateIndicatorRow() {

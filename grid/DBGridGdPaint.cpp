@@ -191,7 +191,7 @@ void TCustomDBGridGd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
         return;
       }
       if (titleRow) DrawTitleCell(column, rect, AState, is3D, textInset);
-      else canvas->FillRect(rect);
+      else DrawFixedRowCell(column, ARow, rect, AState);
       titlePressed = titleRow && TitlePressed(column);
     } else {
       canvas->SetFont(column->Font());
@@ -225,6 +225,10 @@ void TCustomDBGridGd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
     canvas->DrawFocusRect(ARect);
   }
   if (is3D) DrawEdgeGd(canvas, ARect, true, true, titlePressed);
+}
+
+void TCustomDBGridGd::DrawFixedRowCell(TColumnGd*, int, const TRect& ARect, TGridDrawState) {
+  Canvas()->FillRect(ARect);
 }
 
 void TCustomDBGridGd::DrawIndicatorCell(const TRect& ARect, int DataRow) {

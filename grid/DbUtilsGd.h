@@ -5,16 +5,25 @@
 // the incremental-search highlight, and a few rectangle and message helpers. They work on any
 // canvas; the only state is one off-screen bitmap that all grids share, used where the
 // display cannot show the brush colour exactly (a palette display dithers it).
+// Also the filter row's expression parser, its operator texts and the data-set adapter
+// registry (DbUtilsGdFilter.cpp).
+#include <array>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "grid/base/ToolCtrlsGd.h"
 #include "platform/classes/Alignment.h"
 #include "platform/controls/Grids.h"
 #include "platform/controls/StdLabels.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/Variant.h"
 
 // ---- the shared off-screen bitmap ----
 // Made by the first grid that acquires it, freed when the last one releases it; its size only
@@ -100,3 +109,92 @@ void InvalidateGridRow(TCustomGrid* Grid, int Row);
 [[noreturn]] void RaiseGridOperationError(const std::string& Message);
 // Removes every Message posted to Wnd that waits in the queue.
 void DiscardPendingMessage(HWND Wnd, UINT Message);
+
+// ==== the filter row's expression parser ====
+// A filter cell's text ("abc", ">1 AND <5", "In(1,2)", "=Null") parsed into at most two
+// conditions on the column's value, with the operator texts to write an expression back and
+// the registry of data-set adapters the grid's data service asks to filter, sort or move.
+class TCustomDBGridGd;
+
+// How the values of a column's conditions are read: kept as text, made numbers or date-times.
+enum TFilterOperandType : uint8_t { fotOther, fotString, fotNumber, fotDateTime, fotBoolean };
+
+// The operators of a condition and the relations between two; froValue only marks a value
+// read by the lexer.
+enum TFilterRowOperator : uint8_t {
+  froNone, froEqual, froNotEqual, froGreater, froLess, froGreaterOrEqual, froLessOrEqual, froLike, froNotLike,
+  froIn, froNotIn, froIsNull, froIsNotNull, froAnd, froOr, froValue
+};
+
+// The operand type of each field type (indexed by TFieldType).
+extern const std::array<TFilterOperandType, ftFMTBcd + 1> FieldTypeOperandTypes;
+// Display and SQL texts of each operator (indexed by TFilterRowOperator).
+extern const std::array<std::string_view, 16> FilterOperatorDisplayText;
+extern const std::array<std::string_view, 16> FilterOperatorSQLText;
+inline constexpr std::string_view FilterSQLMarker = "/*FILTER*/";
+
+// A parsed filter text. The caller sets OperandType before parsing; operands are Null, a
+// string, a double, a date-time or (for the list operators) an array of these.
+struct TFilterRowExpression {
+  TFilterOperandType OperandType = fotOther;
+  TFilterRowOperator Operator1 = froNone;
+  Variant Operand1 = Variant::Null();
+  TFilterRowOperator Relation = froNone;
+  TFilterRowOperator Operator2 = froNone;
+  Variant Operand2 = Variant::Null();
+};
+
+// Parses Text into Expression (whose OperandType the caller has set). Raises Exception with
+// a message naming the fault followed by the whole trimmed text; Expression is then left
+// as it was. Value conversion failures (EConvertError) propagate as they are.
+void ParseFilterRowText(const std::string& Text, TFilterRowExpression& Expression);
+// Both operators and the relation froNone, both operands Null; OperandType unchanged.
+void ClearFilterRowExpression(TFilterRowExpression& Expression);
+// Reads the lexeme at Pos (1-based) and moves Pos past it: an operator code, froValue with
+// the value (or list) read, or froNone. CommaSeparates: commas separate list items.
+void ReadFilterLexeme(const std::string& Text, int& Pos, TFilterRowOperator& Code, Variant& Value,
+                      bool CommaSeparates);
+// The first position at or after Pos that is not a blank; Pos itself when only blanks remain.
+int SkipFilterBlanks(const std::string& Text, int Pos);
+// The byte at the 1-based Pos, '\0' outside the text.
+char FilterCharAt(const std::string& Text, int Pos);
+// Values of the operand type: numbers by StrToFloat, date-times by StrToDateTime, each item
+// of a list alike; Null stays Null and every other type keeps the text.
+Variant ConvertFilterOperand(const Variant& Value, TFilterOperandType OperandType);
+// A value as a filter text writes it: a double by FloatToStr, a date-time in the short date
+// format, anything else in single quotes with each quote inside doubled.
+std::string FilterValueAsText(const Variant& Value);
+// One condition as text: "=Null", "<>Null", "In (1,2)", "> 5", "~ 'ab'".
+std::string FilterConditionAsText(TFilterRowOperator Operator, const Variant& Value);
+
+// ---- data-set adapters ----
+// A data set's class and its ancestors' names, the class itself first ("TADOQuery",
+// "TCustomADODataSet", "TDataSet").
+std::vector<std::string> DataSetClassChain(const TDataSet& DataSet);
+// Steps from the first class of Chain up to the first one named Name (case-insensitive);
+// MaxInt when none is.
+int ClassNameDistance(const std::vector<std::string>& Chain, const std::string& Name);
+
+// What the grid's data service asks of a data set of some class it cannot do generically.
+class TDataSetFeatureAdapter {
+ public:
+  explicit TDataSetFeatureAdapter(std::string DataSetClassName) : FDataSetClassName(std::move(DataSetClassName)) {}
+  virtual ~TDataSetFeatureAdapter() = default;
+  const std::string& DataSetClassName() const { return FDataSetClassName; }
+  virtual bool MoveRecords(TCustomDBGridGd* Grid, const std::vector<TBookmark>& BookmarkList, int ToRecNo,
+                           int TreeLevel, bool CheckOnly) = 0;
+  virtual void ApplySorting(TCustomDBGridGd* Grid, TDataSet* DataSet, bool IsReopen) = 0;
+  virtual void ApplyFilter(TCustomDBGridGd* Grid, TDataSet* DataSet, bool IsReopen) = 0;
+
+ private:
+  std::string FDataSetClassName;
+};
+
+// Registers an adapter; EListError for a second adapter of the same class name.
+void RegisterDataSetFeatures(std::unique_ptr<TDataSetFeatureAdapter> Adapter);
+// The adapter of the nearest class in the chain (the earlier registration on a tie), or
+// nullptr (always so in this program, which registers none).
+TDataSetFeatureAdapter* FindDataSetFeatures(const TDataSet* DataSet);
+TDataSetFeatureAdapter* FindDataSetFeaturesForClass(const std::vector<std::string>& Chain);
+// Frees every registered adapter.
+void ClearDataSetFeatureRegistry();

@@ -169,167 +169,48 @@ void TFcDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- TFcDBDateTimeEdit ----
 
-TFcDBDateTimeEdit::TFcDBDateTimeEdit(TComponent* AOwner) : TFcDBEdit(AOwner) {}
-
-void TFcDBDateTimeEdit::SetEditType(TFcDTEditType Value) {
-  if (Value == FEditType) return;
-  FEditType = Value;
-  UpdateText();
+bool TFcDBDateTimeEdit::FieldCanChange() const {
+  return !FBinding.ReadOnly() && Field() && Field()->CanModify() && DataSource();
 }
 
-void TFcDBDateTimeEdit::SetFormat(const std::string& Value) {
-  if (Value == FFormat) return;
-  FFormat = Value;
-  UpdateText();
-}
-
-bool TFcDBDateTimeEdit::CanEditValue() {
-  TFieldDataLink& link = FBinding.Link();
-  if (link.ReadOnly() || !Field() || !Field()->CanModify() || !DataSource()) return false;
+bool TFcDBDateTimeEdit::CanChangeValue() {
+  if (!FieldCanChange()) return false;
   DataSource()->Edit();
   TDataSet* data = DataSource()->DataSet();
   return data && IsEditMode(data->State());
 }
 
-void TFcDBDateTimeEdit::TakeValue(TDateTime Value) {
-  const bool changed = Value.Value != FValue.Value;
-  FValue = Value;
-  FEntered = true;
-  UpdateText();
-  FBinding.Link().Modified();
-  if (changed && OnDateTimeChange) OnDateTimeChange(this, FValue);
-}
-
-void TFcDBDateTimeEdit::SetDate(TDateTime Value) {
-  if (CanEditValue()) TakeValue(fc::WithEditedPart(etDate, FValue, Value));
-}
-
-void TFcDBDateTimeEdit::SetTime(TDateTime Value) {
-  if (CanEditValue()) TakeValue(fc::WithEditedPart(etTime, FValue, Value));
-}
-
 void TFcDBDateTimeEdit::Clear() {
-  if (!CanEditValue()) return;
-  FValue = 0;
-  FEntered = false;
-  UpdateText();
-  if (OnDateTimeChange) OnDateTimeChange(this, FValue);
+  if (!CanChangeValue()) return;
+  TFcDateTimeEditPart<TFcDBEdit>::Clear();
   Field()->Clear();
 }
 
-void TFcDBDateTimeEdit::UpdateText() {
-  FFormattingText = true;
-  try {
-    SetText(FValue.Value == 0 && !FEntered ? std::string() : fc::DateTimeEditText(FEditType, FFormat, FValue));
-  } catch (...) {
-    FFormattingText = false;
-    throw;
-  }
-  FFormattingText = false;
-  SetModified(false);
-}
-
 void TFcDBDateTimeEdit::DataChange() {
-  TField* field = Field();
-  if (!field) {
-    FValue = 0;
-    FEntered = false;
-    FFormattingText = true;
-    SetText(HasState(csDesigning) ? Name() : std::string());
-    FFormattingText = false;
-    return;
+  if (Field()) {
+    ShowValue(Field()->IsNull() ? TDateTime(0) : Field()->AsDateTime());
+  } else {
+    ShowValue(0);
+    if (HasState(csDesigning)) SetText(Name());
   }
-  FValue = field->IsNull() ? TDateTime(0) : field->AsDateTime();
-  FEntered = !field->IsNull();
-  UpdateText();
 }
 
 void TFcDBDateTimeEdit::UpdateData() {
   if (!FBinding.Link().Editing()) return;
   TField* field = Field();
   const TDateTime stored = field->IsNull() ? TDateTime(0) : field->AsDateTime();
-  const TDateTime result = fc::WithEditedPart(FEditType, stored, FValue);
-  if (result.Value == 0 && Text().empty()) field->Clear();
+  const TDateTime result = EditType() == etTime ? ComposeDateTime(stored, Value()) : ComposeDateTime(Value(), stored);
+  if (result == 0 && Text().empty()) field->Clear();
   else field->SetAsDateTime(result);
 }
 
-void TFcDBDateTimeEdit::Change() {
-  if (!FFormattingText) {
-    // Typed text is read at once; text that does not read leaves the value.
-    TDateTime read;
-    if (fc::ReadDateTimeEditText(FEditType, Text(), read)) {
-      FValue = fc::WithEditedPart(FEditType, FValue, read);
-      FEntered = true;
-    }
-    if (OnDateTimeChange) OnDateTimeChange(this, FValue);
-  }
-  TFcDBEdit::Change();
-}
-
-void TFcDBDateTimeEdit::Step(int Amount, bool Large, bool Years) {
-  if (!CanEditValue()) return;
-  TDateTime start = FValue;
-  if (start.Value == 0) start = FEditType == etDate ? DateOf(Now()) : Now();
-  TDateTime next;
-  if (FEditType == etDate) next = Years ? IncYear(start, Amount) : Large ? IncMonth(start, Amount) : IncDay(start, Amount);
-  else next = Large ? IncHour(start, Amount) : IncMinute(start, Amount);
-  if (next.Value < 0) next = TDateTime(next.Value + 1);
-  TakeValue(next);
-}
-
-void TFcDBDateTimeEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  TFcDBEdit::KeyDown(Key, Shift);
-  switch (Key) {
-    case VK_UP: case VK_DOWN:
-      Step(Key == VK_UP ? 1 : -1, false, false);
-      Key = 0;
-      break;
-    case VK_PRIOR: case VK_NEXT:
-      Step(Key == VK_PRIOR ? 1 : -1, true, Shift.Contains(ssShift) && FEditType == etDate);
-      Key = 0;
-      break;
-  }
-}
-
-void TFcDBDateTimeEdit::KeyPress(char32_t& Key) {
-  // "+" and "=" step up, "-" and "_" down, unless the character separates the edit's parts.
-  const std::string& separator = FEditType == etDate ? FormatSettings().DateSeparator : FormatSettings().TimeSeparator;
-  const bool up = Key == U'+' || Key == U'=', down = Key == U'-' || Key == U'_';
-  if ((up || down) && !(separator.size() == 1 && static_cast<char32_t>(separator[0]) == Key)) {
-    if (!FBinding.ReadOnly()) Step(up ? 1 : -1, false, false);
-    Key = 0;
-    return;
-  }
-  TFcDBEdit::KeyPress(Key);
-}
-
-void TFcDBDateTimeEdit::CMEnter(TMessage& Message) {
-  TFcDBEdit::CMEnter(Message);
-  UpdateText();
-}
-
-bool TFcDBDateTimeEdit::ValidateText() {
-  TDateTime read;
-  if (Text().empty()) {
-    // An emptied edit empties the value.
-    FValue = 0;
-    FEntered = false;
-  } else if (!fc::ReadDateTimeEditText(FEditType, Text(), read)) {
-    bool keepFocused = false, keepText = false;
-    TDateTime value = 0;
-    if (OnInvalidDateTime) OnInvalidDateTime(this, keepFocused, keepText, value);
-    if (keepFocused || keepText) {
-      if (CanFocus()) SetFocus();
-      return false;
-    }
-    FValue = fc::WithEditedPart(FEditType, FValue, value);
-  }
-  UpdateText();
-  return true;
+void TFcDBDateTimeEdit::DropDown() {
+  if (FieldCanChange()) TFcDateTimeEditPart<TFcDBEdit>::DropDown();
 }
 
 void TFcDBDateTimeEdit::CMExit(TMessage& Message) {
-  if (ValidateText()) TFcDBEdit::CMExit(Message);
+  // The text is read first; the record follows unless the focus or the invalid text stays.
+  if (ValidateOnExit()) TFcDBEdit::CMExit(Message);
 }
 
 static const classes::TPublished<TFcDBEdit, TFcCustomEdit> FcDBEditInfo([](auto& p) {
@@ -337,8 +218,5 @@ static const classes::TPublished<TFcDBEdit, TFcCustomEdit> FcDBEditInfo([](auto&
   fc::PublishLinkReadOnly(p);
 });
 static const classes::TPublished<TFcDBDateTimeEdit, TFcDBEdit> FcDBDateTimeEditInfo([](auto& p) {
-  using E = TFcDBDateTimeEdit;
-  p.Enum("EditType", &E::EditType, &E::SetEditType).Default(etDate);
-  p.String("Format", &E::Format, &E::SetFormat);
-  p.Event("OnDateTimeChange", &E::OnDateTimeChange);
+  fc::PublishDateTimeEdit(p);
 });

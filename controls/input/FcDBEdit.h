@@ -12,6 +12,7 @@
 #include <string>
 
 #include "controls/input/FcEdit.h"
+#include "controls/input/FcPopups.h"
 #include "platform/data/DataLink.h"
 
 namespace fc {
@@ -125,57 +126,28 @@ class TFcDBEdit : public TFcCustomEdit {
   TAlignment FFieldAlignment = taLeftJustify;
 };
 
-// The data-aware date or time edit: the date-time edit's model (EditType, Format, Value, typed
-// text read at once, stepping keys) on the data-aware edit. Setting a value, clearing and
-// stepping first put the dataset into edit mode and do nothing when it cannot edit. The post
-// replaces only the field's time of day (etTime) or its date (etDate); an emptied edit whose
-// value is 0 clears the field.
-class TFcDBDateTimeEdit : public TFcDBEdit {
+// The data-aware date or time edit: the date-time edit's model on the data-aware edit. Setting a
+// value, clearing, stepping and the pop-ups first put the dataset into edit mode and do nothing
+// when it cannot edit. The post replaces only the field's time of day (etTime) or its date
+// (etDate); an emptied edit whose value is 0 clears the field. Leaving the edit writes the
+// record unless the invalid-text event keeps the focus or the text.
+class TFcDBDateTimeEdit : public TFcDateTimeEditPart<TFcDBEdit> {
  public:
-  explicit TFcDBDateTimeEdit(TComponent* AOwner);
-
-  TFcDTEditType EditType() const { return FEditType; }
-  void SetEditType(TFcDTEditType Value);
-  // Empty: the locale's long time (etTime) or short date format.
-  const std::string& Format() const { return FFormat; }
-  void SetFormat(const std::string& Value);
-  // The whole value (0: empty).
-  TDateTime Value() const { return FValue; }
-  TDateTime Date() const { return DateOf(FValue); }
-  void SetDate(TDateTime Value);
-  TDateTime Time() const { return TimeOf(FValue); }
-  void SetTime(TDateTime Value);
+  explicit TFcDBDateTimeEdit(TComponent* AOwner) : TFcDateTimeEditPart<TFcDBEdit>(AOwner) {}
   // Empties the text, the value and the field.
-  void Clear();
-
-  TFcDateTimeChangeEvent OnDateTimeChange;
-  // The text does not read as a time or date when the edit is left: the handler may keep the
-  // focus or the text, and gives the value to take (NewDateTime).
-  std::function<void(TObject* Sender, bool& KeepFocused, bool& KeepInvalidText, TDateTime& NewDateTime)> OnInvalidDateTime;
+  void Clear() override;
 
  protected:
+  // The editing guard: a modifiable field whose dataset is (put) in an editing state.
+  bool CanChangeValue() override;
   void DataChange() override;
   void UpdateData() override;
-  void Change() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyPress(char32_t& Key) override;
-  void CMEnter(TMessage& Message) override;
+  void DropDown() override;
   void CMExit(TMessage& Message) override;
 
  private:
-  // The editing guard: a modifiable field whose dataset is (put) in an editing state.
-  bool CanEditValue();
-  // Stores Value, reports it and shows it.
-  void TakeValue(TDateTime Value);
-  // Shows the value in the edit's format (empty for a value never entered).
-  void UpdateText();
-  void Step(int Amount, bool Large, bool Years);
-  // Reads the text when leaving; false when the focus or the invalid text is to stay.
-  bool ValidateText();
-
-  TFcDTEditType FEditType = etDate;
-  std::string FFormat;
-  TDateTime FValue = 0;
-  bool FEntered = false;
-  bool FFormattingText = false;
+  // A link that may edit a bound, modifiable field of a data source.
+  bool FieldCanChange() const;
 };
+
+extern template class TFcDateTimeEditPart<TFcDBEdit>;

@@ -604,99 +604,6 @@ void TFcCustomEdit::WMNCPaint(TMessage& Message) {
   Message.Result = 0;
 }
 
-// ---- TFcDateTimeEdit ----
-
-const classes::TEnumInfo& EnumInfo(TFcDTEditType) {
-  static const classes::TEnumInfo info{"TFcDTEditType", {"etDate", "etTime"}};
-  return info;
-}
-
-namespace fc {
-
-std::string DateTimeEditText(TFcDTEditType Type, const std::string& Format, TDateTime Value) {
-  std::string format = Format;
-  if (format.empty()) format = Type == etTime ? FormatSettings().LongTimeFormat : FormatSettings().ShortDateFormat;
-  return FormatDateTime(format, Value);
-}
-
-bool ReadDateTimeEditText(TFcDTEditType Type, const std::string& Text, TDateTime& Result) {
-  return Type == etTime ? TryStrToTime(Text, Result) : TryStrToDate(Text, Result);
-}
-
-TDateTime WithEditedPart(TFcDTEditType Type, TDateTime Value, TDateTime Edited) {
-  // Composed as the platform encodes date-times, also before the date origin (negative values).
-  return Type == etTime ? ComposeDateTime(Value, Edited) : ComposeDateTime(Edited, Value);
-}
-
-}  // namespace fc
-
-TFcDateTimeEdit::TFcDateTimeEdit(TComponent* AOwner) : TFcCustomEdit(AOwner) { ShowValue(); }
-
-std::string TFcDateTimeEdit::ValueText(TDateTime Value) const { return fc::DateTimeEditText(FEditType, FFormat, Value); }
-
-void TFcDateTimeEdit::ShowValue() {
-  const std::string text = ValueText(FValue);
-  if (text != Text()) {
-    // Showing the value is no change of the value: OnChange still follows the text.
-    SetText(text);
-  }
-}
-
-void TFcDateTimeEdit::SetEditType(TFcDTEditType Value) {
-  if (Value == FEditType) return;
-  FEditType = Value;
-  ShowValue();
-}
-
-void TFcDateTimeEdit::SetFormat(const std::string& Value) {
-  if (Value == FFormat) return;
-  FFormat = Value;
-  ShowValue();
-}
-
-void TFcDateTimeEdit::SetValue(TDateTime Value) {
-  const bool changed = Value.Value != FValue.Value;
-  FValue = Value;
-  ShowValue();
-  if (changed && !HasState(csLoading)) DateTimeChanged();
-}
-
-void TFcDateTimeEdit::DateTimeChanged() {
-  if (OnDateTimeChange) OnDateTimeChange(this, FValue);
-}
-
-void TFcDateTimeEdit::Loaded() {
-  TFcCustomEdit::Loaded();
-  ShowValue();
-}
-
-void TFcDateTimeEdit::AcceptText() {
-  TDateTime value;
-  const std::string text = Text();
-  if (fc::ReadDateTimeEditText(FEditType, text, value) && text != ValueText(FValue)) {
-    SetValue(fc::WithEditedPart(FEditType, FValue, value));
-  } else {
-    ShowValue();
-  }
-}
-
-void TFcDateTimeEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  TFcCustomEdit::KeyDown(Key, Shift);
-  if (ReadOnly()) return;
-  if (Key == VK_UP || Key == VK_DOWN) {
-    const int step = Key == VK_UP ? 1 : -1;
-    SetValue(FEditType == etTime ? IncSecond(FValue, step) : IncDay(FValue, step));
-    Key = 0;
-  } else if (Key == VK_RETURN) {
-    AcceptText();
-  }
-}
-
-void TFcDateTimeEdit::WMKillFocus(TMessage& Message) {
-  TFcCustomEdit::WMKillFocus(Message);
-  AcceptText();
-}
-
 // ---- TFcMemo ----
 
 TFcMemo::TFcMemo(TComponent* AOwner) : TCustomMemo(AOwner), FCanvas(std::make_unique<TCanvas>()) {
@@ -1038,17 +945,4 @@ static const classes::TPublished<TFcMemo, TCustomMemo> FcMemoInfo([](auto& p) {
   p.Bool("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
   p.Event("OnMouseEnter", &E::OnMouseEnter);
   p.Event("OnMouseLeave", &E::OnMouseLeave);
-});
-static const classes::TPublished<TFcDateTimeEdit, TFcCustomEdit> FcDateTimeEditInfo([](auto& p) {
-  using E = TFcDateTimeEdit;
-  p.Enum("EditType", &E::EditType, &E::SetEditType).Default(etDate);
-  p.String("Format", &E::Format, &E::SetFormat);
-  p.Float("Date", &E::Date, &E::SetDate);
-  p.Float("Time", &E::Time, &E::SetTime);
-  p.String("CaptionAM", &E::CaptionAM, &E::SetCaptionAM);
-  p.String("CaptionPM", &E::CaptionPM, &E::SetCaptionPM);
-  p.String("CaptionSet", &E::CaptionSet, &E::SetCaptionSet);
-  p.String("CaptionTodayBtn", &E::CaptionTodayBtn, &E::SetCaptionTodayBtn);
-  p.String("CaptionClearBtn", &E::CaptionClearBtn, &E::SetCaptionClearBtn);
-  p.Event("OnDateTimeChange", &E::OnDateTimeChange);
 });

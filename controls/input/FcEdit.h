@@ -1,8 +1,8 @@
 #pragma once
 // The framed edits: TFcCustomEdit (the platform's masked edit with the library's non-client
 // frame, state colours, hot frame, a text hint, an optional drop button in the non-client
-// area and Enter-as-Tab), the published TFcEdit, TFcDateTimeEdit (a date or a time of day
-// shown in Format) and TFcMemo (the platform's memo with the same frame and colours).
+// area and Enter-as-Tab), the published TFcEdit and TFcMemo (the platform's memo with the same
+// frame and colours). The date and time edit stands on TFcCustomEdit in FcPopups.h.
 //
 // Descendants place child buttons at the right edge inside the client area and keep the text
 // clear of them with the edit's margins (EM_SETMARGINS); GetEditRect reports the text's
@@ -214,77 +214,6 @@ class TFcCustomEdit : public TCustomMaskEdit {
 class TFcEdit : public TFcCustomEdit {
  public:
   explicit TFcEdit(TComponent* AOwner) : TFcCustomEdit(AOwner) {}
-};
-
-enum TFcDTEditType { etDate, etTime };
-const classes::TEnumInfo& EnumInfo(TFcDTEditType);
-using TFcDateTimeChangeEvent = std::function<void(TObject* Sender, TDateTime DateTime)>;
-
-// The date-time model the plain and the data-aware date-time edits share.
-namespace fc {
-// Value as the edit shows it: in Format, else the locale's long time (etTime) or short date.
-std::string DateTimeEditText(TFcDTEditType Type, const std::string& Format, TDateTime Value);
-// Reads Text as a time of day (etTime) or a date; false when it does not read as one.
-bool ReadDateTimeEditText(TFcDTEditType Type, const std::string& Text, TDateTime& Result);
-// Value with the part the edit shows (its time of day, or its date) taken from Edited.
-TDateTime WithEditedPart(TFcDTEditType Type, TDateTime Value, TDateTime Edited);
-}  // namespace fc
-
-// A framed edit holding one date-time value shown in Format (a date with etDate, a time of
-// day with etTime). Up and Down step it by a day or a second; text typed into it is taken
-// when it loses the focus or Enter is pressed, and refused (the value shown again) when it
-// does not read as a date or time.
-class TFcDateTimeEdit : public TFcCustomEdit {
- public:
-  explicit TFcDateTimeEdit(TComponent* AOwner);
-
-  TFcDTEditType EditType() const { return FEditType; }
-  void SetEditType(TFcDTEditType Value);
-  // Empty: the locale's short date or long time format.
-  const std::string& Format() const { return FFormat; }
-  void SetFormat(const std::string& Value);
-  TDateTime Value() const { return FValue; }
-  void SetValue(TDateTime Value);
-  TDateTime Date() const { return DateOf(FValue); }
-  void SetDate(TDateTime Value) { SetValue(DateOf(Value) + TimeOf(FValue)); }
-  TDateTime Time() const { return TimeOf(FValue); }
-  void SetTime(TDateTime Value) { SetValue(DateOf(FValue) + TimeOf(Value)); }
-  // Texts of the pop-up pickers, kept for them.
-  const std::string& CaptionAM() const { return FCaptionAM; }
-  void SetCaptionAM(const std::string& Value) { FCaptionAM = Value; }
-  const std::string& CaptionPM() const { return FCaptionPM; }
-  void SetCaptionPM(const std::string& Value) { FCaptionPM = Value; }
-  const std::string& CaptionSet() const { return FCaptionSet; }
-  void SetCaptionSet(const std::string& Value) { FCaptionSet = Value; }
-  const std::string& CaptionTodayBtn() const { return FCaptionToday; }
-  void SetCaptionTodayBtn(const std::string& Value) { FCaptionToday = Value; }
-  const std::string& CaptionClearBtn() const { return FCaptionClear; }
-  void SetCaptionClearBtn(const std::string& Value) { FCaptionClear = Value; }
-  // The value as text in the edit's format.
-  std::string ValueText(TDateTime Value) const;
-
-  TFcDateTimeChangeEvent OnDateTimeChange;
-
-  void Loaded() override;
-
- protected:
-  // The value changed (fires OnDateTimeChange).
-  virtual void DateTimeChanged();
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void WMKillFocus(TMessage& Message) override;
-  // Takes the typed text as the value, or shows the value again.
-  void AcceptText();
-  void ShowValue();
-
- private:
-  TFcDTEditType FEditType = etDate;
-  std::string FFormat;
-  TDateTime FValue = 0;
-  std::string FCaptionAM = "AM";
-  std::string FCaptionPM = "PM";
-  std::string FCaptionSet = "Set";
-  std::string FCaptionToday = "Today";
-  std::string FCaptionClear = "Clear";
 };
 
 using TLineColChangeEvent = std::function<void(TObject* Sender, int Line, int Column)>;

@@ -5,10 +5,12 @@
 // the edit over it; its buttons, image, recently-used drop-down, tool-tip and painting are in
 // DBCtrlsGdPaint.cpp.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/base/ToolCtrlsGd.h"
+#include "platform/controls/ButtonCtrls.h"
 #include "platform/controls/Mask.h"
 #include "platform/data/DataLink.h"
 #include "platform/rtl/Variant.h"
@@ -333,4 +335,235 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   int FButtonsWidth = 0;
   int FButtonHeight = 0;
   int FImageWidth = 0;
+};
+
+// ---- the data-aware check box ----
+
+// A three-state check box over one field (or its own value, with neither a data source nor a
+// field name). A field that is not Boolean is checked when its text is one of ValueChecked's
+// ";"-separated alternatives and unchecked for one of ValueUnchecked's, in any letter case;
+// any other text shows the grayed state. The box is painted by the edit buttons' check-box
+// painter, flat or 3D, raised while the mouse is over it.
+class TCustomDBCheckBoxGd : public TButtonControl {
+ public:
+  explicit TCustomDBCheckBoxGd(TComponent* AOwner);
+  ~TCustomDBCheckBoxGd() override;
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const std::string& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const std::string& Value);
+  TField* Field() const { return FDataLink->Field(); }
+  TFieldDataLinkGd* DataLink() const { return FDataLink.get(); }
+
+  TCheckBoxState State() const { return FState; }
+  // Sets the state and writes it (a bound box puts its data set into edit state first).
+  void SetState(TCheckBoxState Value);
+  bool IsStateStored() const { return IsDataIndependent() && FState != cbUnchecked; }
+  const std::string& ValueChecked() const { return FValueChecked; }
+  void SetValueChecked(const std::string& Value);
+  const std::string& ValueUnchecked() const { return FValueUnchecked; }
+  void SetValueUnchecked(const std::string& Value);
+  TLeftRight Alignment() const { return FAlignment; }
+  void SetAlignment(TLeftRight Value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  bool Modified() const { return FModified; }
+  bool MouseAbove() const { return FMouseAbove; }
+
+  // The state Field (or the own value) stands for.
+  TCheckBoxState FieldState();
+  // The rectangles of the box and of the caption's area in the client area.
+  void GetLayout(TRect& Box, TRect& CaptionArea);
+
+  TUpdateDataEventGd OnUpdateData;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  virtual void PaintCurrentState();
+  virtual bool IsDataIndependent() const { return FDataLink->DataIndependent(); }
+  virtual void PaintCaption(const TRect& Area, bool Focused);
+  virtual void PaintCheckMark(const TRect& Box, TCheckBoxState AState, bool Pressed, bool Hot, bool Focused);
+  virtual void PaintCheckAndCaption(TCheckBoxState AState, bool Focused, bool Pressed, bool Hot);
+  virtual void ApplyState(TCheckBoxState Value);
+  virtual void PostCheckValue();
+  virtual void CycleState();
+  virtual void WriteToField();
+
+  bool GetChecked() const override { return FState == cbChecked; }
+  void DoSetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void CNCommand(TMessage& Message) override;
+  void KeyPress(char32_t& Key) override;
+  void CMExit(TMessage& Message) override;
+
+ private:
+  void DataChanged();
+  // The first alternative of a value list.
+  static std::string FirstAlternative(const std::string& Values);
+  static bool MatchesAlternative(const std::string& Text, const std::string& Values);
+
+  std::unique_ptr<TFieldDataLinkGd> FDataLink;
+  TCheckBoxState FState = cbUnchecked;
+  std::string FValueChecked;
+  std::string FValueUnchecked;
+  TLeftRight FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  bool FFlat = false;
+  bool FAlwaysShowBorder = false;
+  bool FModified = false;
+  bool FDataPosting = false;
+  bool FMouseAbove = false;
+};
+
+class TDBCheckBoxGd : public TCustomDBCheckBoxGd {
+ public:
+  using TCustomDBCheckBoxGd::TCustomDBCheckBoxGd;
+};
+
+// ---- the data-aware combo box ----
+
+// The settings of a combo box's drop-down list.
+class TDropDownBoxGd : public TPersistent {
+ public:
+  explicit TDropDownBoxGd(TPersistent* Owner = nullptr) : FOwner(Owner) {}
+  TDropDownAlign Align() const { return FAlign; }
+  void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+  // Typing a character opens the list.
+  bool AutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  int Rows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  // The list shows a size grip.
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  // 0 or less: the combo box's width; -1: the widest item's.
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false;
+  int FRows = 7;
+  bool FSizable = false;
+  int FWidth = 0;
+};
+
+using TNotInListEventGd = std::function<void(TObject* Sender, const std::string& NewText, bool& RecheckInList)>;
+using TGetItemImageIndexEventGd = std::function<void(TObject* Sender, int ItemIndex, int& ImageIndex)>;
+using TCloseUpEventGd = std::function<void(TObject* Sender, bool Accept)>;
+using TCloseUpQueryEventGd = std::function<void(TObject* Sender, bool& Accept)>;
+using TSupplyItemsEventGd = std::function<int(TObject* Sender)>;
+
+// The data-aware edit as a combo box: a pop-up list of Items under the edit. With KeyItems the
+// field (or own value) holds the key and the edit shows the matching item's text; the user
+// then only chooses items: by typing a prefix, with the arrow keys, the wheel or from the list.
+// Without keys the items complete what the user types.
+class TCustomDBComboBoxGd : public TCustomDBEditGd {
+ public:
+  explicit TCustomDBComboBoxGd(TComponent* AOwner);
+  ~TCustomDBComboBoxGd() override;
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  TStrings* KeyItems() const { return FKeyItems.get(); }
+  void SetKeyItems(TStrings* Value) { FKeyItems->Assign(Value); }
+  // KeyItems has a line: the value is the key of the shown item.
+  bool KeyBased() const { return FKeyItems->Count() > 0; }
+  // The items that can be chosen: the shorter of the two lists in key-based mode.
+  int ItemCount() const;
+  int ItemIndex() const { return FItemIndex; }
+  // Chooses an item and writes it (a bound box puts its data set into edit state first).
+  void SetItemIndex(int Value);
+  const Variant& KeyValue() const { return FKeyValue; }
+  TDropDownBoxGd* DropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TDropDownBoxGd* Value) { FDropDownBox->Assign(Value); }
+  TCustomImageList* Images() const { return EditImage()->Images(); }
+  void SetImages(TCustomImageList* Value);
+  // The drop-down list, made on first use.
+  TPopupListboxGd* PopupList();
+  bool ListVisible() const { return FListVisible; }
+  // Empties the value: Null in key-based mode, else the text.
+  void Clear();
+
+  TNotInListEventGd OnNotInList;
+  TGetItemImageIndexEventGd OnGetItemImageIndex;
+  TNotifyEvent OnDropDown;
+  TCloseUpEventGd OnCloseUp;
+  // Set by the grid's filter row: asked before an accepted choice is applied, and asked for
+  // the items while Items is empty (it fills Items and answers their count).
+  TCloseUpQueryEventGd OnCloseUpQuery;
+  TSupplyItemsEventGd OnSupplyItems;
+
+ protected:
+  virtual bool FindAndSelectText(const std::string& Text, bool Partial);
+  virtual void HandleIncrementalSearch(const std::string& Chars);
+  virtual int ItemCountForList();
+  virtual void ApplyItemIndex(int Index);
+  // The drop-down list a descendant may replace.
+  virtual TPopupListboxGd* MakePopupList();
+  void StepToNextItem(bool Prior);
+
+  void RefreshReadOnly() override;
+  TAlignment FieldAlignment() const override;
+  Variant CurrentValue() override;
+  bool AcceptsChar(char32_t Key) override;
+  void UpdateMaxLengthFromField() override;
+  void FieldDataChanged() override;
+  void ApplyText(const std::string& Value) override;
+  void ApplyValue(const Variant& Value) override;
+  void PostEditValue() override;
+  void WriteToField() override;
+  int BaseImageIndex() const override { return FItemImageIndex; }
+  void RefreshImageIndex() override;
+  std::string DisplayTextForPaint() override;
+  void DropDownList() override;
+  void CloseUpList(bool Accept) override;
+  void EditButtonPressed(bool IsLower) override;
+  void EditButtonMouseMoved(TObject* Sender, TShiftState Shift, int X, int Y) override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+
+ private:
+  void ListChanged(bool KeysChanged);
+  void LookupItemIndex();
+  // The open list selects the item index.
+  void SyncList();
+  // Whether a key message goes to the open list.
+  bool ListKey(const TMessage& Message);
+  // The selection runs from From code points to the end of the text.
+  void SelectFrom(int From);
+
+  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TStringList> FKeyItems;
+  std::unique_ptr<TDropDownBoxGd> FDropDownBox;
+  TPopupListboxGd* FPopupList = nullptr;  // owned as a component
+  Variant FKeyValue = Variant::Null();
+  int FItemIndex = -1;
+  int FItemImageIndex = -1;
+  bool FListVisible = false;
+  bool FListResized = false;
+  bool FWasKeyBased = false;
+};
+
+class TDBComboBoxGd : public TCustomDBComboBoxGd {
+ public:
+  explicit TDBComboBoxGd(TComponent* AOwner);
 };

@@ -25,6 +25,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/StdLabels.h"
+#include "platform/data/DataLink.h"
 #include "platform/data/DataSet.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/graphics/Bitmap.h"
@@ -579,6 +580,10 @@ class TMRUListGd : public TPersistent {
 };
 
 enum TDropDownAlign { daLeft, daRight, daCenter };
+inline const classes::TEnumInfo& EnumInfo(TDropDownAlign) {
+  static const classes::TEnumInfo info{"TDropDownAlign", {"daLeft", "daRight", "daCenter"}};
+  return info;
+}
 
 // Where a drop-down of DropDown's size opens next to HostRect (screen coordinates) within the
 // work area of the nearest monitor: below, or above when only there it fits (or has more room);
@@ -589,3 +594,51 @@ void PlaceDropDownNearRect(const TRect& HostRect, TWinControl* DropDown, TDropDo
 void PlaceDropDownNearControl(TControl* Control, TWinControl* DropDown, TDropDownAlign Align, TPoint& TopLeft);
 // The height the window frame of Control's creation parameters adds, plus twice its border.
 int ListBorderHeight(TWinControl* Control);
+
+// ---- a field's distinct values ----
+
+// A data link that passes every data event on to OnDataEvent after its own handling.
+class TDataLinkGd : public TDataLink {
+ public:
+  void DataEvent(TDataEvent Event, intptr_t Info) override;
+  std::function<void(TDataEvent Event, intptr_t Info)> OnDataEvent;
+};
+
+// The list of a field's distinct values, as a filter row's drop-down offers them.
+class IMemTableDataFieldValueListGd {
+ public:
+  virtual ~IMemTableDataFieldValueListGd() = default;
+  virtual TStrings* GetValues() = 0;
+};
+
+// The sorted distinct display texts of one field over all records of a data set, rebuilt on
+// demand after the data set changed as a whole (not after a record's change). A rebuild walks
+// the data set with its controls disabled and leaves it after its last record. Held through a
+// std::shared_ptr by whoever lists values.
+class TDatasetFieldValueListGd : public IMemTableDataFieldValueListGd {
+ public:
+  TDatasetFieldValueListGd();
+  ~TDatasetFieldValueListGd() override;
+  TDatasetFieldValueListGd(const TDatasetFieldValueListGd&) = delete;
+  TDatasetFieldValueListGd& operator=(const TDatasetFieldValueListGd&) = delete;
+
+  void ChangeFieldName(const std::string& Name);
+  void ChangeDataSet(TDataSet* DataSet);
+  TDataSet* GetDataSet() const;
+  const std::string& FieldName() const { return FFieldName; }
+  bool ValuesOutOfDate() const { return FValuesOutOfDate; }
+  // The values, rebuilt first when out of date; empty (and still out of date) while the data
+  // set has no field of the name.
+  TStrings* GetValues() override;
+
+ protected:
+  virtual void NoteDataEvent(TDataEvent Event, intptr_t Info);
+
+ private:
+  void RebuildValues();
+  std::unique_ptr<TStringList> FValues;
+  std::string FFieldName;
+  std::unique_ptr<TDataSource> FDataSource;
+  std::unique_ptr<TDataLinkGd> FDataLink;
+  bool FValuesOutOfDate = false;
+};

@@ -626,6 +626,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
       std::string unique = name;
       for (int i = 1;; ++i) {
         TComponent* other = FindGlobalComponent(unique);
+        if (other == nullptr && Root->Owner() != nullptr) other = Root->Owner()->FindComponent(unique);
         if (other == nullptr || other == Root) break;
         unique = name + "_" + std::to_string(i);
       }

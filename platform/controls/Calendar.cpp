@@ -41,17 +41,22 @@ TDateTime FirstOfMonth(TDateTime Value) {
 // 0 Monday … 6 Sunday.
 int MondayIndex(TDateTime Value) { return (DayOfWeek(Value) + 5) % 7; }
 
-// The ISO 8601 week of a date: the week of its Thursday, counted in the Thursday's year.
-int IsoWeek(TDateTime Value) {
+
+bool ChineseUi() { return rtl::ProcessLocaleName().rfind("zh", 0) == 0; }
+
+}  // namespace
+
+int IsoWeekNumber(TDateTime Value) {
   const TDateTime thursday = WholeDay(Value) - MondayIndex(Value) + 3;
   int y, m, d;
   DecodeDate(thursday, y, m, d);
   return static_cast<int>((thursday - EncodeDate(y, 1, 1)) / 7) + 1;
 }
 
-bool ChineseUi() { return rtl::ProcessLocaleName().rfind("zh", 0) == 0; }
-
-}  // namespace
+int LocaleFirstDayOfWeek() {
+  const std::string locale = rtl::ProcessLocaleName();
+  return locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("en_US", 0) == 0 ? dowSunday : dowMonday;
+}
 
 // ---- TCommonCalendar ----
 
@@ -68,10 +73,7 @@ TCommonCalendar::TCommonCalendar(TComponent* AOwner) : TCustomControl(AOwner) {
 
 int TCommonCalendar::EffectiveFirstDay() const {
   if (FFirstDayOfWeek != dowLocaleDefault) return FFirstDayOfWeek;
-  // US English weeks start on Sunday; most others, Chinese included, on Monday.
-  const std::string locale = rtl::ProcessLocaleName();
-  return locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("en_US", 0) == 0 ? dowSunday
-                                                                                                : dowMonday;
+  return LocaleFirstDayOfWeek();
 }
 
 bool TCommonCalendar::InRange(TDateTime Value) const {
@@ -365,7 +367,7 @@ void TCommonCalendar::Paint() {
     const int top = l.GridTop + row * l.CellHeight;
     if (FWeekNumbers) {
       TRect wk{4, top, l.Left - 4, top + l.CellHeight};
-      std::string n = std::to_string(IsoWeek(start + row * 7 + 3));
+      std::string n = std::to_string(IsoWeekNumber(start + row * 7 + 3));
       canvas->Brush()->SetStyle(bsClear);
       canvas->Font()->SetColor(clBtnShadow);
       canvas->TextRect(wk, n, {tfRight, tfVerticalCenter, tfSingleLine});

@@ -58,6 +58,13 @@ struct MCHITTESTINFO {
   SYSTEMTIME st;  // the date under a day cell
 };
 
+// The user locale's first day of the week: 0 Monday … 6 Sunday (Sunday for US English and the
+// C locale, Monday for the others, Chinese included).
+int LocaleFirstDayOfWeek();
+// The ISO 8601 week number of a date (1..53): the week of its Thursday, counted in that
+// Thursday's year.
+int IsoWeekNumber(TDateTime Value);
+
 class ECommonCalendarError : public Exception { public: using Exception::Exception; };
 
 enum TCalDayOfWeek { dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday, dowSunday, dowLocaleDefault };

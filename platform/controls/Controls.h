@@ -571,7 +571,8 @@ class TWinControl : public TControl {
   const TImeName& ImeName() const { return FImeName; }
   void SetImeName(const TImeName& Value) { FImeName = Value; }
   bool Ctl3D() const { return FCtl3D; }
-  void SetCtl3D(bool Value) { FCtl3D = Value; }
+  // A change sends CM_CTL3DCHANGED to the control.
+  void SetCtl3D(bool Value);
   bool ParentCtl3D() const { return FParentCtl3D; }
   void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
 

@@ -142,6 +142,8 @@ class TMessageForm : public TForm {
   void CreateParams(TCreateParams& Params) override {
     TForm::CreateParams(Params);
     if (FOwnerWnd) Params.WndParent = FOwnerWnd;  // owned: stays above its owner
+    // The box of a stay-on-top owner stays on top too, else the owner would hide it.
+    if (FOwnerWnd && (GetWindowLongPtr(FOwnerWnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) Params.ExStyle |= WS_EX_TOPMOST;
   }
   void Paint() override {
     DrawIcon(Canvas(), IconPos.X, IconPos.Y, FIcon);
@@ -350,12 +352,18 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 }
 
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) {
+  return MessageDlg("", Msg, DlgType, Buttons, HelpCtx);
+}
+
+int MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+               int HelpCtx) {
   (void)HelpCtx;
+  const std::string title = Caption.empty() ? TitleOf(DlgType) : Caption;
   if (HasAnswerHook()) {
     TDialogRequest r;
     r.Kind = TDialogKind::MessageDlg;
     r.Text = Msg;
-    r.Caption = TitleOf(DlgType);
+    r.Caption = title;
     r.DlgType = DlgType;
     r.Buttons = Buttons;
     return Ask(r).Result;
@@ -373,7 +381,7 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
   if (list.empty()) list.push_back({mrOk, true, true});
   int closeResult = mrCancel;
   if (!Buttons.Contains(mbCancel)) closeResult = Buttons.Contains(mbNo) ? mrNo : Buttons.Contains(mbOK) ? mrOk : mrCancel;
-  return RunBox(DefaultOwner(), Msg, TitleOf(DlgType), IconOfType(DlgType), list, closeResult);
+  return RunBox(DefaultOwner(), Msg, title, IconOfType(DlgType), list, closeResult);
 }
 
 void ShowMessage(const std::string& Msg) { MessageDlg(Msg, mtCustom, {mbOK}, 0); }

@@ -65,6 +65,9 @@ inline constexpr TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
 // mrAll, mrNoToAll, mrYesToAll). OK (else Yes) is the default button; Esc answers Cancel,
 // else No, else OK when present. HelpCtx is kept for the help button, which answers nothing.
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
+// The same box titled Caption (an empty one takes the type's title).
+int MessageDlg(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+               int HelpCtx);
 // Msg with an OK button, titled with the application's title.
 void ShowMessage(const std::string& Msg);
 // Asks for one line of text in a box titled ACaption: APrompt above an edit offering Value,

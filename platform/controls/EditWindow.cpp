@@ -537,19 +537,7 @@ void TEditWindow::Copy() {
   if (FPasswordChar || FAnchor == FCaret) return;
   const std::string text = ToUtf8(std::u32string_view(FText).substr(static_cast<size_t>(SelMin()),
                                                                      static_cast<size_t>(SelMax() - SelMin())));
-  if (!OpenClipboard(FWnd)) return;
-  EmptyClipboard();
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  if (mem) {
-    if (void* p = GlobalLock(mem)) {
-      std::memcpy(p, text.c_str(), text.size() + 1);
-      GlobalUnlock(mem);
-      SetClipboardData(CF_TEXT, mem);
-    } else {
-      GlobalFree(mem);
-    }
-  }
-  CloseClipboard();
+  controls::SetClipboardText(FWnd, text);
 }
 
 void TEditWindow::Cut() {
@@ -1316,6 +1304,23 @@ std::string ClipboardText(HWND Owner) {
   }
   CloseClipboard();
   return rtl::ToValidUtf8(text);
+}
+
+bool SetClipboardText(HWND Owner, const std::string& Text) {
+  if (!OpenClipboard(Owner)) return false;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
+  if (mem) {
+    if (void* p = GlobalLock(mem)) {
+      std::memcpy(p, Text.c_str(), Text.size() + 1);
+      GlobalUnlock(mem);
+      SetClipboardData(CF_TEXT, mem);
+    } else {
+      GlobalFree(mem);
+    }
+  }
+  CloseClipboard();
+  return true;
 }
 
 void RegisterEditClass() {

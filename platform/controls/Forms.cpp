@@ -323,6 +323,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
 
 void TCustomForm::CMVisibleChanged(TMessage& Message) { TWinControl::CMVisibleChanged(Message); }
 
+void TCustomForm::EnableAutoRange() {
+  if (FAutoRangeCount > 0) --FAutoRangeCount;
+}
+
 void TCustomForm::Show() {
   SetVisible(true);
   BringToFront();

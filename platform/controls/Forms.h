@@ -124,6 +124,11 @@ class TCustomForm : public TWinControl {
   void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool Value) { FAutoScroll = Value; }
+  // Suspends the scroll range's updates (nests) while controls move in and out of the form; the
+  // last EnableAutoRange lets them run again. A stray EnableAutoRange is ignored.
+  void DisableAutoRange() { ++FAutoRangeCount; }
+  void EnableAutoRange();
+  bool AutoRangeDisabled() const { return FAutoRangeCount > 0; }
   // The form's own icon; while it is empty the window shows the application's (WM_GETICON).
   TIcon* Icon() const { return FIcon.get(); }
   // Copies Value (nil empties the icon).
@@ -228,6 +233,7 @@ class TCustomForm : public TWinControl {
   bool FScaled = true;
   bool FOldCreateOrder = false;
   bool FAutoScroll = false;
+  int FAutoRangeCount = 0;
   int FClientWidth = 0;
   int FClientHeight = 0;
 };

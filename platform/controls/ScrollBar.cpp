@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Frames.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/os/Cursors.h"
+#include "platform/os/WindowDC.h"
+#include "platform/os/WindowPos.h"
 #include "platform/os/Input.h"
 #include "platform/os/Painting.h"
 #include "platform/os/SystemMetrics.h"
@@ -14,6 +18,54 @@ constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstRepeat = 200;
 constexpr UINT kRepeat = 50;
 }  // namespace
+
+namespace {
+
+LRESULT ScrollBarProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  const bool grip = (GetWindowLongPtr(Wnd, GWL_STYLE) & SBS_SIZEGRIP) != 0;
+  if (grip) {
+    switch (Msg) {
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(Wnd, &paint);
+        TRect r;
+        GetClientRect(Wnd, &r);
+        DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        EndPaint(Wnd, &paint);
+        return 0;
+      }
+      case WM_SETCURSOR:
+        SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));
+        return TRUE;
+      case WM_LBUTTONDOWN: {
+        HWND top = GetAncestor(Wnd, GA_ROOT);
+        if (!top || top == Wnd) break;
+        TPoint at{static_cast<int16_t>(LOWORD(LParam)), static_cast<int16_t>(HIWORD(LParam))};
+        ClientToScreen(Wnd, &at);
+        ReleaseCapture();
+        SendMessage(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, PointToLParam(at));
+        return 0;
+      }
+      default: break;
+    }
+  }
+  return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+}  // namespace
+
+const char* ScrollBarClass() {
+  static const bool registered = [] {
+    WNDCLASS wc;
+    wc.lpfnWndProc = MakeWndProc(ScrollBarProc);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "SCROLLBAR";
+    RegisterClass(wc);
+    return true;
+  }();
+  (void)registered;
+  return "SCROLLBAR";
+}
 
 const classes::TEnumInfo& EnumInfo(TScrollBarKind) {
   static const classes::TEnumInfo info{"TScrollBarKind", {"sbHorizontal", "sbVertical"}};

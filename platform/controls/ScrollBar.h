@@ -14,6 +14,15 @@
 #include "platform/controls/Controls.h"
 #include "platform/os/ScrollBars.h"
 
+// The "SCROLLBAR" window class, for a bar made without a control object. It offers the
+// size-grip style only: SBS_SIZEGRIP draws the grip's diagonal ridges over the whole window,
+// shows the diagonal sizing cursor, and a left press starts sizing its top-level window by the
+// bottom-right corner. ScrollBarClass registers the class on first use and gives its name.
+constexpr DWORD SBS_HORZ = 0x0000;
+constexpr DWORD SBS_VERT = 0x0001;
+constexpr DWORD SBS_SIZEGRIP = 0x0010;
+const char* ScrollBarClass();
+
 enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 const classes::TEnumInfo& EnumInfo(TScrollBarKind);

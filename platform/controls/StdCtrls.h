@@ -95,6 +95,9 @@ inline constexpr const char* EditClassName = "EDIT";
 void RegisterEditClass();
 // The text on the clipboard (CF_TEXT, made valid UTF-8); empty when there is none.
 std::string ClipboardText(HWND Owner);
+// Puts Text on the clipboard as CF_TEXT in place of what it held; false when the clipboard
+// cannot be opened.
+bool SetClipboardText(HWND Owner, const std::string& Text);
 // How long the caret stays on, then off (ms).
 inline constexpr UINT CaretBlinkTime = 530;
 }  // namespace controls

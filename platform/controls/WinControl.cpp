@@ -1042,6 +1042,12 @@ void TWinControl::WndProc(TMessage& Message) {
   TControl::WndProc(Message);
 }
 
+void TWinControl::SetCtl3D(bool Value) {
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
 void TWinControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_PAINT: WMPaint(M); return;

@@ -62,9 +62,13 @@ void TDataSource::UpdateState() {
   // Calculating and filtering are passing states of one row; links do not see them.
   if (s == dsCalcFields || s == dsFilter || s == dsOpening) return;
   if (s == FState) return;
+  const TDataSetState prior = FState;
   FState = s;
   NotifyLinks(deUpdateState, 0);
+  if (HasState(csDestroying)) return;
   if (OnStateChange) OnStateChange(this);
+  // A data set that opens shows its first row: the source's data-change handler hears of it.
+  if (prior == dsInactive && OnDataChange) OnDataChange(this, nullptr);
 }
 
 void TDataSource::NotifyLinks(TDataEvent Event, intptr_t Info) {

@@ -60,6 +60,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenExisting(const std::string& 
   rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK)
     DatabaseError("Unrecognized database format '" + Path + "': " + ErrorText(db));
+  // Each post is its own transaction: with a write-ahead log synced at checkpoints a commit
+  // costs no disk flush, so adding a folder of songs is paced by reading their lengths. A
+  // crash still leaves the file whole; at most the last commits before a power cut are gone.
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   RegisterClockFunctions(db);
   return result;
 }

@@ -154,6 +154,17 @@ bool DirectoryExists(const std::string& directory) {
   return !directory.empty() && stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string GetCurrentDir() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+bool SetCurrentDir(const std::string& directory) { return !directory.empty() && chdir(directory.c_str()) == 0; }
+
 bool ForceDirectories(const std::string& directory) {
   const std::string dir = ExcludeTrailingPathDelimiter(directory);
   if (dir.empty()) return false;

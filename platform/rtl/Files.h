@@ -40,6 +40,10 @@ struct FindState;
 // True for an existing file that is not a directory.
 bool FileExists(const std::string& fileName);
 bool DirectoryExists(const std::string& directory);
+// The process's current directory (without a trailing "/", except "/"); "" when it is gone.
+std::string GetCurrentDir();
+// Makes directory the current one; false when it cannot be entered.
+bool SetCurrentDir(const std::string& directory);
 // Creates the directory and its missing parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& directory);
 bool DeleteFile(const std::string& fileName);

@@ -77,6 +77,24 @@ size_t ByteOffsetOfCodePoint(std::string_view s, size_t index) {
   return pos;
 }
 
+bool IsLetterCodePoint(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')) return true;
+  if (c < 0x80) return false;
+  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+  if (c >= 0x370 && c <= 0x3FF) return c != 0x375 && c != 0x37E && c != 0x384 && c != 0x385 && c != 0x387;
+  if (c >= 0x400 && c <= 0x52F) return !(c >= 0x482 && c <= 0x489);
+  if (c >= 0x5D0 && c <= 0x5EA) return true;
+  if (c >= 0x620 && c <= 0x64A) return true;
+  if (c >= 0x3041 && c <= 0x3096) return true;
+  if (c >= 0x30A1 && c <= 0x30FA) return true;
+  if (c >= 0x3400 && c <= 0x4DBF) return true;
+  if (c >= 0x4E00 && c <= 0x9FFF) return true;
+  if (c >= 0xAC00 && c <= 0xD7A3) return true;
+  if (c >= 0xF900 && c <= 0xFAFF) return true;
+  return (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
+}
+
 char32_t LowerCodePoint(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;

@@ -74,6 +74,7 @@ struct Value {
   bool isInteger = false;
   std::string data;
   bool isBinary = false;  // data holds the bytes
+  bool isExpand = false;  // a string whose %VARIABLES% the reader expands
 };
 
 std::string HexBytes(const std::string& bytes) {
@@ -165,6 +166,10 @@ Store Parse(std::istream& in) {
     if (line.compare(i, 6, "dword:") == 0) {
       v.isInteger = true;
       v.data = line.substr(i + 6);
+    } else if (line.compare(i, 7, "expand:") == 0) {
+      v.isExpand = true;
+      i += 7;
+      if (!Unquote(line, i, v.data)) continue;
     } else if (line.compare(i, 4, "hex:") == 0) {
       v.isBinary = true;
       if (!ParseHexBytes(line.substr(i + 4), v.data)) continue;
@@ -184,6 +189,7 @@ std::string Serialize(const Store& store) {
       out << '"' << Escape(v.name) << "\"=";
       if (v.isInteger) out << "dword:" << v.data << '\n';
       else if (v.isBinary) out << "hex:" << HexBytes(v.data) << '\n';
+      else if (v.isExpand) out << "expand:\"" << Escape(v.data) << "\"\n";
       else out << '"' << Escape(v.data) << "\"\n";
     }
     out << '\n';
@@ -321,6 +327,30 @@ void TRegistry::WriteString(const std::string& Name, const std::string& Value) {
   }
   if (FRootKey == HKEY_CURRENT_USER && LowerCase(FCurrentPath) == kRunKey && !WriteAutostart(Name, Value))
     throw ERegistryException("Failed to set data for '" + Name + "'");
+}
+
+void TRegistry::WriteExpandString(const std::string& Name, const std::string& Value) {
+  if (!KeyOpen()) throw ERegistryException("Failed to set data for '" + Name + "'");
+  std::string full = RootName(FRootKey) + "\\" + FCurrentPath;
+  StoreSession session;
+  auto& key = session.store.keys[LowerCase(full)];
+  if (key.name.empty()) key.name = full;
+  ::Value v{Name, false, Value};
+  v.isExpand = true;
+  key.values[LowerCase(Name)] = v;
+  if (!session.Save()) throw ERegistryException("Failed to set data for '" + Name + "'");
+}
+
+TRegDataType TRegistry::GetDataType(const std::string& Name) {
+  if (!KeyOpen()) return rdUnknown;
+  StoreSession session;
+  auto k = session.store.keys.find(LowerCase(RootName(FRootKey) + "\\" + FCurrentPath));
+  if (k == session.store.keys.end()) return rdUnknown;
+  auto v = k->second.values.find(LowerCase(Name));
+  if (v == k->second.values.end()) return rdUnknown;
+  if (v->second.isInteger) return rdInteger;
+  if (v->second.isBinary) return rdBinary;
+  return v->second.isExpand ? rdExpandString : rdString;
 }
 
 std::string TRegistry::ReadString(const std::string& Name) {

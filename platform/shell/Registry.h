@@ -19,6 +19,9 @@ constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
 constexpr HKEY HKEY_USERS = 0x80000003u;
 
+// The kind of a value (rdUnknown also for a missing one).
+enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
 class TRegistry : public TObject {
  public:
   TRegistry() = default;
@@ -38,8 +41,11 @@ class TRegistry : public TObject {
 
   // Writing without an open key, or when the store cannot be saved, raises ERegistryException.
   void WriteString(const std::string& Name, const std::string& Value);
+  // A string the reader expands (%VAR%); ReadString gives it unexpanded.
+  void WriteExpandString(const std::string& Name, const std::string& Value);
   // "" when the value does not exist.
   std::string ReadString(const std::string& Name);
+  TRegDataType GetDataType(const std::string& Name);
   void WriteInteger(const std::string& Name, int Value);
   // Raises ERegistryException when the value is missing or not an integer.
   int ReadInteger(const std::string& Name);

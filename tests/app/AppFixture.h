@@ -5,6 +5,7 @@
 // scheduling runs in well under a second.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -72,6 +73,7 @@ class AppTest : public ::testing::Test {
     Application->SetTitle("Ostrovel");
   }
   ~AppTest() override {
+    fc::SetShellDialogRunner(nullptr);
     Db.reset();
     Form1 = nullptr;
     Form2 = nullptr;
@@ -146,6 +148,39 @@ class AppTest : public ::testing::Test {
     WriteConfig(options);
     AddTask({.Name = "notice", .PTime = "08:00:00", .BeFrom = true}, 5 * test::kSecond);
     AddTask({.Name = "later", .PTime = "08:01:00", .BeFrom = true}, 5 * test::kSecond);
+  }
+
+  // The shell dialogs answer OK: the open dialog with these paths, the folder dialog with this
+  // folder (the other kind cancels). The test's destructor puts the real dialogs back.
+  void ChooseFiles(std::vector<std::string> Paths) {
+    fc::SetShellDialogRunner([Paths](TFcShellDialog* Dialog) {
+      auto* open = dynamic_cast<TFcOpenDialog*>(Dialog);
+      if (!open) return false;
+      for (const std::string& p : Paths) open->Files()->Add(p);
+      return true;
+    });
+  }
+  void ChooseFolder(const std::string& Folder) {
+    fc::SetShellDialogRunner([Folder](TFcShellDialog* Dialog) {
+      auto* folder = dynamic_cast<TFcSelectFolderDialog*>(Dialog);
+      if (!folder) return false;
+      folder->SetSelectedPathName(Folder);
+      return true;
+    });
+  }
+  // An audio file Folder/Name, made with its folder, that the engine measures at Seconds.
+  std::string AudioFile(const std::string& Folder, const std::string& Name, int Seconds) {
+    std::filesystem::create_directories(Folder);
+    std::string path = Folder + "/" + Name;
+    std::ofstream(path, std::ios::binary) << "audio";
+    Services.Engine.AddFile(path, Seconds * test::kSecond);
+    return path;
+  }
+
+  // A song named Name cannot be written: the database refuses it.
+  void RefuseSong(const std::string& Name) {
+    Db->Exec("create trigger refuse before insert on music when new.name = '" + Name +
+             "' begin select raise(abort, 'refused'); end");
   }
 
   // ---- the program ----

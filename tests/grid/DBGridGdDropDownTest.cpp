@@ -122,7 +122,10 @@ TEST_F(DropDownBoxTest, AGridColumnOwnsItsBoxHostsItAndCopiesAndStoresIt) {
   TColumnDropDownBoxGd* box = column->DropDownBox();
   EXPECT_EQ(box->Column(), column);
   EXPECT_EQ(box->Options(), DBLookupGridGdOptionsDefault);
-  EXPECT_EQ(box->Columns(), nullptr) << "no drop-down grid is made for a plain column";
+  // The box's columns live on the column's lookup drop-down, made on first use.
+  ASSERT_NE(column->DropDownGrid(), nullptr);
+  EXPECT_EQ(column->DropDownGrid()->Name(), "DataList");
+  EXPECT_EQ(box->Columns(), column->DropDownGrid()->Columns());
   box->SetOptions(TDBLookupGridGdOptions{dlgRowLinesGd});
   box->SetRows(3);
   box->SetUseMultiTitle(true);

@@ -261,6 +261,10 @@ TEST_F(InputTest, OnKeyDownComesFirstAndMayTakeTheKey) {
 TEST_F(InputTest, CtrlFStartsASearchAndAgainOpensTheFindDialog) {
   Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghIncSearch, dghDialogFind});
   std::vector<bool> opened;
+  struct TReset {
+    TShowGridFindDialogProcGd Saved = grid::ShowFindDialogProc;
+    ~TReset() { grid::ShowFindDialogProc = Saved; }
+  } reset;
   grid::ShowFindDialogProc = [&](TCustomDBGridGd* G, const std::string& Text, bool Modal) {
     EXPECT_EQ(G, Grid);
     EXPECT_EQ(Text, "");
@@ -789,13 +793,14 @@ TEST_F(InputTest, AColumnSelectionDraggedPastTheDataScrollsAndSelectsTheColumnsS
 
 TEST_F(InputTest, ClipboardKeysReachTheEditActionOnlyWhenAllowed) {
   std::vector<TDBGridGdEditAction> ran;
+  struct TReset {
+    TGridEditActionProcGd Saved = grid::EditActionProc;
+    ~TReset() { grid::EditActionProc = Saved; }
+  } reset;
   grid::EditActionProc = [&](TCustomDBGridGd* On, TDBGridGdEditAction Action) {
     EXPECT_EQ(On, Grid);
     ran.push_back(Action);
   };
-  struct TReset {
-    ~TReset() { grid::EditActionProc = nullptr; }
-  } reset;
   struct TCase {
     UINT Key;
     TShiftState Shift;

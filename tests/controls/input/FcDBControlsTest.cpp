@@ -19,6 +19,7 @@
 #include "tests/platform/data/DbFixture.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
+#include "tests/support/ScriptedAnswers.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
@@ -99,10 +100,15 @@ class DBControlsTest : public test::HeadlessTest, public ::testing::WithParamInt
     box->SetCaption(Caption);
     return box;
   }
+  // The type and format come first, as a window definition gives them.
   TFcDBDateTimeEdit* AddDateTime(int Left, int Top, const std::string& Column, bool Date) {
-    auto* edit = Add<TFcDBDateTimeEdit>(Left, Top, 80, Column);
+    auto* edit = new TFcDBDateTimeEdit(&Form);
     edit->SetEditType(Date ? etDate : etTime);
     edit->SetFormat(Date ? "ddddd" : "hh:nn:ss");
+    edit->SetBounds(Left, Top, 80, 21);
+    edit->SetParent(&Form);
+    edit->SetDataSource(&Source);
+    edit->SetDataField(Column);
     return edit;
   }
   TFcDBComboBox* AddCombo(int Left, int Top, const std::string& Column, const std::string& Items) {
@@ -179,6 +185,19 @@ class DBControlsTest : public test::HeadlessTest, public ::testing::WithParamInt
     Input.Type(Text);
     App.RunFor(50);
   }
+  // Runs WhenShown on the pop-up's content (a clock face or a calendar) once Edit's pop-up
+  // waits for input; F4 then opens it.
+  template <class C>
+  void OnPopup(TFcDBDateTimeEdit* Edit, std::function<void(C*)> WhenShown) {
+    Application->OnIdle = [Edit, WhenShown](TObject*, bool&) {
+      TFcPopupPanel* panel = Edit->PopupPanel();
+      if (!panel || !panel->IsPoppedUp()) return;
+      const std::function<void(C*)> shown = WhenShown;  // clearing OnIdle frees this handler
+      Application->OnIdle = nullptr;
+      shown(dynamic_cast<C*>(panel->PopupWindow()->FirstChild()));
+    };
+  }
+  ~DBControlsTest() override { Application->OnIdle = nullptr; }
 
   datatest::TempFolder Folder;
   std::string DbPath;
@@ -569,6 +588,84 @@ TEST_P(DBControlsTest, PageUpStepsAnHourOnlyWhileTheDataSetCanEdit) {
   Key(VK_PRIOR);
   EXPECT_EQ(EndTime->Text(), "");
   EXPECT_EQ(EndTime->Value().Value, 0);
+}
+
+TEST_P(DBControlsTest, ATimePickedOnTheClockReachesTheFieldAtThePost) {
+  Focus(PTime);
+  OnPopup<TFcTimePicker>(PTime, [this](TFcTimePicker* Picker) {
+    ASSERT_NE(Picker, nullptr);
+    // A right click at three o'clock sets the minutes to 15; Set closes the clock.
+    const TPoint c = Picker->ClockCenter();
+    Input.Click(Picker->Handle(), {c.X + Picker->ClockRadius() * 6 / 10, c.Y}, test::TInputDriver::TButton::Right);
+    const TRect set = Picker->SetRect();
+    Input.Click(Picker->Handle(), {(set.Left + set.Right) / 2, (set.Top + set.Bottom) / 2});
+  });
+  Key(VK_F4);
+  EXPECT_EQ(PTime->Text(), "08:15:00");
+  EXPECT_EQ(Data->State(), dsEdit);
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Field("ptime")->AsDateTime()), "08:00:00");
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Field("ptime")->AsDateTime()), "08:15:00");
+}
+
+TEST_P(DBControlsTest, TheCalendarTakesItsKeysAndItsDateReachesTheField) {
+  Focus(StarDate);
+  OnPopup<TFcCalendar>(StarDate, [this](TFcCalendar* Calendar) {
+    ASSERT_NE(Calendar, nullptr);
+    Input.Key(VK_RIGHT);
+    Input.Key(VK_RETURN);
+  });
+  Key(VK_F4);
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Field("stardate")->AsDateTime()), "2024-05-02");
+}
+
+TEST_P(DBControlsTest, OnlyADateOutOfRangeGetsTheRangeMessage) {
+  StarDate->SetMaxDate(EncodeDate(2024, 12, 31));
+  Focus(StarDate);
+  StarDate->SelectAll();
+  Type(FormatDateTime("ddddd", EncodeDate(2025, 1, 1)));
+  test::TScriptedAnswers answers;
+  answers.Answer(IDOK, "Date is beyond valid date range");
+  Focus(Other);
+  EXPECT_EQ(answers.Pending(), 0u);
+  EXPECT_TRUE(StarDate->Focused());
+  StarDate->SelectAll();
+  Type(FormatDateTime("ddddd", EncodeDate(2024, 12, 31)));
+  // A time that does not read goes to its event, without a message.
+  int invalid = 0;
+  EndTime->OnInvalidTime = [&invalid](TObject*, bool&, bool&, TDateTime&) { ++invalid; };
+  Focus(EndTime);
+  EndTime->SelectAll();
+  Type("25:70");
+  Focus(Other);
+  EXPECT_EQ(invalid, 1);
+  EXPECT_EQ(answers.Shown().size(), 1u);
+}
+
+TEST_P(DBControlsTest, NoPopupOpensWithoutAFieldToChange) {
+  bool shown = false;
+  for (TFcDBDateTimeEdit* edit : {BackTime, PTime}) {
+    Focus(edit);
+    if (edit == PTime) Data->Close();  // a closed dataset: no field
+    OnPopup<TFcTimePicker>(edit, [&shown](TFcTimePicker* Picker) {
+      shown = true;
+      PostMessage(Picker->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    Key(VK_F4);
+    EXPECT_FALSE(shown) << edit->DataField();
+    Application->OnIdle = nullptr;
+  }
+}
+
+TEST_P(DBControlsTest, TextKeptByTheInvalidTimeEventIsNotWritten) {
+  EndTime->OnInvalidTime = [](TObject*, bool& KeepFocused, bool&, TDateTime&) { KeepFocused = true; };
+  Focus(EndTime);
+  EndTime->SelectAll();
+  Type("25:70");
+  Focus(Other);
+  EXPECT_TRUE(EndTime->Focused());
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Field("endtime")->AsDateTime()), "18:00:00");
 }
 
 // ---- pictures ----

@@ -12,6 +12,7 @@
 #include "controls/input/FcDBEdit.h"
 #include "controls/input/FcDBLbl.h"
 #include "controls/input/FcEdit.h"
+#include "controls/input/FcPopups.h"
 #include "controls/input/FcSpnEdt.h"
 #include "platform/classes/Filer.h"
 #include "platform/data/MemoryDataSet.h"
@@ -200,13 +201,13 @@ TEST_F(InputControlsTest, ATimeEditHoldsATimeOfDay) {
   EXPECT_EQ(edit->Text(), "07:50:00");
   Focus(edit);
   Key(VK_UP);
-  EXPECT_EQ(edit->Text(), "07:50:01");
+  EXPECT_EQ(edit->Text(), "07:51:00");
   EXPECT_EQ(seen.size(), 2u);
   // A key handler that swallows every character leaves the time alone.
   edit->OnKeyPress = [](TObject*, char32_t& Key) { Key = 0; };
   Input.Type("1");
   App.RunFor(50);
-  EXPECT_EQ(edit->Text(), "07:50:01");
+  EXPECT_EQ(edit->Text(), "07:51:00");
 }
 
 TEST_F(InputControlsTest, AButtonEditClicksItsButtonAndTypedTextReachesAnEdit) {

@@ -392,6 +392,18 @@ TEST_F(FilerTest, LegacyPropertiesAreReadMappedAndNeverWritten) {
             "found");
 }
 
+// A second window of one class made by the same owner takes the next free name instead of
+// failing on the first one's.
+TEST_F(FilerTest, ASecondRootOfOneOwnerTakesTheNextFreeName) {
+  TComponent owner(nullptr);
+  auto* first = new TTestForm(&owner);
+  ReadComponentText(first, "object Form5: TTestForm\nend\n");
+  auto* second = new TTestForm(&owner);
+  ReadComponentText(second, "object Form5: TTestForm\nend\n");
+  EXPECT_EQ(first->Name(), "Form5");
+  EXPECT_EQ(second->Name(), "Form5_1");
+}
+
 TEST_F(FilerTest, DescendantWritesOnlyWhatDiffersFromItsAncestor) {
   const char* text =
       "object Form1: TTestForm\n"

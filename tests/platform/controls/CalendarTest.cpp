@@ -147,3 +147,26 @@ TEST_F(CalendarTest, Snapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CalendarWeeks, IsoWeekNumbersAcrossTheYearsEnds) {
+  struct Case {
+    int Y, M, D, Week;
+  } cases[] = {{2026, 1, 1, 1},   {2025, 12, 29, 1}, {2027, 1, 1, 53}, {2026, 12, 31, 53},
+               {2021, 1, 3, 53},  {2021, 1, 4, 1},   {2026, 12, 7, 50}, {2024, 12, 30, 1}};
+  for (const Case& c : cases) EXPECT_EQ(IsoWeekNumber(EncodeDate(c.Y, c.M, c.D)), c.Week) << c.Y << "-" << c.M << "-" << c.D;
+}
+
+TEST(CalendarWeeks, TheLocalesFirstWeekday) {
+  const char* saved = getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  EXPECT_EQ(LocaleFirstDayOfWeek(), dowSunday);
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  EXPECT_EQ(LocaleFirstDayOfWeek(), dowMonday);
+  if (saved) setenv("LC_ALL", keep.c_str(), 1);
+  else unsetenv("LC_ALL");
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "platform/controls/ControlMessages.h"
 #include "platform/controls/NewStyleControls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/os/Focus.h"
@@ -582,6 +583,28 @@ TEST_F(ControlTest, AFormPaintsThroughOnPaint) {
 TEST(NewStyleControlsTest, TheControlsHaveTheNewerLook) {
   static_assert(NewStyleControls);
   EXPECT_TRUE(NewStyleControls);
+}
+
+// A control that counts the 3D changes it is told of.
+class TCtl3DListener : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int Changes = 0;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_CTL3DCHANGED) ++Changes;
+    TWinControl::Dispatch(Message);
+  }
+};
+
+TEST(Ctl3DTest, AChangeOfTheLookIsToldToTheControl) {
+  TCtl3DListener control(nullptr);
+  control.SetCtl3D(true);  // unchanged
+  EXPECT_EQ(control.Changes, 0);
+  control.SetCtl3D(false);
+  EXPECT_FALSE(control.Ctl3D());
+  EXPECT_EQ(control.Changes, 1);
+  control.SetCtl3D(true);
+  EXPECT_EQ(control.Changes, 2);
 }
 
 }  // namespace

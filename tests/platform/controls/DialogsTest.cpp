@@ -129,6 +129,20 @@ TEST_F(DialogsTest, TheBoxFitsItsWrappedTextIsCentredAndStaysAboveItsOwner) {
   EXPECT_NEAR((shortBox.Top + shortBox.Bottom) / 2, centre.Y, 1);
 }
 
+TEST_F(DialogsTest, TheBoxOfAStayOnTopOwnerIsShownAboveIt) {
+  Form->SetFormStyle(fsStayOnTop);
+  ShowForm();
+  bool topmost = false, above = false;
+  WhenShown([&](TCustomForm* Box) {
+    topmost = (GetWindowLongPtr(Box->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND w = GetWindow(Box->Handle(), GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) above |= w == Form->Handle();
+    Input.Key(VK_RETURN);
+  });
+  Application->MessageBox("Not found", "Caption", MB_OK);
+  EXPECT_TRUE(topmost);
+  EXPECT_TRUE(above) << "the owner is below its box";
+}
+
 TEST_F(DialogsTest, MessageDlgAnswersModalResultsWithDefaultAndCancelButtons) {
   ShowForm();
   struct TCase {
@@ -160,6 +174,19 @@ TEST_F(DialogsTest, MessageDlgAnswersModalResultsWithDefaultAndCancelButtons) {
   });
   ShowMessage("Done");
   EXPECT_EQ(caption, "Ostrovel");
+  WhenShown([&](TCustomForm* Box) {
+    caption = Box->Caption();
+    Input.Key(VK_RETURN);
+  });
+  EXPECT_EQ(MessageDlg("Open", "a.mp3\nFile not found.", mtWarning, {mbOK}, 0), mrOk);
+  EXPECT_EQ(caption, "Open") << "a given caption replaces the type's title";
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk).Answer(mrOk);
+  MessageDlg("Open", "x", mtWarning, {mbOK}, 0);
+  MessageDlg("", "x", mtWarning, {mbOK}, 0);
+  EXPECT_EQ(answers.Shown().at(0).Request.Caption, "Open") << "the scripted answers record it";
+  EXPECT_NE(answers.Shown().at(1).Request.Caption, "Open") << "no caption: the type's title";
+  EXPECT_FALSE(answers.Shown().at(1).Request.Caption.empty());
 }
 
 TEST_F(DialogsTest, ScriptedAnswersReplaceTheWindowsAndRecordEveryBox) {

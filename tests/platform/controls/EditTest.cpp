@@ -491,4 +491,13 @@ TEST_F(EditTest, Snapshot) {
   EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "controls-edits", 24, 150));
 }
 
+TEST_F(EditTest, ClipboardTextWrittenReplacesWhatItHeldAndReadsBack) {
+  SetClipboardText("old");
+  ASSERT_TRUE(controls::SetClipboardText(nullptr, "新的 text"));
+  EXPECT_EQ(test::ClipboardText(), "新的 text");
+  EXPECT_EQ(controls::ClipboardText(nullptr), "新的 text");
+  ASSERT_TRUE(controls::SetClipboardText(nullptr, ""));
+  EXPECT_EQ(controls::ClipboardText(nullptr), "");
+}
+
 }  // namespace

@@ -377,3 +377,21 @@ TEST_F(FormTest, AModalFormStaysAboveTheWindowThatOpenedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormAutoRange, DisablingNestsAndAStrayEnableIsIgnored) {
+  TForm form(nullptr);
+  EXPECT_FALSE(form.AutoRangeDisabled());
+  form.DisableAutoRange();
+  form.DisableAutoRange();
+  form.EnableAutoRange();
+  EXPECT_TRUE(form.AutoRangeDisabled()) << "one disable is still open";
+  form.EnableAutoRange();
+  EXPECT_FALSE(form.AutoRangeDisabled());
+  form.EnableAutoRange();
+  form.DisableAutoRange();
+  EXPECT_TRUE(form.AutoRangeDisabled()) << "the stray enable did not count ahead";
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/controls/ScrollBar.h"
+#include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
+#include "platform/os/Painting.h"
 #include "platform/os/SystemMetrics.h"
 #include "tests/platform/controls/StaticFixtures.h"
 
@@ -116,6 +118,34 @@ TEST_F(ScrollBarTest, ParametersAreCheckedAndThePositionKeptInRange) {
   Bar->SetKind(sbVertical);
   EXPECT_EQ(Bar->Width(), GetSystemMetrics(SM_CYHSCROLL));
   EXPECT_EQ(Bar->Height(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A size grip made from the window class alone draws its ridges, shows the diagonal sizing
+// cursor and sizes its form by the bottom-right corner when dragged.
+TEST_F(ScrollBarTest, ASizeGripWindowSizesItsFormByTheCorner) {
+  ShowForm();
+  const int width = Form->Width(), height = Form->Height();
+  const int x = Form->ClientWidth() - 13, y = Form->ClientHeight() - 13;
+  HWND grip = CreateWindowEx(0, ScrollBarClass(), "", WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, x, y, 13, 13,
+                             Form->Handle(), nullptr, nullptr, nullptr);
+  ASSERT_NE(grip, nullptr);
+  App.RunFor(50);
+  const COLORREF face = Pixel(x - 5, y + 6);
+  int ridges = 0;
+  for (int i = 0; i < 13; ++i)
+    for (int j = 0; j < 13; ++j) ridges += Pixel(x + i, y + j) != face;
+  EXPECT_GT(ridges, 12) << "the grip's diagonal ridges";
+  SendMessage(grip, WM_SETCURSOR, reinterpret_cast<WPARAM>(grip), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZENWSE));
+  Input.Drag(test::TInputDriver::ScreenPoint(grip, {6, 6}), test::TInputDriver::ScreenPoint(grip, {36, 26}));
+  App.RunFor(100);
+  EXPECT_EQ(Form->Width(), width + 30);
+  EXPECT_EQ(Form->Height(), height + 20);
+  DestroyWindow(grip);
 }
 
 }  // namespace

@@ -429,6 +429,11 @@ TEST(DataSetBuffers, LinkNotices) {
   src.SetEnabled(true);
   ds.Close();
   EXPECT_EQ(link.Log.back(), "inactive");
+
+  // Opening shows the first row: the source's data-change handler hears of it once.
+  source.clear();
+  ds.Open();
+  EXPECT_EQ(source, (std::vector<std::string>{"data"}));
 }
 
 TEST(DataSetBookmarks, StayValidAndOrderedAcrossDeletes) {

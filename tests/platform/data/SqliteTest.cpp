@@ -55,6 +55,33 @@ TEST_F(SqliteTest, ClockFunctionsFollowTheApplicationClock) {
   EXPECT_EQ(std::get<std::string>(s.Column(3)), "04:05:06");
 }
 
+// An opened database keeps a write-ahead log synced at checkpoints, so one commit per post
+// costs no disk flush; another connection sees each commit at once, and closing the last
+// connection folds the log back into the file.
+TEST_F(SqliteTest, CommitsGoThroughAWriteAheadLogThatClosingFoldsBack) {
+  {
+    auto writer = SqliteDatabase::OpenExisting(DbPath);
+    auto reader = SqliteDatabase::OpenExisting(DbPath);
+    {
+      SqliteStatement mode(*writer, "pragma journal_mode");
+      ASSERT_TRUE(mode.Step());
+      EXPECT_EQ(std::get<std::string>(mode.Column(0)), "wal");
+      SqliteStatement sync(*writer, "pragma synchronous");
+      ASSERT_TRUE(sync.Step());
+      EXPECT_EQ(std::get<int64_t>(sync.Column(0)), 1);  // NORMAL
+    }
+    writer->Exec("insert into musictype (name) values ('Rock')");
+    SqliteStatement seen(*reader, "select count(*) from musictype");
+    ASSERT_TRUE(seen.Step());
+    EXPECT_EQ(std::get<int64_t>(seen.Column(0)), 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists(DbPath + "-wal"));
+  auto again = SqliteDatabase::OpenExisting(DbPath);
+  SqliteStatement count(*again, "select count(*) from musictype");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(std::get<int64_t>(count.Column(0)), 2);
+}
+
 TEST_F(SqliteTest, SchemaHasTheFiveTablesAndTheAllMusicCategory) {
   auto db = SqliteDatabase::OpenExisting(DbPath);
   SqliteStatement t(*db, "select name from sqlite_master where type='table' and name not like 'sqlite%' order by name");

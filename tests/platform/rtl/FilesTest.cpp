@@ -115,6 +115,22 @@ TEST_F(Files, ExistenceCreationDeletionRenaming) {
   EXPECT_TRUE(DirectoryExists(Path("x")));
 }
 
+TEST_F(Files, TheCurrentDirectoryFollowsSetCurrentDir) {
+  const std::string before = GetCurrentDir();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(ForceDirectories(Path("cwd")));
+  ASSERT_TRUE(SetCurrentDir(Path("cwd")));
+  EXPECT_EQ(GetCurrentDir(), std::filesystem::canonical(Path("cwd")).string());
+  EXPECT_TRUE(FileExists(Path("cwd")) == false && std::ofstream("here.txt").good());
+  EXPECT_TRUE(FileExists(Path("cwd/here.txt")));  // relative names start there
+  EXPECT_FALSE(SetCurrentDir(Path("missing")));
+  EXPECT_FALSE(SetCurrentDir(""));
+  EXPECT_EQ(GetCurrentDir(), std::filesystem::canonical(Path("cwd")).string());
+  ASSERT_TRUE(SetCurrentDir("/"));
+  EXPECT_EQ(GetCurrentDir(), "/");
+  ASSERT_TRUE(SetCurrentDir(before));
+}
+
 TEST_F(Files, NonUtf8NamesAreFoundAndOpened) {
   const std::string name = "\xff\xfe\xb8.mp3";
   Write(name, "abc");

@@ -392,3 +392,14 @@ TEST_F(Strings, FormatRejectsMismatchesAndMissingArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LetterCodePoints, LettersOfEveryScriptButNoDigitsOrMarks) {
+  for (char32_t c : {U'a', U'Z', U'é', U'Ж', U'λ', U'א', U'月', U'十', U'ア', U'한', U'Ａ'})
+    EXPECT_TRUE(rtl::IsLetterCodePoint(c)) << static_cast<uint32_t>(c);
+  for (char32_t c : {U'0', U'9', U' ', U'/', U':', U'-', U'×', U'÷', U'，', U'٣', U'０', U'\0'})
+    EXPECT_FALSE(rtl::IsLetterCodePoint(c)) << static_cast<uint32_t>(c);
+}
+
+}  // namespace

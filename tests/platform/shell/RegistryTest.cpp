@@ -45,6 +45,30 @@ TEST(Registry, ValuesPersistAcrossObjectsAndKeysAreCaseInsensitive) {
   EXPECT_EQ(shell::RegistryFilePath(), home / "config/ostrovel/registry");
 }
 
+TEST(Registry, EachValueKeepsItsTypeAcrossObjects) {
+  TempHome home;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Types", true));
+    reg.WriteString("Plain", "%HOME%/x");
+    reg.WriteExpandString("Expand", "%HOME%/\"y\"");
+    reg.WriteInteger("Number", 17);
+    const char bytes[] = {1, 2};
+    reg.WriteBinaryData("Bytes", bytes, 2);
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("Software\\Types", false));
+  EXPECT_EQ(reg.GetDataType("Plain"), rdString);
+  EXPECT_EQ(reg.GetDataType("expand"), rdExpandString);
+  EXPECT_EQ(reg.GetDataType("Number"), rdInteger);
+  EXPECT_EQ(reg.GetDataType("Bytes"), rdBinary);
+  EXPECT_EQ(reg.GetDataType("Missing"), rdUnknown);
+  EXPECT_EQ(reg.ReadString("Expand"), "%HOME%/\"y\"");  // kept unexpanded
+  EXPECT_EQ(reg.GetDataSize("Expand"), 11);
+  reg.CloseKey();
+  EXPECT_EQ(reg.GetDataType("Plain"), rdUnknown);
+}
+
 TEST(Registry, TheRunValueIsAnAutostartEntry) {
   TempHome home;
   std::string exe = home / "bin dir/ostrovel";

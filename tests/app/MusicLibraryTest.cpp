@@ -1,0 +1,132 @@
+// The music list's own commands on the main window: adding files and folders of songs,
+// deleting songs with or without their files, clearing and closing the list. The day starts on
+// Monday 2026-01-05 at 07:59:00.
+#include <filesystem>
+
+#include "tests/app/AppFixture.h"
+#include "tests/support/ScriptedAnswers.h"
+
+namespace {
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+class MusicLibraryTest : public AppTest {
+ protected:
+  // The music table as "name timel" lines in id order.
+  Lines Songs() {
+    Lines out;
+    data::SqliteStatement s(*Db, "select name, timel from music order by id");
+    while (s.Step()) out.push_back(std::get<std::string>(s.Column(0)) + " " + std::get<std::string>(s.Column(1)));
+    return out;
+  }
+};
+
+// Chosen files are added in the dialog's order with their lengths; a file that cannot be
+// measured leaves no row, and one the database refuses is logged while the rest go on.
+TEST_F(MusicLibraryTest, AddingFilesKeepsTheMeasurableOnes) {
+  std::string dir = App.PathInExeDir("in");
+  std::string broken = dir + "/broken.mp3";
+  AudioFile(dir, "x.mp3", 1);
+  std::ofstream(broken) << "x";
+  Services.Engine.AddFailingFile(broken);
+  RefuseSong("refused");
+  ChooseFiles({AudioFile(dir, "b.wav", 125), broken, AudioFile(dir, "refused.mp3", 5), AudioFile(dir, "a.mp3", 61)});
+  StartProgram();
+  Form1->N13->Click();
+  EXPECT_EQ(Songs(), (Lines{"b 02:05", "a 01:01"}));
+  EXPECT_NE(ErrLog().find("添加文件歌曲列表异常！ " + dir + "/refused.mp3"), std::string::npos) << ErrLog();
+  EXPECT_EQ(ErrLog().find("broken"), std::string::npos);
+  EXPECT_EQ(Form1->ADOQuery3_music->RecordCount(), 2);
+}
+
+// A folder adds its audio files by name, whatever the case of their extension: not other
+// files, names without an extension or subfolders. A second import adds them again.
+TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
+  std::string dir = App.PathInExeDir("albums");
+  AudioFile(dir, "b.wma", 3);
+  AudioFile(dir, "A.MP3", 2);
+  AudioFile(dir, "c.Mid", 4);
+  AudioFile(dir + "/d.mp3", "inner.mp3", 5);
+  std::ofstream(dir + "/notes.txt") << "x";
+  std::ofstream(dir + "/c") << "x";
+  ChooseFolder(dir);
+  StartProgram();
+  Form1->N19->Click();
+  EXPECT_EQ(Songs(), (Lines{"A 00:02", "b 00:03", "c 00:04"}));
+  Form1->N19->Click();
+  EXPECT_EQ(Songs().size(), 6u);
+  EXPECT_EQ(ErrLog(), "");
+}
+
+// A song the database refuses ends the folder's import: the songs before it stay, none after
+// it is added, and the failure is logged with its path.
+TEST_F(MusicLibraryTest, AFailedSongEndsTheFoldersImport) {
+  std::string dir = App.PathInExeDir("albums");
+  AudioFile(dir, "a.mp3", 1);
+  AudioFile(dir, "b.mp3", 1);
+  AudioFile(dir, "c.mp3", 1);
+  RefuseSong("b");
+  ChooseFolder(dir);
+  StartProgram();
+  Form1->N19->Click();
+  EXPECT_EQ(Songs(), Lines{"a 00:01"});
+  EXPECT_NE(ErrLog().find("添加文件夹歌曲列表异常！ " + dir + "/b.mp3"), std::string::npos) << ErrLog();
+}
+
+// Delete takes the selected rows, delete from disk their files too (to the trash), clear every
+// row; a song that plays goes on. Close leaves the list empty until it is loaded again.
+TEST_F(MusicLibraryTest, DeletingClearingAndClosingTheList) {
+  WriteConfig(ShopOptions());
+  for (const char* name : {"one", "two", "three", "four"}) AddSong(name, 0, 3 * test::kMinute);
+  StartProgram();
+  TADOQuery* list = Form1->ADOQuery3_music;
+  list->First();
+  Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N12->Click();
+  EXPECT_EQ(Scalar("select count(*) from music"), "3");
+
+  list->First();
+  std::string path = list->FieldByName("namepath")->AsString();
+  Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N21->Click();
+  EXPECT_EQ(Services.Trash.Paths(), Lines{path});
+  EXPECT_EQ(Scalar("select count(*) from music"), "2");
+
+  Form1->FcRapidFireButton10Click(Form1);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  Form1->N11->Click();
+  EXPECT_EQ(Scalar("select count(*) from music"), "0");
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+
+  AddSong("five", 0, 3 * test::kMinute);
+  Form1->N27->Click();
+  EXPECT_EQ(list->RecordCount(), 1);
+  Form1->N30->Click();
+  EXPECT_FALSE(list->Active());
+  Form1->DBGridGd3MouseMove(Form1->DBGridGd3, {}, 0, 0);
+  EXPECT_EQ(Form1->DBGridGd3->Hint(), "");
+  Form1->N27->Click();
+  Form1->DBGridGd3MouseMove(Form1->DBGridGd3, {}, 0, 0);
+  EXPECT_EQ(Form1->DBGridGd3->Hint(), App.PathInExeDir("five.mp3"));
+}
+
+// The third road: a song deleted from disk in the running program goes to the user's trash
+// folder and its row is gone.
+TEST_F(MusicLibraryTest, ASongDeletedFromDiskGoesToTheTrash) {
+  shell::SetTrash(nullptr);  // the real trash, in the temporary home
+  std::string path = AudioFile(App.PathInExeDir("in"), "old.mp3", 30);
+  ChooseFiles({path});
+  StartProgram();
+  Form1->N13->Click();
+  ASSERT_EQ(Songs(), Lines{"old 00:30"});
+  Form1->ADOQuery3_music->First();
+  Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N21->Click();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(Services.Home + "/data/Trash/files/old.mp3"));
+  EXPECT_TRUE(fs::exists(Services.Home + "/data/Trash/info/old.mp3.trashinfo"));
+  EXPECT_EQ(Songs(), Lines{});
+}
+
+}  // namespace

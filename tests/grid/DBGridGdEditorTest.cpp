@@ -1,0 +1,558 @@
+// Editing cells in place: which cells get the editor, what it is loaded with, and how the
+// edited text is written back for plain, pick-list and key-list cells.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "grid/DBLookupGridsGd.h"
+#include "grid/base/CalculatorGd.h"
+#include "platform/data/DBError.h"
+#include "platform/data/Fields.h"
+#include "platform/os/WindowPos.h"
+#include "tests/support/ClipboardText.h"
+#include "tests/support/Snapshot.h"
+
+#include "tests/grid/GridFixture.h"
+
+namespace {
+
+using gridtest::GridTest;
+
+class GridEditorTest : public GridTest {
+ protected:
+  GridEditorTest() {
+    Name = AddColumn("name");
+    Picked = AddColumn("name");
+    Picked->PickList()->SetText("apple\nbanana\n");
+    Keyed = AddColumn("id");
+    Keyed->PickList()->SetText("one\ntwo\nthree\n");
+    Keyed->KeyList()->SetText("1\n2\n");
+    Check = AddColumn("use");
+    Check->SetCheckboxes(true);
+    Grid->SetFocus();
+    App.ProcessMessages();
+  }
+  TColumnGd* AddColumn(const char* Field) {
+    TColumnGd* column = Grid->Columns()->Add();
+    column->SetFieldName(Field);
+    return column;
+  }
+  void GoTo(TColumnGd* Column) {
+    Grid->SetCol(Grid->IndicatorOffset() + Column->Index());
+    App.ProcessMessages();
+  }
+  void Key(UINT K) { gridtest::PressKey(App, Input, K); }
+  void Type(const char* Text) {
+    Input.Type(Text);
+    App.ProcessMessages();
+  }
+  bool EditorShown() { return Grid->InplaceEditor() && Grid->InplaceEditor()->Visible(); }
+
+  test::TInputDriver Input;
+  TColumnGd* Name = nullptr;
+  TColumnGd* Picked = nullptr;
+  TColumnGd* Keyed = nullptr;
+  TColumnGd* Check = nullptr;
+};
+
+TEST_F(GridEditorTest, TheEditorShowsForTextCellsOnly) {
+  const std::pair<TColumnGd*, bool> cases[] = {{Name, true}, {Picked, true}, {Keyed, true}, {Check, false}};
+  for (const auto& [column, shown] : cases) {
+    SCOPED_TRACE(column->Index());
+    GoTo(column);
+    Key(VK_F2);
+    EXPECT_EQ(EditorShown(), shown);
+    Key(VK_ESCAPE);
+  }
+}
+
+TEST_F(GridEditorTest, ATypedTextIsWrittenIntoTheRecord) {
+  GoTo(Name);
+  Type("fresh");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->MaxLength(), 20);
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "fresh");
+}
+
+TEST_F(GridEditorTest, AKeyListCellShowsAndWritesItsKeys) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "one");
+  // No length limit and never the field's mask.
+  EXPECT_EQ(Grid->InplaceEditor()->MaxLength(), 0);
+  EXPECT_EQ(Grid->InplaceEditor()->EditMask(), "");
+  Grid->InplaceEditor()->SelectAll();
+  Type("two");
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 2);
+}
+
+TEST_F(GridEditorTest, AKeyListTextInNoItemIsAskedAboutAndRefusedWritesNull) {
+  std::string asked;
+  bool accept = false;
+  Keyed->OnNotInList = [&](TColumnGd*, const std::string& Text, bool& Recheck) {
+    asked = Text;
+    if (accept) {
+      Keyed->PickList()->Add("four");
+      Keyed->KeyList()->Add("3");
+      Keyed->KeyList()->Add("4");
+      Recheck = true;
+    }
+  };
+  GoTo(Keyed);
+  Type("nine");
+  Key(VK_RETURN);
+  EXPECT_EQ(asked, "nine");
+  EXPECT_TRUE(Table.FieldByName("id")->IsNull());
+  accept = true;
+  Table.Next();
+  App.ProcessMessages();
+  Type("four");
+  Key(VK_RETURN);
+  EXPECT_EQ(asked, "four");
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 4);
+}
+
+TEST_F(GridEditorTest, APickListTextNotInTheListIsToldAndStillWritten) {
+  std::string asked;
+  Picked->OnNotInList = [&](TColumnGd*, const std::string& Text, bool&) { asked = Text; };
+  GoTo(Picked);
+  Type("cherry");
+  Key(VK_RETURN);
+  EXPECT_EQ(asked, "cherry");
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "cherry");
+  asked.clear();
+  Table.Next();
+  App.ProcessMessages();
+  Type("Apple");
+  Key(VK_RETURN);
+  EXPECT_EQ(asked, "");
+}
+
+TEST_F(GridEditorTest, AnExplicitlyWritableEditorEditsAReadOnlyGrid) {
+  GoTo(Name);
+  Key(VK_F2);
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  Key(VK_ESCAPE);
+  Grid->SetReadOnly(true);
+  Type("x");
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "row1");
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  Grid->InplaceEditor()->SetReadOnly(false);
+  Type("y");
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "y");
+}
+
+// ---- the editor's kinds and drop-downs ----
+
+TEST_F(GridEditorTest, TheEditorKindFollowsTheButtonStyleTheListsAndTheField) {
+  TMemoryDataSet times{nullptr};
+  times.FieldDefs()->Add("d", ftDate);
+  times.FieldDefs()->Add("t", ftTime);
+  times.FieldDefs()->Add("dt", ftDateTime);
+  times.FieldDefs()->Add("n", ftFloat);
+  times.FieldDefs()->Add("s", ftString, 10);
+  times.CreateDataSet();
+  auto* source = new TDataSource(Form.get());
+  source->SetDataSet(&times);
+  auto* grid = new TDBGridGd(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetDataSource(source);
+  struct TCase {
+    const char* Field;
+    TColumnButtonStyleGd Style;
+    bool Picks;
+    TInplaceEditKindGd Kind;
+  };
+  const TCase cases[] = {
+      {"d", cbsAutoGd, false, iekCalendar},     {"dt", cbsAutoGd, false, iekCalendar},  {"t", cbsAutoGd, false, iekSimple},
+      {"s", cbsAutoGd, false, iekSimple},       {"s", cbsAutoGd, true, iekPickList},    {"n", cbsAutoGd, false, iekSimple},
+      {"n", cbsDropDownGd, false, iekDropDown}, {"s", cbsEllipsisGd, true, iekEllipsis}, {"n", cbsUpDownGd, false, iekUpDown},
+      {"d", cbsNoneGd, false, iekSimple},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Style));
+    TColumnGd* column = grid->Columns()->Add();
+    column->SetFieldName(c.Field);
+    column->SetButtonStyle(c.Style);
+    if (c.Picks) column->PickList()->SetText("a\nb\n");
+    EXPECT_EQ(GetColumnEditKind(column), c.Kind);
+    column->SetReadOnly(true);
+    if (c.Style == cbsAutoGd) {
+      EXPECT_EQ(GetColumnEditKind(column), iekSimple) << "a read-only column gets no list";
+    }
+  }
+  EXPECT_EQ(GetColumnEditKind(nullptr), iekSimple);
+}
+
+class GridEditorListTest : public GridEditorTest {
+ protected:
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+  void Open(TColumnGd* Column) {
+    GoTo(Column);
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Input.KeyDown(VK_MENU);
+    Input.Key(VK_DOWN);
+    Input.KeyUp(VK_MENU);
+    App.ProcessMessages();
+  }
+  void SavePicture(const char* Name) {
+    if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+      test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/" + Name + ".png");
+  }
+};
+
+TEST_F(GridEditorListTest, APickListShowsAtMostItsRowsAndAKeyListLimitsIt) {
+  Picked->PickList()->SetText("apple\nbanana\ncherry\n");
+  Open(Picked);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupListboxGd* list = Editor()->PickList();
+  EXPECT_EQ(Editor()->MainButton()->Style(), ebsDropDownGd);
+  EXPECT_TRUE(Editor()->MainButton()->Visible());
+  EXPECT_EQ(list->Height(), 3 * list->ItemHeight() + 4);
+  SavePicture("cell-pick-list");
+  Key(VK_ESCAPE);
+  Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+  Input.KeyDown(VK_MENU);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  App.ProcessMessages();
+  EXPECT_EQ(list->Height(), 7 * list->ItemHeight() + 4);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  Open(Keyed);
+  EXPECT_EQ(Editor()->PickList()->Items()->Count(), 2) << "two keys for three texts";
+}
+
+TEST_F(GridEditorListTest, EnterTakesTheItemAndEscTakesItBack) {
+  Open(Picked);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Editor()->Text(), "banana");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "row1");
+  Input.KeyDown(VK_MENU);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  App.ProcessMessages();
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "apple");
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "apple");
+}
+
+TEST_F(GridEditorListTest, ANumericDropDownCellOpensTheCalculatorAStringOneNothing) {
+  TColumnGd* price = AddColumn("price");
+  price->SetButtonStyle(cbsDropDownGd);
+  Open(price);
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* calculator = dynamic_cast<TPopupCalculatorGd*>(Editor()->Calculator());
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_EQ(calculator->DisplayText(), "1.5");
+  EXPECT_TRUE(IsWindowVisible(calculator->Panel1->Handle())) << "the display shows";
+  SavePicture("cell-calculator");
+  // Enter and Esc typed while it is open are the calculator's: the first Enter evaluates.
+  Type("+2");
+  Key(VK_RETURN);
+  EXPECT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(calculator->DisplayText(), "3.5");
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "3.5");
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 3.5);
+  // A text that is not a number opens the calculator on 0.
+  Key(VK_F2);
+  Editor()->SetText("x");
+  Editor()->DropDown();
+  EXPECT_EQ(calculator->DisplayText(), "0");
+  Editor()->CloseUp(false);
+  Key(VK_ESCAPE);
+  Name->SetButtonStyle(cbsDropDownGd);
+  Open(Name);
+  EXPECT_TRUE(Editor()->MainButton()->Visible());
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->ActiveList(), nullptr);
+}
+
+TEST_F(GridEditorListTest, TheCalendarOpensOnTheTextsDate) {
+  TColumnGd* when = AddColumn("when");
+  Table.Edit();
+  Table.FieldByName("when")->SetAsDateTime(EncodeDate(2026, 3, 14));
+  Table.Post();
+  Open(when);
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* calendar = dynamic_cast<TPopupMonthCalendarGd*>(Editor()->Calendar());
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->Date(), EncodeDate(2026, 3, 14));
+  SavePicture("cell-calendar");
+  Key(VK_ESCAPE);
+}
+
+// ---- completion ----
+
+TEST_F(GridEditorListTest, TypedTextCompletesToAnItemAndAKeyListRefusesAMiss) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("t");
+  EXPECT_EQ(Editor()->Text(), "two");
+  EXPECT_EQ(Editor()->SelText(), "wo");
+  Type("x");  // starts no item: nothing changes
+  EXPECT_EQ(Editor()->Text(), "two");
+  Editor()->SelectAll();
+  Type("th");  // "three" has no key
+  EXPECT_EQ(Editor()->Text(), "two");
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 2);
+  // A plain pick list completes too, and takes a text it lacks as typed.
+  GoTo(Picked);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("B");
+  EXPECT_EQ(Editor()->Text(), "banana");
+  EXPECT_EQ(Editor()->SelText(), "anana");
+  Editor()->SelectAll();
+  Type("kiwi");
+  EXPECT_EQ(Editor()->Text(), "kiwi");
+}
+
+TEST_F(GridEditorListTest, APasteIntoAKeyListCellTakesOnlyAnItem) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  ASSERT_TRUE(test::SetClipboardText("zz"));
+  SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Editor()->Text(), "one");
+  ASSERT_TRUE(test::SetClipboardText("TW"));
+  Editor()->SelectAll();
+  SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Editor()->Text(), "two");
+  // With OnNotInList the pasted text is taken as it is.
+  Keyed->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  ASSERT_TRUE(test::SetClipboardText("zz"));
+  Editor()->SelectAll();
+  SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Editor()->Text(), "zz");
+}
+
+TEST_F(GridEditorListTest, AFlatCellWithTwoExtraButtonsAndTheRequiredMark) {
+  Picked->EditButtons()->Add()->SetStyle(ebsEllipsisGd);
+  Picked->EditButtons()->Add()->SetStyle(ebsPlusGd);
+  Picked->SetHighlightRequired(true);
+  int clicks = 0;
+  Picked->EditButtons()->ButtonAt(1)->OnClick = [&](TObject*, bool&) { ++clicks; };
+  Grid->SetFlat(true);
+  Table.FieldByName("name")->SetRequired(true);
+  Table.Edit();
+  Table.FieldByName("name")->Clear();
+  GoTo(Picked);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->ButtonCount(), 3);
+  // From the right edge: button 2, its separator, button 1, its separator, the main button,
+  // its separator; each separator one pixel wide.
+  const int width = Editor()->ClientWidth();
+  int right = width;
+  for (int i = 2; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    TEditButtonControlGd* button = Editor()->ButtonControl(i);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_EQ(button->Left() + button->Width(), right);
+    TShape* separator = Editor()->ButtonSeparator(i);
+    EXPECT_TRUE(separator->Visible());
+    EXPECT_EQ(separator->Width(), 1);
+    EXPECT_EQ(separator->Left(), button->Left() - 1);
+    right = separator->Left();
+  }
+  EXPECT_EQ(Editor()->GetEditRect().Right, width - 2 - (width - right));
+  const TRect last = Editor()->ButtonControl(2)->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  // The red dotted mark along the bottom row of the text area.
+  EXPECT_TRUE(Editor()->RequiredMarkDue());
+  Editor()->Repaint();
+  App.ProcessMessages();
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  SavePicture("cell-buttons-required");
+  const TPoint at = Editor()->ClientToScreen(TPoint{Editor()->GetEditRect().Left + 2, Editor()->ClientHeight() - 1});
+  EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(screen.Get(at.X + 1, at.Y) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(screen.Get(at.X + 2, at.Y) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(GridEditorListTest, BackspaceInAKeyListCellOnlyMovesTheCaret) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->Deselect();
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "one");
+  EXPECT_EQ(Editor()->SelStart(), 2);
+}
+
+TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  GoTo(Name);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekEllipsis);
+  EXPECT_EQ(Editor()->MainButton()->Style(), ebsEllipsisGd);
+  Input.KeyDown(VK_CONTROL);
+  Input.Key(VK_RETURN);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Editor()->Text(), "row1") << "no line break typed";
+}
+
+TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
+  TColumnGd* price = AddColumn("price");
+  price->SetButtonStyle(cbsUpDownGd);
+  price->SetIncrement(1);
+  GoTo(price);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekUpDown);
+  TEditButtonControlGd* button = Editor()->MainButton();
+  Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + 1});
+  App.ProcessMessages();
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 2.5);
+}
+
+TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {
+  TMRUListGd* mru = Name->MRUList();
+  mru->SetActive(true);
+  for (const char* text : {"apple pie", "Apricot", "banana"}) mru->RememberText(text);
+  GoTo(Name);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("ap");
+  ASSERT_TRUE(Editor()->MRUListVisible());
+  EXPECT_EQ(Editor()->MRUListBox()->Items()->Count(), 2) << "in any letter case";
+  SavePicture("cell-recent-texts");
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_FALSE(Editor()->MRUListVisible());
+  Type("b");
+  ASSERT_TRUE(Editor()->MRUListVisible());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->MRUListVisible());
+  EXPECT_EQ(Editor()->Text(), "banana");
+  EXPECT_TRUE(Editor()->Visible()) << "the Enter that chose is not the grid's";
+  Key(VK_RETURN);
+  EXPECT_EQ(Table.FieldByName("name")->AsString(), "banana");
+}
+
+// A grid of songs whose "kind" lookup field shows the name of their type.
+class GridLookupEditTest : public test::HeadlessTest {
+ protected:
+  GridLookupEditTest() {
+    Types.FieldDefs()->Add("tid", ftInteger);
+    Types.FieldDefs()->Add("tname", ftString, 10);
+    Types.CreateDataSet();
+    for (const auto& [id, name] : {std::pair{1, "pop"}, std::pair{2, "jazz"}, std::pair{3, "rock"}}) {
+      Types.Append();
+      Types.FieldByName("tid")->SetAsInteger(id);
+      Types.FieldByName("tname")->SetAsString(name);
+      Types.Post();
+    }
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 300, 200);
+    auto* status = new TIntegerField(Form.get());
+    status->SetFieldName("status");
+    status->SetDataSet(&Songs);
+    auto* kind = new TStringField(Form.get());
+    kind->SetFieldName("kind");
+    kind->SetSize(10);
+    kind->SetFieldKind(fkLookup);
+    kind->SetKeyFields("status");
+    kind->SetLookupDataSet(&Types);
+    kind->SetLookupKeyFields("tid");
+    kind->SetLookupResultField("tname");
+    kind->SetDataSet(&Songs);
+    Songs.Open();
+    Songs.Append();
+    status->SetAsInteger(1);
+    Songs.Post();
+    auto* source = new TDataSource(Form.get());
+    source->SetDataSet(&Songs);
+    Grid = new TDBGridGd(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 300, 200);
+    Grid->Columns()->Add()->SetFieldName("kind");
+    Grid->SetDataSource(source);
+    Form->Show();
+    Grid->SetFocus();
+    App.ProcessMessages();
+  }
+  ~GridLookupEditTest() override { Form.reset(); }
+  void Key(UINT K) { gridtest::PressKey(App, Input, K); }
+  void Open() {
+    Key(VK_F2);
+    Input.KeyDown(VK_MENU);
+    Input.Key(VK_DOWN);
+    Input.KeyUp(VK_MENU);
+    App.ProcessMessages();
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+
+  TMemoryDataSet Types{nullptr};
+  TMemoryDataSet Songs{nullptr};
+  std::unique_ptr<TForm> Form;
+  TDBGridGd* Grid = nullptr;
+  test::TInputDriver Input;
+};
+
+TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
+  Open();
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->EditKind(), iekDataList);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList()->Name(), "DataList");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "jazz");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 2);
+  // Typed text completes to a record's name; a name no record has is refused.
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Input.Type("r");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "rock");
+  Input.Type("x");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "rock");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
+}
+
+TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  Songs.BeforeEdit = [](TDataSet*) { throw EDatabaseError("locked"); };
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  list->SetKeyValue(Variant(3));
+  EXPECT_THROW(Editor()->CloseUp(true), EDatabaseError);
+  EXPECT_EQ(Editor()->Text(), "pop ");
+  Songs.BeforeEdit = nullptr;
+  Songs.Edit();
+  // Even while the editor holds a change (typed earlier), that text is not written.
+  Grid->DataLink()->MarkModified();
+  Grid->DataLink()->UpdateRecord();
+  Songs.Post();
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The filter row's parser over a table of typed texts (values, lists, operators, Null, two
+// conditions, quotes, the comma rule under both decimal separators, and every error text),
+// the expression written back as text, and the data-set adapter registry.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+
+#include "grid/DbUtilsGd.h"
+#include "platform/data/ADODB.h"
+#include "platform/data/MemoryDataSet.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+std::string Show(const Variant& v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+Variant List(std::vector<Variant> items) { return VarArrayOf(std::move(items)); }
+const Variant Null = Variant::Null();
+
+// The decimal separator for the time of a test.
+struct TDecimalSeparator {
+  std::string Saved = FormatSettings().DecimalSeparator;
+  explicit TDecimalSeparator(const char* Separator) { FormatSettings().DecimalSeparator = Separator; }
+  ~TDecimalSeparator() { FormatSettings().DecimalSeparator = Saved; }
+};
+
+struct TParseCase {
+  const char* Text;
+  TFilterOperandType Type;
+  const char* Decimal;
+  // The error message, or empty for a text that parses into the fields below.
+  std::string Error;
+  TFilterRowOperator Op1 = froNone;
+  Variant Operand1 = Variant::Null();
+  TFilterRowOperator Relation = froNone;
+  TFilterRowOperator Op2 = froNone;
+  Variant Operand2 = Variant::Null();
+};
+
+TParseCase Parses(const char* Text, TFilterOperandType Type, TFilterRowOperator Op1, Variant Operand1,
+                  TFilterRowOperator Relation = froNone, TFilterRowOperator Op2 = froNone,
+                  Variant Operand2 = Variant::Null(), const char* Decimal = ".") {
+  return {Text, Type, Decimal, "", Op1, Operand1, Relation, Op2, Operand2};
+}
+TParseCase Fails(const char* Text, TFilterOperandType Type, std::string Error, const char* Decimal = ".") {
+  return {Text, Type, Decimal, std::move(Error)};
+}
+
+TEST(FilterParserTest, TableOfTexts) {
+  const std::vector<TParseCase> cases = {
+      Parses("", fotNumber, froNone, Null),
+      Parses("abc", fotString, froLike, "abc"),
+      Parses("5", fotNumber, froEqual, 5.0),
+      Parses("  5  ", fotNumber, froEqual, 5.0),
+      Parses("yes", fotBoolean, froEqual, "yes"),
+      Parses("1,2,3", fotNumber, froIn, List({1.0, 2.0, 3.0})),
+      Parses("1,5", fotNumber, froEqual, 1.5, froNone, froNone, Null, ","),
+      Fails("1,2,3", fotNumber, "'1,2,3' is not a valid floating point value", ","),
+      // with a decimal comma commas still separate the items of an IN list
+      Parses("In(1,2)", fotNumber, froIn, List({1.0, 2.0}), froNone, froNone, Null, ","),
+      Parses("in ( 1,2 )", fotNumber, froIn, List({1.0, 2.0})),
+      Fails("In 1,2", fotNumber, "'(' expected: In 1,2"),
+      Fails("In(1,2", fotNumber, "')' expected: In(1,2"),
+      Parses("=Null", fotNumber, froIsNull, Null),
+      Parses("<>Null", fotNumber, froIsNotNull, Null),
+      Parses("!= null", fotString, froIsNotNull, Null),
+      Fails(">Null", fotNumber, "Unexpected expression before Null: >Null"),
+      Fails("Null", fotNumber, "Unexpected expression after operator: Null"),
+      Fails("!Null", fotNumber, "Unexpected expression after operator: !Null"),
+      Fails(">", fotNumber, "Unexpected expression after operator: >"),
+      Parses("!~ab", fotString, froNotLike, "ab"),
+      Parses("NOT LIKE ab", fotString, froNotLike, "ab"),
+      Parses("~ab", fotString, froLike, "ab"),
+      Parses("!In(1)", fotNumber, froNotIn, 1.0),
+      Parses("NOT IN(1)", fotNumber, froNotIn, 1.0),
+      Parses(">=2", fotNumber, froGreaterOrEqual, 2.0),
+      Parses("<=2", fotNumber, froLessOrEqual, 2.0),
+      Parses("<>2", fotNumber, froNotEqual, 2.0),
+      Parses(">1 AND <5", fotNumber, froGreater, 1.0, froAnd, froLess, 5.0),
+      Parses(">1 & <5", fotNumber, froGreater, 1.0, froAnd, froLess, 5.0),
+      Parses(">1 | <5", fotNumber, froGreater, 1.0, froOr, froLess, 5.0),
+      Parses(">1 or =Null", fotNumber, froGreater, 1.0, froOr, froIsNull, Null),
+      Fails(">1 =5", fotNumber, "Unexpected AND or OR: >1 =5"),
+      Parses(">1 XOR 5", fotString, froGreater, "1 XOR 5"),
+      Parses(">1 AND", fotNumber, froGreater, 1.0, froAnd),
+      Parses(">1 AND In(2,3", fotNumber, froGreater, 1.0, froAnd, froIn, List({2.0, 3.0})),
+      Parses(">1 AND In(2,3) x", fotNumber, froGreater, 1.0, froAnd, froIn, List({2.0, 3.0})),
+      Fails("=1 (x", fotNumber, "Incorrect expression: =1 (x"),
+      Fails("(", fotNumber, "Error in expression: ("),
+      Fails("NOT x", fotString, "Error in expression: NOT x"),
+      Parses("New York", fotString, froLike, "New York"),
+      Parses("New AND York", fotString, froLike, "New", froAnd, froLike, "York"),
+      Parses("'a,b'", fotString, froLike, "a,b"),
+      Parses("'a,b','c'", fotString, froIn, List({"a,b", "c"})),
+      Parses("'x AND y'", fotString, froLike, "x AND y"),
+      Fails("'abc", fotString, "Quote is absent: 'abc"),
+      Fails("ab 'c", fotString, "Quote is absent: ab 'c"),
+      // a doubled quote inside a quoted value is one quote
+      Parses("'it''s'", fotString, froLike, "it's"),
+      Parses("=''''", fotString, froEqual, "'"),
+      // a trailing comma leaves a Null last item
+      Parses("1,", fotNumber, froIn, List({1.0, Null})),
+      Parses("a,", fotString, froIn, List({"a", Null})),
+      Fails(")", fotString, "Unexpected AND or OR: )"),
+      // the error tail is the whole trimmed text
+      Fails("   In 1 ", fotNumber, "'(' expected: In 1"),
+  };
+  for (const TParseCase& c : cases) {
+    SCOPED_TRACE(std::string("text [") + c.Text + "] decimal " + c.Decimal);
+    TDecimalSeparator decimal(c.Decimal);
+    TFilterRowExpression e;
+    e.OperandType = c.Type;
+    if (!c.Error.empty()) {
+      try {
+        ParseFilterRowText(c.Text, e);
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), c.Error);
+      }
+      continue;
+    }
+    ParseFilterRowText(c.Text, e);
+    EXPECT_EQ(e.OperandType, c.Type);
+    EXPECT_EQ(e.Operator1, c.Op1);
+    EXPECT_EQ(Show(e.Operand1), Show(c.Operand1));
+    EXPECT_EQ(e.Relation, c.Relation);
+    EXPECT_EQ(e.Operator2, c.Op2);
+    EXPECT_EQ(Show(e.Operand2), Show(c.Operand2));
+  }
+}
+
+TEST(FilterParserTest, AFailedTextLeavesTheExpressionAsItWas) {
+  TFilterRowExpression e;
+  e.OperandType = fotNumber;
+  ParseFilterRowText(">1 AND <5", e);
+  for (const char* bad : {">Null", ">1 AND <x", "In(1", ">1 =5"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(ParseFilterRowText(bad, e), Exception);
+    EXPECT_EQ(e.Operator1, froGreater);
+    EXPECT_EQ(Show(e.Operand1), Show(1.0));
+    EXPECT_EQ(e.Relation, froAnd);
+    EXPECT_EQ(e.Operator2, froLess);
+    EXPECT_EQ(Show(e.Operand2), Show(5.0));
+  }
+}
+
+TEST(FilterParserTest, ALongPlainValueParsesWithoutRereadingItsWords) {
+  // Each blank looks ahead for an operator; a text of many words is still one value.
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "word ";
+  TFilterRowExpression e;
+  e.OperandType = fotString;
+  ParseFilterRowText(text, e);
+  EXPECT_EQ(e.Operator1, froLike);
+  EXPECT_EQ(e.Operand1.AsString(), Trim(text));
+}
+
+TEST(FilterParserTest, OperandTypesOfFieldTypes) {
+  EXPECT_EQ(FieldTypeOperandTypes[ftWideString], fotString);
+  EXPECT_EQ(FieldTypeOperandTypes[ftGuid], fotString);
+  EXPECT_EQ(FieldTypeOperandTypes[ftFMTBcd], fotNumber);
+  EXPECT_EQ(FieldTypeOperandTypes[ftAutoInc], fotNumber);
+  EXPECT_EQ(FieldTypeOperandTypes[ftTimeStamp], fotDateTime);
+  EXPECT_EQ(FieldTypeOperandTypes[ftBoolean], fotBoolean);
+  EXPECT_EQ(FieldTypeOperandTypes[ftBlob], fotOther);
+  EXPECT_EQ(FieldTypeOperandTypes[ftVariant], fotOther);
+  EXPECT_EQ(FieldTypeOperandTypes.size(), 38u);
+}
+
+TEST(FilterParserTest, ConditionsWrittenAsTextParseBack) {
+  EXPECT_EQ(FilterConditionAsText(froLike, "it's"), "~ 'it''s'");
+  EXPECT_EQ(FilterConditionAsText(froIsNull, Null), "=Null");
+  EXPECT_EQ(FilterConditionAsText(froIsNotNull, Null), "<>Null");
+  EXPECT_EQ(FilterConditionAsText(froNotIn, List({"a", "b'c"})), "!In ('a','b''c')");
+  EXPECT_EQ(FilterConditionAsText(froGreater, 2.5), "> 2.5");
+  for (const auto& [op, value] : std::vector<std::pair<TFilterRowOperator, Variant>>{
+           {froLike, "it's"}, {froEqual, "''"}, {froNotIn, List({"a", "b'c"})}, {froIn, List({"x,y", "z"})}}) {
+    const std::string text = FilterConditionAsText(op, value);
+    SCOPED_TRACE(text);
+    TFilterRowExpression e;
+    e.OperandType = fotString;
+    ParseFilterRowText(text, e);
+    EXPECT_EQ(e.Operator1, op);
+    EXPECT_EQ(Show(e.Operand1), Show(value));
+  }
+}
+
+TEST(FilterParserTest, LexemesAndPositions) {
+  int pos = 1;
+  TFilterRowOperator code;
+  Variant value;
+  ReadFilterLexeme("NOT LIKE x", pos, code, value, true);
+  EXPECT_EQ(code, froNotLike);
+  EXPECT_EQ(pos, 10);
+  pos = 1;
+  ReadFilterLexeme("a,b", pos, code, value, false);
+  EXPECT_EQ(code, froValue);
+  EXPECT_EQ(value.AsString(), "a,b");
+  EXPECT_EQ(SkipFilterBlanks("ab   ", 3), 3);
+  EXPECT_EQ(SkipFilterBlanks("a  b", 2), 4);
+  EXPECT_EQ(FilterCharAt("ab", 3), '\0');
+  EXPECT_EQ(FilterCharAt("ab", 2), 'b');
+}
+
+class TFakeAdapter : public TDataSetFeatureAdapter {
+ public:
+  using TDataSetFeatureAdapter::TDataSetFeatureAdapter;
+  bool MoveRecords(TCustomDBGridGd*, const std::vector<TBookmark>&, int, int, bool) override { return false; }
+  void ApplySorting(TCustomDBGridGd*, TDataSet*, bool) override {}
+  void ApplyFilter(TCustomDBGridGd*, TDataSet*, bool) override {}
+};
+
+TEST(DataSetFeatureRegistryTest, TheNearestRegisteredClassServes) {
+  TMemoryDataSet memory(nullptr);
+  TADOQuery query(nullptr);
+  EXPECT_EQ(FindDataSetFeatures(&memory), nullptr);
+  EXPECT_EQ(ClassNameDistance(DataSetClassChain(query), "tcustomadodataset"), 1);
+  EXPECT_EQ(ClassNameDistance(DataSetClassChain(query), "TMemoryDataSet"), INT_MAX);
+
+  RegisterDataSetFeatures(std::make_unique<TFakeAdapter>("TDataSet"));
+  RegisterDataSetFeatures(std::make_unique<TFakeAdapter>("TMemoryDataSet"));
+  EXPECT_THROW(RegisterDataSetFeatures(std::make_unique<TFakeAdapter>("tdataset")), EListError);
+  EXPECT_EQ(FindDataSetFeatures(&memory)->DataSetClassName(), "TMemoryDataSet");
+  EXPECT_EQ(FindDataSetFeatures(&query)->DataSetClassName(), "TDataSet");
+  ClearDataSetFeatureRegistry();
+  EXPECT_EQ(FindDataSetFeatures(&query), nullptr);
+}
+
+}  // namespace
