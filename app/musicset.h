@@ -11,6 +11,7 @@
 #include "controls/base/FcSplit.h"
 #include "controls/input/FcBtnEdt.h"
 #include "controls/input/FcEdit.h"
+#include "controls/input/FcPopups.h"
 #include "controls/input/FcSpnEdt.h"
 #include "controls/shell/FcShellDialogs.h"
 #include "grid/DBGridGd.h"

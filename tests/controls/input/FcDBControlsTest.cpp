@@ -704,13 +704,15 @@ TEST_P(DBControlsMemoryTest, TheParameterBoxShowsOneRow) {
   EXPECT_NE(PixelsOf(bound, glyph(Use)), PixelsOf(bound, glyph(MorePlay)));
   EXPECT_NE(PixelsOf(bound, glyph(BeFrom)), PixelsOf(bound, glyph(MorePlay)));
   EXPECT_NE(PixelsOf(bound, glyph(BeFrom)), PixelsOf(bound, glyph(Use)));
-  // The lookup glyphs of the button edits and the combos' arrows.
+  // The lookup glyphs of the button edits, the combos' arrows and the drop buttons of the
+  // date and time edits (none on the read-only ones).
   auto rightEnd = [](TControl* Control) {
     return TRect{Control->Left() + Control->Width() - 20, Control->Top() + 3, Control->Left() + Control->Width() - 3,
                  Control->Top() + Control->Height() - 3};
   };
-  for (TControl* control : std::initializer_list<TControl*>{Week, Prelude, Bew, Num})
+  for (TControl* control : std::initializer_list<TControl*>{Week, Prelude, Bew, Num, PTime, StarDate})
     EXPECT_FALSE(Plain(bound, rightEnd(control))) << control->Name();
+  EXPECT_TRUE(Plain(bound, rightEnd(BackTime)));
 
   for (TFcDBCheckBox* box : {Use, MorePlay, BeFrom}) box->SetReadOnly(true);
   for (TFcDBComboBox* combo : {Bew, Num}) combo->SetReadOnly(true);
@@ -721,7 +723,7 @@ TEST_P(DBControlsMemoryTest, TheParameterBoxShowsOneRow) {
   if (const char* dir = getenv("OSTROVEL_WINDOW_PNGS"))
     test::SavePng(readOnly, std::string(dir) + "/db-parameter-box-read-only.png");
   // Read-only links take the buttons and arrows out of view; the boxes keep their states.
-  for (TControl* control : std::initializer_list<TControl*>{Week, Prelude, Bew, Num})
+  for (TControl* control : std::initializer_list<TControl*>{Week, Prelude, Bew, Num, PTime, StarDate})
     EXPECT_TRUE(Plain(readOnly, rightEnd(control))) << control->Name();
   for (TFcDBCheckBox* box : {Use, MorePlay, BeFrom}) EXPECT_EQ(PixelsOf(readOnly, glyph(box)), PixelsOf(bound, glyph(box)));
 }
