@@ -12,6 +12,7 @@
 #include "controls/input/FcDBCmbo.h"
 #include "controls/input/FcDBEdit.h"
 #include "controls/input/FcDBLbl.h"
+#include "platform/classes/Filer.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/MemoryDataSet.h"
@@ -244,6 +245,61 @@ TEST_P(DBControlsTest, TheBoxShowsTheRow) {
   // The controls are read-only while the dataset browses.
   EXPECT_TRUE(Week->EditReadOnly());
   EXPECT_EQ(Data->State(), dsBrowse);
+}
+
+TEST_P(DBControlsMemoryTest, AWindowDefinitionBindsTheControls) {
+  TForm loaded(nullptr);
+  ReadComponentText(&loaded, R"(object F: TForm
+  object DS: TDataSource
+  end
+  object Check: TFcDBCheckBox
+    DataSource = DS
+    DataField = 'timel'
+    ValueChecked = 'Y;Yes'
+    NullAsUnchecked = False
+  end
+  object Combo: TFcDBComboBox
+    DataSource = DS
+    DataField = 'num'
+    Style = csDropDownList
+    Items.Strings = (
+      'one'
+      'two')
+    Values.Strings = (
+      '1'
+      '2')
+  end
+  object Time: TFcDBDateTimeEdit
+    DataSource = DS
+    DataField = 'ptime'
+    EditType = etTime
+    Format = 'hh:nn:ss'
+    ReadOnly = True
+  end
+  object Prelude: TFcDBButtonEdit
+    DataSource = DS
+    DataField = 'befromname'
+    AllowKeyEdit = False
+    Text = 'stored by an older version'
+  end
+  object Name: TFcDBLabel
+    DataSource = DS
+    DataField = 'filename'
+  end
+end
+)");
+  static_cast<TDataSource*>(loaded.FindComponent("DS"))->SetDataSet(Data.get());
+  auto* check = static_cast<TFcDBCheckBox*>(loaded.FindComponent("Check"));
+  EXPECT_EQ(check->State(), fc::cbChecked);
+  EXPECT_FALSE(check->NullAsUnchecked());
+  EXPECT_EQ(static_cast<TFcDBComboBox*>(loaded.FindComponent("Combo"))->ItemIndex(), 1);
+  auto* time = static_cast<TFcDBDateTimeEdit*>(loaded.FindComponent("Time"));
+  EXPECT_EQ(time->Text(), "08:00:00");
+  EXPECT_TRUE(time->DataLink()->ReadOnly());
+  EXPECT_EQ(static_cast<TFcDBButtonEdit*>(loaded.FindComponent("Prelude"))->Text(), "intro.mp3");
+  EXPECT_EQ(static_cast<TFcDBLabel*>(loaded.FindComponent("Name"))->Caption(), "morning");
+  // The older text is read and dropped, never written.
+  EXPECT_EQ(WriteComponentText(&loaded).find("older version"), std::string::npos);
 }
 
 // ---- check box ----
