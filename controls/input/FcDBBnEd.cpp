@@ -58,10 +58,12 @@ void TFcDBButtonEdit::CMEnter(TMessage& Message) {
 void TFcDBButtonEdit::DefineProperties(TFiler* Filer) {
   TFcEditButtonPart<TFcDBEdit>::DefineProperties(Filer);
   fc::DefineOldEditButtonProperties(Filer, this);
-  // Older definitions stored the shown text; the field gives it now.
-  Filer->DefineProperty("Text", [](TReader* Reader) { Reader->ReadString(); }, nullptr, false);
 }
 
 static const classes::TPublished<TFcDBButtonEdit, TFcDBEdit> FcDBButtonEditInfo([](auto& p) {
   fc::PublishEditButton(p);
+  // Older definitions stored the shown text: it is read and dropped (the field gives the text)
+  // and never written.
+  p.String("Text", [](const TFcDBButtonEdit*) { return std::string(); }, [](TFcDBButtonEdit*, const std::string&) {})
+      .Stored(&TFcDBButtonEdit::IsTextStored);
 });

@@ -9,6 +9,8 @@ class TFcDBButtonEdit : public TFcEditButtonPart<TFcDBEdit> {
  public:
   explicit TFcDBButtonEdit(TComponent* AOwner);
   using TFcEditButtonPart<TFcDBEdit>::SetButtonKind;
+  // The text comes from the field: a window definition never keeps it.
+  bool IsTextStored() const { return false; }
 
   void SetFrameVisible(bool Value) override;
   // Inside a record panel of a replicating container the pair keeps 2 pixels off the edges.

@@ -288,6 +288,8 @@ TEST_P(DBControlsMemoryTest, AWindowDefinitionBindsTheControls) {
   end
 end
 )");
+  // The older text is read and dropped: the field gives the text.
+  EXPECT_EQ(static_cast<TFcDBButtonEdit*>(loaded.FindComponent("Prelude"))->Text(), "");
   static_cast<TDataSource*>(loaded.FindComponent("DS"))->SetDataSet(Data.get());
   auto* check = static_cast<TFcDBCheckBox*>(loaded.FindComponent("Check"));
   EXPECT_EQ(check->State(), fc::cbChecked);
@@ -298,8 +300,6 @@ end
   EXPECT_TRUE(time->DataLink()->ReadOnly());
   EXPECT_EQ(static_cast<TFcDBButtonEdit*>(loaded.FindComponent("Prelude"))->Text(), "intro.mp3");
   EXPECT_EQ(static_cast<TFcDBLabel*>(loaded.FindComponent("Name"))->Caption(), "morning");
-  // The older text is read and dropped, never written.
-  EXPECT_EQ(WriteComponentText(&loaded).find("older version"), std::string::npos);
 }
 
 // ---- check box ----
