@@ -81,7 +81,9 @@ void TFcDBComboBox::SetValue(const std::string& Value) {
   int index = -1;
   for (int i = 0; i < Items()->Count() && index < 0; ++i)
     if (GetItemValue(i) == Value) index = i;
-  if (index != ItemIndex()) SetItemIndex(index);
+  // Choosing the chosen item again puts its text back: only to show the field, never over
+  // what is being typed.
+  if (index != ItemIndex() || FInDataChange) SetItemIndex(index);
   FInSetValue = false;
   FValue = Value;
   if (!FInDataChange && FBinding.Link().Editing()) FBinding.Link().Modified();

@@ -506,6 +506,19 @@ TEST_P(DBControlsTest, AnEditableComboShowsAValueOfNoItemAsText) {
   EXPECT_EQ(Num->ItemIndex(), -1);
 }
 
+TEST_P(DBControlsTest, TextTypedIntoAnEditableComboIsPosted) {
+  Num->SetStyle(csDropDown);
+  Num->DataLink()->Reset();  // shows the field in the new style
+  Focus(Num);
+  EXPECT_EQ(Num->Text(), "2");
+  Num->SelectAll();
+  Type("7");
+  EXPECT_EQ(Num->Text(), "7");
+  EXPECT_EQ(Data->State(), dsEdit);
+  Data->Post();
+  EXPECT_EQ(Field("num")->AsInteger(), 7);
+}
+
 TEST_P(DBControlsTest, AComboOnAReadOnlyDataSetIgnoresTheKeysAndTheList) {
   Source.SetAutoEdit(false);
   Focus(Num);
