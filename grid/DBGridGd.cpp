@@ -476,9 +476,11 @@ void TCustomDBGridGd::WndProc(TMessage& Message) {
     TCustomGrid::WndProc(Message);
     return;
   }
+  if (Message.Msg == CM_CANCELMODE) FilterEditorCancelMode(Message);
   TCustomGrid::WndProc(Message);
   // Selected cells are drawn in other colours while the grid has no focus.
   if ((Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) && FSelection) FSelection->InvalidateSelection();
+  if (Message.Msg == WM_SETFOCUS) FilterEditorTakesFocus(reinterpret_cast<HWND>(Message.WParam));
 }
 
 void TCustomDBGridGd::WMSize(TMessage& Message) {
@@ -610,6 +612,7 @@ static const classes::TPublished<TColumnGd, TCollectionItem> ColumnGdInfo([](aut
   p.Object("Footer", &C::Footer, &C::SetFooter);
   p.Object("Footers", &C::Footers, &C::SetFooters);
   p.Object("DropDownBox", &C::DropDownBox, &C::SetDropDownBox);
+  p.Object("STFilter", &C::STFilter, &C::SetSTFilter);
 });
 static const classes::TPublished<TColumnFootersGd, TCollection> ColumnFootersGdInfo;
 static const classes::TPublished<TDBGridColumnGd, TColumnGd> DBGridColumnGdInfo;
@@ -668,6 +671,8 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.Object("SumList", &G::SumList, &G::SetSumList);
   p.Object("VertScrollBar", &G::VertScrollBar, &G::SetVertScrollBar);
   p.Object("HorzScrollBar", &G::HorzScrollBar, &G::SetHorzScrollBar);
+  p.Object("STFilter", &G::STFilter, &G::SetSTFilter);
+  p.Event("OnApplyFilter", &G::OnApplyFilter);
   p.Event("OnDrawColumnCell", &G::OnDrawColumnCell);
   p.Event("OnDrawDataCell", &G::OnDrawDataCell);
   p.Event("OnGetCellParams", &G::OnGetCellParams);

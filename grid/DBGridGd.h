@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "grid/DBSumLst.h"
+#include "grid/DbUtilsGd.h"
+#include "grid/base/DBCtrlsGd.h"
 #include "grid/base/PropFilerGd.h"
 #include "grid/base/ToolCtrlsGd.h"
 #include "platform/classes/Collection.h"
@@ -40,6 +42,7 @@
 class TCustomDBGridGd;
 class TDBGridGdStyle;
 class TColumnGd;
+class TSTColumnFilterGd;
 class TDBGridColumnGd;
 
 enum TDBGridOption {
@@ -527,6 +530,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetFieldName(const std::string& Value);
   // The field of the grid's dataset this column shows (found by name when first asked), or nil.
   TField* Field() const;
+  // The column's filter in the grid's filter row (made on first use; DBGridGdFilterRow.cpp).
+  TSTColumnFilterGd* STFilter() const;
+  void SetSTFilter(TSTColumnFilterGd* Value);
   // Binds the column to F (nil unbinds).
   void BindField(TField* F);
 
@@ -699,6 +705,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   virtual std::unique_ptr<TCustomDBGridGd> CreateDropDownGrid();
 
  private:
+  mutable std::unique_ptr<TSTColumnFilterGd> FSTFilter;
   bool FStored = true;
   TColumnGdValues FAssigned;
   std::string FFieldName;
@@ -1230,10 +1237,16 @@ int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix);
 
 // ---- the grid ----
 
-class TCustomDBGridGd : public TCustomGrid {
+class TSTDBGridGdFilter;
+class TInplaceFilterEditGd;
+
+class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
  public:
   explicit TCustomDBGridGd(TComponent* AOwner);
   ~TCustomDBGridGd() override;
+  bool QueryInterface(const TGUID& IID, void** Obj) override {
+    return classes::QueryInterfaces<IInplaceEditHolderGd>(this, IID, Obj);
+  }
 
   // ---- data ----
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
@@ -1319,8 +1332,9 @@ class TCustomDBGridGd : public TCustomGrid {
   int IndicatorOffset() const { return FIndicatorOffset; }
   int TitleOffset() const { return FTitleOffset; }
   bool HasTitleRow() const { return FOptions.Contains(dgTitles); }
-  // A fixed row under the titles (a lookup grid's special row).
-  virtual bool HasFilterRow() const { return false; }
+  // A fixed row under the titles: the filter row while STFilter is Visible (a lookup grid's
+  // special row too).
+  virtual bool HasFilterRow() const;
   bool CanWrapText() const { return FCanWrapText; }
   int TitleTextInset() const { return FTitleTextInset; }
   // The data rows shown whole.
@@ -1660,8 +1674,8 @@ class TCustomDBGridGd : public TCustomGrid {
   // Passes the selected bookmarks (or the dragged one) to MoveRecords.
   virtual bool MoveSelectedRecords(int ToRecNo, int TreeLevel, bool CheckOnly);
   virtual bool MoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel, bool CheckOnly);
-  // The mover used without OnMoveRecords: this program has no data-set adapter that moves
-  // records, so it refuses every drop.
+  // The mover used without OnMoveRecords: the data service's, which asks the data set's adapter
+  // (this program registers none, so every drop is refused).
   virtual bool DefaultMoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel,
                                   bool CheckOnly);
 
@@ -1851,6 +1865,73 @@ class TCustomDBGridGd : public TCustomGrid {
   bool FIncSearchOwnChange = false;
   // the grid style
   TDBGridGdStyle* FStyle = nullptr;
+
+  // ---- the filter row (DBGridGdFilterRow.cpp) ----
+ public:
+  TSTDBGridGdFilter* STFilter() const;
+  void SetSTFilter(TSTDBGridGdFilter* Value);
+  // The column exists, is visible and its filter is visible.
+  bool ColumnHasFilterCell(int DataCol) const;
+  // The filter text the cell of DataCol shows (empty for a column without a FieldName).
+  std::string GetFilterCellText(int DataCol) const;
+  // Starts editing the filter cell of DataCol (filter-row mode).
+  void ShowFilterEditor(int DataCol);
+  void LeaveFilterRow();
+  void UpdateFilterEditor(bool Refill);
+  void CloseFilterEditor();
+  // Stores the filter editor's text and fires OnApplyFilter (else asks the data service); the
+  // left column and the editor come back afterwards, also when that raises.
+  void ApplyFilter();
+  // Empties every column's filter and applies.
+  void ClearFilters();
+  TInplaceFilterEditGd* FilterEditor() const { return FFilterEditor; }
+  int FilterCol() const { return FFilterCol; }
+  bool FilterRowMode() const { return FFilterRowMode; }
+  // The grid row of the filter row (-1 without one).
+  int FilterGridRow() const;
+  TNotifyEvent OnApplyFilter;
+
+  // As the filter editor's in-place host.
+  bool HostCanModify(TWinControl*) override { return true; }
+  void HostLastMouseDown(TPoint& Point, int& Time) override;
+  void HostEditorMessage(TWinControl*, TMessage&) override {}
+  void HostKeyDown(TWinControl* Editor, WORD& Key, TShiftState Shift) override;
+  void HostKeyPress(TWinControl*, char32_t&) override {}
+  void HostKeyUp(TWinControl*, WORD&, TShiftState) override {}
+
+ protected:
+  virtual bool CanShowFilterEditor();
+  virtual TInplaceFilterEditGd* NewFilterEditor();
+  virtual void StoreFilterEditorText(int DataCol);
+  virtual void FillFilterEditorList(int DataCol);
+  virtual void DefaultApplyFilter();
+  // A left or right press on a filter cell opens its editor; true when it was one.
+  bool FilterCellMouseDown(TMouseButton Button, TGridCoord Cell);
+  // Up at the first record (or with Ctrl) enters the filter row; true when it did.
+  bool EnterFilterRowByKey(WORD Key, TShiftState Shift);
+  // Paints the filter cell of Column (its filter text, or empty).
+  void DrawFilterCell(TColumnGd* Column, const TRect& ARect);
+  // The grid's cancel-mode notices go on to the filter editor (its list closes).
+  void FilterEditorCancelMode(TMessage& Message);
+  // The focus coming from elsewhere while the filter row is edited goes on to the editor.
+  void FilterEditorTakesFocus(HWND From);
+
+ private:
+  void FilterEditorTextChanged();
+  void FilterEditorClosingUp(bool& Accept);
+  int FilterEditorNeedItems();
+  // The next filter column from DataCol in Direction (+1, -1); Wrap goes round the ends.
+  int NextFilterColumn(int DataCol, int Direction, bool Wrap) const;
+  void MoveFilterEditorTo(int DataCol);
+  friend class TInplaceFilterEditGd;
+  friend class TSTDBGridGdFilter;
+  mutable std::unique_ptr<TSTDBGridGdFilter> FSTFilter;
+  TInplaceFilterEditGd* FFilterEditor = nullptr;  // owned as a component
+  int FFilterCol = -1;
+  bool FFilterRowMode = false;
+  bool FFilterEditorFilling = false;  // the editor is being refilled: its text is not the user's
+  TPoint FLastMousePoint;
+  int FLastMouseTime = 0;
 };
 
 // One layout level of a grid, released exactly once: End runs the layout pass (when it is the
@@ -1895,6 +1976,151 @@ class TDBGridGd : public TCustomDBGridGd {
  public:
   explicit TDBGridGd(TComponent* AOwner) : TCustomDBGridGd(AOwner) {}
 };
+
+// ---- the filter row ----
+
+// The grid's filter row: a row of filter cells under the titles while Visible.
+class TSTDBGridGdFilter : public TPersistent {
+ public:
+  explicit TSTDBGridGdFilter(TCustomDBGridGd* Grid) : FGrid(Grid) {}
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override;
+  TCustomDBGridGd* Grid() const { return FGrid; }
+  // Only stored, for a data-set adapter to read.
+  bool Local() const { return FLocal; }
+  void SetLocal(bool Value) { FLocal = Value; }
+  bool Visible() const { return FVisible; }
+  // Off leaves the filter row; both ways the grid lays out again.
+  void SetVisible(bool Value);
+  // While updating the filter row is neither left nor re-placed.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
+  int UpdateCount() const { return FUpdateCount; }
+
+ private:
+  TCustomDBGridGd* FGrid;
+  bool FLocal = false;
+  int FUpdateCount = 0;
+  bool FVisible = false;
+};
+
+// A column's filter: the text typed in its filter cell, parsed at once, and where the
+// drop-down takes its values (ListSource, ListField; KeyField to filter by key values).
+class TSTColumnFilterGd : public TPersistent {
+ public:
+  explicit TSTColumnFilterGd(TColumnGd* Column);
+  ~TSTColumnFilterGd() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() const override;
+  TColumnGd* Column() const { return FColumn; }
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  const std::string& DataField() const { return FDataField; }
+  void SetDataField(const std::string& Value) { FDataField = Value; }
+  const std::string& KeyField() const { return FKeyField; }
+  void SetKeyField(const std::string& Value) { FKeyField = Value; }
+  const std::string& ListField() const { return FListField; }
+  void SetListField(const std::string& Value);
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value);
+
+  const std::string& ExpressionStr() const { return FExpressionStr; }
+  // Parses Text into a copy and keeps it only on success; then repaints and refills a shown
+  // editor.
+  void SetExpressionText(const std::string& Text);
+  // The parse and store without the repaint (each change of the filter editor).
+  void InternalSetExpressionText(const std::string& Text);
+  void ClearFilter();
+  const Variant& KeyValues() const { return FKeyValues; }
+  TFilterRowExpression GetParsedExpression() const { return FExpression; }
+  virtual std::string ExpressionAsText() const;
+  virtual bool HasDropDownButton() const;
+  virtual std::string FilterFieldName() const { return EffectiveDataField(); }
+  virtual Variant FirstOperand() const;
+  virtual Variant SecondOperand() const { return FExpression.Operand2; }
+
+  std::string EffectiveDataField() const;
+  std::string EffectiveKeyField() const;
+  std::string EffectiveListField() const;
+  TDataSet* EffectiveListDataSet() const;
+
+  // The drop-down's size the user left it at (0 until a drop-down closed).
+  int DropDownWidth() const { return FDropDownWidth; }
+  int DropDownRows() const { return FDropDownRows; }
+  void RememberDropDown(int Width, int Rows) {
+    FDropDownWidth = Width;
+    FDropDownRows = Rows;
+  }
+  // The sorted distinct values of the list field in the ListSource's data set (made on first
+  // use; none while the grid or the list is inactive or the list lacks the field).
+  TStrings* ValueList();
+
+ private:
+  TField* GridField() const;
+  void ParseExpressionText(const std::string& Text, TFilterRowExpression& Expression) const;
+  TColumnGd* FColumn;
+  TFilterRowExpression FExpression;
+  bool FVisible = true;
+  std::unique_ptr<TDataLink> FListLink;
+  Variant FKeyValues = Variant::Null();
+  std::string FExpressionStr;
+  std::string FDataField;
+  std::string FKeyField;
+  std::string FListField;
+  int FDropDownWidth = 0;
+  int FDropDownRows = 0;
+  std::shared_ptr<TDatasetFieldValueListGd> FValueList;
+};
+
+// The filter row's editor: the data-aware combo box in place of the grid, its text one pixel
+// lower.
+class TInplaceFilterEditGd : public TDBComboBoxGd {
+ public:
+  explicit TInplaceFilterEditGd(TComponent* AOwner) : TDBComboBoxGd(AOwner) {}
+  // Sets the key value without touching the data, then shows Text.
+  void ShowKeyValuesText(const Variant& Value, const std::string& Text);
+  // How many special entries head the drop-down (the rest are values).
+  int SpecialEntryCount() const { return FSpecialEntryCount; }
+  void SetSpecialEntryCount(int Value) { FSpecialEntryCount = Value; }
+
+ protected:
+  TRect ComputeEditRect() override;
+  void Change() override;
+
+ private:
+  int FSpecialEntryCount = 0;
+};
+
+// The filter drop-down's special entries, by their number.
+std::string FilterEntryText(int Number);
+// The filter editor's colour: each channel c of Color becomes min(255, c + round(c / 8)).
+TColor LightenFilterColor(TColor Color);
+
+using TGridDataServiceEventGd = std::function<void(TCustomDBGridGd* Grid)>;
+
+// Applies a grid's filter and sorting (and moves its records) through the data-set adapter
+// registered for its data set; the handlers, when set, take the place of the adapters.
+class TDBGridGdDataService : public TPersistent {
+ public:
+  virtual bool MoveRecords(TCustomDBGridGd* Grid, const std::vector<TBookmark>& BookmarkList, int ToRecNo,
+                           int TreeLevel, bool CheckOnly) {
+    return DefaultMoveRecords(Grid, BookmarkList, ToRecNo, TreeLevel, CheckOnly);
+  }
+  virtual bool DefaultMoveRecords(TCustomDBGridGd* Grid, const std::vector<TBookmark>& BookmarkList, int ToRecNo,
+                                  int TreeLevel, bool CheckOnly);
+  virtual void ApplyFilter(TCustomDBGridGd* Grid);
+  virtual void ApplySorting(TCustomDBGridGd* Grid);
+  virtual void DefaultApplyFilter(TCustomDBGridGd* Grid);
+  virtual void DefaultApplySorting(TCustomDBGridGd* Grid);
+  TGridDataServiceEventGd OnApplyFilter;
+  TGridDataServiceEventGd OnApplySorting;
+};
+
+// The one data service of the grids.
+TDBGridGdDataService* DBGridGdDataService();
 
 // ---- the grid style ----
 

@@ -366,6 +366,7 @@ void TColumnGd::Assign(TPersistent* Source) {
     if (other->Assigned(cvAlwaysShowEditButton)) SetAlwaysShowEditButton(other->FAlwaysShowEditButton);
     FFooter->Assign(other->FFooter.get());
     FFooters->Assign(other->FFooters.get());
+    if (other->FSTFilter) STFilter()->Assign(other->FSTFilter.get());
     FIncrement = other->FIncrement;
     if (other->Assigned(cvToolTips)) SetToolTips(other->FToolTips);
     FTag = other->FTag;

@@ -275,6 +275,10 @@ void TCustomDBGridGd::KeyDown(WORD& Key, TShiftState Shift) {
   }
   TDataSet* dataSet = FDataLink->DataSet();
   if (!FDataLink->Active() || !dataSet || !CanGridAcceptKey(Key, Shift)) return;
+  if (EnterFilterRowByKey(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   const TShortCut shortCut = ShortCut(Key, Shift);
   if (shortCut == grid::CopyFromPreviousShortCut) {
     CopyFromPreviousRecord();
@@ -508,7 +512,7 @@ void TCustomDBGridGd::WMChar(TMessage& Message) {
 
 void TCustomDBGridGd::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  if (FOptions.Contains(dgTabs)) Message.Result |= DLGC_WANTTAB;
+  if (FOptions.Contains(dgTabs) && !FOptions.Contains(dgRowSelect)) Message.Result |= DLGC_WANTTAB;
 }
 
 // ---- the mouse ----
@@ -595,6 +599,7 @@ void TCustomDBGridGd::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 // True when the press is handled to its end (no OnMouseDown).
 bool TCustomDBGridGd::MouseDownOnTitle(TMouseButton Button, TShiftState Shift, TGridCoord Cell) {
+  if (FilterCellMouseDown(Button, Cell)) return true;
   const int dataCol = Cell.X - FIndicatorOffset;
   TColumnGd* column = dataCol >= 0 && dataCol < FColumns->Count() ? FColumns->Items(dataCol) : nullptr;
   if (column && !HasState(csDesigning)) {
@@ -868,7 +873,9 @@ void TCustomDBGridGd::CMCancelMode(TMessage& Message) {
 
 void TCustomDBGridGd::SortMarkingChanged() {
   FSortMarkingPending = false;
-  if (FOptionsGd.Contains(dghAutoSortMarking) && OnSortMarkingChanged) OnSortMarkingChanged(this);
+  if (!FOptionsGd.Contains(dghAutoSortMarking)) return;
+  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  else DBGridGdDataService()->ApplySorting(this);
 }
 
 void TCustomDBGridGd::DoExit() {
@@ -1165,7 +1172,10 @@ bool TCustomDBGridGd::MoveRecords(const std::vector<TBookmark>& BookmarkList, in
   return DefaultMoveRecords(BookmarkList, ToRecNo, TreeLevel, CheckOnly);
 }
 
-bool TCustomDBGridGd::DefaultMoveRecords(const std::vector<TBookmark>&, int, int, bool) { return false; }
+bool TCustomDBGridGd::DefaultMoveRecords(const std::vector<TBookmark>& BookmarkList, int ToRecNo, int TreeLevel,
+                                         bool CheckOnly) {
+  return DBGridGdDataService()->MoveRecords(this, BookmarkList, ToRecNo, TreeLevel, CheckOnly);
+}
 
 // ---- clipboard keys ----
 

@@ -227,8 +227,8 @@ void TCustomDBGridGd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
   if (is3D) DrawEdgeGd(canvas, ARect, true, true, titlePressed);
 }
 
-void TCustomDBGridGd::DrawFixedRowCell(TColumnGd*, int, const TRect& ARect, TGridDrawState) {
-  Canvas()->FillRect(ARect);
+void TCustomDBGridGd::DrawFixedRowCell(TColumnGd* Column, int, const TRect& ARect, TGridDrawState) {
+  DrawFilterCell(Column, ARect);
 }
 
 void TCustomDBGridGd::DrawIndicatorCell(const TRect& ARect, int DataRow) {

@@ -234,7 +234,9 @@ void TCustomDBEditGd::SetReadOnly(bool Value) {
 }
 
 void TCustomDBEditGd::RefreshReadOnly() {
-  TCustomMaskEdit::SetReadOnly(FReadOnly || (!FDataLink->Editing() && !OnUpdateData));
+  const bool readOnly = FReadOnly || (!FDataLink->Editing() && !OnUpdateData);
+  IInplaceEditHolderGd* holder = InplaceHolder();
+  TCustomMaskEdit::SetReadOnly(readOnly || (holder && !holder->HostCanModify(this)));
 }
 
 void TCustomDBEditGd::SetWordWrap(bool Value) {
@@ -363,6 +365,12 @@ void TCustomDBEditGd::Loaded() {
 void TCustomDBEditGd::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomMaskEdit::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == FInplaceHost) {
+    // The host goes first: the edit leaves in-place mode without calling it again.
+    FInplaceHost = nullptr;
+    FInplaceHolder = nullptr;
+    FInplace = false;
+  }
   if (FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
   if (FEditImage && AComponent == FEditImage->Images()) FEditImage->SetImages(nullptr);
   if (FEditButton && AComponent == FEditButton->DropdownMenu()) FEditButton->SetDropdownMenu(nullptr);
@@ -374,6 +382,10 @@ void TCustomDBEditGd::Notification(TComponent* AComponent, TOperation Operation)
 // ---- keys ----
 
 void TCustomDBEditGd::KeyDown(WORD& Key, TShiftState Shift) {
+  if (IInplaceEditHolderGd* holder = InplaceHolder()) {
+    holder->HostKeyDown(this, Key, Shift);
+    if (Key == 0) return;
+  }
   if ((Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) && !FReadOnly) FDataLink->Edit();
   if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
     SelectAll();
@@ -393,6 +405,10 @@ void TCustomDBEditGd::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TCustomDBEditGd::KeyPress(char32_t& Key) {
+  if (IInplaceEditHolderGd* holder = InplaceHolder()) {
+    holder->HostKeyPress(this, Key);
+    if (Key == 0) return;
+  }
   // Every printable character, not only single-byte ones, is checked by the field and
   // starts editing (typed Chinese text too).
   if (Key >= 32 && Field() && !AcceptsChar(Key)) {

@@ -113,6 +113,39 @@ class TEditImageGd : public TPersistent {
   int FWidth = 0;
 };
 
+// ---- in-place mode: an edit working as the editor of another windowed control ----
+
+// The host an edit works in place of: it places the edit over a part of itself, stays the
+// form's focused control while the edit has the keyboard focus, and sees the edit's window
+// messages and keys before the edit handles them.
+class IInplaceEditHolderGd : public virtual IInterface {
+ public:
+  static constexpr TGUID IID = TGUID::Parse("{4BE708F1-4EA2-4AC7-BA64-89D7D2B83E09}");
+  // Whether the edit may change its data.
+  virtual bool HostCanModify(TWinControl* Editor) = 0;
+  // The last press the host recorded (screen point, message time), to tell a double click.
+  virtual void HostLastMouseDown(TPoint& Point, int& Time) = 0;
+  // Every message of the edit, first; a non-zero Result ends it there.
+  virtual void HostEditorMessage(TWinControl* Editor, TMessage& Message) = 0;
+  // The edit's keys, first; Key 0 consumes the key.
+  virtual void HostKeyDown(TWinControl* Editor, WORD& Key, TShiftState Shift) = 0;
+  virtual void HostKeyPress(TWinControl* Editor, char32_t& Key) = 0;
+  virtual void HostKeyUp(TWinControl* Editor, WORD& Key, TShiftState Shift) = 0;
+};
+
+// How the host sets the edit up.
+class IInplaceEditorGd : public virtual IInterface {
+ public:
+  static constexpr TGUID IID = TGUID::Parse("{81F0C558-B001-4477-BAA6-2DC373FCDF88}");
+  virtual TFont* GetEditorFont() = 0;
+  virtual void SetInplaceHost(TWinControl* Host) = 0;
+  virtual void SetEditorBorderStyle(TBorderStyle Value) = 0;
+  virtual void SetEditorFont(TFont* Value) = 0;
+  virtual void SetEditorColor(TColor Value) = 0;
+  virtual void SetEditorOnKeyPress(TKeyPressEvent Value) = 0;
+  virtual void SetEditorOnExit(TNotifyEvent Value) = 0;
+};
+
 using TUpdateDataEventGd = std::function<void(TObject* Sender, bool& Handled)>;
 using TCheckDrawRequiredStateEventGd = std::function<void(TObject* Sender, bool& DrawState)>;
 using TGetImageIndexEventGd = std::function<void(TObject* Sender, int& ImageIndex)>;
@@ -122,13 +155,42 @@ using TGetImageIndexEventGd = std::function<void(TObject* Sender, int& ImageInde
 // carries edit buttons at its right edge, an image before the text, a drop-down of recently
 // used texts, a tool-tip with the whole text when it does not fit, a flat border and a red
 // mark under a missing required value.
-class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
+//
+// In place (SetInplaceHost with a host implementing IInplaceEditHolderGd) the host shows the
+// edit at a rectangle of its client area (ShowInplaceAt) and conceals it; Visible then tells
+// whether the window is on screen, and the host stays the form's focused control.
+class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd, public IInplaceEditorGd {
  public:
   explicit TCustomDBEditGd(TComponent* AOwner);
   ~TCustomDBEditGd() override;
   bool QueryInterface(const TGUID& IID, void** Obj) override {
-    return classes::QueryInterfaces<IPopupHostGd>(this, IID, Obj);
+    return classes::QueryInterfaces<IPopupHostGd, IInplaceEditorGd>(this, IID, Obj);
   }
+
+  // ---- in-place mode (DBCtrlsGdInplace.cpp) ----
+  TFont* GetEditorFont() override { return Font(); }
+  // Enters in-place mode with Host, switches hosts, or leaves it with none. A host that does not
+  // implement IInplaceEditHolderGd raises and ends in-place mode.
+  void SetInplaceHost(TWinControl* Host) override;
+  void SetEditorBorderStyle(TBorderStyle Value) override { SetBorderStyle(Value); }
+  void SetEditorFont(TFont* Value) override { SetFont(Value); }
+  void SetEditorColor(TColor Value) override { SetColor(Value); }
+  void SetEditorOnKeyPress(TKeyPressEvent Value) override { OnKeyPress = std::move(Value); }
+  void SetEditorOnExit(TNotifyEvent Value) override { OnExit = std::move(Value); }
+  TWinControl* InplaceHost() const { return FInplaceHost; }
+  bool Inplace() const { return FInplace; }
+  // In place: shows the edit at Rect (host client coordinates; an empty one conceals it);
+  // otherwise sets BoundsRect.
+  void SetEditorBounds(const TRect& Rect);
+  void ShowInplaceAt(const TRect& Rect);
+  // Hides an in-place edit's window (creating none), handing a focus it had to the host.
+  void ConcealInplace();
+  // In place: whether the window is on screen (false while the host is hidden); writing true
+  // shows nothing, only ShowInplaceAt does.
+  bool Visible() const;
+  void SetVisible(bool Value);
+  // In place: focuses the window only while it is shown, never raising.
+  void SetFocus() override;
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
   virtual void SetDataSource(TDataSource* Value);
@@ -250,7 +312,9 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   void Change() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
   void WndProc(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
   void CMEnter(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
@@ -280,6 +344,13 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   std::string EmptyEditText() const;
   // Whether the text fits the text area (else the tool-tip shows it).
   bool TextFits();
+  // The host's interface while in place, else none. Asked of the host each time: a host in the
+  // middle of its destruction (whose free notice comes last) answers none and is not called.
+  IInplaceEditHolderGd* InplaceHolder() const;
+  // The in-place part of the window procedure; true when the message is finished.
+  bool InplaceWndProc(TMessage& Message);
+  // Adds Tab to the dialog code when the in-place host asks for it.
+  void AddHostDialogCode(TMessage& Message);
 
   std::unique_ptr<TFieldDataLinkGd> FDataLink;
   std::vector<TButtonPair> FButtons;
@@ -335,6 +406,9 @@ class TCustomDBEditGd : public TCustomMaskEdit, public IPopupHostGd {
   int FButtonsWidth = 0;
   int FButtonHeight = 0;
   int FImageWidth = 0;
+  TWinControl* FInplaceHost = nullptr;  // not owned; its free notice ends in-place mode
+  bool FInplace = false;
+  IInplaceEditHolderGd* FInplaceHolder = nullptr;
 };
 
 // ---- the data-aware check box ----

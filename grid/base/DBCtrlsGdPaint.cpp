@@ -728,12 +728,14 @@ void TCustomDBEditGd::DefaultHandler(TMessage& Message) {
 }
 
 void TCustomDBEditGd::WndProc(TMessage& Message) {
+  if (FInplace && InplaceWndProc(Message)) return;
   switch (Message.Msg) {
     case CM_EDITIMAGECHANGED_GD:
       RecreateWnd();
       return;
     case WM_GETDLGCODE:
       Message.Result = 0x89 | (FWantTabs ? 2 : 0) | (FWantReturns ? 4 : 0);
+      AddHostDialogCode(Message);
       return;
     case CM_WANTSPECIALKEY:
       if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && FMRUListVisible &&

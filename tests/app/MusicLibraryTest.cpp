@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "tests/app/AppFixture.h"
+#include "platform/rtl/Files.h"
+#include "platform/shell/Namespace.h"
+#include "tests/support/InputDriver.h"
 #include "tests/support/ScriptedAnswers.h"
 
 namespace {
@@ -127,6 +130,72 @@ TEST_F(MusicLibraryTest, ASongDeletedFromDiskGoesToTheTrash) {
   EXPECT_TRUE(fs::exists(Services.Home + "/data/Trash/files/old.mp3"));
   EXPECT_TRUE(fs::exists(Services.Home + "/data/Trash/info/old.mp3.trashinfo"));
   EXPECT_EQ(Songs(), Lines{});
+}
+
+// The shop's own dialogs, worked by keys: a home whose Music holds four songs, a text file and
+// a folder Live. The open dialog lists the folders and songs only, and three songs chosen in it
+// become three rows with their lengths; the folder dialog walks to Music and adds all four.
+class MusicDialogsTest : public MusicLibraryTest {
+ protected:
+  MusicDialogsTest() {
+    Home = App.PathInExeDir("home");
+    Music = Home + "/Music";
+    fs::create_directories(Music + "/Live");
+    fs::create_directories(Home + "/Desktop");
+    AudioFile(Music, "a.mp3", 61);
+    AudioFile(Music, "b.wav", 62);
+    AudioFile(Music, "c.mid", 63);
+    AudioFile(Music, "d.wma", 64);
+    std::ofstream(Music + "/notes.txt") << "x";
+    shell::NamespaceEnvironment env;
+    env.home = Home;
+    env.desktop = Home + "/Desktop";
+    env.documents = Home;
+    env.music = Music;
+    env.sendTo = Home + "/SendTo";
+    env.user = "user";
+    env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}, {Music, "ext4", "/dev/sdb1", false}};
+    shell::SetNamespaceEnvironment(env);
+    OldDir = GetCurrentDir();
+    SetCurrentDir(Music);
+  }
+  ~MusicDialogsTest() override {
+    SetCurrentDir(OldDir);
+    shell::SetNamespaceEnvironment({});
+  }
+  std::string Home, Music, OldDir;
+  test::TInputDriver Input;
+};
+
+TEST_F(MusicDialogsTest, SongsAndAFolderAreAddedThroughTheDialogsByKeys) {
+  StartProgram();
+  Input.Wait(50);
+  Input.KeyDown(VK_SHIFT);
+  Input.Key(VK_TAB);  // from the name box back to the list
+  Input.KeyUp(VK_SHIFT);
+  Input.Key(VK_HOME);  // Live
+  Input.Key(VK_DOWN);  // a.mp3
+  Input.KeyDown(VK_SHIFT);
+  Input.Key(VK_DOWN);
+  Input.Key(VK_DOWN);  // to c.mid
+  Input.KeyUp(VK_SHIFT);
+  Input.Wait(50);
+  Input.Key(VK_RETURN);
+  Form1->N13->Click();
+  EXPECT_EQ(Songs(), (Lines{"a 01:01", "b 01:02", "c 01:03"}));
+
+  Input.Wait(50);
+  Input.Key(VK_HOME);
+  Input.Key(VK_DOWN);   // Home
+  Input.Key(VK_RIGHT);  // open it
+  Input.Key(VK_DOWN);   // Desktop
+  Input.Key(VK_DOWN);   // Music
+  Input.Wait(50);
+  Input.Key(VK_RETURN);
+  Form1->N19->Click();
+  EXPECT_EQ(Form1->FcSelectFolderDialog1->GetSelectedPathName(), Music);
+  EXPECT_EQ(Songs(), (Lines{"a 01:01", "b 01:02", "c 01:03", "a 01:01", "b 01:02", "c 01:03", "d 01:04"}));
+  EXPECT_EQ(Form1->ADOQuery3_music->RecordCount(), 7);
 }
 
 }  // namespace
