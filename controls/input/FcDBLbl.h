@@ -1,5 +1,6 @@
 #pragma once
-// TFcDBLabel: the library's label showing the display text of one field.
+// TFcDBLabel: the library's label showing the display text of one field, with the field's
+// alignment. Without a field it shows its name at design time and nothing at run time.
 #include "controls/base/FcLabel.h"
 #include "controls/input/FcDBEdit.h"
 
@@ -12,9 +13,14 @@ class TFcDBLabel : public TFcLabel {
   const std::string& DataField() const { return FBinding.DataField(); }
   void SetDataField(const std::string& Value) { FBinding.SetDataField(Value); }
   TField* Field() const { return FBinding.Field(); }
+  TFieldDataLink* DataLink() { return &FBinding.Link(); }
+  // A label whose data source a container fixes cannot size itself to its text.
+  void SetAutoSize(bool Value) override;
+  void Loaded() override;
 
  protected:
-  std::string GetLabelText() override;
+  void DataChange();
+  void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:

@@ -519,13 +519,17 @@ using TFcInvalidDateEvent =
 using TFcInvalidTimeEvent =
     std::function<void(TObject* Sender, bool& KeepFocused, bool& KeepInvalidText, TDateTime& NewTime)>;
 
-// A framed edit holding one date (etDate) or time of day (etTime), shown in Format. Typed
-// text is read at once; Up/Down, Page Up/Down and "+"/"-" step the value; the drop button
-// opens a month calendar or a clock face under the edit. MinDate and MaxDate bound the dates.
-class TFcDateTimeEdit : public TFcCustomEdit {
+// The date-time edit's model on an edit class Base (the framed edit for TFcDateTimeEdit, the
+// data-aware edit for TFcDBDateTimeEdit): one date (etDate) or time of day (etTime), shown in
+// Format. Typed text is read at once; Up/Down, Page Up/Down and "+"/"-" step the value; the
+// drop button opens a month calendar or a clock face under the edit. MinDate and MaxDate bound
+// the dates. A descendant may refuse every change of the value (CanChangeValue). The member
+// definitions are instantiated for the two edits in FcPopupsDateTimeEdit.
+template <class Base>
+class TFcDateTimeEditPart : public Base {
  public:
-  explicit TFcDateTimeEdit(TComponent* AOwner);
-  ~TFcDateTimeEdit() override;
+  explicit TFcDateTimeEditPart(TComponent* AOwner);
+  ~TFcDateTimeEditPart() override;
 
   TFcDTEditType EditType() const { return FEditType; }
   virtual void SetEditType(TFcDTEditType Value);
@@ -584,7 +588,7 @@ class TFcDateTimeEdit : public TFcCustomEdit {
   // The pop-up panel while the calendar or clock is dropped down.
   TFcPopupPanel* PopupPanel() const { return FPopupPanel; }
   // Empties the text and the value.
-  void Clear();
+  virtual void Clear();
 
   TFcDateTimeChangeEvent OnDateTimeChange;
   TFcInvalidDateEvent OnInvalidDate;
@@ -597,6 +601,14 @@ class TFcDateTimeEdit : public TFcCustomEdit {
   void Loaded() override;
 
  protected:
+  // Whether the value may change now (stepping, setting, clearing); true here.
+  virtual bool CanChangeValue() { return true; }
+  // Shows Value as one that was not entered (as a value read from elsewhere).
+  void ShowValue(TDateTime Value);
+  // Reads the text when the edit is left: the invalid-text events decide on text that does
+  // not read; a date outside the limits gets the range message. False when the focus or the
+  // invalid text stays.
+  bool ValidateOnExit();
   virtual void DropDownCalendar();
   virtual void DropDownTimePicker();
   virtual void DoDateTimeChange(TDateTime DateTime);
@@ -618,7 +630,7 @@ class TFcDateTimeEdit : public TFcCustomEdit {
   void ParseText();
   // Reads the text, lets the invalid-text events decide on what cannot be read, and tests a
   // date against the limits (EFcCalendarError).
-  void ValidateText();
+  bool ValidateText();
 
  private:
   // Moves a date into MinDate..MaxDate.
@@ -650,3 +662,51 @@ class TFcDateTimeEdit : public TFcCustomEdit {
   std::string FHowToUseMsg;
   TFcPopupPanel* FPopupPanel = nullptr;
 };
+
+class TFcDateTimeEdit : public TFcDateTimeEditPart<TFcCustomEdit> {
+ public:
+  explicit TFcDateTimeEdit(TComponent* AOwner) : TFcDateTimeEditPart<TFcCustomEdit>(AOwner) {}
+};
+
+extern template class TFcDateTimeEditPart<TFcCustomEdit>;
+
+namespace fc {
+// Publishes the settings and events of a date-time edit E.
+template <class E>
+void PublishDateTimeEdit(classes::TPublisher<E>& p) {
+  p.Enum("EditType", &E::EditType, &E::SetEditType).Default(etDate);
+  p.String("Format", &E::Format, &E::SetFormat);
+  p.Float("Date", &E::Date, &E::SetDate).Stored(&E::IsDateStored);
+  p.Float("Time", &E::Time, &E::SetTime).Stored(&E::IsTimeStored);
+  p.Float("MinDate", &E::MinDate, &E::SetMinDate).Stored(&E::IsMinDateStored);
+  p.Float("MaxDate", &E::MaxDate, &E::SetMaxDate).Stored(&E::IsMaxDateStored);
+  p.template Set<TFcCalendarElement>("CalendarElements", &E::CalendarElements, &E::SetCalendarElements)
+      .Default(CalendarElementsDefault);
+  p.Enum("FirstDayOfWeek", &E::FirstDayOfWeek, &E::SetFirstDayOfWeek).Default(fdowLocale);
+  p.String("CaptionTodayBtn", &E::CaptionTodayBtn, &E::SetCaptionTodayBtn);
+  p.String("CaptionClearBtn", &E::CaptionClearBtn, &E::SetCaptionClearBtn);
+  p.String("CaptionAM", &E::CaptionAM, &E::SetCaptionAM);
+  p.String("CaptionPM", &E::CaptionPM, &E::SetCaptionPM);
+  p.String("CaptionSet", &E::CaptionSet, &E::SetCaptionSet);
+  p.Object("CalendarColors", &E::CalendarColors, &E::SetCalendarColors);
+  p.Object("ClockFaceColors", &E::ClockFaceColors, &E::SetClockFaceColors);
+  p.Int("PopupButtonColor", &E::PopupButtonColor, &E::SetPopupButtonColor).Default(clBtnFace).Idents(ColorIdents());
+  p.Int("PopupButtonFontColor", &E::PopupButtonFontColor, &E::SetPopupButtonFontColor)
+      .Default(clWindowText)
+      .Idents(ColorIdents());
+  p.Bool("RestrictMinutes", &E::RestrictMinutes, &E::SetRestrictMinutes).Default(false);
+  p.Bool("ShowHowToUseHint", &E::ShowHowToUseHint, &E::SetShowHowToUseHint).Default(true);
+  p.String("HowToUseMsg", &E::HowToUseMsg, &E::SetHowToUseMsg);
+  p.Bool("DropButtonVisible", &E::DropButtonVisible, &E::SetDropButtonVisible).Default(true);
+  p.Bool("BeepOnInvalidKey", &E::BeepOnInvalidKey, &E::SetBeepOnInvalidKey).Default(true);
+  p.Event("OnDateTimeChange", &E::OnDateTimeChange);
+  p.Event("OnInvalidDate", &E::OnInvalidDate);
+  p.Event("OnInvalidTime", &E::OnInvalidTime);
+  p.Event("OnGetBoldDays", &E::OnGetBoldDays);
+  p.Event("OnGetDayFormat", &E::OnGetDayFormat);
+  p.Event("OnGetWeekNumber", &E::OnGetWeekNumber);
+  p.Event("OnViewDateChange", &E::OnViewDateChange);
+  p.Event("OnDropDown", &E::OnDropDown);
+  p.Event("OnCloseUp", &E::OnCloseUp);
+}
+}  // namespace fc

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "controls/input/FcPopups.h"
+
+#include "controls/input/FcDBEdit.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
 #include "platform/classes/TypeInfo.h"
@@ -34,23 +36,27 @@ std::string RangeMessage(const char* Message, TDateTime Bound) { return ::Format
 
 }  // namespace
 
-TFcDateTimeEdit::TFcDateTimeEdit(TComponent* AOwner)
-    : TFcCustomEdit(AOwner),
+template <class Base>
+TFcDateTimeEditPart<Base>::TFcDateTimeEditPart(TComponent* AOwner)
+    : Base(AOwner),
       FCalendarColors(std::make_unique<TFcCalendarColors>()),
       FClockFaceColors(std::make_unique<TFcClockFaceColors>()) {
-  SetDropButtonVisible(true);
+  this->SetDropButtonVisible(true);
 }
 
-TFcDateTimeEdit::~TFcDateTimeEdit() = default;
+template <class Base>
+TFcDateTimeEditPart<Base>::~TFcDateTimeEditPart() = default;
 
-void TFcDateTimeEdit::Loaded() {
-  TFcCustomEdit::Loaded();
+template <class Base>
+void TFcDateTimeEditPart<Base>::Loaded() {
+  Base::Loaded();
   UpdateText();
 }
 
 // -- value --
 
-void TFcDateTimeEdit::ReportChange() {
+template <class Base>
+void TFcDateTimeEditPart<Base>::ReportChange() {
   const bool changed = FEditType == etTime ? TimeOf(FValue) != TimeOf(FReportedValue)
                                            : WholeDays(FValue) != WholeDays(FReportedValue);
   if (!changed) return;
@@ -58,19 +64,24 @@ void TFcDateTimeEdit::ReportChange() {
   DoDateTimeChange(FValue);
 }
 
-void TFcDateTimeEdit::DoDateTimeChange(TDateTime DateTime) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::DoDateTimeChange(TDateTime DateTime) {
   if (OnDateTimeChange) OnDateTimeChange(this, DateTime);
 }
 
-void TFcDateTimeEdit::DoInvalidDate(bool& KeepFocused, bool& KeepInvalidText, TDateTime& NewDate) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::DoInvalidDate(bool& KeepFocused, bool& KeepInvalidText, TDateTime& NewDate) {
   if (OnInvalidDate) OnInvalidDate(this, KeepFocused, KeepInvalidText, NewDate);
 }
 
-void TFcDateTimeEdit::DoInvalidTime(bool& KeepFocused, bool& KeepInvalidText, TDateTime& NewTime) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::DoInvalidTime(bool& KeepFocused, bool& KeepInvalidText, TDateTime& NewTime) {
   if (OnInvalidTime) OnInvalidTime(this, KeepFocused, KeepInvalidText, NewTime);
 }
 
-void TFcDateTimeEdit::SetDate(TDateTime Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetDate(TDateTime Value) {
+  if (!CanChangeValue()) return;
   TFlagScope setting(FSettingDate);
   const double day = WholeDays(Value);
   if (FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
@@ -82,7 +93,9 @@ void TFcDateTimeEdit::SetDate(TDateTime Value) {
   UpdateText();
 }
 
-void TFcDateTimeEdit::SetTime(TDateTime Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetTime(TDateTime Value) {
+  if (!CanChangeValue()) return;
   TFlagScope setting(FSettingTime);
   FValue = Value;
   FTimeEntered = true;
@@ -91,16 +104,26 @@ void TFcDateTimeEdit::SetTime(TDateTime Value) {
   UpdateText();
 }
 
-void TFcDateTimeEdit::SetValue(TDateTime Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetValue(TDateTime Value) {
   if (Value == 0) Clear();
   else if (FEditType == etTime) SetTime(Value);
   else SetDate(Value);
 }
 
-void TFcDateTimeEdit::Clear() {
+template <class Base>
+void TFcDateTimeEditPart<Base>::ShowValue(TDateTime Value) {
+  FValue = FReportedValue = Value;
+  FDateEntered = FTimeEntered = false;
+  UpdateText();
+}
+
+template <class Base>
+void TFcDateTimeEditPart<Base>::Clear() {
+  if (!CanChangeValue()) return;
   {
     TFlagScope formatting(FFormattingText);
-    SetText("");
+    this->SetText("");
   }
   FValue = 0;
   ReportChange();
@@ -109,13 +132,15 @@ void TFcDateTimeEdit::Clear() {
   UpdateText();
 }
 
-void TFcDateTimeEdit::ClampDate(TDateTime NewMin, TDateTime NewMax) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::ClampDate(TDateTime NewMin, TDateTime NewMax) {
   if (FEditType != etDate || FValue == 0) return;
   if (NewMin != 0 && WholeDays(FValue) < NewMin) SetDate(NewMin);
   if (NewMax != 0 && WholeDays(FValue) > NewMax) SetDate(NewMax);
 }
 
-void TFcDateTimeEdit::SetMinDate(TDateTime Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetMinDate(TDateTime Value) {
   const double day = WholeDays(Value);
   if (day != 0 && FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
   if (day == FMinDate) return;
@@ -124,7 +149,8 @@ void TFcDateTimeEdit::SetMinDate(TDateTime Value) {
   FMinDate = day;
 }
 
-void TFcDateTimeEdit::SetMaxDate(TDateTime Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetMaxDate(TDateTime Value) {
   const double day = WholeDays(Value);
   if (day != 0 && FMinDate != 0 && day < FMinDate) throw EFcCalendarError(RangeMessage(SFcDateBelowMin, FMinDate));
   if (day == FMaxDate) return;
@@ -133,22 +159,25 @@ void TFcDateTimeEdit::SetMaxDate(TDateTime Value) {
   FMaxDate = day;
 }
 
-void TFcDateTimeEdit::SetEditType(TFcDTEditType Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetEditType(TFcDTEditType Value) {
   if (Value == FEditType) return;
   FEditType = Value;
-  if (!HasState(csLoading) && !FSettingDate && !FSettingTime) ValidateText();
+  if (!this->HasState(csLoading) && !FSettingDate && !FSettingTime) ValidateText();
 }
 
-void TFcDateTimeEdit::SetFormat(const std::string& Value) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::SetFormat(const std::string& Value) {
   if (Value == FFormat) return;
-  if (!HasState(csLoading)) ParseText();
+  if (!this->HasState(csLoading)) ParseText();
   FFormat = Value;
   UpdateText();
 }
 
 // -- text --
 
-void TFcDateTimeEdit::UpdateText() {
+template <class Base>
+void TFcDateTimeEditPart<Base>::UpdateText() {
   const std::string format = !FFormat.empty() ? FFormat : FEditType == etTime ? "t" : "ddddd";
   {
     TFlagScope formatting(FFormattingText);
@@ -157,36 +186,39 @@ void TFcDateTimeEdit::UpdateText() {
     const bool entered = time ? FTimeEntered : FDateEntered;
     const bool fromPopup = time ? FTimeFromPopup : FDateFromPopup;
     std::string text;
-    if (setting || FValue != 0 || (entered && !(Text().empty() && !fromPopup))) text = FormatDateTime(format, FValue);
-    if (text != Text()) SetText(text);
+    if (setting || FValue != 0 || (entered && !(this->Text().empty() && !fromPopup))) text = FormatDateTime(format, FValue);
+    if (text != this->Text()) this->SetText(text);
   }
-  SetModified(false);
+  this->SetModified(false);
 }
 
-void TFcDateTimeEdit::ParseText() {
-  SetModified(false);
+template <class Base>
+void TFcDateTimeEditPart<Base>::ParseText() {
+  this->SetModified(false);
   TDateTime value;
   if (FEditType == etTime) {
-    TextToTime(Text(), value);
+    TextToTime(this->Text(), value);
     FTimeEntered = true;
   } else {
-    TextToDate(Text(), value);
+    TextToDate(this->Text(), value);
     FDateEntered = true;
   }
   FValue = value;
   ReportChange();
 }
 
-void TFcDateTimeEdit::Change() {
-  if (!FFormattingText && Modified()) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::Change() {
+  if (!FFormattingText && this->Modified()) {
     ParseText();
     DoDateTimeChange(FValue);
   }
-  TFcCustomEdit::Change();
+  Base::Change();
 }
 
-void TFcDateTimeEdit::ValidateText() {
-  const std::string saved = Text();
+template <class Base>
+bool TFcDateTimeEditPart<Base>::ValidateText() {
+  const std::string saved = this->Text();
   ParseText();
   bool keepFocused = false, keepInvalidText = false;
   TDateTime value;
@@ -199,10 +231,10 @@ void TFcDateTimeEdit::ValidateText() {
       DoInvalidDate(keepFocused, keepInvalidText, value);
     }
     FValue = value;
-    if ((keepFocused || keepInvalidText) && CanFocus()) SetFocus();
+    if ((keepFocused || keepInvalidText) && this->CanFocus()) this->SetFocus();
     TFlagScope formatting(FFormattingText);
-    if (keepInvalidText) SetText(saved);
-    else if (FValue == 0) SetText("");
+    if (keepInvalidText) this->SetText(saved);
+    else if (FValue == 0) this->SetText("");
     (time ? FTimeEntered : FDateEntered) = false;
   }
   if (!time && FValue != 0) {
@@ -210,43 +242,56 @@ void TFcDateTimeEdit::ValidateText() {
     if (FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
     if (FMinDate != 0 && day < FMinDate) throw EFcCalendarError(RangeMessage(SFcDateBelowMin, FMinDate));
   }
-  if (!keepFocused && !keepInvalidText) UpdateText();
+  if (keepFocused || keepInvalidText) return false;
+  UpdateText();
+  return true;
 }
 
-void TFcDateTimeEdit::CMEnter(TMessage& Message) {
-  TFcCustomEdit::CMEnter(Message);
+template <class Base>
+void TFcDateTimeEditPart<Base>::CMEnter(TMessage& Message) {
+  Base::CMEnter(Message);
   UpdateText();
 }
 
-void TFcDateTimeEdit::CMExit(TMessage& Message) {
-  TFcCustomEdit::CMExit(Message);
-  if (FSuppressExitValidation || HasState(csDestroying)) return;
-  bool outOfRange = false;
+template <class Base>
+void TFcDateTimeEditPart<Base>::CMExit(TMessage& Message) {
+  Base::CMExit(Message);
+  ValidateOnExit();
+}
+
+template <class Base>
+bool TFcDateTimeEditPart<Base>::ValidateOnExit() {
+  if (FSuppressExitValidation || this->HasState(csDestroying)) return true;
+  bool outOfRange = false, kept = false;
   {
     TFlagScope suppress(FSuppressExitValidation);
     try {
-      ValidateText();
+      kept = !ValidateText();
     } catch (const EFcCalendarError&) {
       outOfRange = true;
     }
   }
   if (outOfRange) {
     Application->MessageBox(SFcDateBeyondRange, Application->Title(), MB_ICONERROR);
-    if (CanFocus()) SetFocus();
+    if (this->CanFocus()) this->SetFocus();
   }
+  return !kept;
 }
 
-void TFcDateTimeEdit::WndProc(TMessage& Message) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::WndProc(TMessage& Message) {
   if (Message.Msg == WM_GETDLGCODE) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
     return;
   }
-  TFcCustomEdit::WndProc(Message);
+  Base::WndProc(Message);
 }
 
 // -- keys --
 
-void TFcDateTimeEdit::Step(int Amount, bool Months, bool Years, bool Hours) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::Step(int Amount, bool Months, bool Years, bool Hours) {
+  if (!CanChangeValue()) return;
   TDateTime value;
   if (FEditType == etDate) {
     const TDateTime base = FValue == 0 ? ::Date() : FValue;
@@ -263,9 +308,10 @@ void TFcDateTimeEdit::Step(int Amount, bool Months, bool Years, bool Hours) {
   UpdateText();
 }
 
-void TFcDateTimeEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  TFcCustomEdit::KeyDown(Key, Shift);
-  if (ReadOnly() || Key == 0) return;
+template <class Base>
+void TFcDateTimeEditPart<Base>::KeyDown(WORD& Key, TShiftState Shift) {
+  Base::KeyDown(Key, Shift);
+  if (this->ReadOnly() || Key == 0) return;
   const bool date = FEditType == etDate;
   switch (Key) {
     case VK_PRIOR: Step(1, date, date && Shift.Contains(ssShift), true); break;
@@ -277,9 +323,10 @@ void TFcDateTimeEdit::KeyDown(WORD& Key, TShiftState Shift) {
   Key = 0;
 }
 
-void TFcDateTimeEdit::KeyPress(char32_t& Key) {
+template <class Base>
+void TFcDateTimeEditPart<Base>::KeyPress(char32_t& Key) {
   const bool stepKey = Key == U'+' || Key == U'-' || Key == U'=' || Key == U'_';
-  if (ReadOnly() && stepKey) {
+  if (this->ReadOnly() && stepKey) {
     Key = 0;
     return;
   }
@@ -287,11 +334,11 @@ void TFcDateTimeEdit::KeyPress(char32_t& Key) {
     const char32_t upper = rtl::UpperCodePoint(Key);
     if (upper != U'A' && upper != U'M' && upper != U'P') {
       Key = 0;
-      InvalidKeyBeep();
+      this->InvalidKeyBeep();
       return;
     }
   }
-  if (stepKey && !ReadOnly()) {
+  if (stepKey && !this->ReadOnly()) {
     std::string typed;
     rtl::AppendUtf8(typed, Key);
     const std::string& separator = FEditType == etDate ? FormatSettings().DateSeparator : FormatSettings().TimeSeparator;
@@ -301,54 +348,57 @@ void TFcDateTimeEdit::KeyPress(char32_t& Key) {
       return;
     }
   }
-  TFcCustomEdit::KeyPress(Key);
+  Base::KeyPress(Key);
 }
 
 // -- drop-downs --
 
-void TFcDateTimeEdit::DropDown() {
-  if (IsReadOnly()) return;
+template <class Base>
+void TFcDateTimeEditPart<Base>::DropDown() {
+  if (this->IsReadOnly()) return;
   // The button's press captured the mouse; the pop-up needs the clicks.
-  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
-  TFcCustomEdit::DropDown();
-  TNotifyEvent onEnter = std::move(OnEnter), onExit = std::move(OnExit);
-  OnEnter = nullptr;
-  OnExit = nullptr;
+  if (this->HandleAllocated() && GetCapture() == this->Handle()) ReleaseCapture();
+  Base::DropDown();
+  TNotifyEvent onEnter = std::move(this->OnEnter), onExit = std::move(this->OnExit);
+  this->OnEnter = nullptr;
+  this->OnExit = nullptr;
   try {
     if (FEditType == etDate) DropDownCalendar();
     else DropDownTimePicker();
   } catch (...) {
     // A failure inside the pop-up leaves the edit as it was.
   }
-  OnEnter = std::move(onEnter);
-  OnExit = std::move(onExit);
+  this->OnEnter = std::move(onEnter);
+  this->OnExit = std::move(onExit);
 }
 
-std::unique_ptr<TFcPopupPanel> TFcDateTimeEdit::MakePopupPanel() {
+template <class Base>
+std::unique_ptr<TFcPopupPanel> TFcDateTimeEditPart<Base>::MakePopupPanel() {
   auto panel = std::make_unique<TFcPopupPanel>(this);
-  panel->SetParent(Parent());
-  panel->Font()->SetName(Font()->Name());
-  panel->Font()->SetColor(Font()->Color());
-  panel->Font()->SetSize(Font()->Size());
+  panel->SetParent(this->Parent());
+  panel->Font()->SetName(this->Font()->Name());
+  panel->Font()->SetColor(this->Font()->Color());
+  panel->Font()->SetSize(this->Font()->Size());
   return panel;
 }
 
-void TFcDateTimeEdit::DropDownTimePicker() {
-  if (!Parent()) return;
+template <class Base>
+void TFcDateTimeEditPart<Base>::DropDownTimePicker() {
+  if (!this->Parent()) return;
   std::unique_ptr<TFcPopupPanel> panel = MakePopupPanel();
   auto* picker = new TFcTimePicker(panel.get());
   picker->SetInPopup(true);
-  picker->SetThemeAware(UseThemes());
-  picker->SetColor(Color());
+  picker->SetThemeAware(this->UseThemes());
+  picker->SetColor(this->Color());
   picker->SetButtonColor(FPopupButtonColor);
   picker->SetButtonFontColor(FPopupButtonFontColor);
   picker->SetCaptionAM(FCaptionAM);
   picker->SetCaptionPM(FCaptionPM);
   picker->SetCaptionSet(FCaptionSet);
   picker->SetTime(GetTime());
-  if ((FrameVisible() && !UseThemes() && FrameStyle() == fsFlat) || FrameStyle() == fsFlatBold) {
+  if ((this->FrameVisible() && !this->UseThemes() && this->FrameStyle() == fsFlat) || this->FrameStyle() == fsFlatBold) {
     picker->SetBorderOuter(fsFlat);
-    picker->SetFlatColor(FrameColor());
+    picker->SetFlatColor(this->FrameColor());
   }
   picker->SetClockFaceColors(FClockFaceColors.get());
   picker->SetFormat(FFormat);
@@ -376,16 +426,17 @@ void TFcDateTimeEdit::DropDownTimePicker() {
   }
 }
 
-void TFcDateTimeEdit::DropDownCalendar() {
-  if (!Parent()) return;
-  const bool autoSelect = AutoSelect();
-  SetAutoSelect(false);
+template <class Base>
+void TFcDateTimeEditPart<Base>::DropDownCalendar() {
+  if (!this->Parent()) return;
+  const bool autoSelect = this->AutoSelect();
+  this->SetAutoSelect(false);
   std::unique_ptr<TFcPopupPanel> panel;
   try {
     panel = MakePopupPanel();
     auto* calendar = new TFcCalendar(panel.get());
-    calendar->SetThemeAware(UseThemes());
-    calendar->SetColor(Color());
+    calendar->SetThemeAware(this->UseThemes());
+    calendar->SetColor(this->Color());
     calendar->SetButtonColor(FPopupButtonColor);
     calendar->SetButtonFontColor(FPopupButtonFontColor);
     calendar->SetElements(FCalendarElements);
@@ -404,9 +455,9 @@ void TFcDateTimeEdit::DropDownCalendar() {
     else if (FMaxDate != 0 && day > FMaxDate) calendar->SetDate(FMaxDate);
     else if (FMinDate != 0 && day < FMinDate) calendar->SetDate(FMinDate);
     else calendar->SetDate(day);
-    if ((FrameVisible() && !UseThemes() && FrameStyle() == fsFlat) || FrameStyle() == fsFlatBold) {
+    if ((this->FrameVisible() && !this->UseThemes() && this->FrameStyle() == fsFlat) || this->FrameStyle() == fsFlatBold) {
       calendar->SetBorderOuter(fsFlat);
-      calendar->SetFlatColor(FrameColor());
+      calendar->SetFlatColor(this->FrameColor());
     }
     const TRect client = panel->ClientRect();
     calendar->SetBounds(client.Left, client.Top, calendar->Width(), calendar->Height());
@@ -427,10 +478,10 @@ void TFcDateTimeEdit::DropDownCalendar() {
     }
   } catch (...) {
     FPopupPanel = nullptr;
-    SetAutoSelect(autoSelect);
+    this->SetAutoSelect(autoSelect);
     throw;
   }
-  SetAutoSelect(autoSelect);
+  this->SetAutoSelect(autoSelect);
 }
 
 static const classes::TPublished<TFcClockFaceColors, TPersistent> FcClockFaceColorsInfo([](auto& p) {
@@ -456,39 +507,8 @@ static const classes::TPublished<TFcCalendarColors, TPersistent> FcCalendarColor
 });
 
 static const classes::TPublished<TFcDateTimeEdit, TFcCustomEdit> FcDateTimeEditInfo([](auto& p) {
-  using E = TFcDateTimeEdit;
-  p.Enum("EditType", &E::EditType, &E::SetEditType).Default(etDate);
-  p.String("Format", &E::Format, &E::SetFormat);
-  p.Float("Date", &E::Date, &E::SetDate).Stored(&E::IsDateStored);
-  p.Float("Time", &E::Time, &E::SetTime).Stored(&E::IsTimeStored);
-  p.Float("MinDate", &E::MinDate, &E::SetMinDate).Stored(&E::IsMinDateStored);
-  p.Float("MaxDate", &E::MaxDate, &E::SetMaxDate).Stored(&E::IsMaxDateStored);
-  p.template Set<TFcCalendarElement>("CalendarElements", &E::CalendarElements, &E::SetCalendarElements)
-      .Default(CalendarElementsDefault);
-  p.Enum("FirstDayOfWeek", &E::FirstDayOfWeek, &E::SetFirstDayOfWeek).Default(fdowLocale);
-  p.String("CaptionTodayBtn", &E::CaptionTodayBtn, &E::SetCaptionTodayBtn);
-  p.String("CaptionClearBtn", &E::CaptionClearBtn, &E::SetCaptionClearBtn);
-  p.String("CaptionAM", &E::CaptionAM, &E::SetCaptionAM);
-  p.String("CaptionPM", &E::CaptionPM, &E::SetCaptionPM);
-  p.String("CaptionSet", &E::CaptionSet, &E::SetCaptionSet);
-  p.Object("CalendarColors", &E::CalendarColors, &E::SetCalendarColors);
-  p.Object("ClockFaceColors", &E::ClockFaceColors, &E::SetClockFaceColors);
-  p.Int("PopupButtonColor", &E::PopupButtonColor, &E::SetPopupButtonColor).Default(clBtnFace).Idents(ColorIdents());
-  p.Int("PopupButtonFontColor", &E::PopupButtonFontColor, &E::SetPopupButtonFontColor)
-      .Default(clWindowText)
-      .Idents(ColorIdents());
-  p.Bool("RestrictMinutes", &E::RestrictMinutes, &E::SetRestrictMinutes).Default(false);
-  p.Bool("ShowHowToUseHint", &E::ShowHowToUseHint, &E::SetShowHowToUseHint).Default(true);
-  p.String("HowToUseMsg", &E::HowToUseMsg, &E::SetHowToUseMsg);
-  p.Bool("DropButtonVisible", &E::DropButtonVisible, &E::SetDropButtonVisible).Default(true);
-  p.Bool("BeepOnInvalidKey", &E::BeepOnInvalidKey, &E::SetBeepOnInvalidKey).Default(true);
-  p.Event("OnDateTimeChange", &E::OnDateTimeChange);
-  p.Event("OnInvalidDate", &E::OnInvalidDate);
-  p.Event("OnInvalidTime", &E::OnInvalidTime);
-  p.Event("OnGetBoldDays", &E::OnGetBoldDays);
-  p.Event("OnGetDayFormat", &E::OnGetDayFormat);
-  p.Event("OnGetWeekNumber", &E::OnGetWeekNumber);
-  p.Event("OnViewDateChange", &E::OnViewDateChange);
-  p.Event("OnDropDown", &E::OnDropDown);
-  p.Event("OnCloseUp", &E::OnCloseUp);
+  fc::PublishDateTimeEdit(p);
 });
+
+template class TFcDateTimeEditPart<TFcCustomEdit>;
+template class TFcDateTimeEditPart<TFcDBEdit>;

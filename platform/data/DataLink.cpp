@@ -266,6 +266,9 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
   }
 }
 
+// UTF-8 text runs left to right here; no locale of this platform reverses the layout.
+bool RightToLeftLocale() { return false; }
+
 // ---------------------------------------------------------------- TFieldDataLink
 
 void TFieldDataLink::SetFieldName(const std::string& Value) {

@@ -157,3 +157,14 @@ class TFieldDataLink : public TDataLink {
   TComponent* FControl = nullptr;
   bool FModified = false;
 };
+
+// Whether the system's locale reads right to left; the locales here read left to right.
+bool RightToLeftLocale();
+
+// Whether a data-aware control lays its field out right to left: a control that reads right
+// to left (any class with UseRightToLeftAlignment), on a locale that reads right to left.
+template <class Control>
+bool DBUseRightToLeftAlignment(const Control* AControl, const TField* AField) {
+  (void)AField;
+  return RightToLeftLocale() && AControl && AControl->UseRightToLeftAlignment();
+}

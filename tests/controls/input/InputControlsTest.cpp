@@ -306,15 +306,15 @@ TEST_F(DataControlsTest, AUsersChangeEditsTheRowAndWritesTheField) {
   Check.OnClick = [&clicks](TObject*) { ++clicks; };
   PressSpace(Check);  // the user's change
   EXPECT_EQ(Table.State(), dsEdit);
-  EXPECT_FALSE(Table.FieldByName("use")->AsBoolean());
   EXPECT_FALSE(Check.Checked());
   EXPECT_EQ(clicks, 1);
   Combo.SelectItem(0);
-  EXPECT_EQ(Table.FieldByName("num")->AsInteger(), 0);
   Time.SetTime(EncodeTime(9, 30, 0, 0));
-  EXPECT_EQ(FormatDateTime("hh:nn:ss", Table.FieldByName("ptime")->AsDateTime()), "09:30:00");
+  // The fields take the controls' values when the row is posted.
   Table.Post();
+  EXPECT_FALSE(Table.FieldByName("use")->AsBoolean());
   EXPECT_EQ(Table.FieldByName("num")->AsInteger(), 0);
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Table.FieldByName("ptime")->AsDateTime()), "09:30:00");
 }
 
 TEST_F(DataControlsTest, AReadOnlyLinkRefusesTheChange) {

@@ -840,3 +840,15 @@ TEST(DataSetBuffers, LinksLeaveTheOldOpenDataSetBeforeJoiningTheNewOne) {
 }
 
 }  // namespace
+
+namespace {
+struct RightToLeftControl {
+  bool UseRightToLeftAlignment() const { return true; }
+};
+}  // namespace
+
+TEST(DataAwareLayout, AControlReadingRightToLeftKeepsLeftToRightOnTheseLocales) {
+  const RightToLeftControl control;
+  EXPECT_FALSE(RightToLeftLocale());
+  EXPECT_FALSE(DBUseRightToLeftAlignment(&control, nullptr));
+}
