@@ -58,6 +58,7 @@ TEST_F(FindDialogTest, OpensOnTheCurrentColumnWithItsTitles) {
   EXPECT_EQ(dialog->ClientWidth(), 505);
   EXPECT_EQ(dialog->ClientHeight(), 124);
   EXPECT_EQ(dialog->cbText->Text(), "row");
+  EXPECT_TRUE(dialog->cbText->Focused());
   ASSERT_EQ(dialog->cbFindIn->Items()->Count(), 6);
   EXPECT_EQ(dialog->cbFindIn->Items()->Strings(5), "<全部>");
   EXPECT_EQ(dialog->cbFindIn->Text(), "name");
