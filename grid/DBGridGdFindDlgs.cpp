@@ -149,7 +149,8 @@ void TDBGridGdFindDlg::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   // A control that wants Enter or Escape for itself (a combo box with its list open, a text
   // being undone) keeps it.
   TWinControl* active = ActiveControl();
-  const bool claimed = (Key == VK_ESCAPE || Key == VK_RETURN) && active && active->Perform(CM_WANTSPECIALKEY, Key, 0) != 0;
+  const bool claimed =
+      (Key == VK_ESCAPE || Key == VK_RETURN) && active && active->Perform(CM_WANTSPECIALKEY, Key, 0) != 0;
   if (!claimed) {
     if (Key == VK_ESCAPE && !FormState().Contains(fsModal)) {
       Key = 0;
