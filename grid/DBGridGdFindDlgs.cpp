@@ -2,6 +2,7 @@
 
 #include "grid/base/PropFilerGd.h"
 #include "platform/classes/TypeInfo.h"
+#include "platform/controls/ControlMessages.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/os/Input.h"
 #include "platform/rtl/Strings.h"
@@ -15,6 +16,41 @@ TDBGridGdFindDlg* FindDialog = nullptr;
 enum { matchAnywhere, matchWholeField, matchStart };
 enum { directionUp, directionDown, directionAll };
 constexpr const char* AllColumnsEntry = "<全部>";
+
+// Runs Change on Combo with its change event detached.
+template <typename F>
+void WithoutChangeEvent(TDBComboBoxGd* Combo, F Change) {
+  const TNotifyEvent change = Combo->OnChange;
+  Combo->OnChange = nullptr;
+  try {
+    Change();
+  } catch (...) {
+    Combo->OnChange = change;
+    throw;
+  }
+  Combo->OnChange = change;
+}
+
+// Fills the column list: one entry per visible column of Grid, its title caption carrying the
+// column, then the entry for every column; the keys are the same texts, so the user only chooses.
+void FillColumnList(TDBComboBoxGd* Combo, TCustomDBGridGd* Grid) {
+  TStrings* items = Combo->Items();
+  TStrings* keys = Combo->KeyItems();
+  items->BeginUpdate();
+  keys->BeginUpdate();
+  items->Clear();
+  keys->Clear();
+  if (Grid) {
+    for (TColumnGd* column : Grid->VisibleColumns()) {
+      items->AddObject(column->Title()->Caption(), column);
+      keys->Add(column->Title()->Caption());
+    }
+    items->AddObject(AllColumnsEntry, nullptr);
+    keys->Add(AllColumnsEntry);
+  }
+  items->EndUpdate();
+  keys->EndUpdate();
+}
 
 
 }  // namespace
@@ -59,12 +95,7 @@ void TDBGridGdFindDlg::Notification(TComponent* AComponent, TOperation Operation
     // The grid's columns go with it: nothing listed may point at them any more.
     FSearchGrid = nullptr;
     FSearchColumns.clear();
-    if (cbFindIn) {
-      const TNotifyEvent change = cbFindIn->OnChange;
-      cbFindIn->OnChange = nullptr;
-      cbFindIn->Items()->Clear();
-      cbFindIn->OnChange = change;
-    }
+    if (cbFindIn) grid::WithoutChangeEvent(cbFindIn, [this] { grid::FillColumnList(cbFindIn, nullptr); });
   }
 }
 
@@ -72,19 +103,14 @@ void TDBGridGdFindDlg::ShowFor(TCustomDBGridGd* Grid, const std::string& Text, b
   FColumnPosition = -1;
   cbText->SetText(Text);
   SetSearchGrid(Grid);
-  {
-    const TNotifyEvent change = cbFindIn->OnChange;
-    cbFindIn->OnChange = nullptr;
-    cbFindIn->Items()->Clear();
-    for (TColumnGd* column : Grid->VisibleColumns()) cbFindIn->AddItem(column->Title()->Caption(), column);
-    cbFindIn->AddItem(grid::AllColumnsEntry, nullptr);
+  grid::WithoutChangeEvent(cbFindIn, [&] {
+    grid::FillColumnList(cbFindIn, Grid);
     TColumnGd* current = Grid->SelectedField();
     int index = -1;
     for (int i = 0; current && i < cbFindIn->Items()->Count() && index < 0; ++i)
       if (cbFindIn->Items()->Strings(i) == current->Title()->Caption()) index = i;
     cbFindIn->SetItemIndex(index);
-    cbFindIn->OnChange = change;
-  }
+  });
   FFreshSearch = true;
   if (Visible()) Close();
   SetActiveControl(cbText);
@@ -101,7 +127,7 @@ void TDBGridGdFindDlg::ShowFor(TCustomDBGridGd* Grid, const std::string& Text, b
 
 void TDBGridGdFindDlg::cbFindInChange(TObject*) {
   const int last = cbFindIn->Items()->Count() - 1;
-  if (cbFindIn->ItemIndex() < 0) cbFindIn->SetItemIndex(last);
+  if (cbFindIn->ItemIndex() < 0) grid::WithoutChangeEvent(cbFindIn, [&] { cbFindIn->SetItemIndex(last); });
   FSearchColumns.clear();
   if (cbFindIn->ItemIndex() == last) {
     for (int i = 0; i < last; ++i) FSearchColumns.push_back(static_cast<TColumnGd*>(cbFindIn->Items()->Objects(i)));
@@ -120,25 +146,41 @@ void TDBGridGdFindDlg::cbTextChange(TObject*) {
 void TDBGridGdFindDlg::bCancelClick(TObject*) { Close(); }
 
 void TDBGridGdFindDlg::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  // A combo box with its list open keeps Enter and Escape for the list.
-  const auto* combo = dynamic_cast<TComboBox*>(ActiveControl());
-  if (combo && combo->DroppedDown()) return;
-  if (Key == VK_ESCAPE && !FormState().Contains(fsModal)) {
-    Key = 0;
-    Close();
-  } else if (Key == VK_RETURN) {
-    Key = 0;
-    bFindClick(bFind);
+  // A control that wants Enter or Escape for itself (a combo box with its list open, a text
+  // being undone) keeps it.
+  TWinControl* active = ActiveControl();
+  const bool claimed =
+      (Key == VK_ESCAPE || Key == VK_RETURN) && active && active->Perform(CM_WANTSPECIALKEY, Key, 0) != 0;
+  if (!claimed) {
+    if (Key == VK_ESCAPE && !FormState().Contains(fsModal)) {
+      Key = 0;
+      Close();
+    } else if (Key == VK_RETURN) {
+      Key = 0;
+      bFindClick(bFind);
+    }
   }
+  cbText->SetModified(false);
+}
+
+void TDBGridGdFindDlg::CMChildKey(TMessage& Message) {
+  // The settings keep a choice at once: a data-aware list or check box would otherwise take
+  // Escape to undo its unsaved change, where the user means to close the dialog. The text
+  // keeps its own Escape, undoing what was typed.
+  if (Message.WParam == VK_ESCAPE) {
+    auto* control = reinterpret_cast<TWinControl*>(Message.LParam);
+    for (TDBComboBoxGd* list : {cbFindIn, cbMatchinType, cbFindDirection})
+      if (control == list) list->DataLink()->UpdateRecord();
+    for (TDBCheckBoxGd* box : {cbCharCase, cbUseFormat})
+      if (control == box) box->DataLink()->UpdateRecord();
+  }
+  TForm::CMChildKey(Message);
 }
 
 void TDBGridGdFindDlg::bFindClick(TObject*) {
   const bool reverse = GetKeyState(VK_CONTROL) < 0;
   const std::string text = cbText->Text();
-  if (cbText->Items()->IndexOf(text) < 0) {
-    cbText->Items()->Add(text);
-    cbText->SetText(text);
-  }
+  if (cbText->Items()->IndexOf(text) < 0) cbText->Items()->Add(text);
   bool backward = cbFindDirection->ItemIndex() == grid::directionUp;
   if (reverse) backward = !backward;
   if (!Search(backward)) ShowMessage(Format(gdtexts::TextNotFound, {text}));

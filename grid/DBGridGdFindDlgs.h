@@ -7,9 +7,9 @@
 #include <string>
 
 #include "grid/DBGridGd.h"
+#include "grid/base/DBCtrlsGd.h"
 #include "platform/controls/ButtonCtrls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/ListCtrls.h"
 #include "platform/controls/StdLabels.h"
 
 class TDBGridGdFindDlg : public TForm {
@@ -21,12 +21,14 @@ class TDBGridGdFindDlg : public TForm {
   TLabel* Label2 = nullptr;
   TLabel* cbMatchType = nullptr;
   TLabel* Label3 = nullptr;
-  TComboBox* cbText = nullptr;
-  TComboBox* cbFindIn = nullptr;
-  TComboBox* cbMatchinType = nullptr;
-  TComboBox* cbFindDirection = nullptr;
-  TCheckBox* cbCharCase = nullptr;
-  TCheckBox* cbUseFormat = nullptr;
+  // The data-aware combo and check boxes, here without a data source: each keeps its own value.
+  // The three list boxes have keys, so the user only chooses among their items.
+  TDBComboBoxGd* cbText = nullptr;
+  TDBComboBoxGd* cbFindIn = nullptr;
+  TDBComboBoxGd* cbMatchinType = nullptr;
+  TDBComboBoxGd* cbFindDirection = nullptr;
+  TDBCheckBoxGd* cbCharCase = nullptr;
+  TDBCheckBoxGd* cbUseFormat = nullptr;
   TButton* bFind = nullptr;
   TButton* bCancel = nullptr;
 
@@ -47,6 +49,7 @@ class TDBGridGdFindDlg : public TForm {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CMChildKey(TMessage& Message) override;
 
  private:
   // Searches from the current place; Backward walks up. True on a match.

@@ -58,6 +58,7 @@ TEST_F(FindDialogTest, OpensOnTheCurrentColumnWithItsTitles) {
   EXPECT_EQ(dialog->ClientWidth(), 505);
   EXPECT_EQ(dialog->ClientHeight(), 124);
   EXPECT_EQ(dialog->cbText->Text(), "row");
+  EXPECT_TRUE(dialog->cbText->Focused());
   ASSERT_EQ(dialog->cbFindIn->Items()->Count(), 6);
   EXPECT_EQ(dialog->cbFindIn->Items()->Strings(5), "<全部>");
   EXPECT_EQ(dialog->cbFindIn->Text(), "name");
@@ -167,6 +168,54 @@ TEST_F(FindDialogTest, EscapeClosesTheDialogAndEnterSearches) {
   key = VK_ESCAPE;
   dialog->FormKeyDown(dialog, key, {});
   EXPECT_FALSE(dialog->Visible());
+}
+
+// Real keys: an open list keeps Enter (choosing) and Escape (closing the list only); the
+// choice lists take no typed text; then Enter searches and Escape closes the dialog, keeping a
+// choice just made in a list or a check box.
+TEST_F(FindDialogTest, AnOpenListKeepsEnterAndEscapeForItself) {
+  TDBGridGdFindDlg* dialog = Open("row");
+  EXPECT_EQ(dialog->cbText->DropDownBox()->Rows(), 17);
+  EXPECT_TRUE(dialog->cbText->DropDownBox()->Sizable());
+  TDBComboBoxGd* direction = dialog->cbFindDirection;
+  direction->SetFocus();
+  App.ProcessMessages();
+  gridtest::PressKey(App, Input, 'X');
+  EXPECT_EQ(direction->Text(), "全部");
+  const auto openList = [&] {
+    Input.KeyDown(VK_MENU);
+    Input.Key(VK_DOWN);
+    Input.KeyUp(VK_MENU);
+    App.ProcessMessages();
+    ASSERT_TRUE(direction->ListVisible());
+  };
+  openList();
+  gridtest::PressKey(App, Input, VK_UP);
+  gridtest::PressKey(App, Input, VK_RETURN);  // chooses "向下", searches nothing
+  EXPECT_FALSE(direction->ListVisible());
+  EXPECT_EQ(direction->Text(), "向下");
+  EXPECT_EQ(Table.RecNo(), 5);
+  openList();
+  gridtest::PressKey(App, Input, VK_ESCAPE);
+  EXPECT_FALSE(direction->ListVisible());
+  EXPECT_TRUE(dialog->Visible());
+  gridtest::PressKey(App, Input, VK_RETURN);  // down from record 5 on the name column
+  EXPECT_EQ(Table.RecNo(), 5);
+  EXPECT_FALSE(dialog->FreshSearch());
+  gridtest::PressKey(App, Input, VK_RETURN);
+  EXPECT_EQ(Table.RecNo(), 6);
+  // Escape closes at once: the choice just made is kept, not undone.
+  gridtest::PressKey(App, Input, VK_ESCAPE);
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_EQ(direction->Text(), "向下");
+  dialog = Open("row");
+  dialog->cbCharCase->SetFocus();
+  App.ProcessMessages();
+  gridtest::PressKey(App, Input, VK_SPACE);
+  EXPECT_TRUE(dialog->cbCharCase->Checked());
+  gridtest::PressKey(App, Input, VK_ESCAPE);
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_TRUE(dialog->cbCharCase->Checked());
 }
 
 TEST_F(FindDialogTest, CtrlFOnTheGridOpensIt) {
