@@ -60,17 +60,17 @@ TEST_F(TaskEditingTest, EditingOpensTheParameterBoxAndRefusesASecondEdit) {
   EXPECT_EQ(answers.Shown().at(0).Request.Caption, "错误");
   EXPECT_TRUE(Form1->FcGroupBox1->Visible());
 
+  if (const char* dir = getenv("OSTROVEL_WINDOW_PNGS")) {
+    Form1->Show();
+    App.ProcessMessages();
+    test::SavePng(App.Presenter().Snapshot(Form1->Handle()), std::string(dir) + "/main-window-parameters.png");
+  }
   Form1->ADOTable1->FieldByName("filename")->SetAsString("changed");
   Form1->BitBtn2->Click();
   EXPECT_EQ(Field("filename"), "notice");
   EXPECT_FALSE(Form1->FcGroupBox1->Enabled());
   EXPECT_TRUE(Form1->DBGridGd1->Enabled());
   EXPECT_EQ(Form1->FcGroupBox1->Caption(), "参数");
-  if (const char* dir = getenv("OSTROVEL_WINDOW_PNGS")) {
-    Form1->Show();
-    App.ProcessMessages();
-    test::SavePng(App.Presenter().Snapshot(Form1->Handle()), std::string(dir) + "/main-window-parameters.png");
-  }
 }
 
 // "保存" writes the task; a repeating task in use is recomputed from its window, any other task
@@ -94,6 +94,18 @@ TEST_F(TaskEditingTest, SavingRecomputesARepeatingTaskAndFollowsAutomaticMode) {
   Form1->BitBtn1->Click();
   EXPECT_TRUE(Form1->AutoMode);
   EXPECT_EQ(Form1->FcLabel15->Caption(), "状态：自动");
+}
+
+// The repetition window's start is also the task's time: setting one sets the other.
+TEST_F(TaskEditingTest, TheWindowsStartIsTheTasksTime) {
+  int no = AddTask({.Name = "sale", .PTime = "09:00:00"});
+  StartProgram();
+  GoToTask(no);
+  Form1->N10->Click();
+  Form1->FcDBDateTimeEdit1->SetTime(EncodeTime(10, 20, 0, 0));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Form1->FcDBDateTimeEdit5->Time()), "10:20:00");
+  Form1->BitBtn1->Click();
+  EXPECT_EQ(TaskValue(no, "ptime"), "10:20:00");
 }
 
 // Showing the parameters near the screen's bottom moves the window up to 40 pixels above it;
