@@ -1188,6 +1188,13 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex);
   // The lookup list of the current lookup column (none without one).
   TDataSet* LookupList() const;
+  // Delete in a key-list or lookup cell: all of the text empties the cell, part of it is
+  // deleted only when the column has OnNotInList.
+  void DeleteInListCell();
+  // Removes the selection (Backward: and the character before it) as the user's change.
+  void RemoveText(bool Backward);
+  // The grid's edit text (and a lookup cell's key) follow the editor's text; so does an open list.
+  void UpdateLookupKeyFromText();
   int ButtonsWidth() const;
   // Makes and lays out the buttons and separators from the right edge.
   void UpdateEditButtons();
@@ -1209,6 +1216,7 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FListVisible = false;
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
+  bool FListResized = false;  // the user sized the open list with its grip
   void ShowMRUList();
   void CloseMRUList(bool Accept);
   bool MRUListKey(TMessage& Message);

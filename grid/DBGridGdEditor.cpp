@@ -521,6 +521,7 @@ void TDBGridInplaceEdit::DropDown() {
   if (!column || !grid) return;
   FActiveList->SetWidth(Width());
   FTextBeforeDropDown = Text();
+  int listRows = 0;
   if (FActiveList == FCalendar) {
     FCalendar->SetColor(Color());
     FCalendar->SetFont(Font());
@@ -540,15 +541,24 @@ void TDBGridInplaceEdit::DropDown() {
     TField* field = column->Field();
     list->SetColor(Color());
     list->SetFont(Font());
-    list->SetSpecRow(column->DropDownBox()->SpecRow());
+    TColumnDropDownBoxGd* box = column->DropDownBox();
+    list->SetSpecRow(box->SpecRow());
+    list->SetShowTitles(box->ShowTitles());
+    list->SetUseMultiTitle(box->UseMultiTitle());
     const int records = lookup->RecordCount();
-    list->SetRowCount(records > 0 && records < column->DropDownRows() ? records : column->DropDownRows());
-    list->SetShowTitles(false);
+    listRows = records > 0 && records < column->DropDownRows() ? records : column->DropDownRows();
+    list->SetRowCount(listRows);
     FLookupSource->SetDataSet(lookup);
     list->SetKeyField(field->LookupKeyFields());
     list->SetListField(field->LookupResultField());
     list->SetListSource(FLookupSource);
-    list->SetWidth(std::max(Width(), list->Width()));
+    // The remembered width; -1 the width the columns need; never narrower than the cell.
+    int width = Width();
+    if (box->Width() == -1) width = list->NaturalWidth() + (list->Width() - list->ClientWidth());
+    else if (box->Width() > 0) width = box->Width();
+    list->SetWidth(std::max(Width(), width));
+    // The width decides whether a horizontal bar takes room from the rows.
+    list->SetRowCount(listRows);
     list->SetKeyValue(grid->EditValue());
   } else if (FActiveList == FCalculator) {
     // A text that is no number opens on 0.
@@ -586,6 +596,22 @@ void TDBGridInplaceEdit::DropDown() {
     if (auto* child = dynamic_cast<TWinControl*>(FActiveList->Controls(i)); child && child->Visible())
       ShowWindow(child->Handle(), SW_SHOWNA);
   SetWindowPos(FActiveList->Handle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The size grip when the column lets the user size its drop-down; a resize is remembered.
+  const bool sizable = column->DropDownBox()->Sizable();
+  TSizeGripGd* grip = nullptr;
+  if (auto* list = dynamic_cast<TPopupDataGridGd*>(FActiveList); list && FActiveList == FDataList) {
+    grip = list->SizeGrip();
+    list->SetRowCount(listRows);
+  } else if (FActiveList == FPickList) {
+    grip = FPickList->SizeGrip();
+  }
+  if (grip) {
+    if (sizable) grip->HandleNeeded();
+    grip->ShowGrip(sizable);
+    grip->OnParentResized = [this](TObject*) { FListResized = true; };
+  }
+  if (auto* list = dynamic_cast<TPopupDataGridGd*>(FActiveList)) list->ClearResized();
+  FListResized = false;
   FListVisible = true;
   Invalidate();
   FMainButton->SetHeldDown(true);
@@ -607,6 +633,19 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
   if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList) {
     value = list->KeyValue();
     listText = list->Text();
+  }
+  // A size the user gave the list is the column's next one.
+  if (column) {
+    auto* popup = dynamic_cast<TPopupDataGridGd*>(FActiveList);
+    if (popup && FActiveList == FDataList && (FListResized || popup->Resized())) {
+      column->SetDropDownRows(popup->RowCount());
+      column->DropDownBox()->SetWidth(popup->Width());
+    } else if (FActiveList == FPickList && FListResized && FPickList->ItemHeight() > 0) {
+      column->SetDropDownRows(FPickList->ClientHeight() / FPickList->ItemHeight());
+      column->DropDownBox()->SetWidth(FPickList->Width());
+    }
+    if (popup) popup->ClearResized();
+    FListResized = false;
   }
   SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -732,13 +771,91 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Backspace in a key-list or lookup cell deletes nothing the list lacks: without
-  // OnNotInList it only moves the caret left.
   TColumnGd* column = Column();
-  if (Key == VK_BACK && column && !column->OnNotInList &&
-      (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField))
-    Key = VK_LEFT;
+  const bool listCell = column && (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField);
+  if (listCell && Key == VK_DELETE && Shift.Empty() && column->CanModifyCell(false)) {
+    DeleteInListCell();
+    Key = 0;
+    return;
+  }
+  if (listCell && Key == VK_BACK) {
+    // Backspace in a key-list or lookup cell deletes nothing the list lacks: without
+    // OnNotInList it only moves the caret left.
+    if (!column->OnNotInList) {
+      Key = VK_LEFT;
+    } else {
+      if (column->CanModifyCell(true)) {
+        RemoveText(true);
+        UpdateLookupKeyFromText();
+      }
+      Key = 0;
+      return;
+    }
+  }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void TDBGridInplaceEdit::DeleteInListCell() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  const bool allSelected = SelStart() == 0 && SelLength() == CodePointCount(Text());
+  if (allSelected && column->CanModifyCell(true)) {
+    // All of it selected: the cell is emptied (a lookup cell's key becomes Null).
+    if (FEditKind == iekDataList) {
+      if (!FieldCanModifyGd(column->Field())) return;
+      grid->DataLink()->Edit();
+      if (!grid->DataLink()->Editing()) return;
+      grid->DataLink()->MarkModified();
+      grid->SetEditText(grid->Col(), grid->Row(), std::string());
+      grid->FEditValue = Variant::Null();
+      SetText(std::string());
+      if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList)) list->SetKeyValue(Variant::Null());
+    } else if (column->CellKind() == ckKeyPickList) {
+      // Marked as the user's change, so that leaving the cell writes the empty key.
+      grid->DataLink()->Edit();
+      if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+      SetText(std::string());
+      grid->SetEditText(grid->Col(), grid->Row(), std::string());
+    }
+    return;
+  }
+  // Part of it: only a column that may take texts its list lacks deletes it.
+  if (!column->OnNotInList) return;
+  RemoveText(false);
+  UpdateLookupKeyFromText();
+}
+
+void TDBGridInplaceEdit::RemoveText(bool Backward) {
+  const std::string text = Text();
+  int from = SelStart();
+  int to = SelStart() + SelLength();
+  const int length = CodePointCount(text);
+  // Backspace removes the selection and the character before it; Delete the selection, or
+  // the character after the caret when nothing is selected.
+  if (Backward && from > 0) --from;
+  else if (!Backward && from == to && to < length) ++to;
+  const size_t start = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(from));
+  const size_t stop = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(to));
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  grid->DataLink()->Edit();
+  if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+  SetText(text.substr(0, start) + text.substr(stop));
+  SetSelStart(from);
+  SetSelLength(0);
+}
+
+void TDBGridInplaceEdit::UpdateLookupKeyFromText() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!column || !grid || !column->CanModifyCell(true)) return;
+  grid->SetEditText(grid->Col(), grid->Row(), Text());
+  if (FEditKind == iekDataList) grid->FEditValue = LookupKeyOfText(column->Field(), Text());
+  // The open list follows the text.
+  if (!FListVisible) return;
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList)
+    list->SetKeyValue(grid->EditValue());
+  else if (FActiveList == FPickList)
+    FPickList->SetItemIndex(LocateStringItem(FPickList->Items(), grid->EditText(), false));
 }
 
 void TDBGridInplaceEdit::WndProc(TMessage& Message) {

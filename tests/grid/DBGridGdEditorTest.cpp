@@ -19,6 +19,14 @@ namespace {
 
 using gridtest::GridTest;
 
+// Alt+Down: opens (or closes) the cell's drop-down.
+void AltDown(test::THeadlessApp& App, test::TInputDriver& Input) {
+  Input.KeyDown(VK_MENU);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  App.ProcessMessages();
+}
+
 class GridEditorTest : public GridTest {
  protected:
   GridEditorTest() {
@@ -219,10 +227,7 @@ TEST_F(GridEditorListTest, APickListShowsAtMostItsRowsAndAKeyListLimitsIt) {
   SavePicture("cell-pick-list");
   Key(VK_ESCAPE);
   Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
-  Input.KeyDown(VK_MENU);
-  Input.Key(VK_DOWN);
-  Input.KeyUp(VK_MENU);
-  App.ProcessMessages();
+  AltDown(App, Input);
   EXPECT_EQ(list->Height(), 7 * list->ItemHeight() + 4);
   Key(VK_ESCAPE);
   Key(VK_ESCAPE);
@@ -238,10 +243,7 @@ TEST_F(GridEditorListTest, EnterTakesTheItemAndEscTakesItBack) {
   Key(VK_ESCAPE);
   EXPECT_FALSE(Editor()->ListVisible());
   EXPECT_EQ(Editor()->Text(), "row1");
-  Input.KeyDown(VK_MENU);
-  Input.Key(VK_DOWN);
-  Input.KeyUp(VK_MENU);
-  App.ProcessMessages();
+  AltDown(App, Input);
   Key(VK_DOWN);
   Key(VK_RETURN);
   EXPECT_FALSE(Editor()->ListVisible());
@@ -399,6 +401,91 @@ TEST_F(GridEditorListTest, BackspaceInAKeyListCellOnlyMovesTheCaret) {
   EXPECT_EQ(Editor()->SelStart(), 2);
 }
 
+TEST_F(GridEditorListTest, DeleteInAKeyListCellEmptiesItOnlyWhenAllOfItIsSelected) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SetSelStart(1);
+  Editor()->SetSelLength(1);
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "one") << "part of a list text is kept without OnNotInList";
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "");
+  EXPECT_EQ(Grid->EditText(), "");
+  Key(VK_RETURN);
+  EXPECT_TRUE(Table.FieldByName("id")->IsNull());
+}
+
+TEST_F(GridEditorListTest, WithOnNotInListDeleteAndBackspaceEditAKeyListText) {
+  Keyed->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SetSelStart(1);
+  Editor()->SetSelLength(1);
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "oe");
+  EXPECT_EQ(Editor()->SelStart(), 1);
+  EXPECT_EQ(Grid->EditText(), "oe");
+  Editor()->SetSelStart(2);
+  Editor()->SetSelLength(0);
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "o") << "one character, not two (the typed Backspace is not applied again)";
+  EXPECT_EQ(Editor()->SelStart(), 1);
+  EXPECT_EQ(Grid->EditText(), "o");
+  // Backspace after a completion takes the completed rest and the last typed character.
+  Editor()->SelectAll();
+  Type("t");
+  ASSERT_EQ(Editor()->Text(), "two");
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "");
+}
+
+TEST_F(GridEditorListTest, AListSizedByTheUserOpensAtThatSizeNextTime) {
+  Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+  Picked->DropDownBox()->SetSizable(true);
+  Open(Picked);
+  TPopupListboxGd* list = Editor()->PickList();
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(list->Height(), 7 * list->ItemHeight() + 4);
+  TSizeGripGd* grip = list->SizeGrip();
+  EXPECT_TRUE(IsWindowVisible(grip->Handle()));
+  // The grip resizes the list and then reports it (its drag is tested with the grip itself).
+  list->SetBounds(list->Left(), list->Top(), list->Width() + 40, list->Height() + 3 * list->ItemHeight());
+  ASSERT_TRUE(grip->OnParentResized);
+  grip->OnParentResized(grip);
+  const int width = list->Width();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Picked->DropDownRows(), 10);
+  EXPECT_EQ(Picked->DropDownBox()->Width(), width);
+  AltDown(App, Input);
+  EXPECT_EQ(list->Height(), 10 * list->ItemHeight() + 4);
+  // Without a resize nothing is stored; without Sizable there is no grip.
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Picked->DropDownRows(), 10);
+  Picked->DropDownBox()->SetSizable(false);
+  AltDown(App, Input);
+  EXPECT_FALSE(IsWindowVisible(grip->Handle()));
+}
+
+TEST_F(GridEditorListTest, CtrlEnterThatClicksOrOpensTypesNoLineFeedIntoTheGrid) {
+  std::string seen;
+  Grid->OnKeyPress = [&](TObject*, char32_t& Key) {
+    if (Key == 10 || Key == 13) seen += std::to_string(static_cast<int>(Key)) + " ";
+  };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  for (TColumnGd* column : {Name, Picked}) {
+    GoTo(column);
+    Key(VK_F2);
+    Input.KeyDown(VK_CONTROL);
+    Input.Key(VK_RETURN);
+    Input.KeyUp(VK_CONTROL);
+    App.ProcessMessages();
+    EXPECT_EQ(seen, "") << column->FieldName();
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
   int clicks = 0;
   Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
@@ -536,6 +623,55 @@ TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
   EXPECT_EQ(Editor()->Text(), "rock");
   Key(VK_RETURN);
   EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
+}
+
+TEST_F(GridLookupEditTest, DeleteOfAllTheTextClearsTheKey) {
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "");
+  EXPECT_TRUE(VarIsNull(Grid->EditValue()));
+  Key(VK_RETURN);
+  EXPECT_TRUE(Songs.FieldByName("status")->IsNull());
+}
+
+TEST_F(GridLookupEditTest, WithOnNotInListBackspaceLooksTheKeyUpAgainAndTheListFollows) {
+  Grid->Columns()->Items(0)->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  Editor()->SetSelStart(3);
+  Editor()->SetSelLength(0);
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "po");
+  EXPECT_TRUE(VarIsNull(Grid->EditValue()));
+  EXPECT_TRUE(VarIsNull(list->KeyValue()));
+  Editor()->SetSelStart(2);
+  Editor()->SetSelLength(0);
+  Input.Type("p");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "pop");
+  EXPECT_EQ(Grid->EditValue().AsInteger(), 1);
+}
+
+TEST_F(GridLookupEditTest, ALookupListSizedByTheUserKeepsItsRowsAndWidth) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  column->DropDownBox()->SetSizable(true);
+  Open();
+  auto* list = dynamic_cast<TPopupDataGridGd*>(Editor()->DataList());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(list->RowCount(), 3) << "no more rows than records";
+  EXPECT_TRUE(IsWindowVisible(list->SizeGrip()->Handle()));
+  list->SetBounds(list->Left(), list->Top(), list->Width() + 50, list->Height() + 2 * list->DataRowHeight());
+  const int width = list->Width();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(column->DropDownRows(), 5);
+  EXPECT_EQ(column->DropDownBox()->Width(), width);
+  AltDown(App, Input);
+  EXPECT_EQ(list->Width(), width);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(column->DropDownBox()->Width(), width) << "an unsized list stores nothing";
 }
 
 TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {
