@@ -672,6 +672,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // An edited text that is in no pick-list item (or lookup record); setting RecheckInList
   // lets a key-list or lookup cell look the text up again (the handler may have added it).
   std::function<void(TColumnGd* Sender, const std::string& NewText, bool& RecheckInList)> OnNotInList;
+  // The cell editor's main button (Sender is the column); Handled skips its own work.
+  TButtonDownEventGd OnEditButtonDown;
+  TButtonClickEventGd OnEditButtonClick;
 
  protected:
   friend class TDBGridColumnsGd;
@@ -1188,6 +1191,17 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex);
   // The lookup list of the current lookup column (none without one).
   TDataSet* LookupList() const;
+  // Ties a button control (Index 0 the main button, i the column's extra button i - 1) to
+  // the editor's press, click and release handling.
+  void HookButton(TEditButtonControlGd* Button, int Index);
+  TEditButtonGd* ExtraButtonItem(int Index) const;
+  // A press shows an extra button's menu, or fires the column's or the button's events and
+  // then the main button's work; the click fires the click events.
+  void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+  void EditButtonClick(TObject* Sender, bool& Handled);
+  void PressButton(int Index);
+  // The special row's or an extra button's shortcut; true when taken.
+  bool PressedByShortCut(WORD Key, TShiftState Shift);
   // Delete in a key-list or lookup cell: all of the text empties the cell, part of it is
   // deleted only when the column has OnNotInList.
   void DeleteInListCell();

@@ -8,6 +8,7 @@
 #include "grid/DBGridGd.h"
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
+#include "grid/base/DBCtrlsGd.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
@@ -305,14 +306,72 @@ TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner
   FMainButton = new TEditButtonControlGd(this);
   FMainButton->SetVisible(false);
   FMainButton->SetParent(this);
-  FMainButton->OnDown = [this](TObject*, bool TopButton, bool&, bool&) {
-    if (CanFocus() && !Focused()) SetFocus();
-    MainButtonPressed(!TopButton);
+  HookButton(FMainButton, 0);
+}
+
+void TDBGridInplaceEdit::HookButton(TEditButtonControlGd* Button, int Index) {
+  Button->SetTag(Index);
+  Button->OnDown = [this](TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+    EditButtonDown(Sender, TopButton, AutoRepeat, Handled);
   };
-  FMainButton->OnClick = [this](TObject*) {
-    if (FListVisible && !FKeepOpenOnClick) CloseUp(false);
-    FKeepOpenOnClick = false;
+  Button->OnClick = [this](TObject* Sender) {
+    bool handled = false;
+    EditButtonClick(Sender, handled);
   };
+  Button->OnMouseUp = [this, Button](TObject*, TMouseButton, TShiftState, int X, int Y) {
+    // Released elsewhere: the next click may close the list again.
+    if (!Button->ClientRect().Contains(TPoint{X, Y})) FKeepOpenOnClick = false;
+  };
+}
+
+TEditButtonGd* TDBGridInplaceEdit::ExtraButtonItem(int Index) const {
+  TColumnGd* column = Column();
+  if (!column || Index < 1 || Index > column->EditButtons()->Count()) return nullptr;
+  return column->EditButtons()->ButtonAt(Index - 1);
+}
+
+void TDBGridInplaceEdit::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+  if (CanFocus() && !Focused()) SetFocus();
+  Handled = false;
+  auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
+  if (!control || !HandleAllocated()) return;
+  const int index = control->Tag();
+  // The press that closed this button's menu only closes it.
+  if (TakeDropdownMenuShown(Handle(), index)) return;
+  TColumnGd* column = Column();
+  if (index == 0) {
+    if (column && column->OnEditButtonDown) column->OnEditButtonDown(column, TopButton, AutoRepeat, Handled);
+    if (!Handled) MainButtonPressed(!TopButton);
+    return;
+  }
+  TEditButtonGd* item = ExtraButtonItem(index);
+  if (!item) return;
+  if (item->OnDown) item->OnDown(item, TopButton, AutoRepeat, Handled);
+  if (!Handled && item->DropdownMenu()) ShowButtonDropdownMenu(Handle(), control, item->DropdownMenu());
+}
+
+void TDBGridInplaceEdit::EditButtonClick(TObject* Sender, bool& Handled) {
+  auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
+  const int index = control ? control->Tag() : 0;
+  TColumnGd* column = Column();
+  Handled = false;
+  if (index == 0) {
+    if (FEditKind == iekEllipsis || FEditKind == iekDropDown)
+      if (auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid()); grid && grid->OnEditButtonClick)
+        grid->OnEditButtonClick(grid);
+    if (column && column->OnEditButtonClick) column->OnEditButtonClick(column, Handled);
+  } else if (TEditButtonGd* item = ExtraButtonItem(index); item && item->OnClick) {
+    item->OnClick(item, Handled);
+  }
+  if (!Handled && FListVisible && !FKeepOpenOnClick && index == 0) CloseUp(false);
+  FKeepOpenOnClick = false;
+}
+
+void TDBGridInplaceEdit::PressButton(int Index) {
+  bool autoRepeat = false, handled = false;
+  TEditButtonControlGd* control = ButtonControl(Index);
+  EditButtonDown(control, true, autoRepeat, handled);
+  EditButtonClick(control, handled);
 }
 
 TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
@@ -418,14 +477,7 @@ void TDBGridInplaceEdit::UpdateEditButtons() {
   while (static_cast<int>(FButtons.size()) < extra + 1) {
     auto* button = new TEditButtonControlGd(this);
     button->SetParent(this);
-    const int index = static_cast<int>(FButtons.size()) - 1;
-    button->OnClick = [this, index](TObject*) {
-      TColumnGd* owner = Column();
-      if (!owner || index >= owner->EditButtons()->Count()) return;
-      TEditButtonGd* item = owner->EditButtons()->ButtonAt(index);
-      bool handled = false;
-      if (item->OnClick) item->OnClick(item, handled);
-    };
+    HookButton(button, static_cast<int>(FButtons.size()));
     FButtons.push_back({button, nullptr});
   }
   for (TButtonPairGd& pair : FButtons) {
@@ -772,6 +824,10 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   TColumnGd* column = Column();
+  if (column && PressedByShortCut(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   const bool listCell = column && (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField);
   if (listCell && Key == VK_DELETE && Shift.Empty() && column->CanModifyCell(false)) {
     DeleteInListCell();
@@ -793,6 +849,35 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     }
   }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+bool TDBGridInplaceEdit::PressedByShortCut(WORD Key, TShiftState Shift) {
+  const TShortCut shortCut = ShortCut(Key, Shift);
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  // The special row's shortcut chooses it in a lookup cell.
+  TSpecRowGd* spec = column->DropDownBox()->SpecRow();
+  if (FEditKind == iekDataList && spec->Visible() && spec->ShortCut() != 0 && spec->ShortCut() == shortCut &&
+      column->CanModifyCell(false)) {
+    if (column->CanModifyCell(true)) {
+      grid->DataLink()->Edit();
+      if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+      SetText(spec->CellTextAt(0));
+      grid->SetEditText(grid->Col(), grid->Row(), Text());
+      grid->FEditValue = spec->Value();
+      if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList)) list->SetKeyValue(spec->Value());
+      SelectAll();
+    }
+    return true;
+  }
+  // An extra button's shortcut presses it (the first in the column's order).
+  for (int i = 1; i <= column->EditButtons()->Count() && i < ButtonCount(); ++i) {
+    TEditButtonGd* item = column->EditButtons()->ButtonAt(i - 1);
+    if (!item->Visible() || item->ShortCut() == 0 || item->ShortCut() != shortCut) continue;
+    PressButton(i);
+    return true;
+  }
+  return false;
 }
 
 void TDBGridInplaceEdit::DeleteInListCell() {

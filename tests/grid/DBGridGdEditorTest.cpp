@@ -502,6 +502,75 @@ TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
   EXPECT_EQ(Editor()->Text(), "row1") << "no line break typed";
 }
 
+TEST_F(GridEditorListTest, AClickOnTheMainButtonFiresTheGridsAndTheColumnsEvents) {
+  std::string events;
+  Grid->OnEditButtonClick = [&](TObject*) { events += "grid "; };
+  Name->OnEditButtonClick = [&](TObject* Sender, bool&) { events += Sender == Name ? "column " : "? "; };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  GoTo(Name);
+  Key(VK_F2);
+  const TRect r = Editor()->MainButton()->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(events, "grid column ");
+  // A handled press of a pick list's button opens nothing.
+  Key(VK_ESCAPE);
+  bool handle = true;
+  Picked->OnEditButtonDown = [&](TObject*, bool, bool&, bool& Handled) { Handled = handle; };
+  GoTo(Picked);
+  Key(VK_F2);
+  const TRect p = Editor()->MainButton()->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(p.Left + p.Right) / 2, (p.Top + p.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_FALSE(Editor()->ListVisible());
+  handle = false;
+  Input.Click(Editor()->Handle(), TPoint{(p.Left + p.Right) / 2, (p.Top + p.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_TRUE(Editor()->ListVisible()) << "the click that follows the opening press keeps it open";
+}
+
+TEST_F(GridEditorListTest, AnExtraButtonShowsItsMenuAndThePressThatClosesItIsSwallowed) {
+  TPopupMenu menu(Form.get());
+  int shown = 0, downs = 0;
+  menu.OnPopup = [&](TObject*) { ++shown; };
+  TEditButtonGd* extra = Name->EditButtons()->Add();
+  extra->SetDropdownMenu(&menu);
+  extra->OnDown = [&](TObject* Sender, bool, bool&, bool&) { downs += Sender == extra; };
+  GoTo(Name);
+  Key(VK_F2);
+  TEditButtonControlGd* control = Editor()->ButtonControl(1);
+  auto press = [&] {
+    bool autoRepeat = false, handled = false;
+    Input.Key(VK_ESCAPE);  // closes the menu once it runs
+    control->OnDown(control, true, autoRepeat, handled);
+  };
+  press();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(downs, 1);
+  press();  // the message the menu left is waiting: this press only dismissed the menu
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(downs, 1);
+  App.ProcessMessages();
+  press();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(downs, 2);
+}
+
+TEST_F(GridEditorListTest, AnExtraButtonsShortCutPressesIt) {
+  int downs = 0, clicks = 0;
+  Name->EditButtons()->Add();
+  TEditButtonGd* second = Name->EditButtons()->Add();
+  second->SetShortCut(ShortCut(VK_F8, {}));
+  second->OnDown = [&](TObject*, bool, bool&, bool&) { ++downs; };
+  second->OnClick = [&](TObject*, bool&) { ++clicks; };
+  GoTo(Name);
+  Key(VK_F2);
+  Key(VK_F8);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(EditorShown());
+}
+
 TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
   TColumnGd* price = AddColumn("price");
   price->SetButtonStyle(cbsUpDownGd);
@@ -672,6 +741,21 @@ TEST_F(GridLookupEditTest, ALookupListSizedByTheUserKeepsItsRowsAndWidth) {
   EXPECT_EQ(list->Width(), width);
   Key(VK_ESCAPE);
   EXPECT_EQ(column->DropDownBox()->Width(), width) << "an unsized list stores nothing";
+}
+
+TEST_F(GridLookupEditTest, TheSpecialRowsShortCutChoosesItsValue) {
+  TSpecRowGd* spec = Grid->Columns()->Items(0)->DropDownBox()->SpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetValue(Variant(0));
+  spec->SetVisible(true);
+  Key(VK_F2);
+  Input.KeyDown(VK_MENU);
+  Key(VK_DELETE);
+  Input.KeyUp(VK_MENU);
+  EXPECT_EQ(Editor()->Text(), "(none)");
+  EXPECT_EQ(Grid->EditValue().AsInteger(), 0);
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 0);
 }
 
 TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {
