@@ -1178,6 +1178,19 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   virtual void MainButtonPressed(bool Down);
   // Steps the cell's value (up/down button and keys).
   void StepValue(bool Down);
+  // Steps it by Delta as the column counts (1 its next value).
+  void StepBy(int Delta);
+  void DblClick() override;
+  // The picture beside the text follows the text (a pick-list item's, a number's).
+  void UpdateImageIndex();
+
+ public:
+  // The index of the picture drawn left of the text (-1 none).
+  int ImageIndex() const { return FImageIndex; }
+  // The column shows its picture beside the text.
+  bool ShowsImage() const;
+
+ protected:
 
  private:
   void SetEditKind(TInplaceEditKindGd Value);
@@ -1231,6 +1244,7 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
   bool FListResized = false;  // the user sized the open list with its grip
+  int FImageIndex = -1;
   void ShowMRUList();
   void CloseMRUList(bool Accept);
   bool MRUListKey(TMessage& Message);

@@ -395,6 +395,8 @@ TRect TDBGridInplaceEdit::GetEditRect() {
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   TRect r = grid && grid->Flat() ? TRect{2, 1, Width() - 2, Height() - 1} : TRect{2, 2, Width() - 2, Height()};
   r.Right -= ButtonsWidth();
+  // The cell's picture left of the text.
+  if (ShowsImage()) r.Left += Column()->ImageList()->Width() + 5;
   return r;
 }
 
@@ -466,6 +468,15 @@ void TDBGridInplaceEdit::UpdateContents() {
     ~TLoaded() { Flag = false; }
   } loaded{FLoading};
   TInplaceEdit::UpdateContents();
+  // The picture the cell shows, as its painting has it (OnGetCellParams included).
+  FImageIndex = -1;
+  if (column && column->ImageList()) {
+    TColCellParamsGd params;
+    column->FillCellParams(params);
+    params.State = TGridDrawState{gdFocused};
+    column->GetColCellParams(true, params);
+    FImageIndex = params.ImageIndex;
+  }
 }
 
 void TDBGridInplaceEdit::UpdateEditButtons() {
@@ -535,6 +546,9 @@ bool TDBGridInplaceEdit::RequiredMarkDue() {
 
 void TDBGridInplaceEdit::PaintWindow(HDC DC) {
   TInplaceEdit::PaintWindow(DC);
+  if (ShowsImage() && Visible() && FImageIndex >= 0)
+    DrawImageCentered(DC, TRect{2, 0, 2 + Column()->ImageList()->Width(), Height()}, Column()->ImageList(), false,
+                      FImageIndex);
   if (!RequiredMarkDue()) return;
   const TRect area = GetEditRect();
   const int y = ClientHeight() - 1;
@@ -553,17 +567,61 @@ void TDBGridInplaceEdit::MainButtonPressed(bool Down) {
 
 void TDBGridInplaceEdit::StepValue(bool Down) {
   TColumnGd* column = Column();
+  if (!column) return;
+  // Plain text counts up with the button's upper half; lists, images and check boxes step
+  // the other way.
+  const int sign = column->CellKind() == ckPlain ? 1 : -1;
+  StepBy((Down ? -1 : 1) * sign);
+}
+
+void TDBGridInplaceEdit::StepBy(int Delta) {
+  TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   if (!column || !grid || !column->CanModifyCell(true)) return;
   if (grid->EditText() != Text()) {
     grid->SetEditText(grid->Col(), grid->Row(), Text());
     grid->WriteBackEditText();
   }
-  // Plain text counts up with the button's upper half; lists, images and check boxes step
-  // the other way.
-  const int sign = column->CellKind() == ckPlain ? 1 : -1;
-  column->StepCellValue((Down ? -1 : 1) * sign);
+  column->StepCellValue(Delta);
   grid->InvalidateEditor();
+  UpdateImageIndex();
+}
+
+void TDBGridInplaceEdit::DblClick() {
+  // The editor's own double click, not the grid's; a column may step to its next value.
+  TCustomMaskEdit::DblClick();
+  TColumnGd* column = Column();
+  if (column && column->DblClickNextVal()) StepBy(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+}
+
+bool TDBGridInplaceEdit::ShowsImage() const {
+  TColumnGd* column = Column();
+  return column && column->ImageList() && column->ShowImageAndText();
+}
+
+void TDBGridInplaceEdit::UpdateImageIndex() {
+  TColumnGd* column = Column();
+  if (!column || !column->ImageList()) return;
+  TField* field = column->Field();
+  int index = -1;
+  if (column->PickList()->Count() > 0) {
+    index = column->PickList()->IndexOf(Text());
+  } else if (field && !field->IsNull()) {
+    switch (field->DataType()) {
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+      case ftFMTBcd: index = field->AsInteger(); break;
+      default: break;
+    }
+  }
+  if (index == -1) index = column->NotInKeyListIndex();
+  if (index == FImageIndex) return;
+  FImageIndex = index;
+  Invalidate();
 }
 
 void TDBGridInplaceEdit::DropDown() {
@@ -1112,7 +1170,9 @@ TMRUListboxGd* TDBGridInplaceEdit::MRUListBox() {
 
 void TDBGridInplaceEdit::Change() {
   TInplaceEdit::Change();
-  if (!FLoading) UserTextChanged();
+  if (FLoading) return;
+  UpdateImageIndex();
+  UserTextChanged();
 }
 
 void TDBGridInplaceEdit::UserTextChanged() {

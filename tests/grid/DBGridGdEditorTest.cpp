@@ -571,6 +571,60 @@ TEST_F(GridEditorListTest, AnExtraButtonsShortCutPressesIt) {
   EXPECT_TRUE(EditorShown());
 }
 
+TEST_F(GridEditorListTest, ADoubleClickStepsToTheNextValueShiftToThePreviousOne) {
+  Keyed->SetDblClickNextVal(true);
+  GoTo(Keyed);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->Text(), "one");
+  auto doubleClick = [&] {
+    SendMessage(Editor()->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessage(Editor()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    App.ProcessMessages();
+  };
+  doubleClick();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 2);
+  EXPECT_EQ(Editor()->Text(), "two");
+  Input.KeyDown(VK_SHIFT);
+  App.ProcessMessages();
+  doubleClick();
+  Input.KeyUp(VK_SHIFT);
+  App.ProcessMessages();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 1);
+  Keyed->SetDblClickNextVal(false);
+  doubleClick();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 1);
+}
+
+TEST_F(GridEditorListTest, TheCellsPictureStandsLeftOfTheTextAndFollowsIt) {
+  TCustomImageList images(Form.get());
+  images.SetWidth(8);
+  images.SetHeight(8);
+  for (TColor color : {clRed, clBlue}) {
+    TBitmap image;
+    image.SetSize(8, 8);
+    image.Canvas()->Brush()->SetColor(color);
+    image.Canvas()->FillRect({0, 0, 8, 8});
+    images.Add(&image, nullptr);
+  }
+  Picked->SetImageList(&images);
+  Picked->SetShowImageAndText(true);
+  Picked->SetNotInKeyListIndex(1);
+  GoTo(Picked);
+  Key(VK_F2);
+  EXPECT_EQ(Editor()->GetEditRect().Left, 2 + 8 + 5);
+  EXPECT_EQ(Editor()->ImageIndex(), 1) << "row1 is no item: the column's index for those";
+  Editor()->SelectAll();
+  Type("a");
+  ASSERT_EQ(Editor()->Text(), "apple");
+  EXPECT_EQ(Editor()->ImageIndex(), 0);
+  Editor()->Repaint();
+  App.ProcessMessages();
+  SavePicture("cell-image");
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  const TPoint at = Editor()->ClientToScreen(TPoint{6, Editor()->ClientHeight() / 2});
+  EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
   TColumnGd* price = AddColumn("price");
   price->SetButtonStyle(cbsUpDownGd);
