@@ -1094,6 +1094,8 @@ inline TGridEditActionProcGd EditActionProc = RunGridEditAction;
 }  // namespace grid
 
 namespace grid {
+// The field types whose value is a number (a picture index, a step).
+bool IsNumericType(TFieldType Type);
 // A data set's controls disabled for the time of a walk, enabled again however it ends.
 class TDisabledControls {
  public:

@@ -606,17 +606,8 @@ void TDBGridInplaceEdit::UpdateImageIndex() {
   int index = -1;
   if (column->PickList()->Count() > 0) {
     index = column->PickList()->IndexOf(Text());
-  } else if (field && !field->IsNull()) {
-    switch (field->DataType()) {
-      case ftSmallint:
-      case ftInteger:
-      case ftWord:
-      case ftFloat:
-      case ftCurrency:
-      case ftBCD:
-      case ftFMTBcd: index = field->AsInteger(); break;
-      default: break;
-    }
+  } else if (field && !field->IsNull() && grid::IsNumericType(field->DataType())) {
+    index = field->AsInteger();
   }
   if (index == -1) index = column->NotInKeyListIndex();
   if (index == FImageIndex) return;
