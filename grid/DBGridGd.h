@@ -1215,6 +1215,8 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
   void EditButtonClick(TObject* Sender, bool& Handled);
   void PressButton(int Index);
+  // Enter as Tab and the search shortcuts, which the grid handles; true when taken.
+  bool TakenByGrid(WORD Key, TShiftState Shift);
   // The special row's or an extra button's shortcut; true when taken.
   bool PressedByShortCut(WORD Key, TShiftState Shift);
   // Delete in a key-list or lookup cell: all of the text empties the cell, part of it is

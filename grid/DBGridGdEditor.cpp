@@ -873,7 +873,7 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   TColumnGd* column = Column();
-  if (column && PressedByShortCut(Key, Shift)) {
+  if (TakenByGrid(Key, Shift) || (column && PressedByShortCut(Key, Shift))) {
     Key = 0;
     return;
   }
@@ -898,6 +898,33 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     }
   }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+bool TDBGridInplaceEdit::TakenByGrid(WORD Key, TShiftState Shift) {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!grid) return false;
+  const TDBGridGdOptions options = grid->OptionsGd();
+  if (Key == VK_RETURN && Shift.Empty() && options.Contains(dghEnterAsTab)) {
+    WORD key = Key;
+    grid->KeyDown(key, Shift);
+    return true;
+  }
+  // The search keys work from the editor as from the grid.
+  const TShortCut shortCut = ShortCut(Key, Shift);
+  if (shortCut == grid::IncSearchShortCut && options.Contains(dghIncSearch)) {
+    if (grid->IncSearchActive() && options.Contains(dghDialogFind) && grid::FindDialogShortCut == shortCut) {
+      grid->StopIncSearch();
+      grid->OpenFindDialog();
+    } else {
+      grid->IncSearchStep("", -1, 0);
+    }
+    return true;
+  }
+  if (shortCut == grid::FindDialogShortCut && options.Contains(dghDialogFind)) {
+    grid->OpenFindDialog();
+    return true;
+  }
+  return false;
 }
 
 bool TDBGridInplaceEdit::PressedByShortCut(WORD Key, TShiftState Shift) {

@@ -625,6 +625,38 @@ TEST_F(GridEditorListTest, TheCellsPictureStandsLeftOfTheTextAndFollowsIt) {
   EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(GridEditorListTest, TheSearchKeysAndEnterAsTabWorkFromTheEditor) {
+  int dialogs = 0;
+  const TShowGridFindDialogProcGd saved = grid::ShowFindDialogProc;
+  grid::ShowFindDialogProc = [&](TCustomDBGridGd*, const std::string&, bool) { ++dialogs; };
+  struct TRestore {
+    const TShowGridFindDialogProcGd& Saved;
+    ~TRestore() { grid::ShowFindDialogProc = Saved; }
+  } restore{saved};
+  TDBGridGdOptions options = Grid->OptionsGd();
+  options.Exclude(dghIncSearch);
+  options.Include(dghDialogFind);
+  Grid->SetOptionsGd(options);
+  GoTo(Name);
+  Key(VK_F2);
+  gridtest::PressKey(App, Input, 'F', {ssCtrl});
+  EXPECT_EQ(dialogs, 1);
+  options.Include(dghIncSearch);
+  options.Exclude(dghDialogFind);
+  options.Include(dghEnterAsTab);
+  Grid->SetOptionsGd(options);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  gridtest::PressKey(App, Input, 'F', {ssCtrl});
+  EXPECT_TRUE(Grid->IncSearchActive());
+  EXPECT_FALSE(EditorShown());
+  Grid->StopIncSearch();
+  GoTo(Name);
+  Key(VK_F2);
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedField(), Picked) << "Enter went on to the next column";
+}
+
 TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
   TColumnGd* price = AddColumn("price");
   price->SetButtonStyle(cbsUpDownGd);
