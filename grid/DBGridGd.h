@@ -1251,6 +1251,11 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   int FImageIndex = -1;
   void ShowMRUList();
   void CloseMRUList(bool Accept);
+  // A recent text is offered when it begins with the editor's text (and the MRU list's
+  // filter, told by the column, keeps it).
+  virtual void AcceptMRUItem(const std::string& Item, bool& Accept);
+  // Point (client) lies beside the text and on no button.
+  bool OutsideTextArea(TPoint Point);
   bool MRUListKey(TMessage& Message);
   TMRUListboxGd* FMRUListBox = nullptr;  // owned as a component
   bool FMRUVisible = false;

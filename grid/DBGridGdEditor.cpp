@@ -13,6 +13,7 @@
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/os/Clipboard.h"
+#include "platform/os/Cursors.h"
 #include "platform/data/DBError.h"
 #include "platform/data/Fields.h"
 #include "platform/os/Focus.h"
@@ -210,6 +211,13 @@ void TCustomDBGridGd::SetEditText(int, int, const std::string& Value) {
   FEditText = Value;
 }
 
+// Writes an edited text into the cell; the column's recent texts remember it.
+static void WriteAndRemember(TColumnGd* Column, const std::string& Text, const Variant& Value, bool UseText) {
+  Column->WriteCellValue(Text, Value, UseText);
+  TMRUListGd* mru = Column->MRUList();
+  if (mru->Active() && mru->AutoAdd() && !Text.empty()) mru->RememberText(Text);
+}
+
 void TCustomDBGridGd::WriteBackEditText() {
   UpdateText();
   TColumnGd* column = SelectedField();
@@ -217,14 +225,14 @@ void TCustomDBGridGd::WriteBackEditText() {
   const std::string text = FEditText;
   TField* field = column->Field();
   if (!field) {
-    column->WriteCellValue(text, Variant(text), true);
+    WriteAndRemember(column, text, Variant(text), true);
     return;
   }
   bool recheck = false;
   switch (column->CellKind()) {
     case ckPickList:
       if (column->OnNotInList && LocateStringItem(column->PickList(), text, false) < 0) column->OnNotInList(column, text, recheck);
-      column->WriteCellValue(text, Variant(text), true);
+      WriteAndRemember(column, text, Variant(text), true);
       return;
     case ckKeyPickList: {
       int index = LocateStringItem(column->PickList(), text, false);
@@ -234,7 +242,7 @@ void TCustomDBGridGd::WriteBackEditText() {
         if (recheck) index = LocateStringItem(column->PickList(), text, false);
       }
       if (index >= 0 && index < column->KeyList()->Count()) value = Variant(column->KeyList()->Strings(index));
-      column->WriteCellValue(text, value, false);
+      WriteAndRemember(column, text, value, false);
       return;
     }
     default: break;
@@ -254,10 +262,10 @@ void TCustomDBGridGd::WriteBackEditText() {
     const std::vector<TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
     if (!std::all_of(keys.begin(), keys.end(), [](TField* F) { return F->CanModify(); })) return;
     field->DataSet()->Edit();
-    column->WriteCellValue(text, value, false);
+    WriteAndRemember(column, text, value, false);
     return;
   }
-  column->WriteCellValue(text, Variant(text), true);
+  WriteAndRemember(column, text, Variant(text), true);
 }
 
 void TCustomDBGridGd::EditedFieldChanged(TField* Field) {
@@ -1019,6 +1027,10 @@ void TDBGridInplaceEdit::UpdateLookupKeyFromText() {
     FPickList->SetItemIndex(LocateStringItem(FPickList->Items(), grid->EditText(), false));
 }
 
+bool TDBGridInplaceEdit::OutsideTextArea(TPoint Point) {
+  return !GetEditRect().Contains(Point) && !ControlAtPos(Point, true);
+}
+
 void TDBGridInplaceEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_KEYDOWN:
@@ -1032,6 +1044,30 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
       break;
     case WM_MOUSEWHEEL:
       if (FListVisible) return;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      // Beside the text (the picture, the frame) the mouse does nothing, unless the editor
+      // holds it; the buttons take their own.
+      if (GetCapture() != Handle() && OutsideTextArea(LParamToPoint(Message.LParam))) return;
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT) {
+        TPoint at;
+        GetCursorPos(&at);
+        if (OutsideTextArea(ScreenToClient(at))) {
+          if (Screen) ::SetCursor(Screen->Cursors(crArrow));
+          Message.Result = 1;
+          return;
+        }
+      }
       break;
     case WM_PASTE:
       if (PasteIntoList()) return;
@@ -1207,7 +1243,12 @@ void TDBGridInplaceEdit::UserTextChanged() {
 void TDBGridInplaceEdit::ShowMRUList() {
   TMRUListGd* mru = Column()->MRUList();
   TMRUListboxGd* box = MRUListBox();
-  if (!mru->CollectMatches(box->Items(), Text())) {
+  const auto accept = [this](const std::string& Item) {
+    bool accepted = false;
+    AcceptMRUItem(Item, accepted);
+    return accepted;
+  };
+  if (!mru->CollectMatches(box->Items(), accept)) {
     CloseMRUList(false);
     return;
   }
@@ -1235,6 +1276,14 @@ void TDBGridInplaceEdit::ShowMRUList() {
     ShowWindow(box->Handle(), SW_SHOWNA);
     FMRUVisible = true;
   }
+}
+
+void TDBGridInplaceEdit::AcceptMRUItem(const std::string& Item, bool& Accept) {
+  TColumnGd* column = Column();
+  TMRUListGd* mru = column->MRUList();
+  Accept = mru->ItemMatches(Item, Text());
+  // The filter hears of the column whose texts these are.
+  if (mru->OnItemFilter) mru->OnItemFilter(column, Accept);
 }
 
 void TDBGridInplaceEdit::CloseMRUList(bool Accept) {

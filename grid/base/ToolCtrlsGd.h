@@ -553,8 +553,13 @@ class TMRUListGd : public TPersistent {
 
   // Adds Text as the newest item (moves it there when it is already in the list).
   void RememberText(const std::string& Text);
-  // Fills Target with the items that begin with Text; false when stopped at a waiting key.
+  // Fills Target with the items that begin with Text (and that OnItemFilter, told by the list,
+  // keeps); false when stopped at a waiting key.
   bool CollectMatches(TStrings* Target, const std::string& Text);
+  // The same with Accept deciding each item.
+  bool CollectMatches(TStrings* Target, const std::function<bool(const std::string& Item)>& Accept);
+  // Item begins with Text, in letter case too when CaseSensitive.
+  bool ItemMatches(const std::string& Item, const std::string& Text) const;
 
   void Assign(TPersistent* Source) override;
   virtual void CloseUp(bool Accept);

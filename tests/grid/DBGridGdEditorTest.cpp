@@ -623,6 +623,14 @@ TEST_F(GridEditorListTest, TheCellsPictureStandsLeftOfTheTextAndFollowsIt) {
   const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
   const TPoint at = Editor()->ClientToScreen(TPoint{6, Editor()->ClientHeight() / 2});
   EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+  // A click on the picture does nothing; one on the text places the caret.
+  Editor()->SelectAll();
+  Input.Click(Editor()->Handle(), TPoint{6, Editor()->ClientHeight() / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->SelLength(), 5);
+  Input.Click(Editor()->Handle(), TPoint{Editor()->GetEditRect().Left + 3, Editor()->ClientHeight() / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->SelLength(), 0);
 }
 
 TEST_F(GridEditorListTest, TheSearchKeysAndEnterAsTabWorkFromTheEditor) {
@@ -693,6 +701,32 @@ TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {
   EXPECT_TRUE(Editor()->Visible()) << "the Enter that chose is not the grid's";
   Key(VK_RETURN);
   EXPECT_EQ(Table.FieldByName("name")->AsString(), "banana");
+}
+
+TEST_F(GridEditorListTest, AWrittenTextIsRememberedAndTheFilterHearsOfTheColumn) {
+  TMRUListGd* mru = Name->MRUList();
+  mru->SetActive(true);
+  GoTo(Name);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("cherry");
+  Key(VK_RETURN);
+  ASSERT_EQ(Table.FieldByName("name")->AsString(), "cherry");
+  EXPECT_EQ(mru->Items()->IndexOf("cherry"), 0);
+  TObject* told = nullptr;
+  bool keep = false;
+  mru->OnItemFilter = [&](TObject* Sender, bool& Accept) {
+    told = Sender;
+    Accept = Accept && keep;
+  };
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("ch");
+  EXPECT_EQ(told, Name);
+  EXPECT_FALSE(Editor()->MRUListVisible()) << "the filter refused the only match";
+  keep = true;
+  Type("e");
+  EXPECT_TRUE(Editor()->MRUListVisible());
 }
 
 // A grid of songs whose "kind" lookup field shows the name of their type.
