@@ -404,6 +404,15 @@ void TDBLookupGridGd::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_END: MoveSelection(0, false, true); break;
     case VK_UP: MoveSelection(-1, false, false); break;
     case VK_DOWN: MoveSelection(1, false, false); break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      // They choose only while the horizontal bar is hidden (else they scroll).
+      if (HorzScrollBar()->Visible()) {
+        TCustomDBGridGd::KeyDown(Key, Shift);
+        return;
+      }
+      MoveSelection(Key == VK_LEFT ? -1 : 1, false, false);
+      break;
     default: TCustomDBGridGd::KeyDown(Key, Shift); return;
   }
   Key = 0;

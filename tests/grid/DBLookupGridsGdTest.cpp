@@ -170,6 +170,19 @@ TEST_F(LookupGridTest, KeysMoveTheChoiceThroughTheSpecialRow) {
   EXPECT_EQ(clicks, 5);
 }
 
+TEST_F(LookupGridTest, LeftAndRightChooseOnlyWhileTheHorizontalBarIsHidden) {
+  Grid->HorzScrollBar()->SetVisible(false);
+  Grid->SetKeyValue(Variant(2));
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->KeyValue(), Variant(3));
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  Grid->HorzScrollBar()->SetVisible(true);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1)) << "the bar's keys scroll instead";
+}
+
 TEST_F(LookupGridTest, AClickChoosesTheRowUnderIt) {
   ShowSpecRow();
   Grid->SetKeyValue(Variant(1));
