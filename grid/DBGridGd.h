@@ -1210,6 +1210,7 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // the editor's press, click and release handling.
   void HookButton(TEditButtonControlGd* Button, int Index);
   TEditButtonGd* ExtraButtonItem(int Index) const;
+  void HandOverToList(TControl* Button, int X, int Y);
   // A press shows an extra button's menu, or fires the column's or the button's events and
   // then the main button's work; the click fires the click events.
   void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);

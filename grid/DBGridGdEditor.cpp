@@ -326,10 +326,25 @@ void TDBGridInplaceEdit::HookButton(TEditButtonControlGd* Button, int Index) {
     bool handled = false;
     EditButtonClick(Sender, handled);
   };
+  Button->OnMouseMove = [this, Button, Index](TObject*, TShiftState, int X, int Y) {
+    if (Index == 0) HandOverToList(Button, X, Y);
+  };
   Button->OnMouseUp = [this, Button](TObject*, TMouseButton, TShiftState, int X, int Y) {
     // Released elsewhere: the next click may close the list again.
     if (!Button->ClientRect().Contains(TPoint{X, Y})) FKeepOpenOnClick = false;
   };
+}
+
+void TDBGridInplaceEdit::HandOverToList(TControl* Button, int X, int Y) {
+  // A press on the main button dragged into the open list becomes the list's press there.
+  if (!FListVisible || !FActiveList || !Button->MouseCapture()) return;
+  if (FActiveList != FPickList && FActiveList != FDataList) return;
+  const TPoint at = FActiveList->ScreenToClient(Button->ClientToScreen(TPoint{X, Y}));
+  auto* grid = dynamic_cast<TDBLookupGridGd*>(FActiveList);
+  const TRect area = grid ? grid->DataRect() : FActiveList->ClientRect();
+  if (!area.Contains(at)) return;
+  Button->Perform(WM_CANCELMODE, 0, 0);
+  SendMessage(FActiveList->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(at));
 }
 
 TEditButtonGd* TDBGridInplaceEdit::ExtraButtonItem(int Index) const {

@@ -529,6 +529,24 @@ TEST_F(GridEditorListTest, AClickOnTheMainButtonFiresTheGridsAndTheColumnsEvents
   EXPECT_TRUE(Editor()->ListVisible()) << "the click that follows the opening press keeps it open";
 }
 
+TEST_F(GridEditorListTest, APressOnTheButtonDraggedIntoThePickListChoosesWhereItIsReleased) {
+  Picked->PickList()->SetText("apple\nbanana\ncherry\n");
+  GoTo(Picked);
+  Key(VK_F2);
+  const TRect r = Editor()->MainButton()->BoundsRect();
+  Input.MoveTo(Editor()->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Input.Press();
+  App.ProcessMessages();
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupListboxGd* list = Editor()->PickList();
+  Input.MoveTo(list->Handle(), TPoint{10, list->ItemHeight() * 2 + 2});
+  App.ProcessMessages();
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "cherry");
+}
+
 TEST_F(GridEditorListTest, AnExtraButtonShowsItsMenuAndThePressThatClosesItIsSwallowed) {
   TPopupMenu menu(Form.get());
   int shown = 0, downs = 0;
