@@ -418,6 +418,69 @@ void TDBLookupGridGd::KeyDown(WORD& Key, TShiftState Shift) {
   Key = 0;
 }
 
+void TDBLookupGridGd::UpdateVertScrollBar() {
+  if (!HandleAllocated() || !DataLink()) return;
+  int maxPos = 2, page = 0, pos = 0;
+  TDataSet* dataSet = DataLink()->DataSet();
+  if (FListActive && dataSet) {
+    const int rows = VisibleDataRowCount();
+    if (dataSet->IsSequenced()) {
+      maxPos = dataSet->RecordCount() - 1;
+      page = rows;
+      pos = dataSet->State() >= dsInsert ? 0 : dataSet->RecNo() - DataLink()->ActiveRecord() - 1;
+    } else {
+      maxPos = dataSet->RecordCount() < rows ? 0 : 4;
+      pos = dataSet->Bof() ? 0 : dataSet->Eof() ? 4 : 2;
+    }
+  }
+  SCROLLINFO current{};
+  current.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  GetScrollInfo(Handle(), SB_VERT, &current);
+  if (current.nMin == 0 && current.nMax == maxPos && current.nPage == static_cast<UINT>(page) && current.nPos == pos)
+    return;
+  SCROLLINFO info{};
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = maxPos;
+  info.nPage = static_cast<UINT>(page);
+  info.nPos = pos;
+  SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+  const bool scrolls = VertScrollBar()->Visible() && maxPos > 0 && page <= maxPos;
+  ShowScrollBar(Handle(), SB_VERT, scrolls ? TRUE : FALSE);
+}
+
+void TDBLookupGridGd::WMVScroll(TMessage& Message) {
+  Message.Result = 0;
+  TDataSet* dataSet = DataLink()->DataSet();
+  if (!FListActive || !dataSet) return;
+  const int count = DataLink()->RecordCount();
+  const int active = DataLink()->ActiveRecord();
+  SCROLLINFO track{};
+  track.fMask = SIF_TRACKPOS;
+  GetScrollInfo(Handle(), SB_VERT, &track);
+  switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: dataSet->MoveBy(-(active + 1)); break;
+    case SB_LINEDOWN: dataSet->MoveBy(count - active); break;
+    case SB_PAGEUP: dataSet->MoveBy(1 - active - count); break;
+    case SB_PAGEDOWN: dataSet->MoveBy(2 * count - active - 2); break;
+    case SB_THUMBPOSITION:
+      switch (track.nTrackPos) {
+        case 0: dataSet->First(); break;
+        case 1: dataSet->MoveBy(1 - active - count); break;
+        case 3: dataSet->MoveBy(2 * count - active - 2); break;
+        case 4: dataSet->Last(); break;
+        default: break;
+      }
+      break;
+    case SB_THUMBTRACK:
+      if (dataSet->IsSequenced()) dataSet->SetRecNo(track.nTrackPos + 1);
+      break;
+    case SB_TOP: dataSet->First(); break;
+    case SB_BOTTOM: dataSet->Last(); break;
+    default: break;
+  }
+}
+
 void TDBLookupGridGd::SelectRowAt(int X, int Y) {
   if (InSpecRowBand(Y)) {
     SelectSpecialRow();

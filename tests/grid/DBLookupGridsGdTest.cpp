@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -181,6 +183,36 @@ TEST_F(LookupGridTest, LeftAndRightChooseOnlyWhileTheHorizontalBarIsHidden) {
   Grid->HorzScrollBar()->SetVisible(true);
   Key(VK_RIGHT);
   EXPECT_EQ(Grid->KeyValue(), Variant(1)) << "the bar's keys scroll instead";
+}
+
+TEST_F(LookupGridTest, TheVerticalBarShowsTheListAndMovesItNotTheChoice) {
+  Grid->SetKeyValue(Variant(1));
+  const int rows = Grid->VisibleDataRowCount();
+  auto bar = [&] {
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    GetScrollInfo(Grid->Handle(), SB_VERT, &info);
+    return std::tuple{info.nMax, static_cast<int>(info.nPage), info.nPos};
+  };
+  EXPECT_EQ(bar(), std::tuple(11, rows, 0));
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 1) << "one line beyond the rows shown";
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 12 - rows);
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_PAGEUP, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 12 - rows - (rows - 1)) << "a page keeps one row";
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_TOP, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 0);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  // An inactive list: 0..2, at 0.
+  Grid->SetListSource(nullptr);
+  App.ProcessMessages();
+  EXPECT_EQ(bar(), std::tuple(2, 0, 0));
 }
 
 TEST_F(LookupGridTest, AClickChoosesTheRowUnderIt) {
