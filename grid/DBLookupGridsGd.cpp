@@ -6,6 +6,8 @@
 #include "platform/controls/ControlMessages.h"
 #include "platform/data/Fields.h"
 #include "platform/os/Input.h"
+#include "platform/os/NonClient.h"
+#include "platform/os/WindowDC.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Timers.h"
 #include "platform/os/WindowPos.h"
@@ -620,6 +622,8 @@ void TDBLookupGridGd::WndProc(TMessage& Message) {
 TPopupDataGridGd::TPopupDataGridGd(TComponent* AOwner) : TDBLookupGridGd(AOwner) {
   FPopup = true;
   SetShowHint(true);
+  // The pop-up draws its own frame (see CreateParams).
+  SetBorderStyle(bsNone);
   TControlStyle style = ControlStyle();
   style.Include(csNoDesignVisible);
   SetControlStyle(style);
@@ -630,7 +634,9 @@ TPopupDataGridGd::TPopupDataGridGd(TComponent* AOwner) : TDBLookupGridGd(AOwner)
 
 void TPopupDataGridGd::CreateParams(TCreateParams& Params) {
   TDBLookupGridGd::CreateParams(Params);
-  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN;
+  // The grid's own border gives way to the pop-up's: a plain one, or with Ctl3D a raised edge.
+  Params.Style = (Params.Style & ~(WS_CHILD | WS_BORDER)) | WS_POPUP | WS_CLIPCHILDREN;
+  Params.ExStyle &= ~WS_EX_CLIENTEDGE;
   if (!Ctl3D()) Params.Style |= WS_BORDER;
   Params.ExStyle |= WS_EX_TOOLWINDOW;
   Params.WindowClass.style |= CS_SAVEBITS | CS_HREDRAW;
@@ -718,6 +724,16 @@ void TPopupDataGridGd::WndProc(TMessage& Message) {
     default: break;
   }
   TDBLookupGridGd::WndProc(Message);
+  // With Ctl3D the frame is a raised outer edge.
+  if (Message.Msg == WM_NCCALCSIZE && Ctl3D()) grid::popups::ShrinkClient(Message, 1);
+  if (Message.Msg == WM_NCPAINT && Ctl3D() && HandleAllocated()) {
+    TRect r;
+    GetWindowRect(Handle(), &r);
+    r = TRect{0, 0, r.Width(), r.Height()};
+    HDC dc = GetWindowDC(Handle());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+    ReleaseDC(Handle(), dc);
+  }
   if (Message.Msg == WM_SIZE) {
     FSizeGrip->MoveToCorner();
     FResized = true;

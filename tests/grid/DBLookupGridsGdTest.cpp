@@ -325,6 +325,26 @@ TEST_F(PopupDataGridTest, AReleaseOnARowAcceptsOutsideRefusesOnATitleDoesNothing
   EXPECT_EQ(Closes, (std::vector<bool>{true, false}));
 }
 
+TEST_F(PopupDataGridTest, With3DItsFrameIsARaisedOuterEdge) {
+  ASSERT_TRUE(Popup->Ctl3D());
+  EXPECT_EQ(Popup->Width() - Popup->ClientWidth(), 2 + (Popup->VertScrollBar()->ScrollBarShown() ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+  Popup->Perform(WM_NCPAINT, 1, 0);
+  App.ProcessMessages();
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(screen, std::string(dir) + "/lookup-popup-frame.png");
+  auto rgb = [](int Index) {
+    const COLORREF c = GetSysColor(Index);
+    return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+  };
+  TRect r;
+  GetWindowRect(Popup->Handle(), &r);
+  // Light on the top and left edges, dark on the bottom and right ones.
+  EXPECT_EQ(screen.Get(r.Left, r.Top + 10) & 0xFFFFFF, rgb(COLOR_3DLIGHT));
+  EXPECT_EQ(screen.Get(r.Left + 10, r.Top) & 0xFFFFFF, rgb(COLOR_3DLIGHT));
+  EXPECT_EQ(screen.Get(r.Right - 1, r.Top + 10) & 0xFFFFFF, rgb(COLOR_3DDKSHADOW));
+  EXPECT_EQ(screen.Get(r.Left + 10, r.Bottom - 1) & 0xFFFFFF, rgb(COLOR_3DDKSHADOW));
+}
+
 TEST_F(PopupDataGridTest, ItsSpecialRowSelected) {
   Popup->SpecRow()->SetCellsText("(全部)");
   Popup->SpecRow()->SetValue(Variant(0));
