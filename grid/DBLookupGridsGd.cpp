@@ -451,6 +451,8 @@ void TDBLookupGridGd::UpdateVertScrollBar() {
   ShowScrollBar(Handle(), SB_VERT, scrolls ? TRUE : FALSE);
 }
 
+void TDBLookupGridGd::CMHintShow(TMessage& Message) { TCustomGrid::CMHintShow(Message); }
+
 void TDBLookupGridGd::WMVScroll(TMessage& Message) {
   Message.Result = 0;
   TDataSet* dataSet = DataLink()->DataSet();

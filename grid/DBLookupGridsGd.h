@@ -99,6 +99,8 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   void UpdateVertScrollBar() override;
   // The bar moves the list, not the choice.
   void WMVScroll(TMessage& Message) override;
+  // The grid's own Hint, never a cell's tool-tip or a title's hint.
+  void CMHintShow(TMessage& Message) override;
 
   bool FPopup = false;
   bool FTracking = false;

@@ -215,6 +215,19 @@ TEST_F(LookupGridTest, TheVerticalBarShowsTheListAndMovesItNotTheChoice) {
   EXPECT_EQ(bar(), std::tuple(2, 0, 0));
 }
 
+TEST_F(LookupGridTest, ItsHintIsTheGridsOwnNeverATitlesOrACells) {
+  Grid->SetShowTitles(true);
+  Grid->SetHint("choose one");
+  Grid->Columns()->Items(0)->Title()->SetHint("a title's hint");
+  App.ProcessMessages();
+  THintInfo info;
+  info.HintStr = "choose one";
+  const TRect title = Grid->CellRect(0, 0);
+  info.CursorPos = TPoint{title.Left + 2, title.Top + 2};
+  Grid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.HintStr, "choose one");
+}
+
 TEST_F(LookupGridTest, AClickChoosesTheRowUnderIt) {
   ShowSpecRow();
   Grid->SetKeyValue(Variant(1));
