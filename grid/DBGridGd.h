@@ -678,6 +678,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // An edited text that is in no pick-list item (or lookup record); setting RecheckInList
   // lets a key-list or lookup cell look the text up again (the handler may have added it).
   std::function<void(TColumnGd* Sender, const std::string& NewText, bool& RecheckInList)> OnNotInList;
+  // The cell editor's main button (Sender is the column); Handled skips its own work.
+  TButtonDownEventGd OnEditButtonDown;
+  TButtonClickEventGd OnEditButtonClick;
 
  protected:
   friend class TDBGridColumnsGd;
@@ -1098,6 +1101,8 @@ inline TGridEditActionProcGd EditActionProc = RunGridEditAction;
 }  // namespace grid
 
 namespace grid {
+// The field types whose value is a number (a picture index, a step).
+bool IsNumericType(TFieldType Type);
 // A data set's controls disabled for the time of a walk, enabled again however it ends.
 class TDisabledControls {
  public:
@@ -1182,6 +1187,19 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   virtual void MainButtonPressed(bool Down);
   // Steps the cell's value (up/down button and keys).
   void StepValue(bool Down);
+  // Steps it by Delta as the column counts (1 its next value).
+  void StepBy(int Delta);
+  void DblClick() override;
+  // The picture beside the text follows the text (a pick-list item's, a number's).
+  void UpdateImageIndex();
+
+ public:
+  // The index of the picture drawn left of the text (-1 none).
+  int ImageIndex() const { return FImageIndex; }
+  // The column shows its picture beside the text.
+  bool ShowsImage() const;
+
+ protected:
 
  private:
   void SetEditKind(TInplaceEditKindGd Value);
@@ -1195,6 +1213,27 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   void ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex);
   // The lookup list of the current lookup column (none without one).
   TDataSet* LookupList() const;
+  // Ties a button control (Index 0 the main button, i the column's extra button i - 1) to
+  // the editor's press, click and release handling.
+  void HookButton(TEditButtonControlGd* Button, int Index);
+  TEditButtonGd* ExtraButtonItem(int Index) const;
+  void HandOverToList(TControl* Button, int X, int Y);
+  // A press shows an extra button's menu, or fires the column's or the button's events and
+  // then the main button's work; the click fires the click events.
+  void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+  void EditButtonClick(TObject* Sender, bool& Handled);
+  void PressButton(int Index);
+  // Enter as Tab and the search shortcuts, which the grid handles; true when taken.
+  bool TakenByGrid(WORD Key, TShiftState Shift);
+  // The special row's or an extra button's shortcut; true when taken.
+  bool PressedByShortCut(WORD Key, TShiftState Shift);
+  // Delete in a key-list or lookup cell: all of the text empties the cell, part of it is
+  // deleted only when the column has OnNotInList.
+  void DeleteInListCell();
+  // Removes the selection (Backward: and the character before it) as the user's change.
+  void RemoveText(bool Backward);
+  // The grid's edit text (and a lookup cell's key) follow the editor's text; so does an open list.
+  void UpdateLookupKeyFromText();
   int ButtonsWidth() const;
   // Makes and lays out the buttons and separators from the right edge.
   void UpdateEditButtons();
@@ -1216,8 +1255,15 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FListVisible = false;
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
+  bool FListResized = false;  // the user sized the open list with its grip
+  int FImageIndex = -1;
   void ShowMRUList();
   void CloseMRUList(bool Accept);
+  // A recent text is offered when it begins with the editor's text (and the MRU list's
+  // filter, told by the column, keeps it).
+  virtual void AcceptMRUItem(const std::string& Item, bool& Accept);
+  // Point (client) lies beside the text and on no button.
+  bool OutsideTextArea(TPoint Point);
   bool MRUListKey(TMessage& Message);
   TMRUListboxGd* FMRUListBox = nullptr;  // owned as a component
   bool FMRUVisible = false;

@@ -14,6 +14,19 @@
 
 namespace grid {
 
+bool IsNumericType(TFieldType Type) {
+  switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return true;
+    default: return false;
+  }
+}
+
 std::string FormatFieldText(TField* Field, const std::string& DisplayFormat) {
   if (DisplayFormat.empty()) return Field->DisplayText();
   if (Field->IsNull()) return {};
@@ -47,19 +60,6 @@ bool KeyListItemMatches(const std::string& Entry, const std::string& Text) {
 }
 
 std::string FirstKeyItem(const std::string& Entry) { return Entry.substr(0, Entry.find(';')); }
-
-bool IsNumericType(TFieldType Type) {
-  switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: return true;
-    default: return false;
-  }
-}
 
 bool IsTextType(TFieldType Type) {
   return Type == ftString || Type == ftMemo || Type == ftFmtMemo || Type == ftWideString;

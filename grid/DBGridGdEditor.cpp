@@ -8,10 +8,12 @@
 #include "grid/DBGridGd.h"
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
+#include "grid/base/DBCtrlsGd.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/os/Clipboard.h"
+#include "platform/os/Cursors.h"
 #include "platform/data/DBError.h"
 #include "platform/data/Fields.h"
 #include "platform/os/Focus.h"
@@ -209,6 +211,13 @@ void TCustomDBGridGd::SetEditText(int, int, const std::string& Value) {
   FEditText = Value;
 }
 
+// Writes an edited text into the cell; the column's recent texts remember it.
+static void WriteAndRemember(TColumnGd* Column, const std::string& Text, const Variant& Value, bool UseText) {
+  Column->WriteCellValue(Text, Value, UseText);
+  TMRUListGd* mru = Column->MRUList();
+  if (mru->Active() && mru->AutoAdd() && !Text.empty()) mru->RememberText(Text);
+}
+
 void TCustomDBGridGd::WriteBackEditText() {
   UpdateText();
   TColumnGd* column = SelectedField();
@@ -216,14 +225,14 @@ void TCustomDBGridGd::WriteBackEditText() {
   const std::string text = FEditText;
   TField* field = column->Field();
   if (!field) {
-    column->WriteCellValue(text, Variant(text), true);
+    WriteAndRemember(column, text, Variant(text), true);
     return;
   }
   bool recheck = false;
   switch (column->CellKind()) {
     case ckPickList:
       if (column->OnNotInList && LocateStringItem(column->PickList(), text, false) < 0) column->OnNotInList(column, text, recheck);
-      column->WriteCellValue(text, Variant(text), true);
+      WriteAndRemember(column, text, Variant(text), true);
       return;
     case ckKeyPickList: {
       int index = LocateStringItem(column->PickList(), text, false);
@@ -233,7 +242,7 @@ void TCustomDBGridGd::WriteBackEditText() {
         if (recheck) index = LocateStringItem(column->PickList(), text, false);
       }
       if (index >= 0 && index < column->KeyList()->Count()) value = Variant(column->KeyList()->Strings(index));
-      column->WriteCellValue(text, value, false);
+      WriteAndRemember(column, text, value, false);
       return;
     }
     default: break;
@@ -253,10 +262,10 @@ void TCustomDBGridGd::WriteBackEditText() {
     const std::vector<TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
     if (!std::all_of(keys.begin(), keys.end(), [](TField* F) { return F->CanModify(); })) return;
     field->DataSet()->Edit();
-    column->WriteCellValue(text, value, false);
+    WriteAndRemember(column, text, value, false);
     return;
   }
-  column->WriteCellValue(text, Variant(text), true);
+  WriteAndRemember(column, text, Variant(text), true);
 }
 
 void TCustomDBGridGd::EditedFieldChanged(TField* Field) {
@@ -305,14 +314,87 @@ TDBGridInplaceEdit::TDBGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner
   FMainButton = new TEditButtonControlGd(this);
   FMainButton->SetVisible(false);
   FMainButton->SetParent(this);
-  FMainButton->OnDown = [this](TObject*, bool TopButton, bool&, bool&) {
-    if (CanFocus() && !Focused()) SetFocus();
-    MainButtonPressed(!TopButton);
+  HookButton(FMainButton, 0);
+}
+
+void TDBGridInplaceEdit::HookButton(TEditButtonControlGd* Button, int Index) {
+  Button->SetTag(Index);
+  Button->OnDown = [this](TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+    EditButtonDown(Sender, TopButton, AutoRepeat, Handled);
   };
-  FMainButton->OnClick = [this](TObject*) {
-    if (FListVisible && !FKeepOpenOnClick) CloseUp(false);
-    FKeepOpenOnClick = false;
+  Button->OnClick = [this](TObject* Sender) {
+    bool handled = false;
+    EditButtonClick(Sender, handled);
   };
+  Button->OnMouseMove = [this, Button, Index](TObject*, TShiftState, int X, int Y) {
+    if (Index == 0) HandOverToList(Button, X, Y);
+  };
+  Button->OnMouseUp = [this, Button](TObject*, TMouseButton, TShiftState, int X, int Y) {
+    // Released elsewhere: the next click may close the list again.
+    if (!Button->ClientRect().Contains(TPoint{X, Y})) FKeepOpenOnClick = false;
+  };
+}
+
+void TDBGridInplaceEdit::HandOverToList(TControl* Button, int X, int Y) {
+  // A press on the main button dragged into the open list becomes the list's press there.
+  if (!FListVisible || !FActiveList || !Button->MouseCapture()) return;
+  if (FActiveList != FPickList && FActiveList != FDataList) return;
+  const TPoint at = FActiveList->ScreenToClient(Button->ClientToScreen(TPoint{X, Y}));
+  auto* grid = dynamic_cast<TDBLookupGridGd*>(FActiveList);
+  const TRect area = grid ? grid->DataRect() : FActiveList->ClientRect();
+  if (!area.Contains(at)) return;
+  Button->Perform(WM_CANCELMODE, 0, 0);
+  SendMessage(FActiveList->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(at));
+}
+
+TEditButtonGd* TDBGridInplaceEdit::ExtraButtonItem(int Index) const {
+  TColumnGd* column = Column();
+  if (!column || Index < 1 || Index > column->EditButtons()->Count()) return nullptr;
+  return column->EditButtons()->ButtonAt(Index - 1);
+}
+
+void TDBGridInplaceEdit::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+  if (CanFocus() && !Focused()) SetFocus();
+  Handled = false;
+  auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
+  if (!control || !HandleAllocated()) return;
+  const int index = control->Tag();
+  // The press that closed this button's menu only closes it.
+  if (TakeDropdownMenuShown(Handle(), index)) return;
+  TColumnGd* column = Column();
+  if (index == 0) {
+    if (column && column->OnEditButtonDown) column->OnEditButtonDown(column, TopButton, AutoRepeat, Handled);
+    if (!Handled) MainButtonPressed(!TopButton);
+    return;
+  }
+  TEditButtonGd* item = ExtraButtonItem(index);
+  if (!item) return;
+  if (item->OnDown) item->OnDown(item, TopButton, AutoRepeat, Handled);
+  if (!Handled && item->DropdownMenu()) ShowButtonDropdownMenu(Handle(), control, item->DropdownMenu());
+}
+
+void TDBGridInplaceEdit::EditButtonClick(TObject* Sender, bool& Handled) {
+  auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
+  const int index = control ? control->Tag() : 0;
+  TColumnGd* column = Column();
+  Handled = false;
+  if (index == 0) {
+    if (FEditKind == iekEllipsis || FEditKind == iekDropDown)
+      if (auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid()); grid && grid->OnEditButtonClick)
+        grid->OnEditButtonClick(grid);
+    if (column && column->OnEditButtonClick) column->OnEditButtonClick(column, Handled);
+  } else if (TEditButtonGd* item = ExtraButtonItem(index); item && item->OnClick) {
+    item->OnClick(item, Handled);
+  }
+  if (!Handled && FListVisible && !FKeepOpenOnClick && index == 0) CloseUp(false);
+  FKeepOpenOnClick = false;
+}
+
+void TDBGridInplaceEdit::PressButton(int Index) {
+  bool autoRepeat = false, handled = false;
+  TEditButtonControlGd* control = ButtonControl(Index);
+  EditButtonDown(control, true, autoRepeat, handled);
+  EditButtonClick(control, handled);
 }
 
 TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
@@ -336,6 +418,8 @@ TRect TDBGridInplaceEdit::GetEditRect() {
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   TRect r = grid && grid->Flat() ? TRect{2, 1, Width() - 2, Height() - 1} : TRect{2, 2, Width() - 2, Height()};
   r.Right -= ButtonsWidth();
+  // The cell's picture left of the text.
+  if (ShowsImage()) r.Left += Column()->ImageList()->Width() + 5;
   return r;
 }
 
@@ -407,6 +491,15 @@ void TDBGridInplaceEdit::UpdateContents() {
     ~TLoaded() { Flag = false; }
   } loaded{FLoading};
   TInplaceEdit::UpdateContents();
+  // The picture the cell shows, as its painting has it (OnGetCellParams included).
+  FImageIndex = -1;
+  if (column && column->ImageList()) {
+    TColCellParamsGd params;
+    column->FillCellParams(params);
+    params.State = TGridDrawState{gdFocused};
+    column->GetColCellParams(true, params);
+    FImageIndex = params.ImageIndex;
+  }
 }
 
 void TDBGridInplaceEdit::UpdateEditButtons() {
@@ -418,14 +511,7 @@ void TDBGridInplaceEdit::UpdateEditButtons() {
   while (static_cast<int>(FButtons.size()) < extra + 1) {
     auto* button = new TEditButtonControlGd(this);
     button->SetParent(this);
-    const int index = static_cast<int>(FButtons.size()) - 1;
-    button->OnClick = [this, index](TObject*) {
-      TColumnGd* owner = Column();
-      if (!owner || index >= owner->EditButtons()->Count()) return;
-      TEditButtonGd* item = owner->EditButtons()->ButtonAt(index);
-      bool handled = false;
-      if (item->OnClick) item->OnClick(item, handled);
-    };
+    HookButton(button, static_cast<int>(FButtons.size()));
     FButtons.push_back({button, nullptr});
   }
   for (TButtonPairGd& pair : FButtons) {
@@ -483,6 +569,9 @@ bool TDBGridInplaceEdit::RequiredMarkDue() {
 
 void TDBGridInplaceEdit::PaintWindow(HDC DC) {
   TInplaceEdit::PaintWindow(DC);
+  if (ShowsImage() && Visible() && FImageIndex >= 0)
+    DrawImageCentered(DC, TRect{2, 0, 2 + Column()->ImageList()->Width(), Height()}, Column()->ImageList(), false,
+                      FImageIndex);
   if (!RequiredMarkDue()) return;
   const TRect area = GetEditRect();
   const int y = ClientHeight() - 1;
@@ -501,17 +590,52 @@ void TDBGridInplaceEdit::MainButtonPressed(bool Down) {
 
 void TDBGridInplaceEdit::StepValue(bool Down) {
   TColumnGd* column = Column();
+  if (!column) return;
+  // Plain text counts up with the button's upper half; lists, images and check boxes step
+  // the other way.
+  const int sign = column->CellKind() == ckPlain ? 1 : -1;
+  StepBy((Down ? -1 : 1) * sign);
+}
+
+void TDBGridInplaceEdit::StepBy(int Delta) {
+  TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   if (!column || !grid || !column->CanModifyCell(true)) return;
   if (grid->EditText() != Text()) {
     grid->SetEditText(grid->Col(), grid->Row(), Text());
     grid->WriteBackEditText();
   }
-  // Plain text counts up with the button's upper half; lists, images and check boxes step
-  // the other way.
-  const int sign = column->CellKind() == ckPlain ? 1 : -1;
-  column->StepCellValue((Down ? -1 : 1) * sign);
+  column->StepCellValue(Delta);
   grid->InvalidateEditor();
+  UpdateImageIndex();
+}
+
+void TDBGridInplaceEdit::DblClick() {
+  // The editor's own double click, not the grid's; a column may step to its next value.
+  TCustomMaskEdit::DblClick();
+  TColumnGd* column = Column();
+  if (column && column->DblClickNextVal()) StepBy(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+}
+
+bool TDBGridInplaceEdit::ShowsImage() const {
+  TColumnGd* column = Column();
+  return column && column->ImageList() && column->ShowImageAndText();
+}
+
+void TDBGridInplaceEdit::UpdateImageIndex() {
+  TColumnGd* column = Column();
+  if (!column || !column->ImageList()) return;
+  TField* field = column->Field();
+  int index = -1;
+  if (column->PickList()->Count() > 0) {
+    index = column->PickList()->IndexOf(Text());
+  } else if (field && !field->IsNull() && grid::IsNumericType(field->DataType())) {
+    index = field->AsInteger();
+  }
+  if (index == -1) index = column->NotInKeyListIndex();
+  if (index == FImageIndex) return;
+  FImageIndex = index;
+  Invalidate();
 }
 
 void TDBGridInplaceEdit::DropDown() {
@@ -521,6 +645,7 @@ void TDBGridInplaceEdit::DropDown() {
   if (!column || !grid) return;
   FActiveList->SetWidth(Width());
   FTextBeforeDropDown = Text();
+  int listRows = 0;
   if (FActiveList == FCalendar) {
     FCalendar->SetColor(Color());
     FCalendar->SetFont(Font());
@@ -540,15 +665,24 @@ void TDBGridInplaceEdit::DropDown() {
     TField* field = column->Field();
     list->SetColor(Color());
     list->SetFont(Font());
-    list->SetSpecRow(column->DropDownBox()->SpecRow());
+    TColumnDropDownBoxGd* box = column->DropDownBox();
+    list->SetSpecRow(box->SpecRow());
+    list->SetShowTitles(box->ShowTitles());
+    list->SetUseMultiTitle(box->UseMultiTitle());
     const int records = lookup->RecordCount();
-    list->SetRowCount(records > 0 && records < column->DropDownRows() ? records : column->DropDownRows());
-    list->SetShowTitles(false);
+    listRows = records > 0 && records < column->DropDownRows() ? records : column->DropDownRows();
+    list->SetRowCount(listRows);
     FLookupSource->SetDataSet(lookup);
     list->SetKeyField(field->LookupKeyFields());
     list->SetListField(field->LookupResultField());
     list->SetListSource(FLookupSource);
-    list->SetWidth(std::max(Width(), list->Width()));
+    // The remembered width; -1 the width the columns need; never narrower than the cell.
+    int width = Width();
+    if (box->Width() == -1) width = list->NaturalWidth() + (list->Width() - list->ClientWidth());
+    else if (box->Width() > 0) width = box->Width();
+    list->SetWidth(std::max(Width(), width));
+    // The width decides whether a horizontal bar takes room from the rows.
+    list->SetRowCount(listRows);
     list->SetKeyValue(grid->EditValue());
   } else if (FActiveList == FCalculator) {
     // A text that is no number opens on 0.
@@ -586,6 +720,22 @@ void TDBGridInplaceEdit::DropDown() {
     if (auto* child = dynamic_cast<TWinControl*>(FActiveList->Controls(i)); child && child->Visible())
       ShowWindow(child->Handle(), SW_SHOWNA);
   SetWindowPos(FActiveList->Handle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The size grip when the column lets the user size its drop-down; a resize is remembered.
+  const bool sizable = column->DropDownBox()->Sizable();
+  TSizeGripGd* grip = nullptr;
+  if (auto* list = dynamic_cast<TPopupDataGridGd*>(FActiveList); list && FActiveList == FDataList) {
+    grip = list->SizeGrip();
+    list->SetRowCount(listRows);
+  } else if (FActiveList == FPickList) {
+    grip = FPickList->SizeGrip();
+  }
+  if (grip) {
+    if (sizable) grip->HandleNeeded();
+    grip->ShowGrip(sizable);
+    grip->OnParentResized = [this](TObject*) { FListResized = true; };
+  }
+  if (auto* list = dynamic_cast<TPopupDataGridGd*>(FActiveList)) list->ClearResized();
+  FListResized = false;
   FListVisible = true;
   Invalidate();
   FMainButton->SetHeldDown(true);
@@ -607,6 +757,19 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
   if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList) {
     value = list->KeyValue();
     listText = list->Text();
+  }
+  // A size the user gave the list is the column's next one.
+  if (column) {
+    auto* popup = dynamic_cast<TPopupDataGridGd*>(FActiveList);
+    if (popup && FActiveList == FDataList && (FListResized || popup->Resized())) {
+      column->SetDropDownRows(popup->RowCount());
+      column->DropDownBox()->SetWidth(popup->Width());
+    } else if (FActiveList == FPickList && FListResized && FPickList->ItemHeight() > 0) {
+      column->SetDropDownRows(FPickList->ClientHeight() / FPickList->ItemHeight());
+      column->DropDownBox()->SetWidth(FPickList->Width());
+    }
+    if (popup) popup->ClearResized();
+    FListResized = false;
   }
   SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -732,13 +895,155 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Backspace in a key-list or lookup cell deletes nothing the list lacks: without
-  // OnNotInList it only moves the caret left.
   TColumnGd* column = Column();
-  if (Key == VK_BACK && column && !column->OnNotInList &&
-      (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField))
-    Key = VK_LEFT;
+  if (TakenByGrid(Key, Shift) || (column && PressedByShortCut(Key, Shift))) {
+    Key = 0;
+    return;
+  }
+  const bool listCell = column && (column->CellKind() == ckKeyPickList || column->CellKind() == ckLookupField);
+  if (listCell && Key == VK_DELETE && Shift.Empty() && column->CanModifyCell(false)) {
+    DeleteInListCell();
+    Key = 0;
+    return;
+  }
+  if (listCell && Key == VK_BACK) {
+    // Backspace in a key-list or lookup cell deletes nothing the list lacks: without
+    // OnNotInList it only moves the caret left.
+    if (!column->OnNotInList) {
+      Key = VK_LEFT;
+    } else {
+      if (column->CanModifyCell(true)) {
+        RemoveText(true);
+        UpdateLookupKeyFromText();
+      }
+      Key = 0;
+      return;
+    }
+  }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+bool TDBGridInplaceEdit::TakenByGrid(WORD Key, TShiftState Shift) {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!grid) return false;
+  const TDBGridGdOptions options = grid->OptionsGd();
+  if (Key == VK_RETURN && Shift.Empty() && options.Contains(dghEnterAsTab)) {
+    WORD key = Key;
+    grid->KeyDown(key, Shift);
+    return true;
+  }
+  // The search keys work from the editor as from the grid.
+  const TShortCut shortCut = ShortCut(Key, Shift);
+  if (shortCut == grid::IncSearchShortCut && options.Contains(dghIncSearch)) {
+    if (grid->IncSearchActive() && options.Contains(dghDialogFind) && grid::FindDialogShortCut == shortCut) {
+      grid->StopIncSearch();
+      grid->OpenFindDialog();
+    } else {
+      grid->IncSearchStep("", -1, 0);
+    }
+    return true;
+  }
+  if (shortCut == grid::FindDialogShortCut && options.Contains(dghDialogFind)) {
+    grid->OpenFindDialog();
+    return true;
+  }
+  return false;
+}
+
+bool TDBGridInplaceEdit::PressedByShortCut(WORD Key, TShiftState Shift) {
+  const TShortCut shortCut = ShortCut(Key, Shift);
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  // The special row's shortcut chooses it in a lookup cell.
+  TSpecRowGd* spec = column->DropDownBox()->SpecRow();
+  if (FEditKind == iekDataList && spec->Visible() && spec->ShortCut() != 0 && spec->ShortCut() == shortCut &&
+      column->CanModifyCell(false)) {
+    if (column->CanModifyCell(true)) {
+      grid->DataLink()->Edit();
+      if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+      SetText(spec->CellTextAt(0));
+      grid->SetEditText(grid->Col(), grid->Row(), Text());
+      grid->FEditValue = spec->Value();
+      if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList)) list->SetKeyValue(spec->Value());
+      SelectAll();
+    }
+    return true;
+  }
+  // An extra button's shortcut presses it (the first in the column's order).
+  for (int i = 1; i <= column->EditButtons()->Count() && i < ButtonCount(); ++i) {
+    TEditButtonGd* item = column->EditButtons()->ButtonAt(i - 1);
+    if (!item->Visible() || item->ShortCut() == 0 || item->ShortCut() != shortCut) continue;
+    PressButton(i);
+    return true;
+  }
+  return false;
+}
+
+void TDBGridInplaceEdit::DeleteInListCell() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  const bool allSelected = SelStart() == 0 && SelLength() == CodePointCount(Text());
+  if (allSelected && column->CanModifyCell(true)) {
+    // All of it selected: the cell is emptied (a lookup cell's key becomes Null).
+    if (FEditKind == iekDataList) {
+      if (!FieldCanModifyGd(column->Field())) return;
+      grid->DataLink()->Edit();
+      if (!grid->DataLink()->Editing()) return;
+      grid->DataLink()->MarkModified();
+      grid->SetEditText(grid->Col(), grid->Row(), std::string());
+      grid->FEditValue = Variant::Null();
+      SetText(std::string());
+      if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList)) list->SetKeyValue(Variant::Null());
+    } else if (column->CellKind() == ckKeyPickList) {
+      // Marked as the user's change, so that leaving the cell writes the empty key.
+      grid->DataLink()->Edit();
+      if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+      SetText(std::string());
+      grid->SetEditText(grid->Col(), grid->Row(), std::string());
+    }
+    return;
+  }
+  // Part of it: only a column that may take texts its list lacks deletes it.
+  if (!column->OnNotInList) return;
+  RemoveText(false);
+  UpdateLookupKeyFromText();
+}
+
+void TDBGridInplaceEdit::RemoveText(bool Backward) {
+  const std::string text = Text();
+  int from = SelStart();
+  int to = SelStart() + SelLength();
+  const int length = CodePointCount(text);
+  // Backspace removes the selection and the character before it; Delete the selection, or
+  // the character after the caret when nothing is selected.
+  if (Backward && from > 0) --from;
+  else if (!Backward && from == to && to < length) ++to;
+  const size_t start = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(from));
+  const size_t stop = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(to));
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  grid->DataLink()->Edit();
+  if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
+  SetText(text.substr(0, start) + text.substr(stop));
+  SetSelStart(from);
+  SetSelLength(0);
+}
+
+void TDBGridInplaceEdit::UpdateLookupKeyFromText() {
+  TColumnGd* column = Column();
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!column || !grid || !column->CanModifyCell(true)) return;
+  grid->SetEditText(grid->Col(), grid->Row(), Text());
+  if (FEditKind == iekDataList) grid->FEditValue = LookupKeyOfText(column->Field(), Text());
+  // The open list follows the text.
+  if (!FListVisible) return;
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList)
+    list->SetKeyValue(grid->EditValue());
+  else if (FActiveList == FPickList)
+    FPickList->SetItemIndex(LocateStringItem(FPickList->Items(), grid->EditText(), false));
+}
+
+bool TDBGridInplaceEdit::OutsideTextArea(TPoint Point) {
+  return !GetEditRect().Contains(Point) && !ControlAtPos(Point, true);
 }
 
 void TDBGridInplaceEdit::WndProc(TMessage& Message) {
@@ -754,6 +1059,30 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
       break;
     case WM_MOUSEWHEEL:
       if (FListVisible) return;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      // Beside the text (the picture, the frame) the mouse does nothing, unless the editor
+      // holds it; the buttons take their own.
+      if (GetCapture() != Handle() && OutsideTextArea(LParamToPoint(Message.LParam))) return;
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT) {
+        TPoint at;
+        GetCursorPos(&at);
+        if (OutsideTextArea(ScreenToClient(at))) {
+          if (Screen) ::SetCursor(Screen->Cursors(crArrow));
+          Message.Result = 1;
+          return;
+        }
+      }
       break;
     case WM_PASTE:
       if (PasteIntoList()) return;
@@ -910,7 +1239,9 @@ TMRUListboxGd* TDBGridInplaceEdit::MRUListBox() {
 
 void TDBGridInplaceEdit::Change() {
   TInplaceEdit::Change();
-  if (!FLoading) UserTextChanged();
+  if (FLoading) return;
+  UpdateImageIndex();
+  UserTextChanged();
 }
 
 void TDBGridInplaceEdit::UserTextChanged() {
@@ -927,7 +1258,12 @@ void TDBGridInplaceEdit::UserTextChanged() {
 void TDBGridInplaceEdit::ShowMRUList() {
   TMRUListGd* mru = Column()->MRUList();
   TMRUListboxGd* box = MRUListBox();
-  if (!mru->CollectMatches(box->Items(), Text())) {
+  const auto accept = [this](const std::string& Item) {
+    bool accepted = false;
+    AcceptMRUItem(Item, accepted);
+    return accepted;
+  };
+  if (!mru->CollectMatches(box->Items(), accept)) {
     CloseMRUList(false);
     return;
   }
@@ -955,6 +1291,14 @@ void TDBGridInplaceEdit::ShowMRUList() {
     ShowWindow(box->Handle(), SW_SHOWNA);
     FMRUVisible = true;
   }
+}
+
+void TDBGridInplaceEdit::AcceptMRUItem(const std::string& Item, bool& Accept) {
+  TColumnGd* column = Column();
+  TMRUListGd* mru = column->MRUList();
+  Accept = mru->ItemMatches(Item, Text());
+  // The filter hears of the column whose texts these are.
+  if (mru->OnItemFilter) mru->OnItemFilter(column, Accept);
 }
 
 void TDBGridInplaceEdit::CloseMRUList(bool Accept) {

@@ -6,6 +6,8 @@
 #include "platform/controls/ControlMessages.h"
 #include "platform/data/Fields.h"
 #include "platform/os/Input.h"
+#include "platform/os/NonClient.h"
+#include "platform/os/WindowDC.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Timers.h"
 #include "platform/os/WindowPos.h"
@@ -404,9 +406,83 @@ void TDBLookupGridGd::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_END: MoveSelection(0, false, true); break;
     case VK_UP: MoveSelection(-1, false, false); break;
     case VK_DOWN: MoveSelection(1, false, false); break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      // They choose only while the horizontal bar is hidden (else they scroll).
+      if (HorzScrollBar()->Visible()) {
+        TCustomDBGridGd::KeyDown(Key, Shift);
+        return;
+      }
+      MoveSelection(Key == VK_LEFT ? -1 : 1, false, false);
+      break;
     default: TCustomDBGridGd::KeyDown(Key, Shift); return;
   }
   Key = 0;
+}
+
+void TDBLookupGridGd::UpdateVertScrollBar() {
+  if (!HandleAllocated() || !DataLink()) return;
+  int maxPos = 2, page = 0, pos = 0;
+  TDataSet* dataSet = DataLink()->DataSet();
+  if (FListActive && dataSet) {
+    const int rows = VisibleDataRowCount();
+    if (dataSet->IsSequenced()) {
+      maxPos = dataSet->RecordCount() - 1;
+      page = rows;
+      pos = dataSet->State() >= dsInsert ? 0 : dataSet->RecNo() - DataLink()->ActiveRecord() - 1;
+    } else {
+      maxPos = dataSet->RecordCount() < rows ? 0 : 4;
+      pos = dataSet->Bof() ? 0 : dataSet->Eof() ? 4 : 2;
+    }
+  }
+  SCROLLINFO current{};
+  current.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  GetScrollInfo(Handle(), SB_VERT, &current);
+  if (current.nMin == 0 && current.nMax == maxPos && current.nPage == static_cast<UINT>(page) && current.nPos == pos)
+    return;
+  SCROLLINFO info{};
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = maxPos;
+  info.nPage = static_cast<UINT>(page);
+  info.nPos = pos;
+  SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+  const bool scrolls = VertScrollBar()->Visible() && maxPos > 0 && page <= maxPos;
+  ShowScrollBar(Handle(), SB_VERT, scrolls ? TRUE : FALSE);
+}
+
+void TDBLookupGridGd::CMHintShow(TMessage& Message) { TCustomGrid::CMHintShow(Message); }
+
+void TDBLookupGridGd::WMVScroll(TMessage& Message) {
+  Message.Result = 0;
+  TDataSet* dataSet = DataLink()->DataSet();
+  if (!FListActive || !dataSet) return;
+  const int count = DataLink()->RecordCount();
+  const int active = DataLink()->ActiveRecord();
+  SCROLLINFO track{};
+  track.fMask = SIF_TRACKPOS;
+  GetScrollInfo(Handle(), SB_VERT, &track);
+  switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: dataSet->MoveBy(-(active + 1)); break;
+    case SB_LINEDOWN: dataSet->MoveBy(count - active); break;
+    case SB_PAGEUP: dataSet->MoveBy(1 - active - count); break;
+    case SB_PAGEDOWN: dataSet->MoveBy(2 * count - active - 2); break;
+    case SB_THUMBPOSITION:
+      switch (track.nTrackPos) {
+        case 0: dataSet->First(); break;
+        case 1: dataSet->MoveBy(1 - active - count); break;
+        case 3: dataSet->MoveBy(2 * count - active - 2); break;
+        case 4: dataSet->Last(); break;
+        default: break;
+      }
+      break;
+    case SB_THUMBTRACK:
+      if (dataSet->IsSequenced()) dataSet->SetRecNo(track.nTrackPos + 1);
+      break;
+    case SB_TOP: dataSet->First(); break;
+    case SB_BOTTOM: dataSet->Last(); break;
+    default: break;
+  }
 }
 
 void TDBLookupGridGd::SelectRowAt(int X, int Y) {
@@ -548,6 +624,8 @@ void TDBLookupGridGd::WndProc(TMessage& Message) {
 TPopupDataGridGd::TPopupDataGridGd(TComponent* AOwner) : TDBLookupGridGd(AOwner) {
   FPopup = true;
   SetShowHint(true);
+  // The pop-up draws its own frame (see CreateParams).
+  SetBorderStyle(bsNone);
   TControlStyle style = ControlStyle();
   style.Include(csNoDesignVisible);
   SetControlStyle(style);
@@ -558,7 +636,9 @@ TPopupDataGridGd::TPopupDataGridGd(TComponent* AOwner) : TDBLookupGridGd(AOwner)
 
 void TPopupDataGridGd::CreateParams(TCreateParams& Params) {
   TDBLookupGridGd::CreateParams(Params);
-  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN;
+  // The grid's own border gives way to the pop-up's: a plain one, or with Ctl3D a raised edge.
+  Params.Style = (Params.Style & ~(WS_CHILD | WS_BORDER)) | WS_POPUP | WS_CLIPCHILDREN;
+  Params.ExStyle &= ~WS_EX_CLIENTEDGE;
   if (!Ctl3D()) Params.Style |= WS_BORDER;
   Params.ExStyle |= WS_EX_TOOLWINDOW;
   Params.WindowClass.style |= CS_SAVEBITS | CS_HREDRAW;
@@ -646,6 +726,16 @@ void TPopupDataGridGd::WndProc(TMessage& Message) {
     default: break;
   }
   TDBLookupGridGd::WndProc(Message);
+  // With Ctl3D the frame is a raised outer edge.
+  if (Message.Msg == WM_NCCALCSIZE && Ctl3D()) grid::popups::ShrinkClient(Message, 1);
+  if (Message.Msg == WM_NCPAINT && Ctl3D() && HandleAllocated()) {
+    TRect r;
+    GetWindowRect(Handle(), &r);
+    r = TRect{0, 0, r.Width(), r.Height()};
+    HDC dc = GetWindowDC(Handle());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+    ReleaseDC(Handle(), dc);
+  }
   if (Message.Msg == WM_SIZE) {
     FSizeGrip->MoveToCorner();
     FResized = true;

@@ -94,6 +94,13 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WndProc(TMessage& Message) override;
+  // The bar shows the list: inactive 0..2; a sequenced data set its records with the rows
+  // shown as the page; else three states (0 the beginning, 2 inside, 4 the end).
+  void UpdateVertScrollBar() override;
+  // The bar moves the list, not the choice.
+  void WMVScroll(TMessage& Message) override;
+  // The grid's own Hint, never a cell's tool-tip or a title's hint.
+  void CMHintShow(TMessage& Message) override;
 
   bool FPopup = false;
   bool FTracking = false;

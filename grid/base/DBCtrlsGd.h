@@ -83,6 +83,12 @@ class TCustomDBEditGd;
 constexpr UINT CM_EDITIMAGECHANGED_GD = WM_USER + 101;
 constexpr UINT CM_DROPDOWNMENUSHOWN_GD = WM_USER + 102;
 
+// Shows a button's drop-down menu under it and leaves CM_DROPDOWNMENUSHOWN_GD (with the
+// button's Tag) waiting for Owner, so that the press that closed the menu does not show it
+// again; that press finds the message with TakeDropdownMenuShown, which removes it.
+void ShowButtonDropdownMenu(HWND Owner, TEditButtonControlGd* Button, TPopupMenu* Menu);
+bool TakeDropdownMenuShown(HWND Owner, int Tag);
+
 // The image an edit shows before its text.
 class TEditImageGd : public TPersistent {
  public:

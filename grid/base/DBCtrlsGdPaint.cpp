@@ -269,14 +269,25 @@ TRect TCustomDBEditGd::PaintTextRect() {
 
 // ---- the drop-down protocol ----
 
-void TCustomDBEditGd::ShowDropdownMenu(TEditButtonControlGd* Control, TPopupMenu* Menu) {
-  TPoint at = Control->ClientToScreen(TPoint{0, Control->Height()});
-  if (Menu->Alignment() == paRight) at.X += Control->Width();
+void ShowButtonDropdownMenu(HWND Owner, TEditButtonControlGd* Button, TPopupMenu* Menu) {
+  TPoint at = Button->ClientToScreen(TPoint{0, Button->Height()});
+  if (Menu->Alignment() == paRight) at.X += Button->Width();
   Menu->Popup(at.X, at.Y);
-  // The press that closed the menu must not show it again: the button's next press finds
-  // this message waiting and is dropped.
-  PostMessage(Handle(), CM_DROPDOWNMENUSHOWN_GD, static_cast<WPARAM>(Control->Tag()), 0);
-  Control->Perform(WM_LBUTTONUP, 0, 0);
+  PostMessage(Owner, CM_DROPDOWNMENUSHOWN_GD, static_cast<WPARAM>(Button->Tag()), 0);
+  Button->Perform(WM_LBUTTONUP, 0, 0);
+}
+
+bool TakeDropdownMenuShown(HWND Owner, int Tag) {
+  MSG waiting;
+  if (!PeekMessage(&waiting, Owner, CM_DROPDOWNMENUSHOWN_GD, CM_DROPDOWNMENUSHOWN_GD, PM_NOREMOVE) ||
+      static_cast<int>(waiting.wParam) != Tag)
+    return false;
+  PeekMessage(&waiting, Owner, CM_DROPDOWNMENUSHOWN_GD, CM_DROPDOWNMENUSHOWN_GD, PM_REMOVE);
+  return true;
+}
+
+void TCustomDBEditGd::ShowDropdownMenu(TEditButtonControlGd* Control, TPopupMenu* Menu) {
+  ShowButtonDropdownMenu(Handle(), Control, Menu);
 }
 
 void TCustomDBEditGd::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
@@ -285,12 +296,8 @@ void TCustomDBEditGd::EditButtonDown(TObject* Sender, bool TopButton, bool& Auto
   auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
   if (!control || !HandleAllocated()) return;
   const int tag = control->Tag();
-  MSG waiting;
-  if (PeekMessage(&waiting, Handle(), CM_DROPDOWNMENUSHOWN_GD, CM_DROPDOWNMENUSHOWN_GD, PM_NOREMOVE) &&
-      static_cast<int>(waiting.wParam) == tag) {
-    PeekMessage(&waiting, Handle(), CM_DROPDOWNMENUSHOWN_GD, CM_DROPDOWNMENUSHOWN_GD, PM_REMOVE);
-    return;
-  }
+  // The press that closed this button's menu only closes it.
+  if (TakeDropdownMenuShown(Handle(), tag)) return;
   TEditButtonGd* item = tag >= 0 && tag < ButtonItemCount() ? ButtonItem(tag) : nullptr;
   if (!item) return;
   if (tag == 0) {

@@ -139,6 +139,11 @@ COLORREF ImageListColorOf(TColor Color);
 // Draws image ImageIndex of ImageList centred in Rect (clipped to it when it does not fit).
 void DrawImageCentered(HDC DC, const TRect& Rect, TCustomImageList* ImageList, bool Selected, int ImageIndex);
 
+namespace grid::popups {
+// Takes Width off every side of the client rectangle a WM_NCCALCSIZE computes.
+void ShrinkClient(TMessage& Message, int Width);
+}  // namespace grid::popups
+
 // One element of tree lines centred in Rect: codes 0..2 a minus box, 3..5 a plus box, with
 // dotted connectors (right always; up for 0, 1, 3, 4; down for 0, 2, 3, 5); codes without a
 // box: 6 full vertical line and right, 7 upper half and right, 8 lower half and right, 9 full
@@ -553,8 +558,13 @@ class TMRUListGd : public TPersistent {
 
   // Adds Text as the newest item (moves it there when it is already in the list).
   void RememberText(const std::string& Text);
-  // Fills Target with the items that begin with Text; false when stopped at a waiting key.
+  // Fills Target with the items that begin with Text (and that OnItemFilter, told by the list,
+  // keeps); false when stopped at a waiting key.
   bool CollectMatches(TStrings* Target, const std::string& Text);
+  // The same with Accept deciding each item.
+  bool CollectMatches(TStrings* Target, const std::function<bool(const std::string& Item)>& Accept);
+  // Item begins with Text, in letter case too when CaseSensitive.
+  bool ItemMatches(const std::string& Item, const std::string& Text) const;
 
   void Assign(TPersistent* Source) override;
   virtual void CloseUp(bool Accept);

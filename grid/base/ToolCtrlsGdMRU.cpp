@@ -136,15 +136,25 @@ bool KeyDownPending() {
 
 }  // namespace
 
+bool TMRUListGd::ItemMatches(const std::string& Item, const std::string& Text) const {
+  return StartsWithText(Item, Text, FCaseSensitive);
+}
+
 bool TMRUListGd::CollectMatches(TStrings* Target, const std::string& Text) {
+  return CollectMatches(Target, [&](const std::string& Item) {
+    bool accept = ItemMatches(Item, Text);
+    if (OnItemFilter) OnItemFilter(this, accept);
+    return accept;
+  });
+}
+
+bool TMRUListGd::CollectMatches(TStrings* Target, const std::function<bool(const std::string& Item)>& Accept) {
   Target->BeginUpdate();
   try {
     Target->Clear();
     for (int i = 0; i < FItems->Count(); ++i) {
       const std::string item = FItems->Strings(i);
-      bool accept = StartsWithText(item, Text, FCaseSensitive);
-      if (OnItemFilter) OnItemFilter(this, accept);
-      if (accept) Target->Add(item);
+      if (Accept(item)) Target->Add(item);
       if (i % 100 == 0 && FStopOnPendingKey && KeyDownPending()) {
         Target->EndUpdate();
         return false;

@@ -19,6 +19,14 @@ namespace {
 
 using gridtest::GridTest;
 
+// Alt+Down: opens (or closes) the cell's drop-down.
+void AltDown(test::THeadlessApp& App, test::TInputDriver& Input) {
+  Input.KeyDown(VK_MENU);
+  Input.Key(VK_DOWN);
+  Input.KeyUp(VK_MENU);
+  App.ProcessMessages();
+}
+
 class GridEditorTest : public GridTest {
  protected:
   GridEditorTest() {
@@ -219,10 +227,7 @@ TEST_F(GridEditorListTest, APickListShowsAtMostItsRowsAndAKeyListLimitsIt) {
   SavePicture("cell-pick-list");
   Key(VK_ESCAPE);
   Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
-  Input.KeyDown(VK_MENU);
-  Input.Key(VK_DOWN);
-  Input.KeyUp(VK_MENU);
-  App.ProcessMessages();
+  AltDown(App, Input);
   EXPECT_EQ(list->Height(), 7 * list->ItemHeight() + 4);
   Key(VK_ESCAPE);
   Key(VK_ESCAPE);
@@ -238,10 +243,7 @@ TEST_F(GridEditorListTest, EnterTakesTheItemAndEscTakesItBack) {
   Key(VK_ESCAPE);
   EXPECT_FALSE(Editor()->ListVisible());
   EXPECT_EQ(Editor()->Text(), "row1");
-  Input.KeyDown(VK_MENU);
-  Input.Key(VK_DOWN);
-  Input.KeyUp(VK_MENU);
-  App.ProcessMessages();
+  AltDown(App, Input);
   Key(VK_DOWN);
   Key(VK_RETURN);
   EXPECT_FALSE(Editor()->ListVisible());
@@ -399,6 +401,91 @@ TEST_F(GridEditorListTest, BackspaceInAKeyListCellOnlyMovesTheCaret) {
   EXPECT_EQ(Editor()->SelStart(), 2);
 }
 
+TEST_F(GridEditorListTest, DeleteInAKeyListCellEmptiesItOnlyWhenAllOfItIsSelected) {
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SetSelStart(1);
+  Editor()->SetSelLength(1);
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "one") << "part of a list text is kept without OnNotInList";
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "");
+  EXPECT_EQ(Grid->EditText(), "");
+  Key(VK_RETURN);
+  EXPECT_TRUE(Table.FieldByName("id")->IsNull());
+}
+
+TEST_F(GridEditorListTest, WithOnNotInListDeleteAndBackspaceEditAKeyListText) {
+  Keyed->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  GoTo(Keyed);
+  Key(VK_F2);
+  Editor()->SetSelStart(1);
+  Editor()->SetSelLength(1);
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "oe");
+  EXPECT_EQ(Editor()->SelStart(), 1);
+  EXPECT_EQ(Grid->EditText(), "oe");
+  Editor()->SetSelStart(2);
+  Editor()->SetSelLength(0);
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "o") << "one character, not two (the typed Backspace is not applied again)";
+  EXPECT_EQ(Editor()->SelStart(), 1);
+  EXPECT_EQ(Grid->EditText(), "o");
+  // Backspace after a completion takes the completed rest and the last typed character.
+  Editor()->SelectAll();
+  Type("t");
+  ASSERT_EQ(Editor()->Text(), "two");
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "");
+}
+
+TEST_F(GridEditorListTest, AListSizedByTheUserOpensAtThatSizeNextTime) {
+  Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+  Picked->DropDownBox()->SetSizable(true);
+  Open(Picked);
+  TPopupListboxGd* list = Editor()->PickList();
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(list->Height(), 7 * list->ItemHeight() + 4);
+  TSizeGripGd* grip = list->SizeGrip();
+  EXPECT_TRUE(IsWindowVisible(grip->Handle()));
+  // The grip resizes the list and then reports it (its drag is tested with the grip itself).
+  list->SetBounds(list->Left(), list->Top(), list->Width() + 40, list->Height() + 3 * list->ItemHeight());
+  ASSERT_TRUE(grip->OnParentResized);
+  grip->OnParentResized(grip);
+  const int width = list->Width();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Picked->DropDownRows(), 10);
+  EXPECT_EQ(Picked->DropDownBox()->Width(), width);
+  AltDown(App, Input);
+  EXPECT_EQ(list->Height(), 10 * list->ItemHeight() + 4);
+  // Without a resize nothing is stored; without Sizable there is no grip.
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Picked->DropDownRows(), 10);
+  Picked->DropDownBox()->SetSizable(false);
+  AltDown(App, Input);
+  EXPECT_FALSE(IsWindowVisible(grip->Handle()));
+}
+
+TEST_F(GridEditorListTest, CtrlEnterThatClicksOrOpensTypesNoLineFeedIntoTheGrid) {
+  std::string seen;
+  Grid->OnKeyPress = [&](TObject*, char32_t& Key) {
+    if (Key == 10 || Key == 13) seen += std::to_string(static_cast<int>(Key)) + " ";
+  };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  for (TColumnGd* column : {Name, Picked}) {
+    GoTo(column);
+    Key(VK_F2);
+    Input.KeyDown(VK_CONTROL);
+    Input.Key(VK_RETURN);
+    Input.KeyUp(VK_CONTROL);
+    App.ProcessMessages();
+    EXPECT_EQ(seen, "") << column->FieldName();
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
   int clicks = 0;
   Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
@@ -413,6 +500,187 @@ TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
   App.ProcessMessages();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(Editor()->Text(), "row1") << "no line break typed";
+}
+
+TEST_F(GridEditorListTest, AClickOnTheMainButtonFiresTheGridsAndTheColumnsEvents) {
+  std::string events;
+  Grid->OnEditButtonClick = [&](TObject*) { events += "grid "; };
+  Name->OnEditButtonClick = [&](TObject* Sender, bool&) { events += Sender == Name ? "column " : "? "; };
+  Name->SetButtonStyle(cbsEllipsisGd);
+  GoTo(Name);
+  Key(VK_F2);
+  const TRect r = Editor()->MainButton()->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(events, "grid column ");
+  // A handled press of a pick list's button opens nothing.
+  Key(VK_ESCAPE);
+  bool handle = true;
+  Picked->OnEditButtonDown = [&](TObject*, bool, bool&, bool& Handled) { Handled = handle; };
+  GoTo(Picked);
+  Key(VK_F2);
+  const TRect p = Editor()->MainButton()->BoundsRect();
+  Input.Click(Editor()->Handle(), TPoint{(p.Left + p.Right) / 2, (p.Top + p.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_FALSE(Editor()->ListVisible());
+  handle = false;
+  Input.Click(Editor()->Handle(), TPoint{(p.Left + p.Right) / 2, (p.Top + p.Bottom) / 2});
+  App.ProcessMessages();
+  EXPECT_TRUE(Editor()->ListVisible()) << "the click that follows the opening press keeps it open";
+}
+
+TEST_F(GridEditorListTest, APressOnTheButtonDraggedIntoThePickListChoosesWhereItIsReleased) {
+  Picked->PickList()->SetText("apple\nbanana\ncherry\n");
+  GoTo(Picked);
+  Key(VK_F2);
+  const TRect r = Editor()->MainButton()->BoundsRect();
+  Input.MoveTo(Editor()->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Input.Press();
+  App.ProcessMessages();
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupListboxGd* list = Editor()->PickList();
+  Input.MoveTo(list->Handle(), TPoint{10, list->ItemHeight() * 2 + 2});
+  App.ProcessMessages();
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "cherry");
+}
+
+TEST_F(GridEditorListTest, AnExtraButtonShowsItsMenuAndThePressThatClosesItIsSwallowed) {
+  TPopupMenu menu(Form.get());
+  int shown = 0, downs = 0;
+  menu.OnPopup = [&](TObject*) { ++shown; };
+  TEditButtonGd* extra = Name->EditButtons()->Add();
+  extra->SetDropdownMenu(&menu);
+  extra->OnDown = [&](TObject* Sender, bool, bool&, bool&) { downs += Sender == extra; };
+  GoTo(Name);
+  Key(VK_F2);
+  TEditButtonControlGd* control = Editor()->ButtonControl(1);
+  auto press = [&] {
+    bool autoRepeat = false, handled = false;
+    Input.Key(VK_ESCAPE);  // closes the menu once it runs
+    control->OnDown(control, true, autoRepeat, handled);
+  };
+  press();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(downs, 1);
+  press();  // the message the menu left is waiting: this press only dismissed the menu
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(downs, 1);
+  App.ProcessMessages();
+  press();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(downs, 2);
+}
+
+TEST_F(GridEditorListTest, AnExtraButtonsShortCutPressesIt) {
+  int downs = 0, clicks = 0;
+  Name->EditButtons()->Add();
+  TEditButtonGd* second = Name->EditButtons()->Add();
+  second->SetShortCut(ShortCut(VK_F8, {}));
+  second->OnDown = [&](TObject*, bool, bool&, bool&) { ++downs; };
+  second->OnClick = [&](TObject*, bool&) { ++clicks; };
+  GoTo(Name);
+  Key(VK_F2);
+  Key(VK_F8);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(EditorShown());
+}
+
+TEST_F(GridEditorListTest, ADoubleClickStepsToTheNextValueShiftToThePreviousOne) {
+  Keyed->SetDblClickNextVal(true);
+  GoTo(Keyed);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->Text(), "one");
+  auto doubleClick = [&] {
+    SendMessage(Editor()->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessage(Editor()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    App.ProcessMessages();
+  };
+  doubleClick();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 2);
+  EXPECT_EQ(Editor()->Text(), "two");
+  Input.KeyDown(VK_SHIFT);
+  App.ProcessMessages();
+  doubleClick();
+  Input.KeyUp(VK_SHIFT);
+  App.ProcessMessages();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 1);
+  Keyed->SetDblClickNextVal(false);
+  doubleClick();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 1);
+}
+
+TEST_F(GridEditorListTest, TheCellsPictureStandsLeftOfTheTextAndFollowsIt) {
+  TCustomImageList images(Form.get());
+  images.SetWidth(8);
+  images.SetHeight(8);
+  for (TColor color : {clRed, clBlue}) {
+    TBitmap image;
+    image.SetSize(8, 8);
+    image.Canvas()->Brush()->SetColor(color);
+    image.Canvas()->FillRect({0, 0, 8, 8});
+    images.Add(&image, nullptr);
+  }
+  Picked->SetImageList(&images);
+  Picked->SetShowImageAndText(true);
+  Picked->SetNotInKeyListIndex(1);
+  GoTo(Picked);
+  Key(VK_F2);
+  EXPECT_EQ(Editor()->GetEditRect().Left, 2 + 8 + 5);
+  EXPECT_EQ(Editor()->ImageIndex(), 1) << "row1 is no item: the column's index for those";
+  Editor()->SelectAll();
+  Type("a");
+  ASSERT_EQ(Editor()->Text(), "apple");
+  EXPECT_EQ(Editor()->ImageIndex(), 0);
+  Editor()->Repaint();
+  App.ProcessMessages();
+  SavePicture("cell-image");
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  const TPoint at = Editor()->ClientToScreen(TPoint{6, Editor()->ClientHeight() / 2});
+  EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
+  // A click on the picture does nothing; one on the text places the caret.
+  Editor()->SelectAll();
+  Input.Click(Editor()->Handle(), TPoint{6, Editor()->ClientHeight() / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->SelLength(), 5);
+  Input.Click(Editor()->Handle(), TPoint{Editor()->GetEditRect().Left + 3, Editor()->ClientHeight() / 2});
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->SelLength(), 0);
+}
+
+TEST_F(GridEditorListTest, TheSearchKeysAndEnterAsTabWorkFromTheEditor) {
+  int dialogs = 0;
+  const TShowGridFindDialogProcGd saved = grid::ShowFindDialogProc;
+  grid::ShowFindDialogProc = [&](TCustomDBGridGd*, const std::string&, bool) { ++dialogs; };
+  struct TRestore {
+    const TShowGridFindDialogProcGd& Saved;
+    ~TRestore() { grid::ShowFindDialogProc = Saved; }
+  } restore{saved};
+  TDBGridGdOptions options = Grid->OptionsGd();
+  options.Exclude(dghIncSearch);
+  options.Include(dghDialogFind);
+  Grid->SetOptionsGd(options);
+  GoTo(Name);
+  Key(VK_F2);
+  gridtest::PressKey(App, Input, 'F', {ssCtrl});
+  EXPECT_EQ(dialogs, 1);
+  options.Include(dghIncSearch);
+  options.Exclude(dghDialogFind);
+  options.Include(dghEnterAsTab);
+  Grid->SetOptionsGd(options);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  gridtest::PressKey(App, Input, 'F', {ssCtrl});
+  EXPECT_TRUE(Grid->IncSearchActive());
+  EXPECT_FALSE(EditorShown());
+  Grid->StopIncSearch();
+  GoTo(Name);
+  Key(VK_F2);
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedField(), Picked) << "Enter went on to the next column";
 }
 
 TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
@@ -451,6 +719,32 @@ TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {
   EXPECT_TRUE(Editor()->Visible()) << "the Enter that chose is not the grid's";
   Key(VK_RETURN);
   EXPECT_EQ(Table.FieldByName("name")->AsString(), "banana");
+}
+
+TEST_F(GridEditorListTest, AWrittenTextIsRememberedAndTheFilterHearsOfTheColumn) {
+  TMRUListGd* mru = Name->MRUList();
+  mru->SetActive(true);
+  GoTo(Name);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("cherry");
+  Key(VK_RETURN);
+  ASSERT_EQ(Table.FieldByName("name")->AsString(), "cherry");
+  EXPECT_EQ(mru->Items()->IndexOf("cherry"), 0);
+  TObject* told = nullptr;
+  bool keep = false;
+  mru->OnItemFilter = [&](TObject* Sender, bool& Accept) {
+    told = Sender;
+    Accept = Accept && keep;
+  };
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Type("ch");
+  EXPECT_EQ(told, Name);
+  EXPECT_FALSE(Editor()->MRUListVisible()) << "the filter refused the only match";
+  keep = true;
+  Type("e");
+  EXPECT_TRUE(Editor()->MRUListVisible());
 }
 
 // A grid of songs whose "kind" lookup field shows the name of their type.
@@ -536,6 +830,70 @@ TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
   EXPECT_EQ(Editor()->Text(), "rock");
   Key(VK_RETURN);
   EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
+}
+
+TEST_F(GridLookupEditTest, DeleteOfAllTheTextClearsTheKey) {
+  Key(VK_F2);
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_EQ(Editor()->Text(), "");
+  EXPECT_TRUE(VarIsNull(Grid->EditValue()));
+  Key(VK_RETURN);
+  EXPECT_TRUE(Songs.FieldByName("status")->IsNull());
+}
+
+TEST_F(GridLookupEditTest, WithOnNotInListBackspaceLooksTheKeyUpAgainAndTheListFollows) {
+  Grid->Columns()->Items(0)->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  Editor()->SetSelStart(3);
+  Editor()->SetSelLength(0);
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "po");
+  EXPECT_TRUE(VarIsNull(Grid->EditValue()));
+  EXPECT_TRUE(VarIsNull(list->KeyValue()));
+  Editor()->SetSelStart(2);
+  Editor()->SetSelLength(0);
+  Input.Type("p");
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "pop");
+  EXPECT_EQ(Grid->EditValue().AsInteger(), 1);
+}
+
+TEST_F(GridLookupEditTest, ALookupListSizedByTheUserKeepsItsRowsAndWidth) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  column->DropDownBox()->SetSizable(true);
+  Open();
+  auto* list = dynamic_cast<TPopupDataGridGd*>(Editor()->DataList());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(list->RowCount(), 3) << "no more rows than records";
+  EXPECT_TRUE(IsWindowVisible(list->SizeGrip()->Handle()));
+  list->SetBounds(list->Left(), list->Top(), list->Width() + 50, list->Height() + 2 * list->DataRowHeight());
+  const int width = list->Width();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(column->DropDownRows(), 5);
+  EXPECT_EQ(column->DropDownBox()->Width(), width);
+  AltDown(App, Input);
+  EXPECT_EQ(list->Width(), width);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(column->DropDownBox()->Width(), width) << "an unsized list stores nothing";
+}
+
+TEST_F(GridLookupEditTest, TheSpecialRowsShortCutChoosesItsValue) {
+  TSpecRowGd* spec = Grid->Columns()->Items(0)->DropDownBox()->SpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetValue(Variant(0));
+  spec->SetVisible(true);
+  Key(VK_F2);
+  Input.KeyDown(VK_MENU);
+  Key(VK_DELETE);
+  Input.KeyUp(VK_MENU);
+  EXPECT_EQ(Editor()->Text(), "(none)");
+  EXPECT_EQ(Grid->EditValue().AsInteger(), 0);
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 0);
 }
 
 TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {

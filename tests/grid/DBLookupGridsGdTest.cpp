@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -170,6 +172,62 @@ TEST_F(LookupGridTest, KeysMoveTheChoiceThroughTheSpecialRow) {
   EXPECT_EQ(clicks, 5);
 }
 
+TEST_F(LookupGridTest, LeftAndRightChooseOnlyWhileTheHorizontalBarIsHidden) {
+  Grid->HorzScrollBar()->SetVisible(false);
+  Grid->SetKeyValue(Variant(2));
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->KeyValue(), Variant(3));
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  Grid->HorzScrollBar()->SetVisible(true);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1)) << "the bar's keys scroll instead";
+}
+
+TEST_F(LookupGridTest, TheVerticalBarShowsTheListAndMovesItNotTheChoice) {
+  Grid->SetKeyValue(Variant(1));
+  const int rows = Grid->VisibleDataRowCount();
+  auto bar = [&] {
+    SCROLLINFO info{};
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    GetScrollInfo(Grid->Handle(), SB_VERT, &info);
+    return std::tuple{info.nMax, static_cast<int>(info.nPage), info.nPos};
+  };
+  EXPECT_EQ(bar(), std::tuple(11, rows, 0));
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 1) << "one line beyond the rows shown";
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 12 - rows);
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_PAGEUP, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 12 - rows - (rows - 1)) << "a page keeps one row";
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_TOP, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(std::get<2>(bar()), 0);
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  // An inactive list: 0..2, at 0.
+  Grid->SetListSource(nullptr);
+  App.ProcessMessages();
+  EXPECT_EQ(bar(), std::tuple(2, 0, 0));
+}
+
+TEST_F(LookupGridTest, ItsHintIsTheGridsOwnNeverATitlesOrACells) {
+  Grid->SetShowTitles(true);
+  Grid->SetHint("choose one");
+  Grid->Columns()->Items(0)->Title()->SetHint("a title's hint");
+  App.ProcessMessages();
+  THintInfo info;
+  info.HintStr = "choose one";
+  const TRect title = Grid->CellRect(0, 0);
+  info.CursorPos = TPoint{title.Left + 2, title.Top + 2};
+  Grid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.HintStr, "choose one");
+}
+
 TEST_F(LookupGridTest, AClickChoosesTheRowUnderIt) {
   ShowSpecRow();
   Grid->SetKeyValue(Variant(1));
@@ -278,6 +336,26 @@ TEST_F(PopupDataGridTest, AReleaseOnARowAcceptsOutsideRefusesOnATitleDoesNothing
   Input.Drag(inside, TPoint{inside.X - 100, inside.Y - 100});
   App.ProcessMessages();
   EXPECT_EQ(Closes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PopupDataGridTest, With3DItsFrameIsARaisedOuterEdge) {
+  ASSERT_TRUE(Popup->Ctl3D());
+  EXPECT_EQ(Popup->Width() - Popup->ClientWidth(), 2 + (Popup->VertScrollBar()->ScrollBarShown() ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+  Popup->Perform(WM_NCPAINT, 1, 0);
+  App.ProcessMessages();
+  const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
+  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(screen, std::string(dir) + "/lookup-popup-frame.png");
+  auto rgb = [](int Index) {
+    const COLORREF c = GetSysColor(Index);
+    return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+  };
+  TRect r;
+  GetWindowRect(Popup->Handle(), &r);
+  // Light on the top and left edges, dark on the bottom and right ones.
+  EXPECT_EQ(screen.Get(r.Left, r.Top + 10) & 0xFFFFFF, rgb(COLOR_3DLIGHT));
+  EXPECT_EQ(screen.Get(r.Left + 10, r.Top) & 0xFFFFFF, rgb(COLOR_3DLIGHT));
+  EXPECT_EQ(screen.Get(r.Right - 1, r.Top + 10) & 0xFFFFFF, rgb(COLOR_3DDKSHADOW));
+  EXPECT_EQ(screen.Get(r.Left + 10, r.Bottom - 1) & 0xFFFFFF, rgb(COLOR_3DDKSHADOW));
 }
 
 TEST_F(PopupDataGridTest, ItsSpecialRowSelected) {

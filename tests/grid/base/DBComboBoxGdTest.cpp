@@ -256,6 +256,40 @@ TEST_F(DBComboBoxGdTest, TheListOpensChoosesAndClosesFromKeysAndMouse) {
   EXPECT_EQ(Code(), "G");
 }
 
+TEST_F(DBComboBoxGdTest, APressOnTheButtonDraggedIntoTheListChoosesWhereItIsReleased) {
+  Keys("Alpha\nBeta\nGamma\n", "A\nB\nG\n");
+  Bind();
+  Focus();
+  const TRect button = Combo->ButtonControl(0)->BoundsRect();
+  Input.MoveTo(Combo->Handle(), TPoint{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2});
+  Input.Press();
+  App.ProcessMessages();
+  ASSERT_TRUE(Combo->ListVisible());
+  TPopupListboxGd* list = Combo->PopupList();
+  Input.MoveTo(list->Handle(), TPoint{10, list->ItemHeight() * 2 + 2});
+  App.ProcessMessages();
+  EXPECT_EQ(list->ItemIndex(), 2) << "the list took over the press";
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_FALSE(Combo->ListVisible());
+  EXPECT_EQ(Combo->Text(), "Gamma");
+}
+
+TEST_F(DBComboBoxGdTest, ARightClickOnAKeyedBoxAsksForItsContextMenu) {
+  Keys("Alpha\nBeta\n", "A\nB\n");
+  Bind();
+  TPopupMenu menu(Form.get());
+  int shown = 0;
+  menu.OnPopup = [&](TObject*) { ++shown; };
+  Combo->SetPopupMenu(&menu);
+  Focus();
+  Input.Click(Combo->Handle(), TPoint{10, 10}, test::TInputDriver::TButton::Right);
+  Input.Key(VK_ESCAPE);  // closes the menu once it runs
+  App.ProcessMessages();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(Combo->ListVisible()) << "the right button opens no list";
+}
+
 TEST_F(DBComboBoxGdTest, TheListIsAsWideAsTheWidestItemButNeverNarrowerThanTheBox) {
   Keys("ab\nA much longer item text\n", "");
   Combo->DropDownBox()->SetWidth(-1);
