@@ -119,6 +119,11 @@ using TDrawDataCellEventGd =
     std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TGetCellParamsEventGd =
     std::function<void(TObject* Sender, TColumnGd* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
+// A footer cell about to be painted or exported: the handler may change its font, background,
+// alignment and text. DataCol is the column's index in the grid; Row the footer row.
+using TGetFooterParamsEventGd =
+    std::function<void(TObject* Sender, int DataCol, int Row, TColumnGd* Column, TFont* AFont, TColor& Background,
+                       TAlignment& Alignment, TGridDrawState State, std::string& Text)>;
 using TDBGridClickEventGd = std::function<void(TColumnGd* Column)>;
 using TMovedEventGd = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 using TDBSumListEventGd = std::function<void(TObject* Sender)>;
@@ -1423,6 +1428,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TDrawColumnCellEventGd OnDrawColumnCell;
   TDrawDataCellEventGd OnDrawDataCell;
   TGetCellParamsEventGd OnGetCellParams;
+  TGetFooterParamsEventGd OnGetFooterParams;
   TDBGridClickEventGd OnCellClick;
   TDBGridClickEventGd OnTitleClick;
   TNotifyEvent OnColEnter;
@@ -1478,6 +1484,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   virtual void DrawColumnCell(const TRect& Rect, int DataCol, TColumnGd* Column, TGridDrawState State);
   virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
   virtual void GetCellParams(TColumnGd* Column, TFont* AFont, TColor& Background, TGridDrawState State);
+  virtual void GetFooterParams(int DataCol, int Row, TColumnGd* Column, TFont* AFont, TColor& Background,
+                               TAlignment& Alignment, TGridDrawState State, std::string& Text);
   virtual bool IsCell3D(int ACol, int ARow, TGridDrawState State) const;
   virtual bool IsCellInSelection(int ACol, int ARow);
   virtual std::string GetFooterValueText(int FooterIndex, TColumnGd* Column);

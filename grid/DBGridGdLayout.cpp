@@ -783,8 +783,13 @@ int TCustomDBGridGd::FooterTextWidth(TColumnGd* Column) {
   int widest = 0;
   TCanvas* canvas = Canvas();
   for (int row = 0; row < FFooterRowCount; ++row) {
-    canvas->SetFont(Column->FooterForRow(row)->Font());
-    widest = std::max(widest, canvas->TextWidth(GetFooterValueText(row, Column)) + 5);
+    TColumnFooterGd* footer = Column->FooterForRow(row);
+    canvas->SetFont(footer->Font());
+    TColor background = footer->Color();
+    TAlignment alignment = footer->Alignment();
+    std::string text = GetFooterValueText(row, Column);
+    GetFooterParams(Column->Index(), row, Column, canvas->Font(), background, alignment, {}, text);
+    widest = std::max(widest, canvas->TextWidth(text) + 5);
   }
   return widest;
 }
