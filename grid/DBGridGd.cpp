@@ -693,7 +693,7 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.template Set<TDBGridGdAllowedOperation>("AllowedOperations", &G::AllowedOperations, &G::SetAllowedOperations)
       .Default(AllowedOperationsDefault);
   p.template Set<TDBGridGdEditAction>("EditActions", &G::EditActions, &G::SetEditActions).Default(TDBGridGdEditActions{});
-  p.Bool("FindDialogModal", &G::FindDialogModal, &G::SetFindDialogModal).Default(false);
+  p.Bool("FindDialogModal", &G::FindDialogModal, &G::SetFindDialogModal).Default(true);
   p.Event("OnTitleBtnClick", &G::OnTitleBtnClick);
   p.Event("OnCheckButton", &G::OnCheckButton);
 });

@@ -1638,6 +1638,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void SetAllowedOperations(TDBGridGdAllowedOperations Value) { FAllowedOperations = Value; }
   TDBGridGdEditActions EditActions() const { return FEditActions; }
   void SetEditActions(TDBGridGdEditActions Value) { FEditActions = Value; }
+  // Whether the find shortcut opens the find dialog modally (the default) or as a stay-on-top
+  // window the user can leave open.
   bool FindDialogModal() const { return FFindDialogModal; }
   void SetFindDialogModal(bool Value) { FFindDialogModal = Value; }
   // 0 idle; 1 row tracking, 2 column selection, 3 cell or rectangle tracking, 6 frozen-column
@@ -1721,7 +1723,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TRect DataArea();
   TDBGridGdAllowedOperations FAllowedOperations = AllowedOperationsDefault;
   TDBGridGdEditActions FEditActions;
-  bool FFindDialogModal = false;
+  bool FFindDialogModal = true;
   int FMouseTrackMode = 0;
   TPoint FPressPoint;
   TPoint FMousePoint;
