@@ -1499,6 +1499,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void SetRowCountKeepingRow(int N);
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void ColWidthsChanged() override;
+  // The user's column resize reaching the columns (ColWidthsChanged, inside a filter-row update).
+  void ResizeColumnsToGridWidths();
   void RowHeightsChanged() override;
   // The last grid row that shows records (before the footers' spacer row).
   int LastDataGridRow() const;
@@ -1933,6 +1935,11 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   // The next filter column from DataCol in Direction (+1, -1); Wrap goes round the ends.
   int NextFilterColumn(int DataCol, int Direction, bool Wrap) const;
   void MoveFilterEditorTo(int DataCol);
+  // Runs Action with the grid's painting held; what would have been painted meanwhile is
+  // painted afterwards.
+  void WithPaintSuppressed(const std::function<void()>& Action);
+  // A visible filter editor moves to where its cell is now.
+  void RepositionFilterEditor();
   friend class TInplaceFilterEditGd;
   friend class TSTDBGridGdFilter;
   mutable std::unique_ptr<TSTDBGridGdFilter> FSTFilter;
@@ -1940,6 +1947,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   int FFilterCol = -1;
   bool FFilterRowMode = false;
   bool FFilterEditorFilling = false;  // the editor is being refilled: its text is not the user's
+  int FPaintSuppressed = 0;
+  bool FPaintSkipped = false;  // a paint came while suppressed
   TPoint FLastMousePoint;
   int FLastMouseTime = 0;
 };
@@ -2008,6 +2017,17 @@ class TSTDBGridGdFilter : public TPersistent {
     if (FUpdateCount > 0) --FUpdateCount;
   }
   int UpdateCount() const { return FUpdateCount; }
+  // Holds the filter row for the lifetime of the scope (the grid's own bulk updates).
+  class TUpdate {
+   public:
+    explicit TUpdate(TSTDBGridGdFilter* Filter) : FFilter(Filter) { FFilter->BeginUpdate(); }
+    ~TUpdate() { FFilter->EndUpdate(); }
+    TUpdate(const TUpdate&) = delete;
+    TUpdate& operator=(const TUpdate&) = delete;
+
+   private:
+    TSTDBGridGdFilter* FFilter;
+  };
 
  private:
   TCustomDBGridGd* FGrid;

@@ -95,6 +95,10 @@ void TCustomDBGridGd::DrawGridLines(const TGridDrawInfo& Info) {
 
 void TCustomDBGridGd::Paint() {
   if (FInLayout) return;
+  if (FPaintSuppressed > 0) {
+    FPaintSkipped = true;
+    return;
+  }
   TGridDrawInfo info;
   CalcDrawInfo(info);
   DrawGridLines(info);
