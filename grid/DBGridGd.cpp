@@ -676,6 +676,7 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.Event("OnDrawColumnCell", &G::OnDrawColumnCell);
   p.Event("OnDrawDataCell", &G::OnDrawDataCell);
   p.Event("OnGetCellParams", &G::OnGetCellParams);
+  p.Event("OnGetFooterParams", &G::OnGetFooterParams);
   p.Event("OnCellClick", &G::OnCellClick);
   p.Event("OnTitleClick", &G::OnTitleClick);
   p.Event("OnColEnter", &G::OnColEnter);
@@ -692,7 +693,7 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.template Set<TDBGridGdAllowedOperation>("AllowedOperations", &G::AllowedOperations, &G::SetAllowedOperations)
       .Default(AllowedOperationsDefault);
   p.template Set<TDBGridGdEditAction>("EditActions", &G::EditActions, &G::SetEditActions).Default(TDBGridGdEditActions{});
-  p.Bool("FindDialogModal", &G::FindDialogModal, &G::SetFindDialogModal).Default(false);
+  p.Bool("FindDialogModal", &G::FindDialogModal, &G::SetFindDialogModal).Default(true);
   p.Event("OnTitleBtnClick", &G::OnTitleBtnClick);
   p.Event("OnCheckButton", &G::OnCheckButton);
 });

@@ -119,6 +119,11 @@ using TDrawDataCellEventGd =
     std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TGetCellParamsEventGd =
     std::function<void(TObject* Sender, TColumnGd* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
+// A footer cell about to be painted or exported: the handler may change its font, background,
+// alignment and text. DataCol is the column's index in the grid; Row the footer row.
+using TGetFooterParamsEventGd =
+    std::function<void(TObject* Sender, int DataCol, int Row, TColumnGd* Column, TFont* AFont, TColor& Background,
+                       TAlignment& Alignment, TGridDrawState State, std::string& Text)>;
 using TDBGridClickEventGd = std::function<void(TColumnGd* Column)>;
 using TMovedEventGd = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 using TDBSumListEventGd = std::function<void(TObject* Sender)>;
@@ -1469,6 +1474,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TDrawColumnCellEventGd OnDrawColumnCell;
   TDrawDataCellEventGd OnDrawDataCell;
   TGetCellParamsEventGd OnGetCellParams;
+  TGetFooterParamsEventGd OnGetFooterParams;
   TDBGridClickEventGd OnCellClick;
   TDBGridClickEventGd OnTitleClick;
   TNotifyEvent OnColEnter;
@@ -1524,6 +1530,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   virtual void DrawColumnCell(const TRect& Rect, int DataCol, TColumnGd* Column, TGridDrawState State);
   virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
   virtual void GetCellParams(TColumnGd* Column, TFont* AFont, TColor& Background, TGridDrawState State);
+  virtual void GetFooterParams(int DataCol, int Row, TColumnGd* Column, TFont* AFont, TColor& Background,
+                               TAlignment& Alignment, TGridDrawState State, std::string& Text);
   virtual bool IsCell3D(int ACol, int ARow, TGridDrawState State) const;
   virtual bool IsCellInSelection(int ACol, int ARow);
   virtual std::string GetFooterValueText(int FooterIndex, TColumnGd* Column);
@@ -1537,6 +1545,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void SetRowCountKeepingRow(int N);
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void ColWidthsChanged() override;
+  // The user's column resize reaching the columns (ColWidthsChanged, inside a filter-row update).
+  void ResizeColumnsToGridWidths();
   void RowHeightsChanged() override;
   // The last grid row that shows records (before the footers' spacer row).
   int LastDataGridRow() const;
@@ -1676,6 +1686,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void SetAllowedOperations(TDBGridGdAllowedOperations Value) { FAllowedOperations = Value; }
   TDBGridGdEditActions EditActions() const { return FEditActions; }
   void SetEditActions(TDBGridGdEditActions Value) { FEditActions = Value; }
+  // Whether the find shortcut opens the find dialog modally (the default) or as a stay-on-top
+  // window the user can leave open.
   bool FindDialogModal() const { return FFindDialogModal; }
   void SetFindDialogModal(bool Value) { FFindDialogModal = Value; }
   // 0 idle; 1 row tracking, 2 column selection, 3 cell or rectangle tracking, 6 frozen-column
@@ -1759,7 +1771,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TRect DataArea();
   TDBGridGdAllowedOperations FAllowedOperations = AllowedOperationsDefault;
   TDBGridGdEditActions FEditActions;
-  bool FFindDialogModal = false;
+  bool FFindDialogModal = true;
   int FMouseTrackMode = 0;
   TPoint FPressPoint;
   TPoint FMousePoint;
@@ -1969,6 +1981,11 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   // The next filter column from DataCol in Direction (+1, -1); Wrap goes round the ends.
   int NextFilterColumn(int DataCol, int Direction, bool Wrap) const;
   void MoveFilterEditorTo(int DataCol);
+  // Runs Action with the grid's painting held; what would have been painted meanwhile is
+  // painted afterwards.
+  void WithPaintSuppressed(const std::function<void()>& Action);
+  // A visible filter editor moves to where its cell is now.
+  void RepositionFilterEditor();
   friend class TInplaceFilterEditGd;
   friend class TSTDBGridGdFilter;
   mutable std::unique_ptr<TSTDBGridGdFilter> FSTFilter;
@@ -1976,6 +1993,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   int FFilterCol = -1;
   bool FFilterRowMode = false;
   bool FFilterEditorFilling = false;  // the editor is being refilled: its text is not the user's
+  int FPaintSuppressed = 0;
+  bool FPaintSkipped = false;  // a paint came while suppressed
   TPoint FLastMousePoint;
   int FLastMouseTime = 0;
 };
@@ -2044,6 +2063,17 @@ class TSTDBGridGdFilter : public TPersistent {
     if (FUpdateCount > 0) --FUpdateCount;
   }
   int UpdateCount() const { return FUpdateCount; }
+  // Holds the filter row for the lifetime of the scope (the grid's own bulk updates).
+  class TUpdate {
+   public:
+    explicit TUpdate(TSTDBGridGdFilter* Filter) : FFilter(Filter) { FFilter->BeginUpdate(); }
+    ~TUpdate() { FFilter->EndUpdate(); }
+    TUpdate(const TUpdate&) = delete;
+    TUpdate& operator=(const TUpdate&) = delete;
+
+   private:
+    TSTDBGridGdFilter* FFilter;
+  };
 
  private:
   TCustomDBGridGd* FGrid;

@@ -357,15 +357,36 @@ void TCustomDBGridGd::ShowFilterEditor(int DataCol) {
   FFilterRowMode = true;
   HideEditor();
   const int gridCol = DataCol + FIndicatorOffset;
-  if (FOptions.Contains(dgRowSelect)) {
-    if (gridCol < LeftCol() || gridCol >= LeftCol() + VisibleColCount()) SetLeftCol(std::max(FixedCols(), gridCol));
-  } else if (Col() != gridCol) {
-    SetCol(gridCol);
-  }
-  const int row = FilterGridRow();
-  InvalidateCell(gridCol, row);
-  if (previous >= 0) InvalidateCell(previous + FIndicatorOffset, row);
+  // Scrolling paints nothing half-done: the grid is painted once the column is in view.
+  WithPaintSuppressed([&] {
+    if (FOptions.Contains(dgRowSelect)) {
+      if (gridCol < LeftCol() || gridCol >= LeftCol() + VisibleColCount()) SetLeftCol(std::max(FixedCols(), gridCol));
+    } else if (Col() != gridCol) {
+      SetCol(gridCol);
+    }
+    const int row = FilterGridRow();
+    InvalidateCell(gridCol, row);
+    if (previous >= 0) InvalidateCell(previous + FIndicatorOffset, row);
+  });
   UpdateFilterEditor(true);
+}
+
+void TCustomDBGridGd::WithPaintSuppressed(const std::function<void()>& Action) {
+  struct TResume {
+    TCustomDBGridGd& Grid;
+    ~TResume() {
+      if (--Grid.FPaintSuppressed > 0 || !Grid.FPaintSkipped) return;
+      Grid.FPaintSkipped = false;
+      if (Grid.HandleAllocated()) Grid.Invalidate();
+    }
+  };
+  ++FPaintSuppressed;
+  const TResume resume{*this};
+  Action();
+}
+
+void TCustomDBGridGd::RepositionFilterEditor() {
+  if (FFilterEditor && FFilterEditor->Visible()) UpdateFilterEditor(false);
 }
 
 void TCustomDBGridGd::UpdateFilterEditor(bool Refill) {
@@ -534,7 +555,9 @@ void TCustomDBGridGd::ApplyFilter() {
   restore();
 }
 
-void TCustomDBGridGd::DefaultApplyFilter() { DBGridGdDataService()->ApplyFilter(this); }
+void TCustomDBGridGd::DefaultApplyFilter() {
+  WithPaintSuppressed([this] { DBGridGdDataService()->ApplyFilter(this); });
+}
 
 // ---- the grid as the filter editor's host ----
 

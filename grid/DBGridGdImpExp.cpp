@@ -177,9 +177,16 @@ void TDBGridGdExport::EmitFooterRow(const TColumnsGdList& Columns, int FooterRow
     TColumnGd* column = Columns[i];
     TColumnFooterGd* footer = column->FooterForRow(FooterRow);
     const TFooterValueType type = footer->ValueType();
-    const std::string text = type == fvtSum || type == fvtCount ? ExportedFooterText(FooterRow, i)
-                                                                : FGrid->FooterValueText(FooterRow, column);
-    EmitFooterCell(i, FooterRow, text, footer->Alignment(), footer->Color(), footer->Font(), column);
+    std::string text = type == fvtSum || type == fvtCount ? ExportedFooterText(FooterRow, i)
+                                                          : FGrid->FooterValueText(FooterRow, column);
+    // The handler works on a copy: the footer's own font stays as it is.
+    FCellFont->Assign(footer->Font());
+    TColor background = footer->Color();
+    TAlignment alignment = footer->Alignment();
+    if (FGrid->OnGetFooterParams)
+      FGrid->OnGetFooterParams(FGrid, column->Index(), FooterRow, column, FCellFont.get(), background, alignment, {},
+                               text);
+    EmitFooterCell(i, FooterRow, text, alignment, background, FCellFont.get(), column);
   }
 }
 

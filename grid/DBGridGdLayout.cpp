@@ -345,6 +345,7 @@ void TCustomDBGridGd::InternalLayout() {
   SyncCurrentRecord();
   Invalidate();
   if (FSelection->SelectionType() == gstColumns) FSelection->Columns()->Refresh();
+  RepositionFilterEditor();
 }
 
 void TCustomDBGridGd::BuildFieldMap() {
@@ -650,15 +651,30 @@ void TCustomDBGridGd::UpdateScrollRange() {
 
 void TCustomDBGridGd::ColumnMoved(int FromIndex, int ToIndex) {
   const int from = FromIndex - FIndicatorOffset, to = ToIndex - FIndicatorOffset;
-  if (from >= 0 && from < FColumns->Count() && to >= 0 && to < FColumns->Count()) {
-    FColumns->Items(from)->SetIndex(to);
-    if (OnColumnMoved) OnColumnMoved(this, from, to);
+  TColumnGd* filterColumn = FFilterCol >= 0 && FFilterCol < FColumns->Count() ? FColumns->Items(FFilterCol) : nullptr;
+  {
+    const TSTDBGridGdFilter::TUpdate update(STFilter());
+    if (from >= 0 && from < FColumns->Count() && to >= 0 && to < FColumns->Count()) {
+      FColumns->Items(from)->SetIndex(to);
+      if (OnColumnMoved) OnColumnMoved(this, from, to);
+    }
   }
+  // The filter editor stays with its column, wherever that went.
+  if (filterColumn) FFilterCol = filterColumn->Index();
+  RepositionFilterEditor();
 }
 
 void TCustomDBGridGd::ColWidthsChanged() {
   // Widths the layout itself applies are no resize by the user.
   if (FInLayout || FLayoutLock > 0) return TCustomGrid::ColWidthsChanged();
+  {
+    const TSTDBGridGdFilter::TUpdate update(STFilter());
+    ResizeColumnsToGridWidths();
+  }
+  RepositionFilterEditor();
+}
+
+void TCustomDBGridGd::ResizeColumnsToGridWidths() {
   if ((FDataLink->Active() || FColumns->State() == cstCustomColumns) && TryBeginLayout()) {
     TGridLayoutScope scope(*this, TGridLayoutScope::Adopt);
     TCustomGrid::ColWidthsChanged();
@@ -783,8 +799,13 @@ int TCustomDBGridGd::FooterTextWidth(TColumnGd* Column) {
   int widest = 0;
   TCanvas* canvas = Canvas();
   for (int row = 0; row < FFooterRowCount; ++row) {
-    canvas->SetFont(Column->FooterForRow(row)->Font());
-    widest = std::max(widest, canvas->TextWidth(GetFooterValueText(row, Column)) + 5);
+    TColumnFooterGd* footer = Column->FooterForRow(row);
+    canvas->SetFont(footer->Font());
+    TColor background = footer->Color();
+    TAlignment alignment = footer->Alignment();
+    std::string text = GetFooterValueText(row, Column);
+    GetFooterParams(Column->Index(), row, Column, canvas->Font(), background, alignment, {}, text);
+    widest = std::max(widest, canvas->TextWidth(text) + 5);
   }
   return widest;
 }

@@ -95,6 +95,10 @@ void TCustomDBGridGd::DrawGridLines(const TGridDrawInfo& Info) {
 
 void TCustomDBGridGd::Paint() {
   if (FInLayout) return;
+  if (FPaintSuppressed > 0) {
+    FPaintSkipped = true;
+    return;
+  }
   TGridDrawInfo info;
   CalcDrawInfo(info);
   DrawGridLines(info);
@@ -291,12 +295,13 @@ void TCustomDBGridGd::DrawFooterCell(TColumnGd* Column, int DataCol, int FooterI
   canvas->Brush()->SetColor(footer->Color());
   if (!FDefaultDrawing) return;
   TColor background = canvas->Brush()->Color();
-  const std::string text = GetFooterValueText(FooterIndex, Column);
+  TAlignment alignment = footer->Alignment();
+  std::string text = GetFooterValueText(FooterIndex, Column);
+  GetFooterParams(DataCol, FooterIndex, Column, canvas->Font(), background, alignment, AState, text);
   if (IsCellInSelection(DataCol + FIndicatorOffset, FooterIndex))
     GetFixedCellHighlight(4, canvas->Font(), background, true);
   canvas->Brush()->SetColor(background);
-  (void)AState;
-  WriteCellText(canvas, ARect, true, TextInset, VertInset, text, footer->Alignment(), Column->Layout(),
+  WriteCellText(canvas, ARect, true, TextInset, VertInset, text, alignment, Column->Layout(),
                 footer->WordWrap() && FCanWrapText, footer->EndEllipsis(), 0, 0, false);
 }
 
@@ -409,6 +414,11 @@ void TCustomDBGridGd::DrawColumnCell(const TRect& Rect, int DataCol, TColumnGd* 
 
 void TCustomDBGridGd::DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State) {
   if (OnDrawDataCell) OnDrawDataCell(this, Rect, Field, State);
+}
+
+void TCustomDBGridGd::GetFooterParams(int DataCol, int Row, TColumnGd* Column, TFont* AFont, TColor& Background,
+                                      TAlignment& Alignment, TGridDrawState State, std::string& Text) {
+  if (OnGetFooterParams) OnGetFooterParams(this, DataCol, Row, Column, AFont, Background, Alignment, State, Text);
 }
 
 void TCustomDBGridGd::GetCellParams(TColumnGd* Column, TFont* AFont, TColor& Background, TGridDrawState State) {

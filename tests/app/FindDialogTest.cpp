@@ -26,50 +26,61 @@ TEST_F(AppTest, CtrlFInTheMusicListOpensTheFindDialogAndAMissKeepsTheSong) {
   App.ProcessMessages();
   const int screenRow = grid->DataLink()->ActiveRecord();
 
+  // Ctrl+F opens the dialog modally: everything on it happens while its modal loop runs.
+  const char* dir = getenv("OSTROVEL_WINDOW_PNGS");
+  bool opened = false;
+  std::string shown;
+  struct TIdleReset {
+    ~TIdleReset() { Application->OnIdle = nullptr; }
+  } idleReset;
+  Application->OnIdle = [&](TObject*, bool&) {
+    TDBGridGdFindDlg* dialog = GridFindDialog();
+    if (opened || !dialog || !dialog->Visible()) return;
+    opened = true;
+    EXPECT_TRUE(dialog->FormState().Contains(fsModal));
+    EXPECT_EQ(dialog->SearchGrid(), grid);
+    // nothing of the dialog lies outside its client area
+    for (int i = 0; i < dialog->ControlCount(); ++i) {
+      const TControl* control = dialog->Controls(i);
+      EXPECT_GE(control->Left(), 0) << control->Name();
+      EXPECT_GE(control->Top(), 0) << control->Name();
+      EXPECT_LE(control->Left() + control->Width(), dialog->ClientWidth()) << control->Name();
+      EXPECT_LE(control->Top() + control->Height(), dialog->ClientHeight()) << control->Name();
+    }
+    dialog->cbText->SetText("没有这首歌");
+    dialog->cbTextChange(dialog->cbText);
+    dialog->Update();
+    if (dir) test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/FindDialogOverMusicList.png");
+
+    // The not-found message is a real box here: a timer photographs and closes it.
+    TTimer closer(nullptr);
+    closer.SetInterval(100);
+    closer.OnTimer = [&](TObject*) {
+      closer.SetEnabled(false);
+      TForm* box = Screen->ActiveForm();
+      if (box) box->Update();
+      if (dir) test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/FindDialogNotFound.png");
+      if (box && box != dialog) {
+        shown = box->Caption();
+        // the box stands over the dialog that owns it
+        EXPECT_EQ(GetWindow(box->Handle(), GW_OWNER), dialog->Handle());
+        box->SetModalResult(mrOk);
+      }
+    };
+    dialog->bFindClick(dialog->bFind);
+    dialog->SetModalResult(mrCancel);
+  };
   test::TInputDriver input;
   input.KeyDown(VK_CONTROL);
   input.Key('F');
   input.KeyUp(VK_CONTROL);
   App.ProcessMessages();
-  TDBGridGdFindDlg* dialog = GridFindDialog();
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(dialog->Visible());
-  EXPECT_EQ(dialog->SearchGrid(), grid);
-  // nothing of the dialog lies outside its client area
-  for (int i = 0; i < dialog->ControlCount(); ++i) {
-    const TControl* control = dialog->Controls(i);
-    EXPECT_GE(control->Left(), 0) << control->Name();
-    EXPECT_GE(control->Top(), 0) << control->Name();
-    EXPECT_LE(control->Left() + control->Width(), dialog->ClientWidth()) << control->Name();
-    EXPECT_LE(control->Top() + control->Height(), dialog->ClientHeight()) << control->Name();
-  }
-  dialog->cbText->SetText("没有这首歌");
-  dialog->cbTextChange(dialog->cbText);
-  App.ProcessMessages();
-  const char* dir = getenv("OSTROVEL_WINDOW_PNGS");
-  if (dir) test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/FindDialogOverMusicList.png");
-
-  // The not-found message is a real box here: a timer photographs and closes it.
-  TTimer closer(nullptr);
-  closer.SetInterval(100);
-  std::string shown;
-  closer.OnTimer = [&](TObject*) {
-    closer.SetEnabled(false);
-    TForm* box = Screen->ActiveForm();
-    if (box) box->Update();
-    if (dir) test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/FindDialogNotFound.png");
-    if (box && box != dialog) {
-      shown = box->Caption();
-      // the box stands above the stay-on-top dialog that owns it
-      EXPECT_NE(GetWindowLongPtr(box->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
-      box->SetModalResult(mrOk);
-    }
-  };
-  dialog->bFindClick(dialog->bFind);
+  EXPECT_TRUE(opened) << "no find dialog";
   EXPECT_FALSE(shown.empty()) << "no message box";
   EXPECT_EQ(music->RecNo(), 12);
   EXPECT_EQ(grid->DataLink()->ActiveRecord(), screenRow);
-  dialog->Close();
+  ASSERT_NE(GridFindDialog(), nullptr);
+  EXPECT_FALSE(GridFindDialog()->Visible());
 }
 
 }  // namespace

@@ -183,6 +183,79 @@ TEST_F(DBGridGdFilterRowTest, TheLeftColumnAndTheEditorComeBackWhenApplyingRaise
   EXPECT_EQ(Filter("name")->ExpressionStr(), "row");
 }
 
+// Resizing or moving a column by its title keeps the filter row open: the handlers run while
+// the filter row is held, and the editor then moves to where its cell went.
+TEST_F(DBGridGdFilterRowTest, TheEditorFollowsItsCellWhenColumnsAreResizedOrMoved) {
+  ClickFilterCell("price");
+  TInplaceFilterEditGd* editor = Grid->FilterEditor();
+  ASSERT_TRUE(editor->Visible());
+  const auto expectOverItsCell = [&] {
+    EXPECT_TRUE(Grid->FilterRowMode());
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(Grid->FilterCol(), Column("price")->Index());
+    TRect cell = Grid->CellRect(Column("price")->Index() + Grid->IndicatorOffset(), Grid->FilterGridRow());
+    cell.Left += 1;
+    EXPECT_EQ(editor->BoundsRect(), cell);
+  };
+  std::vector<int> held;
+  // A handler leaving the filter row meanwhile changes nothing.
+  Grid->OnColWidthsChanged = [&](TObject*) {
+    held.push_back(Grid->STFilter()->UpdateCount());
+    Grid->LeaveFilterRow();
+  };
+  Grid->OnColumnMoved = [&](TObject*, int, int) {
+    held.push_back(Grid->STFilter()->UpdateCount());
+    Grid->LeaveFilterRow();
+  };
+  const TRect first = Grid->CellRect(Grid->IndicatorOffset(), 0);
+  const int midY = (first.Top + first.Bottom) / 2;
+  Input.Drag(Input.ScreenPoint(Grid->Handle(), {first.Right - 1, midY}),
+             Input.ScreenPoint(Grid->Handle(), {first.Right + 29, midY}));
+  App.ProcessMessages();
+  ASSERT_FALSE(held.empty()) << "no column resized";
+  expectOverItsCell();
+  // The price title dragged onto the first column.
+  held.clear();
+  const TRect price = Grid->CellRect(Column("price")->Index() + Grid->IndicatorOffset(), 0);
+  Input.Drag(Input.ScreenPoint(Grid->Handle(), {(price.Left + price.Right) / 2, midY}),
+             Input.ScreenPoint(Grid->Handle(), {first.Left + 5, midY}), 8);
+  App.ProcessMessages();
+  ASSERT_FALSE(held.empty()) << "no column moved";
+  EXPECT_EQ(Column("price")->Index(), 0);
+  expectOverItsCell();
+  for (int count : held) EXPECT_EQ(count, 1);
+  EXPECT_EQ(Grid->STFilter()->UpdateCount(), 0);
+}
+
+// Opening the filter editor on a column out of view paints nothing while it scrolls there:
+// the grid is painted once, afterwards.
+TEST_F(DBGridGdFilterRowTest, ScrollingToTheFilterColumnPaintsNothingHalfDone) {
+  int painted = 0;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumnGd*, TGridDrawState) { ++painted; };
+  const int last = Grid->Columns()->Count() - 1;
+  ASSERT_GE(last + Grid->IndicatorOffset(), Grid->LeftCol() + Grid->VisibleColCount()) << "the column is in view";
+  const int left = Grid->LeftCol();
+  std::vector<int> duringScroll;
+  Grid->OnTopLeftChanged = [&](TObject*) {
+    const int before = painted;
+    Grid->Update();  // a paint asked for in the middle of the scroll
+    duringScroll.push_back(painted - before);
+  };
+  Grid->ShowFilterEditor(last);
+  EXPECT_NE(Grid->LeftCol(), left);
+  ASSERT_FALSE(duringScroll.empty());
+  for (int n : duringScroll) EXPECT_EQ(n, 0);
+  App.ProcessMessages();
+  EXPECT_TRUE(Grid->FilterEditor()->Visible());
+  // The skipped paint is made up for: the screen is what a full repaint shows.
+  const gdi::TSurface shown = App.Presenter().Snapshot(Form->Handle());
+  Grid->Invalidate();
+  App.ProcessMessages();
+  const gdi::TSurface repainted = App.Presenter().Snapshot(Form->Handle());
+  ASSERT_EQ(shown.Width() * shown.Height(), repainted.Width() * repainted.Height());
+  EXPECT_TRUE(std::equal(shown.Data(), shown.Data() + shown.Width() * shown.Height(), repainted.Data()));
+}
+
 TEST_F(DBGridGdFilterRowTest, WithoutAHandlerApplyingChangesNoData) {
   ClickFilterCell("id");
   Type("=3");

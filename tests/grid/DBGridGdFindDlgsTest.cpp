@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/base/PropFilerGd.h"
+#include "platform/os/WindowPos.h"
 #include "platform/rtl/Strings.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/ScriptedAnswers.h"
@@ -23,6 +24,7 @@ class FindDialogTest : public GridTest {
     App.ProcessMessages();
   }
   ~FindDialogTest() override {
+    Application->OnIdle = nullptr;
     if (TDBGridGdFindDlg* dialog = GridFindDialog()) dialog->Close();
   }
   TDBGridGdFindDlg* Open(const std::string& Text) {
@@ -218,13 +220,26 @@ TEST_F(FindDialogTest, AnOpenListKeepsEnterAndEscapeForItself) {
   EXPECT_TRUE(dialog->cbCharCase->Checked());
 }
 
-TEST_F(FindDialogTest, CtrlFOnTheGridOpensIt) {
+// Ctrl+F opens the dialog modally: the grid's key handling waits until Cancel closes it.
+TEST_F(FindDialogTest, CtrlFOnTheGridOpensItModally) {
   Grid->SetFocus();
   App.ProcessMessages();
+  bool shown = false;
+  Application->OnIdle = [&](TObject*, bool&) {
+    TDBGridGdFindDlg* dialog = GridFindDialog();
+    if (shown || !dialog || !dialog->Visible()) return;
+    shown = true;
+    EXPECT_TRUE(dialog->FormState().Contains(fsModal));
+    EXPECT_EQ(dialog->SearchGrid(), Grid);
+    EXPECT_FALSE(IsWindowEnabled(Form->Handle()));  // the grid's window waits
+    Input.Key(VK_ESCAPE);                           // Cancel ends the modal loop
+  };
   gridtest::PressKey(App, Input, 'F', {ssCtrl});
+  Application->OnIdle = nullptr;
+  EXPECT_TRUE(shown) << "the dialog opened";
   ASSERT_NE(GridFindDialog(), nullptr);
-  EXPECT_TRUE(GridFindDialog()->Visible());
-  EXPECT_EQ(GridFindDialog()->SearchGrid(), Grid);
+  EXPECT_FALSE(GridFindDialog()->Visible());
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
 }
 
 TEST_F(FindDialogTest, AFreedGridIsForgotten) {

@@ -86,6 +86,48 @@ TEST_F(FooterTest, TheCountIsDrawnCentredInTheFooterRow) {
             static_cast<COLORREF>(RGB(0, 0, 0)));
 }
 
+// OnGetFooterParams restyles a painted footer cell: background, font, alignment and text.
+TEST_F(FooterTest, GetFooterParamsRestylesThePaintedFooter) {
+  Grid->SetFooterColor(clBlack);
+  ShowFooter(1, fvtCount)->SetAlignment(taRightJustify);
+  Grid->SumList()->SetActive(true);
+  std::vector<std::string> seen;
+  Grid->OnGetFooterParams = [&](TObject* Sender, int DataCol, int Row, TColumnGd* Column, TFont* AFont,
+                                TColor& Background, TAlignment& Alignment, TGridDrawState, std::string& Text) {
+    EXPECT_EQ(Sender, Grid);
+    if (DataCol != 1) return;
+    EXPECT_EQ(Column, Grid->Columns()->Items(1));
+    seen.push_back(std::to_string(Row) + ":" + Text);
+    AFont->SetColor(clYellow);
+    Background = clRed;
+    Alignment = taLeftJustify;
+    Text = "WWW";
+  };
+  Grid->Invalidate();
+  App.ProcessMessages();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "0:5");  // the footer row and the text the grid would show
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  const TRect cell = Grid->CellRect(2, Grid->RowCount() - 1);
+  const TPoint origin = Grid->ClientToScreen({0, 0});
+  const TPoint form = Form->ClientToScreen({0, 0});
+  const auto at = [&](int X, int Y) {
+    return gdi::ColorOfPixel(shot.Get(origin.X - form.X + X, origin.Y - form.Y + Y));
+  };
+  EXPECT_EQ(at(cell.Right - 3, cell.Bottom - 2), static_cast<COLORREF>(RGB(255, 0, 0)));
+  int yellow = 0, right = cell.Left;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x) {
+      const COLORREF c = at(x, y);
+      if (GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 80) {
+        ++yellow;
+        right = std::max(right, x);
+      }
+    }
+  EXPECT_GT(yellow, 10);                           // "WWW" in yellow
+  EXPECT_LT(right, (cell.Left + cell.Right) / 2);  // written from the left
+}
+
 TEST_F(FooterTest, SumsAndAveragesFollowEditsIncludingNulls) {
   Grid->SumList()->SetActive(true);
   ShowFooter(0, fvtSum);

@@ -130,6 +130,54 @@ TEST_F(ImpExpTest, FooterTotalsCoverTheExportedRowsSkippingNull) {
   EXPECT_EQ(exporter.ExportFooterTotal(0, 2), 60000);  // 1.5 + 4.5
 }
 
+// The grid's OnGetFooterParams has the last word on an exported footer's text, alignment,
+// background and font; the footer's own font stays untouched.
+TEST_F(ImpExpTest, GetFooterParamsChangesTheExportedFooter) {
+  struct TFooterSpy : TDBGridGdExport {
+    using TDBGridGdExport::TDBGridGdExport;
+    std::vector<std::string> Cells;
+    void EmitFooterCell(int DataCol, int Row, const std::string& Text, TAlignment Alignment, TColor Background,
+                        TFont* Font, TColumnGd*) override {
+      Cells.push_back(std::to_string(DataCol) + "/" + std::to_string(Row) + " " + Text + " " +
+                      std::to_string(Alignment) + " " + std::to_string(Background) + " " +
+                      std::to_string(Font->Color()));
+    }
+  };
+  Grid->SetFooterRowCount(1);
+  Grid->Columns()->Items(0)->Footer()->SetValueType(fvtCount);
+  Grid->Columns()->Items(1)->Footer()->SetAlignment(taCenter);
+  Grid->Columns()->Items(1)->Footer()->SetColor(clBlack);
+  std::vector<std::string> seen;
+  Grid->OnGetFooterParams = [&](TObject* Sender, int DataCol, int Row, TColumnGd* Column, TFont* AFont,
+                                TColor& Background, TAlignment& Alignment, TGridDrawState State, std::string& Text) {
+    EXPECT_EQ(Sender, Grid);
+    EXPECT_EQ(Column, Grid->Columns()->Items(DataCol));
+    EXPECT_TRUE(State.Empty());
+    seen.push_back(std::to_string(DataCol) + "/" + std::to_string(Row) + " " + Text);
+    if (DataCol != 1) return;
+    Text = "total";
+    Alignment = taRightJustify;
+    Background = clRed;
+    AFont->SetColor(clBlue);
+  };
+  SelectRow(1);
+  SelectRow(2);
+  TFooterSpy spy(Grid);
+  TMemoryStream stream;
+  spy.WriteGridToStream(&stream, false);
+  // Column 0 counts the two exported rows; column 1 is restyled by the handler.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0/0 2", "1/0 "}));
+  const std::string left = std::to_string(Grid->Columns()->Items(0)->Footer()->Color()) + " " +
+                           std::to_string(Grid->Columns()->Items(0)->Footer()->Font()->Color());
+  EXPECT_EQ(spy.Cells, (std::vector<std::string>{
+                           "0/0 2 " + std::to_string(Grid->Columns()->Items(0)->Footer()->Alignment()) + " " + left,
+                           "1/0 total " + std::to_string(taRightJustify) + " " + std::to_string(clRed) + " " +
+                               std::to_string(clBlue)}));
+  EXPECT_NE(Grid->Columns()->Items(1)->Footer()->Font()->Color(), clBlue);
+  // The text format writes the handler's text.
+  EXPECT_EQ(Export<TDBGridGdExportAsText>(), "id\tname\r\n1\trow1\r\n2\trow2\r\n2\ttotal");
+}
+
 TEST_F(ImpExpTest, RectangleAndColumnSelections) {
   Table.SetRecNo(2);
   Grid->Selection()->Rect()->MarkSelected(1, Table.Bookmark(), false);

@@ -273,7 +273,6 @@ TEST_F(InputTest, CtrlFStartsASearchAndAgainOpensTheFindDialog) {
   Press('F', {ssCtrl});
   EXPECT_TRUE(Grid->IncSearchActive());
   EXPECT_TRUE(opened.empty());
-  Grid->SetFindDialogModal(true);
   Press('F', {ssCtrl});
   EXPECT_FALSE(Grid->IncSearchActive());
   EXPECT_EQ(opened, std::vector<bool>{true});
