@@ -677,6 +677,7 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.Event("OnDrawDataCell", &G::OnDrawDataCell);
   p.Event("OnGetCellParams", &G::OnGetCellParams);
   p.Event("OnGetFooterParams", &G::OnGetFooterParams);
+  p.Event("OnDrawFooterCell", &G::OnDrawFooterCell);
   p.Event("OnCellClick", &G::OnCellClick);
   p.Event("OnTitleClick", &G::OnTitleClick);
   p.Event("OnColEnter", &G::OnColEnter);

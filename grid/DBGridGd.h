@@ -124,6 +124,10 @@ using TGetCellParamsEventGd =
 using TGetFooterParamsEventGd =
     std::function<void(TObject* Sender, int DataCol, int Row, TColumnGd* Column, TFont* AFont, TColor& Background,
                        TAlignment& Alignment, TGridDrawState State, std::string& Text)>;
+// A footer cell has been painted (or, without default drawing, is to be): the handler may draw
+// over Rect. Row is the footer row.
+using TDrawFooterCellEventGd =
+    std::function<void(TObject* Sender, int DataCol, int Row, TColumnGd* Column, const TRect& Rect, TGridDrawState State)>;
 using TDBGridClickEventGd = std::function<void(TColumnGd* Column)>;
 using TMovedEventGd = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 using TDBSumListEventGd = std::function<void(TObject* Sender)>;
@@ -1475,6 +1479,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TDrawDataCellEventGd OnDrawDataCell;
   TGetCellParamsEventGd OnGetCellParams;
   TGetFooterParamsEventGd OnGetFooterParams;
+  TDrawFooterCellEventGd OnDrawFooterCell;
   TDBGridClickEventGd OnCellClick;
   TDBGridClickEventGd OnTitleClick;
   TNotifyEvent OnColEnter;

@@ -293,16 +293,19 @@ void TCustomDBGridGd::DrawFooterCell(TColumnGd* Column, int DataCol, int FooterI
   TColumnFooterGd* footer = Column->FooterForRow(FooterIndex);
   canvas->SetFont(footer->Font());
   canvas->Brush()->SetColor(footer->Color());
-  if (!FDefaultDrawing) return;
-  TColor background = canvas->Brush()->Color();
-  TAlignment alignment = footer->Alignment();
-  std::string text = GetFooterValueText(FooterIndex, Column);
-  GetFooterParams(DataCol, FooterIndex, Column, canvas->Font(), background, alignment, AState, text);
-  if (IsCellInSelection(DataCol + FIndicatorOffset, FooterIndex))
-    GetFixedCellHighlight(4, canvas->Font(), background, true);
-  canvas->Brush()->SetColor(background);
-  WriteCellText(canvas, ARect, true, TextInset, VertInset, text, alignment, Column->Layout(),
-                footer->WordWrap() && FCanWrapText, footer->EndEllipsis(), 0, 0, false);
+  if (FDefaultDrawing) {
+    TColor background = canvas->Brush()->Color();
+    TAlignment alignment = footer->Alignment();
+    std::string text = GetFooterValueText(FooterIndex, Column);
+    GetFooterParams(DataCol, FooterIndex, Column, canvas->Font(), background, alignment, AState, text);
+    if (IsCellInSelection(DataCol + FIndicatorOffset, FooterIndex))
+      GetFixedCellHighlight(4, canvas->Font(), background, true);
+    canvas->Brush()->SetColor(background);
+    WriteCellText(canvas, ARect, true, TextInset, VertInset, text, alignment, Column->Layout(),
+                  footer->WordWrap() && FCanWrapText, footer->EndEllipsis(), 0, 0, false);
+  }
+  // The owner's own footer drawing comes last, with or without the default drawing.
+  if (OnDrawFooterCell) OnDrawFooterCell(this, DataCol, FooterIndex, Column, ARect, AState);
 }
 
 void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow, TRect ARect, TGridDrawState AState,

@@ -1,6 +1,7 @@
 // Footers and the sum list: counts, sums and averages kept while records are posted and
 // deleted, footer texts for each kind of field, the sum list beside the application's own
 // dataset handlers, and the category window's count footer.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -87,6 +88,28 @@ TEST_F(FooterTest, TheCountIsDrawnCentredInTheFooterRow) {
 }
 
 // OnGetFooterParams restyles a painted footer cell: background, font, alignment and text.
+// The owner's footer drawing runs after the grid's, and also in place of it when the grid does
+// no default drawing.
+TEST_F(FooterTest, DrawFooterCellFollowsTheGridsDrawingOrStandsInForIt) {
+  ShowFooter(1, fvtCount);
+  Grid->SumList()->SetActive(true);
+  std::vector<std::string> drawn;
+  Grid->OnDrawFooterCell = [&](TObject* Sender, int DataCol, int Row, TColumnGd* Column, const TRect& Rect,
+                               TGridDrawState) {
+    EXPECT_EQ(Sender, Grid);
+    EXPECT_EQ(Column, Grid->Columns()->Items(DataCol));
+    EXPECT_EQ(Rect.Top, Grid->CellRect(DataCol + 1, Grid->RowCount() - 1).Top);
+    drawn.push_back(std::to_string(DataCol) + ":" + std::to_string(Row));
+  };
+  for (bool defaultDrawing : {true, false}) {
+    drawn.clear();
+    Grid->SetDefaultDrawing(defaultDrawing);
+    Grid->Invalidate();
+    App.ProcessMessages();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "1:0"), drawn.end()) << defaultDrawing;
+  }
+}
+
 TEST_F(FooterTest, GetFooterParamsRestylesThePaintedFooter) {
   Grid->SetFooterColor(clBlack);
   ShowFooter(1, fvtCount)->SetAlignment(taRightJustify);
