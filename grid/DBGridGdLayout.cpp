@@ -689,6 +689,25 @@ void TCustomDBGridGd::ResizeColumnsToGridWidths() {
       if (newWidth == oldWidth) continue;
       if (!FAutoFitColWidths || HasState(csDesigning)) {
         column->SetWidth(newWidth);
+      } else if (FOptionsGd.Contains(dghResizeWholeRightPart)) {
+        // The whole part right of the column gives or takes what it changed by, in the
+        // proportions of its auto-fit columns.
+        if (column->AutoFitColWidth() && oldWidth > 0)
+          column->SetInitialWidth(MulDiv(column->InitialWidth(), newWidth, oldWidth));
+        else
+          column->SetWidth(newWidth);
+        std::vector<TColumnGd*> right;
+        int sum = 0;
+        for (size_t v = 0; v < FVisibleColumns.size(); ++v)
+          if (FVisibleColumns[v] == column)
+            for (size_t r = v + 1; r < FVisibleColumns.size(); ++r)
+              if (FVisibleColumns[r]->AutoFitColWidth()) {
+                right.push_back(FVisibleColumns[r]);
+                sum += FVisibleColumns[r]->Width();
+              }
+        if (sum > 0)
+          for (TColumnGd* c : right)
+            c->SetInitialWidth(std::max(1, MulDiv(sum + oldWidth - newWidth, c->InitialWidth(), sum)));
       } else if (column->AutoFitColWidth() && oldWidth > 0) {
         const int oldInitial = column->InitialWidth();
         column->SetInitialWidth(MulDiv(oldInitial, newWidth, oldWidth));
@@ -705,7 +724,9 @@ void TCustomDBGridGd::ResizeColumnsToGridWidths() {
   } else {
     TCustomGrid::ColWidthsChanged();
   }
+  InvalidateEditor();
   if (OnColWidthsChanged) OnColWidthsChanged(this);
+  UpdateExtHorzScrollBar();
 }
 
 int TCustomDBGridGd::LastDataGridRow() const {

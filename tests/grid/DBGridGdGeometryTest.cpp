@@ -94,6 +94,32 @@ TEST_F(GeometryTest, AutoFitSpreadsTheClientWidthAndSwitchingOffRestoresTheWidth
   EXPECT_EQ(Widths(), before);
 }
 
+// A column the user widens in a fitting grid takes its room from the next column, or with
+// dghResizeWholeRightPart from every column right of it in proportion; the columns left of it
+// keep their widths.
+TEST_F(GeometryTest, AWidenedColumnTakesItsRoomFromTheNextOrTheWholeRightPart) {
+  for (bool wholeRight : {false, true}) {
+    TDBGridGdOptions options = Grid->OptionsGd();
+    if (wholeRight) options.Include(dghResizeWholeRightPart);
+    else options.Exclude(dghResizeWholeRightPart);
+    Grid->SetOptionsGd(options);
+    Grid->SetAutoFitColWidths(false);
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->Items(i)->SetWidth(60);
+    Grid->SetAutoFitColWidths(true);
+    const std::vector<int> before = Widths();
+    Grid->SetColWidths(2, before[1] + 30);  // column 1 (after the indicator), as a drag would
+    const std::vector<int> after = Widths();
+    EXPECT_NEAR(after[0], before[0], 1) << wholeRight;  // the fitting spreads the last pixels
+    EXPECT_GT(after[1], before[1]) << wholeRight;
+    if (wholeRight) {
+      for (size_t i = 2; i < after.size(); ++i) EXPECT_LT(after[i], before[i] - 2) << i;
+    } else {
+      EXPECT_LT(after[2], before[2] - 20);
+      for (size_t i = 3; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1) << i;
+    }
+  }
+}
+
 TEST_F(GeometryTest, AColumnAtItsMaximumLeavesTheRestToTheOthers) {
   Grid->Columns()->Items(0)->SetMaxWidth(20);
   Grid->SetAutoFitColWidths(true);
