@@ -95,6 +95,7 @@ void TCustomDBGridGd::DrawGridLines(const TGridDrawInfo& Info) {
 
 void TCustomDBGridGd::Paint() {
   if (FInLayout) return;
+  FFocusPainted = GridOrEditorFocused();
   TGridDrawInfo info;
   CalcDrawInfo(info);
   DrawGridLines(info);
