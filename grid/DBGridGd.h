@@ -1189,6 +1189,8 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   virtual void UserTextChanged();
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  // Releasing Ctrl reaches the open lookup list too (it ends a sort marking there).
+  void KeyUp(WORD& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   // Completes a typed text (T) against the pick list or the lookup list; an empty T on
   // return means the editor took the character itself.
@@ -1265,6 +1267,7 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   bool FKeepOpenOnClick = false;
   bool FSwallowChar = false;
   bool FListResized = false;  // the user sized the open list with its grip
+  bool FListColumnsMoved = false;  // the user moved the open lookup list's columns
   int FImageIndex = -1;
   void ShowMRUList();
   void CloseMRUList(bool Accept);
@@ -1552,6 +1555,9 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void ColWidthsChanged() override;
   // The user's column resize reaching the columns (ColWidthsChanged, inside a filter-row update).
   void ResizeColumnsToGridWidths();
+  // Turns the fitting on or off without touching the columns' widths (for a grid that fits its
+  // columns only at times).
+  void SetAutoFitColWidthsFlag(bool Value) { FAutoFitColWidths = Value; }
   void RowHeightsChanged() override;
   // The last grid row that shows records (before the footers' spacer row).
   int LastDataGridRow() const;
@@ -1624,6 +1630,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   std::unique_ptr<TDBGridGdScrollBar> FHorzScrollBar;
   std::unique_ptr<TVertDBGridGdScrollBar> FVertScrollBar;
   std::unique_ptr<TDBGridGdSelection> FSelection;
+  bool FFocusPainted = false;  // the grid or its editor had the focus when the grid last painted
   std::unique_ptr<TFont> FFooterFont;
   TColCellParamsGd FCellParams;
 

@@ -668,6 +668,8 @@ void TDBGridInplaceEdit::DropDown() {
     TColumnDropDownBoxGd* box = column->DropDownBox();
     list->SetSpecRow(box->SpecRow());
     list->SetShowTitles(box->ShowTitles());
+    // The natural width is taken from the columns' own widths, before they fit the list.
+    list->SetAutoFitColWidths(false);
     list->SetUseMultiTitle(box->UseMultiTitle());
     const int records = lookup->RecordCount();
     listRows = records > 0 && records < column->DropDownRows() ? records : column->DropDownRows();
@@ -684,6 +686,9 @@ void TDBGridInplaceEdit::DropDown() {
     // The width decides whether a horizontal bar takes room from the rows.
     list->SetRowCount(listRows);
     list->SetKeyValue(grid->EditValue());
+    FListColumnsMoved = false;
+    list->OnColumnMoved = [this](TObject*, int, int) { FListColumnsMoved = true; };
+    list->SetAutoFitColWidths(box->AutoFitColWidths());
   } else if (FActiveList == FCalculator) {
     // A text that is no number opens on 0.
     auto* calculator = dynamic_cast<TPopupCalculatorGd*>(FCalculator);
@@ -770,10 +775,15 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
     }
     if (popup) popup->ClearResized();
     FListResized = false;
+    // The special row's texts keep the order the user gave the list's columns.
+    if (popup && FActiveList == FDataList && FListColumnsMoved)
+      column->DropDownBox()->SpecRow()->SetCellsText(popup->SpecRow()->CellsText());
+    FListColumnsMoved = false;
   }
   SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   if (FActiveList == FDataList) {
+    dynamic_cast<TDBLookupGridGd*>(FDataList)->SetAutoFitColWidths(false);
     dynamic_cast<TDBLookupGridGd*>(FDataList)->SetListSource(nullptr);
     FLookupSource->SetDataSet(nullptr);
   }
@@ -923,6 +933,14 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
   TInplaceEdit::KeyDown(Key, Shift);
 }
 
+void TDBGridInplaceEdit::KeyUp(WORD& Key, TShiftState Shift) {
+  TInplaceEdit::KeyUp(Key, Shift);
+  if (Key == VK_CONTROL && FEditKind == iekDataList && FListVisible && FDataList && FActiveList == FDataList) {
+    WORD key = Key;
+    FDataList->KeyUp(key, Shift);
+  }
+}
+
 bool TDBGridInplaceEdit::TakenByGrid(WORD Key, TShiftState Shift) {
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   if (!grid) return false;
@@ -1053,10 +1071,6 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
     case WM_CHAR:
       if (MRUListKey(Message) || HandleListKey(Message)) return;
       break;
-    case WM_KILLFOCUS:
-      if (FMRUVisible && reinterpret_cast<HWND>(Message.WParam) != FMRUListBox->Handle()) CloseMRUList(false);
-      if (FListVisible && reinterpret_cast<HWND>(Message.WParam) != FActiveList->Handle()) CloseUp(false);
-      break;
     case WM_MOUSEWHEEL:
       if (FListVisible) return;
       break;
@@ -1087,6 +1101,18 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
     case WM_PASTE:
       if (PasteIntoList()) return;
       break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (Message.Msg == WM_KILLFOCUS) {
+        if (FMRUVisible && reinterpret_cast<HWND>(Message.WParam) != FMRUListBox->Handle()) CloseMRUList(false);
+        if (FListVisible && reinterpret_cast<HWND>(Message.WParam) != FActiveList->Handle()) CloseUp(false);
+      }
+      TInplaceEdit::WndProc(Message);
+      // The grid draws its selection in other colours once neither it nor the editor has the focus.
+      if (auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+          grid && grid->Selection() && grid->GridOrEditorFocused() != grid->FFocusPainted)
+        grid->Selection()->InvalidateSelection();
+      return;
     case CM_CANCELMODE: {
       auto* cause = reinterpret_cast<TControl*>(Message.LParam);
       if (FListVisible && cause != this && cause != FActiveList && !(cause && cause->Parent() == FActiveList) &&

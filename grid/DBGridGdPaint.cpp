@@ -99,6 +99,7 @@ void TCustomDBGridGd::Paint() {
     FPaintSkipped = true;
     return;
   }
+  FFocusPainted = GridOrEditorFocused();
   TGridDrawInfo info;
   CalcDrawInfo(info);
   DrawGridLines(info);

@@ -69,12 +69,14 @@ void TDBLookupGridGd::SetKeyField(const std::string& Value) {
   if (FKeyField == Value) return;
   FKeyField = Value;
   UpdateListFields();
+  UpdateColumnWidths();
 }
 
 void TDBLookupGridGd::SetListField(const std::string& Value) {
   if (FListField == Value) return;
   FListField = Value;
   UpdateListFields();
+  UpdateColumnWidths();
 }
 
 void TDBLookupGridGd::SetListFieldIndex(int Value) {
@@ -254,9 +256,63 @@ void TDBLookupGridGd::SetLookupOptions(TDBLookupGridGdOptions Value) {
 int TDBLookupGridGd::NaturalWidth() {
   int width = 0;
   for (TColumnGd* column : VisibleColumns())
-    width += (AutoFitColWidths() ? column->InitialWidth() : column->Width()) +
+    width += (FAutoFitColWidths ? column->InitialWidth() : column->Width()) +
              (Options().Contains(dgColLines) ? GridLineWidth() : 0);
   return width;
+}
+
+void TDBLookupGridGd::SetAutoFitColWidths(bool Value) {
+  if (FAutoFitColWidths == Value) return;
+  FAutoFitColWidths = Value;
+  // Fitted columns never need the horizontal bar.
+  HorzScrollBar()->SetVisible(!Value);
+  ApplyRowCount();
+  UpdateVertScrollBar();
+  UpdateColumnWidths();
+}
+
+void TDBLookupGridGd::UpdateColumnWidths() {
+  if (FUpdatingColumnWidths) return;
+  FUpdatingColumnWidths = true;
+  try {
+    if (FAutoFitColWidths) {
+      TCustomDBGridGd::SetAutoFitColWidths(true);
+      for (int i = 0; i < Columns()->Count(); ++i) Columns()->Items(i)->SetInitialWidth(Columns()->Items(i)->Width());
+      TCustomDBGridGd::SetAutoFitColWidths(false);
+    }
+    ApplyRowCount();
+  } catch (...) {
+    FUpdatingColumnWidths = false;
+    throw;
+  }
+  FUpdatingColumnWidths = false;
+}
+
+void TDBLookupGridGd::ColWidthsChanged() {
+  TCustomDBGridGd::ColWidthsChanged();
+  if (!FAutoFitColWidths || FGridState != gsColSizing) return;
+  // A column the user sizes widens or narrows the grid; the others keep their widths.
+  const int lines = Options().Contains(dgColLines) ? GridLineWidth() : 0;
+  int width = 0;
+  for (int i = 0; i < TCustomGrid::ColCount(); ++i) width += ColWidths(i) + lines;
+  for (int i = 0; i < Columns()->Count(); ++i) Columns()->Items(i)->SetInitialWidth(Columns()->Items(i)->Width());
+  SetClientWidth(width);
+}
+
+void TDBLookupGridGd::WMSize(TMessage& Message) {
+  if (!FAutoFitColWidths) {
+    TCustomDBGridGd::WMSize(Message);
+    return;
+  }
+  // The columns fit the new size; their own widths stay what they were fitted from.
+  SetAutoFitColWidthsFlag(true);
+  try {
+    TCustomDBGridGd::WMSize(Message);
+  } catch (...) {
+    SetAutoFitColWidthsFlag(false);
+    throw;
+  }
+  SetAutoFitColWidthsFlag(false);
 }
 
 TRect TDBLookupGridGd::DataRect() {
@@ -329,6 +385,7 @@ bool TDBLookupGridGd::GetDataCellHighlight(int, int, TFont* AFont, TColor& Backg
 void TDBLookupGridGd::DataLinkActiveChanged(bool Active) {
   UpdateListFields();
   TCustomDBGridGd::DataLinkActiveChanged(Active);
+  UpdateColumnWidths();
 }
 
 void TDBLookupGridGd::ColumnMoved(int FromIndex, int ToIndex) {
@@ -611,6 +668,8 @@ void TDBLookupGridGd::WndProc(TMessage& Message) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
     return;
   }
+  // Fitting the columns may ask for a new window; the fitting is done on the old one.
+  if (Message.Msg == CM_RECREATEWND && FUpdatingColumnWidths) return;
   if (Message.Msg == WM_TIMER && Message.WParam == grid::AutoScrollTimerId && FAutoScrolling) {
     AutoScrollStep();
     return;

@@ -49,7 +49,11 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   bool SpecRowSelected() const { return FSpecRowSelected; }
   TDBLookupGridGdOptions LookupOptions() const { return FLookupOptions; }
   void SetLookupOptions(TDBLookupGridGdOptions Value);
-  // The width the visible columns need.
+  // The columns fill the client width; a column the user sizes makes the grid wider or
+  // narrower instead of taking room from the others.
+  bool AutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value);
+  // The width the visible columns need (while fitting, the widths they were fitted from).
   int NaturalWidth();
   // The cells of the data rows, in client coordinates.
   TRect DataRect();
@@ -68,6 +72,8 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   virtual bool CanSelectKey();
   virtual void KeyValueChanged();
   virtual void UpdateListFields();
+  // Fits the columns to the client width once and keeps the fitted widths as their own.
+  virtual void UpdateColumnWidths();
   // The key of the list's current record.
   Variant CurrentKey();
   // The key value fits the key fields: one field and a single value, or as many values.
@@ -94,6 +100,8 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void WndProc(TMessage& Message) override;
+  void ColWidthsChanged() override;
+  void WMSize(TMessage& Message) override;
   // The bar shows the list: inactive 0..2; a sequenced data set its records with the rows
   // shown as the page; else three states (0 the beginning, 2 inside, 4 the end).
   void UpdateVertScrollBar() override;
@@ -131,6 +139,9 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   int FRowCount = 7;
   std::unique_ptr<TSpecRowGd> FSpecRow;
   TDBLookupGridGdOptions FLookupOptions = DBLookupGridGdOptionsDefault;
+  bool FAutoFitColWidths = false;
+  bool FUpdatingColumnWidths = false;
+  bool FFittingColumns = false;
 };
 
 // The lookup grid as a drop-down: a pop-up that never takes the focus, with a size grip; a

@@ -4,11 +4,15 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
 #include "platform/data/DBError.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/data/Fields.h"
+#include "platform/os/Focus.h"
+#include "platform/os/Painting.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/ClipboardText.h"
 #include "tests/support/Snapshot.h"
@@ -911,6 +915,83 @@ TEST_F(GridLookupEditTest, AChoiceThatCannotBeStoredIsNeverWrittenBack) {
   Grid->DataLink()->UpdateRecord();
   Songs.Post();
   EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 1);
+}
+
+TEST_F(GridLookupEditTest, TheLookupListFitsItsColumnsOnlyWhileOpen) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  column->DropDownBox()->SetWidth(250);
+  Open();
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_TRUE(list->AutoFitColWidths());
+  auto columnsWidth = [list] {
+    int width = 0;
+    for (TColumnGd* c : list->VisibleColumns()) width += c->Width() + list->GridLineWidth();
+    return width;
+  };
+  EXPECT_EQ(columnsWidth(), list->ClientWidth());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(list->AutoFitColWidths());
+  // A box that does not fit keeps the column's own width.
+  column->DropDownBox()->SetAutoFitColWidths(false);
+  AltDown(App, Input);
+  EXPECT_FALSE(list->AutoFitColWidths());
+  EXPECT_NE(columnsWidth(), list->ClientWidth());
+  Key(VK_ESCAPE);
+}
+
+TEST_F(GridLookupEditTest, TheSpecialRowsTextsFollowTheListsColumnsTheUserMoved) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  TSpecRowGd* spec = column->DropDownBox()->SpecRow();
+  spec->SetCellsText("a;b");
+  spec->SetValue(Variant(0));
+  spec->SetVisible(true);
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  // Without a move the list's texts (changed here behind the editor's back) are not taken.
+  list->SpecRow()->SetCellsText("b;a");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(spec->CellsText(), "a;b");
+  // The grid reports a column the user moved; closing keeps the texts in the new order.
+  AltDown(App, Input);
+  ASSERT_TRUE(Editor()->ListVisible());
+  list->SpecRow()->SetCellsText("b;a");
+  ASSERT_TRUE(list->OnColumnMoved);
+  list->OnColumnMoved(list, 0, 1);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(spec->CellsText(), "b;a");
+}
+
+TEST_F(GridLookupEditTest, ReleasingCtrlReachesTheOpenLookupList) {
+  std::vector<WORD> released;
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  Editor()->DataList()->OnKeyUp = [&](TObject*, WORD& K, TShiftState) { released.push_back(K); };
+  Input.KeyDown(VK_SHIFT);
+  Input.KeyUp(VK_SHIFT);
+  Input.KeyDown(VK_CONTROL);
+  Input.KeyUp(VK_CONTROL);
+  App.ProcessMessages();
+  EXPECT_EQ(released, std::vector<WORD>{VK_CONTROL});
+  Key(VK_ESCAPE);
+  Editor()->DataList()->OnKeyUp = nullptr;
+}
+
+TEST_F(GridLookupEditTest, TheGridRepaintsItsSelectionWhenTheEditorLosesOrTakesTheFocus) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 150, 80, 20);
+  Key(VK_F2);
+  ASSERT_EQ(GetFocus(), Editor()->Handle());
+  App.ProcessMessages();
+  TRect dirty;
+  ASSERT_FALSE(GetUpdateRect(Grid->Handle(), &dirty, FALSE));
+  other->SetFocus();
+  EXPECT_TRUE(GetUpdateRect(Grid->Handle(), &dirty, FALSE)) << "drawn as without the focus now";
+  App.ProcessMessages();
+  Editor()->SetFocus();
+  EXPECT_TRUE(GetUpdateRect(Grid->Handle(), &dirty, FALSE)) << "drawn as focused again";
 }
 
 }  // namespace

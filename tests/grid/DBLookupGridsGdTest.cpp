@@ -186,6 +186,7 @@ TEST_F(LookupGridTest, LeftAndRightChooseOnlyWhileTheHorizontalBarIsHidden) {
 }
 
 TEST_F(LookupGridTest, TheVerticalBarShowsTheListAndMovesItNotTheChoice) {
+  Grid->SetRowCount(5);  // a page up from the end stays inside the list
   Grid->SetKeyValue(Variant(1));
   const int rows = Grid->VisibleDataRowCount();
   auto bar = [&] {
@@ -289,6 +290,43 @@ TEST_F(LookupGridTest, TheSpecialRowsCellsMoveWithTheirColumns) {
   EXPECT_EQ(Grid->SpecRow()->CellTextAt(0), "b");
   EXPECT_EQ(Grid->SpecRow()->CellTextAt(1), "a");
   EXPECT_EQ(Grid->ListFieldIndex(), 0);
+}
+
+TEST_F(LookupGridTest, FittedColumnsFillTheWidthAndASizedColumnResizesTheGrid) {
+  Grid->SetLookupOptions(TDBLookupGridGdOptions{dlgColLinesGd, dlgColumnResizeGd});
+  Grid->SetShowTitles(true);
+  TColumnGd* id = Grid->Columns()->Add();
+  id->SetFieldName("id");
+  id->SetWidth(40);
+  TColumnGd* name = Grid->Columns()->Add();
+  name->SetFieldName("name");
+  name->SetWidth(80);
+  App.ProcessMessages();
+  const int line = Grid->GridLineWidth();
+  EXPECT_EQ(Grid->NaturalWidth(), 40 + 80 + 2 * line);
+  Grid->SetAutoFitColWidths(true);
+  App.ProcessMessages();
+  EXPECT_FALSE(Grid->HorzScrollBar()->Visible());
+  EXPECT_EQ(id->Width() + name->Width() + 2 * line, Grid->ClientWidth());
+  EXPECT_NEAR(name->Width(), 2 * id->Width(), 4) << "fitted in proportion";
+  // While fitting the natural width is the fitted widths; a wider grid fits them again.
+  const int fitted = Grid->NaturalWidth();
+  EXPECT_EQ(fitted, Grid->ClientWidth());
+  Grid->SetWidth(Grid->Width() + 60);
+  App.ProcessMessages();
+  EXPECT_EQ(id->Width() + name->Width() + 2 * line, Grid->ClientWidth());
+  EXPECT_EQ(Grid->NaturalWidth(), fitted) << "the widths fitted from stay";
+  // A column the user sizes widens the grid instead of narrowing its neighbour.
+  const int nameWidth = name->Width();
+  const int clientWidth = Grid->ClientWidth();
+  const int border = Grid->CellRect(Grid->IndicatorOffset(), 0).Right;
+  Input.Drag(Input.ScreenPoint(Grid->Handle(), {border, 5}), Input.ScreenPoint(Grid->Handle(), {border + 20, 5}));
+  App.ProcessMessages();
+  EXPECT_EQ(name->Width(), nameWidth);
+  EXPECT_EQ(Grid->ClientWidth(), clientWidth + 20);
+  EXPECT_EQ(Grid->NaturalWidth(), Grid->ClientWidth());
+  Grid->SetAutoFitColWidths(false);
+  EXPECT_TRUE(Grid->HorzScrollBar()->Visible());
 }
 
 TEST_F(LookupGridTest, AGridColumnMakesItsDataListOnFirstUse) {
