@@ -1137,7 +1137,7 @@ inline constexpr int IncSearchTimeout = 1500;
 
 // The editor of a grid cell. A read-only setting given to it explicitly decides whether the
 // cell may be edited, over the grid's and the column's.
-// The editor of a grid cell: a main button per the column's kind, and a drop-down pick
+// The editor of a grid cell: a main button by the column's kind, and a drop-down pick
 // list, month calendar or calculator that closes through the editor (it is their pop-up
 // host). A read-only setting given to it explicitly decides whether the cell may be edited,
 // over the grid's and the column's.

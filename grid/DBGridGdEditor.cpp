@@ -184,13 +184,13 @@ std::string TCustomDBGridGd::GetEditText(int ACol, int) {
         for (TField* key : keys) values.push_back(key->Value());
         FEditValue = VarArrayOf(std::move(values));
       }
-      TSpecRowGd* spec = column->DropDownBox()->SpecRow();
-      const bool specValue = spec->Visible() && VariantsEqual(FEditValue, spec->Value());
-      const bool notInList = spec->Visible() && spec->ShowIfNotInKeyList() && !VarIsNull(FEditValue) &&
+      TSpecRowGd* specialRow = column->DropDownBox()->SpecRow();
+      const bool specialValue = specialRow->Visible() && VariantsEqual(FEditValue, specialRow->Value());
+      const bool notInList = specialRow->Visible() && specialRow->ShowIfNotInKeyList() && !VarIsNull(FEditValue) &&
                              VarIsNull(LookupKeyOfText(field, field->DisplayText()));
-      if (specValue || notInList) {
-        FEditValue = spec->Value();
-        result = spec->CellTextAt(0);
+      if (specialValue || notInList) {
+        FEditValue = specialRow->Value();
+        result = specialRow->CellTextAt(0);
       }
     }
   }
@@ -973,16 +973,16 @@ bool TDBGridInplaceEdit::PressedByShortCut(WORD Key, TShiftState Shift) {
   TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   // The special row's shortcut chooses it in a lookup cell.
-  TSpecRowGd* spec = column->DropDownBox()->SpecRow();
-  if (FEditKind == iekDataList && spec->Visible() && spec->ShortCut() != 0 && spec->ShortCut() == shortCut &&
+  TSpecRowGd* specialRow = column->DropDownBox()->SpecRow();
+  if (FEditKind == iekDataList && specialRow->Visible() && specialRow->ShortCut() != 0 && specialRow->ShortCut() == shortCut &&
       column->CanModifyCell(false)) {
     if (column->CanModifyCell(true)) {
       grid->DataLink()->Edit();
       if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
-      SetText(spec->CellTextAt(0));
+      SetText(specialRow->CellTextAt(0));
       grid->SetEditText(grid->Col(), grid->Row(), Text());
-      grid->FEditValue = spec->Value();
-      if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList)) list->SetKeyValue(spec->Value());
+      grid->FEditValue = specialRow->Value();
+      if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDataList)) list->SetKeyValue(specialRow->Value());
       SelectAll();
     }
     return true;
@@ -1021,7 +1021,7 @@ void TDBGridInplaceEdit::DeleteInListCell() {
     }
     return;
   }
-  // Part of it: only a column that may take texts its list lacks deletes it.
+  // Some of it: only a column that may take texts its list lacks deletes it.
   if (!column->OnNotInList) return;
   RemoveText(false);
   UpdateLookupKeyFromText();

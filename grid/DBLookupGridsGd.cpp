@@ -213,19 +213,19 @@ void TDBLookupGridGd::SetRowCount(int Value) {
 
 void TDBLookupGridGd::ApplyRowCount() {
   const int lines = Options().Contains(dgRowLines) ? GridLineWidth() : 0;
-  const int spec = FSpecRow->Visible() ? SpecRowHeight() : 0;
-  SetHeight(TitleRowHeight() + lines + FRowCount * DataRowHeight() + BorderSize() + spec);
+  const int specialHeight = FSpecRow->Visible() ? SpecRowHeight() : 0;
+  SetHeight(TitleRowHeight() + lines + FRowCount * DataRowHeight() + BorderSize() + specialHeight);
 }
 
 void TDBLookupGridGd::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // The height is always a whole number of rows.
-  const int spec = FSpecRow && FSpecRow->Visible() ? SpecRowHeight() : 0;
+  const int specialHeight = FSpecRow && FSpecRow->Visible() ? SpecRowHeight() : 0;
   const int title = TitleRowHeight();
   const int border = BorderSize();
   const int rowHeight = std::max(DataRowHeight(), 1);
-  FRowCount = std::clamp((AHeight - border - title - spec) / rowHeight, MinRowCount, MaxRowCount);
+  FRowCount = std::clamp((AHeight - border - title - specialHeight) / rowHeight, MinRowCount, MaxRowCount);
   const int lines = Options().Contains(dgRowLines) ? GridLineWidth() : 0;
-  TCustomDBGridGd::SetBounds(ALeft, ATop, AWidth, title + border + rowHeight * FRowCount + spec + lines);
+  TCustomDBGridGd::SetBounds(ALeft, ATop, AWidth, title + border + rowHeight * FRowCount + specialHeight + lines);
 }
 
 void TDBLookupGridGd::SetShowTitles(bool Value) {

@@ -13,9 +13,9 @@ const classes::TEnumInfo& EnumInfo(TFcSelectFolderDialogOption) {
 
 // ---- path fitting ----
 
-std::string DropFirstFolder(const std::string& Part) {
-  if (Part == "/") return "";
-  std::string part = Part;
+std::string DropFirstFolder(const std::string& Path) {
+  if (Path == "/") return "";
+  std::string part = Path;
   std::string lead;
   if (!part.empty() && part[0] == '/') {
     lead = "/";

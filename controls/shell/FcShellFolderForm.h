@@ -35,7 +35,7 @@ using TFcFolderBrowseSelChangeEvent = std::function<void(TObject* Sender, LPCITE
 // "/.../x", ".../x", "x"); the name after the last "/" is never cut.
 std::string FitPathToWidth(const std::string& Text, TCanvas* Canvas, int MaxWidth);
 // One step of FitPathToWidth on the folder part ("/a/b/" → "/.../b/").
-std::string DropFirstFolder(const std::string& Part);
+std::string DropFirstFolder(const std::string& Path);
 
 // Draws the named picture into Bitmap: "FCCOMMON_OK", "FCCOMMON_CANCEL", "FCCOMMON_HELP" (the
 // push buttons' glyphs, 16 × 16 on a transparent olive background); false for another name.

@@ -886,10 +886,10 @@ TEST_F(GridLookupEditTest, ALookupListSizedByTheUserKeepsItsRowsAndWidth) {
 }
 
 TEST_F(GridLookupEditTest, TheSpecialRowsShortCutChoosesItsValue) {
-  TSpecRowGd* spec = Grid->Columns()->Items(0)->DropDownBox()->SpecRow();
-  spec->SetCellsText("(none)");
-  spec->SetValue(Variant(0));
-  spec->SetVisible(true);
+  TSpecRowGd* specialRow = Grid->Columns()->Items(0)->DropDownBox()->SpecRow();
+  specialRow->SetCellsText("(none)");
+  specialRow->SetValue(Variant(0));
+  specialRow->SetVisible(true);
   Key(VK_F2);
   Input.KeyDown(VK_MENU);
   Key(VK_DELETE);
@@ -942,17 +942,17 @@ TEST_F(GridLookupEditTest, TheLookupListFitsItsColumnsOnlyWhileOpen) {
 
 TEST_F(GridLookupEditTest, TheSpecialRowsTextsFollowTheListsColumnsTheUserMoved) {
   TColumnGd* column = Grid->Columns()->Items(0);
-  TSpecRowGd* spec = column->DropDownBox()->SpecRow();
-  spec->SetCellsText("a;b");
-  spec->SetValue(Variant(0));
-  spec->SetVisible(true);
+  TSpecRowGd* specialRow = column->DropDownBox()->SpecRow();
+  specialRow->SetCellsText("a;b");
+  specialRow->SetValue(Variant(0));
+  specialRow->SetVisible(true);
   Open();
   ASSERT_TRUE(Editor()->ListVisible());
   auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
   // Without a move the list's texts (changed here behind the editor's back) are not taken.
   list->SpecRow()->SetCellsText("b;a");
   Key(VK_ESCAPE);
-  EXPECT_EQ(spec->CellsText(), "a;b");
+  EXPECT_EQ(specialRow->CellsText(), "a;b");
   // The grid reports a column the user moved; closing keeps the texts in the new order.
   AltDown(App, Input);
   ASSERT_TRUE(Editor()->ListVisible());
@@ -960,7 +960,7 @@ TEST_F(GridLookupEditTest, TheSpecialRowsTextsFollowTheListsColumnsTheUserMoved)
   ASSERT_TRUE(list->OnColumnMoved);
   list->OnColumnMoved(list, 0, 1);
   Key(VK_ESCAPE);
-  EXPECT_EQ(spec->CellsText(), "b;a");
+  EXPECT_EQ(specialRow->CellsText(), "b;a");
 }
 
 TEST_F(GridLookupEditTest, ReleasingCtrlReachesTheOpenLookupList) {
