@@ -354,13 +354,9 @@ TEditButtonGd* TDBGridInplaceEdit::ExtraButtonItem(int Index) const {
 }
 
 void TDBGridInplaceEdit::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
-  if (CanFocus() && !Focused()) SetFocus();
-  Handled = false;
-  auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
-  if (!control || !HandleAllocated()) return;
+  TEditButtonControlGd* control = BeginEditButtonPress(this, Sender, Handled);
+  if (!control) return;
   const int index = control->Tag();
-  // The press that closed this button's menu only closes it.
-  if (TakeDropdownMenuShown(Handle(), index)) return;
   TColumnGd* column = Column();
   if (index == 0) {
     if (column && column->OnEditButtonDown) column->OnEditButtonDown(column, TopButton, AutoRepeat, Handled);

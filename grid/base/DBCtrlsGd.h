@@ -88,6 +88,10 @@ constexpr UINT CM_DROPDOWNMENUSHOWN_GD = WM_USER + 102;
 // again; that press finds the message with TakeDropdownMenuShown, which removes it.
 void ShowButtonDropdownMenu(HWND Owner, TEditButtonControlGd* Button, TPopupMenu* Menu);
 bool TakeDropdownMenuShown(HWND Owner, int Tag);
+// The start every edit's button press shares: the edit takes the focus, Handled is cleared,
+// and the pressed button control comes back; nullptr when there is nothing more to do (no
+// button control, no window, or the press only closed the button's menu).
+TEditButtonControlGd* BeginEditButtonPress(TWinControl* Edit, TObject* Sender, bool& Handled);
 
 // The image an edit shows before its text.
 class TEditImageGd : public TPersistent {

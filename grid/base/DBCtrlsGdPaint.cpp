@@ -290,14 +290,20 @@ void TCustomDBEditGd::ShowDropdownMenu(TEditButtonControlGd* Control, TPopupMenu
   ShowButtonDropdownMenu(Handle(), Control, Menu);
 }
 
-void TCustomDBEditGd::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
-  if (CanFocus() && !Focused()) SetFocus();
+TEditButtonControlGd* BeginEditButtonPress(TWinControl* Edit, TObject* Sender, bool& Handled) {
+  if (Edit->CanFocus() && !Edit->Focused()) Edit->SetFocus();
   Handled = false;
   auto* control = dynamic_cast<TEditButtonControlGd*>(Sender);
-  if (!control || !HandleAllocated()) return;
-  const int tag = control->Tag();
+  if (!control || !Edit->HandleAllocated()) return nullptr;
   // The press that closed this button's menu only closes it.
-  if (TakeDropdownMenuShown(Handle(), tag)) return;
+  if (TakeDropdownMenuShown(Edit->Handle(), control->Tag())) return nullptr;
+  return control;
+}
+
+void TCustomDBEditGd::EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+  TEditButtonControlGd* control = BeginEditButtonPress(this, Sender, Handled);
+  if (!control) return;
+  const int tag = control->Tag();
   TEditButtonGd* item = tag >= 0 && tag < ButtonItemCount() ? ButtonItem(tag) : nullptr;
   if (!item) return;
   if (tag == 0) {
