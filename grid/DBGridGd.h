@@ -490,7 +490,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   // Whether the title of Column acts as a button (OnCheckButton may say otherwise).
   virtual bool CheckTitleButton(int ACol, TColumnGd* Column);
   // Takes the focus for a press or a scroll; false when the grid cannot have it.
-  bool TryAcquireFocus();
+  virtual bool TryAcquireFocus();
 
  private:
   void KeyDownPlain(WORD& Key, TShiftState Shift);

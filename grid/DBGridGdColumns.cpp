@@ -325,8 +325,21 @@ std::unique_ptr<TCustomDBGridGd> TColumnGd::CreateDropDownGrid() {
 }
 
 TCustomDBGridGd* TColumnGd::DropDownGrid() {
-  if (!FDropDownGrid) FDropDownGrid = CreateDropDownGrid();
+  if (!FDropDownGrid) {
+    FDropDownGrid = CreateDropDownGrid();
+    if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDropDownGrid.get())) list->SetLookupOptions(FDropDownGridOptions);
+  }
   return FDropDownGrid.get();
+}
+
+TDBLookupGridGdOptions TColumnGd::DropDownGridOptions() {
+  auto* list = dynamic_cast<TDBLookupGridGd*>(DropDownGrid());
+  return list ? list->LookupOptions() : FDropDownGridOptions;
+}
+
+void TColumnGd::SetDropDownGridOptions(TDBLookupGridGdOptions Value) {
+  FDropDownGridOptions = Value;
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(DropDownGrid())) list->SetLookupOptions(Value);
 }
 
 std::string TColumnGd::GetDisplayName() const {

@@ -506,8 +506,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void FreeNotificationOf(TComponent* Component) override;
   // The drop-down grid, made by CreateDropDownGrid on first use; none while it makes none.
   TCustomDBGridGd* DropDownGrid() override;
-  TDBLookupGridGdOptions DropDownGridOptions() override { return FDropDownGridOptions; }
-  void SetDropDownGridOptions(TDBLookupGridGdOptions Value) override { FDropDownGridOptions = Value; }
+  // The drop-down grid's options (kept here too, for a grid made later).
+  TDBLookupGridGdOptions DropDownGridOptions() override;
+  void SetDropDownGridOptions(TDBLookupGridGdOptions Value) override;
   // footers
   TColumnFootersGd* Footers() const { return FFooters.get(); }
   void SetFooters(TColumnFootersGd* Value) { FFooters->Assign(Value); }

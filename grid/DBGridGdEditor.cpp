@@ -475,12 +475,25 @@ void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
   Invalidate();
 }
 
+void TDBGridInplaceEdit::CreateParams(TCreateParams& Params) {
+  TInplaceEdit::CreateParams(Params);
+  if (FWordWrap) Params.Style = (Params.Style | ES_MULTILINE) & ~ES_AUTOHSCROLL;
+}
+
+void TDBGridInplaceEdit::SetWordWrap(bool Value) {
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
+  RecreateWnd();
+}
+
 void TDBGridInplaceEdit::UpdateContents() {
   if (FListVisible) CloseUp(false);
   if (FMRUVisible) CloseMRUList(false);
   TColumnGd* column = Column();
   SetEditKind(GetColumnEditKind(column));
   if (column) SetFont(column->Font());
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  SetWordWrap(column && grid && column->WordWrap() && grid->CanWrapText());
   FLoading = true;
   struct TLoaded {
     bool& Flag;
@@ -926,7 +939,22 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
       return;
     }
   }
+  if (FWordWrap && (Key == VK_UP || Key == VK_DOWN) && !LineKeyLeavesCell(Key)) {
+    // The caret moves between the lines of the text.
+    if (Grid() && Grid()->OnKeyDown) Grid()->OnKeyDown(Grid(), Key, Shift);
+    if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
+    return;
+  }
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+bool TDBGridInplaceEdit::LineKeyLeavesCell(WORD Key) {
+  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
+  if (!grid || !grid->Options().Contains(dgAlwaysShowEditor)) return false;
+  if (SelStart() == 0 && SelLength() == CodePointCount(Text())) return true;
+  const auto line = SendMessage(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+  if (Key == VK_UP) return line == 0;
+  return line == SendMessage(Handle(), EM_GETLINECOUNT, 0, 0) - 1;
 }
 
 void TDBGridInplaceEdit::KeyUp(WORD& Key, TShiftState Shift) {

@@ -49,8 +49,13 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   TRect GetEditRect();
   void DropDown();
   void CloseUp(bool Accept) override;
+  // The editor is multi-line, wrapping its text, for a word-wrapped column in rows taller
+  // than a line.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
   void UpdateContents() override;
   void BoundsChanged() override;
   void PaintWindow(HDC DC) override;
@@ -147,6 +152,9 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // Point (client) lies beside the text and on no button.
   bool OutsideTextArea(TPoint Point);
   bool MRUListKey(TMessage& Message);
+  // Up or Down in a wrapped text leaves the cell (else it moves the caret a line).
+  bool LineKeyLeavesCell(WORD Key);
+  bool FWordWrap = false;
   TMRUListboxGd* FMRUListBox = nullptr;  // owned as a component
   bool FMRUVisible = false;
   bool FLoading = false;

@@ -201,7 +201,12 @@ int TDBLookupGridGd::DataRowHeight() const {
 
 int TDBLookupGridGd::TitleRowHeight() {
   if (!HasTitleRow()) return 0;
-  return TCustomGrid::RowCount() > 0 ? RowHeights(0) : DefaultRowHeight();
+  // The grid's row layout counts a line under the titles, with or without row lines.
+  return (TCustomGrid::RowCount() > 0 ? RowHeights(0) : DefaultRowHeight()) + GridLineWidth();
+}
+
+int TDBLookupGridGd::TopLineWidth() {
+  return Options().Contains(dgRowLines) && !HasTitleRow() ? GridLineWidth() : 0;
 }
 
 int TDBLookupGridGd::BorderSize() { return HandleAllocated() ? Height() - ClientHeight() : 0; }
@@ -212,9 +217,8 @@ void TDBLookupGridGd::SetRowCount(int Value) {
 }
 
 void TDBLookupGridGd::ApplyRowCount() {
-  const int lines = Options().Contains(dgRowLines) ? GridLineWidth() : 0;
   const int specialHeight = FSpecRow->Visible() ? SpecRowHeight() : 0;
-  SetHeight(TitleRowHeight() + lines + FRowCount * DataRowHeight() + BorderSize() + specialHeight);
+  SetHeight(TitleRowHeight() + TopLineWidth() + FRowCount * DataRowHeight() + BorderSize() + specialHeight);
 }
 
 void TDBLookupGridGd::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -224,8 +228,7 @@ void TDBLookupGridGd::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const int border = BorderSize();
   const int rowHeight = std::max(DataRowHeight(), 1);
   FRowCount = std::clamp((AHeight - border - title - specialHeight) / rowHeight, MinRowCount, MaxRowCount);
-  const int lines = Options().Contains(dgRowLines) ? GridLineWidth() : 0;
-  TCustomDBGridGd::SetBounds(ALeft, ATop, AWidth, title + border + rowHeight * FRowCount + specialHeight + lines);
+  TCustomDBGridGd::SetBounds(ALeft, ATop, AWidth, title + border + rowHeight * FRowCount + specialHeight + TopLineWidth());
 }
 
 void TDBLookupGridGd::SetShowTitles(bool Value) {

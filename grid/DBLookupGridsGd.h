@@ -85,6 +85,8 @@ class TDBLookupGridGd : public TCustomDBGridGd {
   // Y lies in the special row's band under the titles.
   bool InSpecRowBand(int Y);
   int TitleRowHeight();
+  // The line above the first data row that no title row brings.
+  int TopLineWidth();
   int BorderSize();
 
   bool IsCell3D(int ACol, int ARow, TGridDrawState State) const override;
@@ -171,6 +173,8 @@ class TPopupDataGridGd : public TDBLookupGridGd {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void WndProc(TMessage& Message) override;
+  // A press or a scroll goes on while the focus stays in the editor that shows the list.
+  bool TryAcquireFocus() override { return true; }
 
  private:
   TSizeGripGd* FSizeGrip = nullptr;  // owned as a component

@@ -309,7 +309,9 @@ void TCustomGrid::WMChar(TMessage& Message) {
 // -- mouse --
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (!HasState(csDesigning) && (CanFocus() || !GetParentForm(this))) {
+  // A grid in a window the program made takes the focus there; one with neither a form nor
+  // such a window (a pop-up list) cannot have it, and the press goes on without it.
+  if (!HasState(csDesigning) && (CanFocus() || (!GetParentForm(this) && ParentWindow()))) {
     SetFocus();
     if (!IsActiveControl()) {
       SetMouseCapture(false);

@@ -110,7 +110,9 @@ class TDataSet : public TComponent {
   int RecNo() const;
   void SetRecNo(int Value);
   int RecordCount() const;
-  bool IsSequenced() const { return true; }
+  // The rows have numbers (RecNo, RecordCount) a scroll bar can follow; a data set whose rows
+  // have none answers false.
+  virtual bool IsSequenced() const { return true; }
 
   // ---- editing ----
   void Edit();

@@ -751,6 +751,58 @@ TEST_F(GridEditorListTest, AWrittenTextIsRememberedAndTheFilterHearsOfTheColumn)
   EXPECT_TRUE(Editor()->MRUListVisible());
 }
 
+TEST_F(GridEditorTest, AWrappedCellEditsOnSeveralLinesAndUpDownLeaveItOnlyAtItsEdges) {
+  Name->SetWordWrap(true);
+  Name->SetWidth(60);
+  Table.Edit();
+  Table.FieldByName("name")->SetAsString("one two three four");
+  Table.Post();
+  auto multiline = [this] { return (GetWindowLongPtr(Grid->InplaceEditor()->Handle(), GWL_STYLE) & ES_MULTILINE) != 0; };
+  auto caretLine = [this] { return SendMessage(Grid->InplaceEditor()->Handle(), EM_LINEFROMCHAR, WPARAM(-1), 0); };
+  // Rows one line high keep the editor on one line.
+  GoTo(Name);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_FALSE(multiline());
+  Key(VK_ESCAPE);
+  Grid->SetRowLines(3);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  App.ProcessMessages();
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  ASSERT_TRUE(multiline());
+  const auto lines = SendMessage(Grid->InplaceEditor()->Handle(), EM_GETLINECOUNT, 0, 0);
+  ASSERT_GE(lines, 2);
+  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+    test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/editor-word-wrap.png");
+  // Inside the text Up and Down move the caret; at the last line Down goes to the next row.
+  Grid->InplaceEditor()->SetSelStart(0);
+  Grid->InplaceEditor()->SetSelLength(0);
+  Key(VK_DOWN);
+  EXPECT_EQ(caretLine(), 1);
+  EXPECT_EQ(Table.RecNo(), 1);
+  Key(VK_UP);
+  EXPECT_EQ(caretLine(), 0);
+  EXPECT_EQ(Table.RecNo(), 1);
+  for (int i = 1; i < lines; ++i) Key(VK_DOWN);
+  EXPECT_EQ(Table.RecNo(), 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(Table.RecNo(), 2);
+  // With the whole text selected Up leaves at once.
+  Key(VK_F2);
+  Grid->InplaceEditor()->SelectAll();
+  Key(VK_UP);
+  EXPECT_EQ(Table.RecNo(), 1);
+  // Without the editor always shown the keys stay in the text.
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgAlwaysShowEditor});
+  Key(VK_F2);
+  Grid->InplaceEditor()->SetSelStart(0);
+  Grid->InplaceEditor()->SetSelLength(0);
+  Key(VK_UP);
+  EXPECT_EQ(Table.RecNo(), 1);
+  EXPECT_TRUE(EditorShown());
+}
+
 // A grid of songs whose "kind" lookup field shows the name of their type.
 class GridLookupEditTest : public test::HeadlessTest {
  protected:
@@ -995,3 +1047,38 @@ TEST_F(GridLookupEditTest, TheGridRepaintsItsSelectionWhenTheEditorLosesOrTakesT
 }
 
 }  // namespace
+
+TEST_F(GridLookupEditTest, APressOnTheOpenListsTitleKeepsTheListOpenAndTheFocusInTheEditor) {
+  std::vector<std::string> errors;
+  Application->OnException = [&](TObject*, const Exception& E) { errors.push_back(E.Message()); };
+  TColumnDropDownBoxGd* box = Grid->Columns()->Items(0)->DropDownBox();
+  box->SetShowTitles(true);
+  box->SetOptions(TDBLookupGridGdOptions{dlgColLinesGd, dlgColumnResizeGd});
+  box->SetAutoFitColWidths(false);
+  box->SetWidth(200);
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+    test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/lookup-list-open.png");
+  EXPECT_EQ(list->DataLink()->RecordCount(), 3) << "the list shows every row its height is made for";
+  const TRect title = list->CellRect(0, 0);
+  Input.Click(list->Handle(), TPoint{title.Left + 5, title.Top + title.Height() / 2});
+  App.ProcessMessages();
+  EXPECT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(GetFocus(), Editor()->Handle());
+  // The column's right border drags narrower.
+  const int width = list->Columns()->Items(0)->Width();
+  const int y = title.Top + title.Height() / 2;
+  Input.Drag(test::TInputDriver::ScreenPoint(list->Handle(), TPoint{title.Right, y}),
+             test::TInputDriver::ScreenPoint(list->Handle(), TPoint{title.Right - 20, y}));
+  App.ProcessMessages();
+  EXPECT_EQ(list->Columns()->Items(0)->Width(), width - 20);
+  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+    test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/lookup-list-sized.png");
+  EXPECT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(GetFocus(), Editor()->Handle());
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  Key(VK_ESCAPE);
+  Application->OnException = nullptr;
+}

@@ -28,6 +28,14 @@ class TTestLookupGrid : public TDBLookupGridGd {
   using TDBLookupGridGd::TDBLookupGridGd;
 };
 
+// A list whose rows may have no numbers (a scroll bar then shows only where the list stands).
+class TListDataSet : public TMemoryDataSet {
+ public:
+  using TMemoryDataSet::TMemoryDataSet;
+  bool IsSequenced() const override { return Sequenced; }
+  bool Sequenced = true;
+};
+
 class LookupGridTest : public test::HeadlessTest {
  protected:
   LookupGridTest() {
@@ -69,7 +77,7 @@ class LookupGridTest : public test::HeadlessTest {
   }
   int CurrentId() { return Table.FieldByName("id")->AsInteger(); }
 
-  TMemoryDataSet Table{nullptr};
+  TListDataSet Table{nullptr};
   std::unique_ptr<TForm> Form;
   TDataSource* Source = nullptr;
   TTestLookupGrid* Grid = nullptr;
@@ -210,6 +218,19 @@ TEST_F(LookupGridTest, TheVerticalBarShowsTheListAndMovesItNotTheChoice) {
   App.ProcessMessages();
   EXPECT_EQ(std::get<2>(bar()), 0);
   EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  // A list without row numbers: three places, the beginning, the middle and the end.
+  Table.Sequenced = false;
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_TOP, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(bar(), std::tuple(4, 0, 0));
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(bar(), std::tuple(4, 0, 2));
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(bar(), std::tuple(4, 0, 4));
+  EXPECT_EQ(Grid->KeyValue(), Variant(1));
+  Table.Sequenced = true;
   // An inactive list: 0..2, at 0.
   Grid->SetListSource(nullptr);
   App.ProcessMessages();
