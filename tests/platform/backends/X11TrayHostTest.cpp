@@ -141,6 +141,11 @@ class X11TrayHostTest : public test::X11Test {
     return rect ? TPoint((rect->Left + rect->Right) / 2, (rect->Top + rect->Bottom) / 2) : TPoint(-1, -1);
   }
 
+  // The host has heard where the tray put the icon and how large it made it (a pointer
+  // sent to the centre before that may miss the icon).
+  bool IconSettled() { return Host->IconRect(Owner, kIconId) == std::optional<TRect>(kSlot); }
+  static constexpr TRect kSlot{704, 3, 728, 27};
+
   HWND Owner = nullptr;
   std::unique_ptr<backends::TX11TrayHost> Host;
   std::vector<UINT> Callbacks;
@@ -161,14 +166,14 @@ TEST_F(X11TrayHostTest, IconDocksWithTheTrayAndShowsItsPixelsOverTheTray) {
   EXPECT_TRUE(WaitUntil(scaled));
   auto rect = Host->IconRect(Owner, kIconId);
   ASSERT_TRUE(rect);
-  EXPECT_EQ(*rect, TRect(704, 3, 728, 27));
+  EXPECT_EQ(*rect, kSlot);
 }
 
 TEST_F(X11TrayHostTest, PointerOnTheIconBecomesItsCallbackMessages) {
   TFakeTray tray(test::Server().Name());
   StartHost();
   AddIcon();
-  ASSERT_TRUE(WaitUntil([&] { return tray.Docked().size() == 1 && IconCentre().X > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return tray.Docked().size() == 1 && IconSettled(); }));
   // A loaded machine may take longer than the usual interval between the two clicks.
   const UINT doubleClickTime = GetDoubleClickTime();
   SetDoubleClickTime(10000);
@@ -226,7 +231,7 @@ TEST_F(X11TrayHostTest, RestingThePointerOnTheIconShowsItsTipInTheProgramsOwnPop
   TFakeTray tray(test::Server().Name());
   StartHost();
   AddIcon();
-  ASSERT_TRUE(WaitUntil([&] { return tray.Docked().size() == 1 && IconCentre().X > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return tray.Docked().size() == 1 && IconSettled(); }));
   const TPoint at = IconCentre();
   Client->MoveTo(at.X - 100, at.Y + 200);
   Client->MoveTo(at.X, at.Y);
