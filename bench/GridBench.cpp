@@ -4,19 +4,25 @@
 // rows shown, not by the records held. Then the exchange formats at 10,000 rows: all records
 // exported as CSV, RTF and the binary grid format, and the binary read back into an empty copy,
 // each with its rows per second and the process's peak resident memory (run one benchmark per
-// process, --benchmark_filter, for a peak of its own).
+// process, --benchmark_filter, for a peak of its own). Last, editing a cell against lists of 100
+// and 10,000 entries: typing a text that completes against a pick list or a lookup list, one
+// keystroke at a time, and opening and closing the lookup drop-down.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBGridGdEditor.h"
 #include "grid/DBGridGdImpExp.h"
+#include "platform/data/Fields.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/InputDriver.h"
 
 namespace {
 
@@ -184,6 +190,109 @@ void BM_ImportBinary(benchmark::State& State) {
   ReportExchange(State, rows, stream.Size());
 }
 
+// One record whose "name" cell picks from a list and whose "kind" cell looks its name up in a
+// list data set, each list of Items entries ("item 00001", ...).
+class EditScene {
+ public:
+  explicit EditScene(int Items) : List(nullptr), Table(nullptr) {
+    List.FieldDefs()->Add("id", ftInteger);
+    List.FieldDefs()->Add("title", ftString, 20);
+    List.CreateDataSet();
+    Picks = std::make_unique<TStringList>();
+    for (int i = 1; i <= Items; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "item %05d", i);
+      List.Append();
+      List.FieldByName("id")->SetAsInteger(i);
+      List.FieldByName("title")->SetAsString(text);
+      List.Post();
+      Picks->Add(text);
+    }
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 400, 300);
+    auto* name = new TStringField(Form.get());
+    name->SetFieldName("name");
+    name->SetSize(20);
+    name->SetDataSet(&Table);
+    auto* status = new TIntegerField(Form.get());
+    status->SetFieldName("status");
+    status->SetDataSet(&Table);
+    auto* kind = new TStringField(Form.get());
+    kind->SetFieldName("kind");
+    kind->SetSize(20);
+    kind->SetFieldKind(fkLookup);
+    kind->SetKeyFields("status");
+    kind->SetLookupDataSet(&List);
+    kind->SetLookupKeyFields("id");
+    kind->SetLookupResultField("title");
+    kind->SetDataSet(&Table);
+    Table.Open();
+    Table.Append();
+    status->SetAsInteger(1);
+    Table.Post();
+    auto* source = new TDataSource(Form.get());
+    source->SetDataSet(&Table);
+    Grid = new TDBGridGd(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 400, 300);
+    Grid->Columns()->Add()->SetFieldName("name");
+    Grid->Columns()->Items(0)->PickList()->Assign(Picks.get());
+    Grid->Columns()->Add()->SetFieldName("kind");
+    Grid->SetDataSource(source);
+    Form->Show();
+    Grid->SetFocus();
+    App.ProcessMessages();
+  }
+  void EditColumn(int Index) {
+    Grid->SetCol(Grid->IndicatorOffset() + Index);
+    Input.Key(VK_F2);
+    App.ProcessMessages();
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+
+  test::THeadlessApp App;
+  TMemoryDataSet List;
+  TMemoryDataSet Table;
+  std::unique_ptr<TStringList> Picks;
+  std::unique_ptr<TForm> Form;
+  TDBGridGd* Grid = nullptr;
+  test::TInputDriver Input;
+};
+
+// "item 0" then the digits of the last entry: each keystroke completes against the whole list.
+void TypeCompleting(benchmark::State& State, int Column) {
+  const int items = static_cast<int>(State.range(0));
+  EditScene scene(items);
+  scene.EditColumn(Column);
+  char last[16];
+  std::snprintf(last, sizeof last, "item %05d", items);
+  const std::string typed = last;
+  for (auto _ : State) {
+    scene.Editor()->SelectAll();
+    scene.Input.Type(typed);
+    scene.App.ProcessMessages();
+  }
+  if (scene.Editor()->Text() != typed) State.SkipWithError(("completed to " + scene.Editor()->Text()).c_str());
+  // Seconds per keystroke.
+  State.counters["per key"] = benchmark::Counter(static_cast<double>(State.iterations() * typed.size()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TypeIntoPickListCell(benchmark::State& State) { TypeCompleting(State, 0); }
+void BM_TypeIntoLookupCell(benchmark::State& State) { TypeCompleting(State, 1); }
+
+void BM_OpenLookupList(benchmark::State& State) {
+  EditScene scene(static_cast<int>(State.range(0)));
+  scene.EditColumn(1);
+  for (auto _ : State) {
+    scene.Editor()->DropDown();
+    scene.App.ProcessMessages();
+    scene.Editor()->CloseUp(false);
+    scene.App.ProcessMessages();
+  }
+  State.counters["peak MB"] = PeakMegabytes();
+}
+
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToLast)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -193,5 +302,8 @@ BENCHMARK(BM_Export<TDBGridGdExportAsCSV>)->Name("BM_ExportCsv")->Arg(10000)->Un
 BENCHMARK(BM_Export<TDBGridGdExportAsRTF>)->Name("BM_ExportRtf")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<TDBGridGdExportAsVCLDBIF>)->Name("BM_ExportBinary")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBinary)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeIntoPickListCell)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeIntoLookupCell)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLookupList)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
