@@ -23,6 +23,7 @@
 #include "platform/rtl/DateTime.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
+#include "tests/support/LookupField.h"
 
 namespace {
 
@@ -217,15 +218,7 @@ class EditScene {
     auto* status = new TIntegerField(Form.get());
     status->SetFieldName("status");
     status->SetDataSet(&Table);
-    auto* kind = new TStringField(Form.get());
-    kind->SetFieldName("kind");
-    kind->SetSize(20);
-    kind->SetFieldKind(fkLookup);
-    kind->SetKeyFields("status");
-    kind->SetLookupDataSet(&List);
-    kind->SetLookupKeyFields("id");
-    kind->SetLookupResultField("title");
-    kind->SetDataSet(&Table);
+    test::AddLookupField(Form.get(), &Table, "kind", 20, "status", &List, "id", "title");
     Table.Open();
     Table.Append();
     status->SetAsInteger(1);

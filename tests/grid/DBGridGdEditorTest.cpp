@@ -15,6 +15,7 @@
 #include "platform/os/Painting.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/ClipboardText.h"
+#include "tests/support/LookupField.h"
 #include "tests/support/Snapshot.h"
 
 #include "tests/grid/GridFixture.h"
@@ -821,15 +822,7 @@ class GridLookupEditTest : public test::HeadlessTest {
     auto* status = new TIntegerField(Form.get());
     status->SetFieldName("status");
     status->SetDataSet(&Songs);
-    auto* kind = new TStringField(Form.get());
-    kind->SetFieldName("kind");
-    kind->SetSize(10);
-    kind->SetFieldKind(fkLookup);
-    kind->SetKeyFields("status");
-    kind->SetLookupDataSet(&Types);
-    kind->SetLookupKeyFields("tid");
-    kind->SetLookupResultField("tname");
-    kind->SetDataSet(&Songs);
+    test::AddLookupField(Form.get(), &Songs, "kind", 10, "status", &Types, "tid", "tname");
     Songs.Open();
     Songs.Append();
     status->SetAsInteger(1);
