@@ -26,7 +26,9 @@ TEST(Snapshot, AMissingSnapshotFailsAndKeepsThePicture) {
   const gdi::TSurface s(3, 3);
   EXPECT_FALSE(test::MatchesSnapshot(s, "no-such-snapshot"));
   EXPECT_TRUE(std::filesystem::exists("snapshots/no-such-snapshot.actual.png"));
-  std::filesystem::remove_all("snapshots");
+  // Only this test's own picture goes: the other snapshot tests of this program run at the same
+  // time in the same folder and may be writing theirs.
+  std::filesystem::remove("snapshots/no-such-snapshot.actual.png");
 }
 
 TEST(Snapshot, WithTheSnapshotsFontsOneChangedPixelFails) {
@@ -37,5 +39,5 @@ TEST(Snapshot, WithTheSnapshotsFontsOneChangedPixelFails) {
   EXPECT_TRUE(test::MatchesSnapshot(picture, "controls-core-form", 24, 150));
   picture.Set(10, 10, picture.Get(10, 10) ^ 0x08);  // 8 off in blue, one pixel
   EXPECT_FALSE(test::MatchesSnapshot(picture, "controls-core-form", 24, 150)) << "the allowance is for other fonts";
-  std::filesystem::remove_all("snapshots");
+  std::filesystem::remove("snapshots/controls-core-form.actual.png");
 }
