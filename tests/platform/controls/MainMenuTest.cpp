@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/os/MenuBar.h"
 #include "platform/os/NonClient.h"
 #include "platform/os/SystemMetrics.h"
@@ -157,7 +160,7 @@ TEST_F(MainMenuTest, AWindowWithAMenuBarLooksClassic) {
   Input.Wait(100);
   Input.Key(VK_ESCAPE);
   App.RunFor(200);
-  test::SavePng(screen, "main-menu.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(screen, std::string(dir) + "/main-menu.png");
   // The open item is drawn pushed: a shadow line at its top-left, highlight at bottom-right.
   EXPECT_EQ(gdi::ColorOfPixel(screen.Get(file.Left + 3, file.Top)), GetSysColor(COLOR_3DSHADOW));
   EXPECT_EQ(gdi::ColorOfPixel(screen.Get(file.Left + 3, file.Bottom - 1)), GetSysColor(COLOR_3DHILIGHT));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/os/SystemMetrics.h"
 #include "tests/platform/controls/MenuFixture.h"
@@ -251,7 +253,7 @@ TEST_F(PopupMenuTest, AnOpenMenuLooksLikeTheClassicDesktopMenu) {
   Input.Key(VK_ESCAPE);
   Input.Key(VK_ESCAPE);
   Run();
-  test::SavePng(screen, "popup-menu.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(screen, std::string(dir) + "/popup-menu.png");
 
   auto at = [&](int x, int y) { return gdi::ColorOfPixel(screen.Get(x, y)); };
   auto sys = [](int index) { return static_cast<COLORREF>(GetSysColor(index)); };
