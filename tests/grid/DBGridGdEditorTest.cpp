@@ -216,7 +216,7 @@ class GridEditorListTest : public GridEditorTest {
     App.ProcessMessages();
   }
   void SavePicture(const char* Name) {
-    if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+    if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
       test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/" + Name + ".png");
   }
 };
@@ -774,7 +774,7 @@ TEST_F(GridEditorTest, AWrappedCellEditsOnSeveralLinesAndUpDownLeaveItOnlyAtItsE
   ASSERT_TRUE(multiline());
   const auto lines = SendMessage(Grid->InplaceEditor()->Handle(), EM_GETLINECOUNT, 0, 0);
   ASSERT_GE(lines, 2);
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
     test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/editor-word-wrap.png");
   // Inside the text Up and Down move the caret; at the last line Down goes to the next row.
   Grid->InplaceEditor()->SetSelStart(0);
@@ -1052,7 +1052,7 @@ TEST_F(GridLookupEditTest, APressOnTheOpenListsTitleKeepsTheListOpenAndTheFocusI
   Open();
   ASSERT_TRUE(Editor()->ListVisible());
   auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
     test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/lookup-list-open.png");
   EXPECT_EQ(list->DataLink()->RecordCount(), 3) << "the list shows every row its height is made for";
   const TRect title = list->CellRect(0, 0);
@@ -1067,7 +1067,7 @@ TEST_F(GridLookupEditTest, APressOnTheOpenListsTitleKeepsTheListOpenAndTheFocusI
              test::TInputDriver::ScreenPoint(list->Handle(), TPoint{title.Right - 20, y}));
   App.ProcessMessages();
   EXPECT_EQ(list->Columns()->Items(0)->Width(), width - 20);
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
     test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/lookup-list-sized.png");
   EXPECT_TRUE(Editor()->ListVisible());
   EXPECT_EQ(GetFocus(), Editor()->Handle());

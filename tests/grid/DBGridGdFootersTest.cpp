@@ -67,7 +67,7 @@ TEST_F(FooterTest, TheCountIsDrawnCentredInTheFooterRow) {
   Grid->SumList()->SetActive(true);
   App.ProcessMessages();
   const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-  if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS")) test::SavePng(shot, std::string(dir) + "/count-footer.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(shot, std::string(dir) + "/count-footer.png");
   const TRect cell = Grid->CellRect(2, Grid->RowCount() - 1);
   const TPoint origin = Grid->ClientToScreen({0, 0});
   const TPoint form = Form->ClientToScreen({0, 0});

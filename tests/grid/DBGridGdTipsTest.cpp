@@ -99,7 +99,7 @@ TEST_F(SearchTest, TheTypedPrefixIsMarkedYellowInTheCurrentCell) {
   Paint();
   const TRect cell = Grid->CellRect(2, Grid->Row());
   const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-  if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS")) test::SavePng(shot, std::string(dir) + "/search-prefix.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(shot, std::string(dir) + "/search-prefix.png");
   int yellow = 0;
   for (int y = cell.Top; y < cell.Bottom; ++y)
     for (int x = cell.Left; x < cell.Right; ++x) yellow += gdi::ColorOfPixel(shot.Get(x, y)) == RGB(255, 255, 0);
@@ -343,7 +343,7 @@ TEST_F(TipsTest, TheTipShowsItsTextExactlyOverTheCutOffText) {
     ASSERT_NE(tip, nullptr);
     ASSERT_TRUE(IsWindowVisible(tip->Handle()));
     const gdi::TSurface shot = App.Presenter().ScreenSnapshot();
-    if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS"))
+    if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
       test::SavePng(shot, std::string(dir) + "/tip-" + (flat ? "flat-" : "") + std::to_string(alignment) + ".png");
     // Inside the tip's border, its text stands where the cell's text stands: from the same
     // left edge, up to the same right edge, or round the same middle.

@@ -48,7 +48,7 @@ class TitleLookTest : public GridTest {
   TScan Scan(const TRect& Cell, COLORREF Color) {
     Paint();
     const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-    if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS")) {
+    if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) {
       static int shots = 0;
       test::SavePng(shot, std::string(dir) + "/title-look-" + std::to_string(++shots) + ".png");
     }

@@ -145,7 +145,7 @@ TEST_F(TitlePaintTest, APressedTitleButtonIsDrawnSunken) {
   App.ProcessMessages();
   Grid->Invalidate();
   App.ProcessMessages();
-  if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS"))
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
     test::SavePng(App.Presenter().Snapshot(Form->Handle()), std::string(dir) + "/pressed-title.png");
   EXPECT_EQ(Pixel(Grid, cell.Left, y), static_cast<COLORREF>(GetSysColor(COLOR_3DDKSHADOW)));
   EXPECT_EQ(Pixel(Grid, cell.Right - 1, y), static_cast<COLORREF>(GetSysColor(COLOR_3DLIGHT)));
@@ -161,7 +161,7 @@ TEST_F(TitlePaintTest, APressedTitleButtonIsDrawnSunken) {
 // frozen column and raised footers of each kind.
 TEST_F(TitlePaintTest, AGroupCellSpansItsLeavesAndMarkersShowTheirIndexes) {
   const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-  if (const char* dir = std::getenv("OSTROVEL_GRID_PNGS")) test::SavePng(shot, std::string(dir) + "/titles-footers.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(shot, std::string(dir) + "/titles-footers.png");
   const TRect price = Grid->CellRect(2, 0);
   THeadTreeNode* group = Grid->LeafOfColumn(1)->Host;
   ASSERT_EQ(group->Text, "价格");

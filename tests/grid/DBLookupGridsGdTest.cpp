@@ -403,7 +403,7 @@ TEST_F(PopupDataGridTest, With3DItsFrameIsARaisedOuterEdge) {
   Popup->Perform(WM_NCPAINT, 1, 0);
   App.ProcessMessages();
   const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(screen, std::string(dir) + "/lookup-popup-frame.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(screen, std::string(dir) + "/lookup-popup-frame.png");
   auto rgb = [](int Index) {
     const COLORREF c = GetSysColor(Index);
     return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
@@ -427,7 +427,7 @@ TEST_F(PopupDataGridTest, ItsSpecialRowSelected) {
   App.ProcessMessages();
   ASSERT_TRUE(Popup->SpecRowSelected());
   const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(screen, std::string(dir) + "/lookup-popup.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(screen, std::string(dir) + "/lookup-popup.png");
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   const uint32_t hl = uint32_t{GetRValue(highlight)} << 16 | uint32_t{GetGValue(highlight)} << 8 | GetBValue(highlight);
   const int title = Popup->CellRect(0, 0).Bottom;

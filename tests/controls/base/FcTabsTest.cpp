@@ -923,7 +923,8 @@ TEST_F(FcTabsTest, TheSixShapesOnTheFourSides) {
       t->SetTabIndex(1);
     }
   Show();
-  if (const char* dir = std::getenv("OSTROVEL_TABS_PNG")) test::SavePng(App.Presenter().Snapshot(Form->Handle()), dir);
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
+    test::SavePng(App.Presenter().Snapshot(Form->Handle()), std::string(dir) + "/fc-tabs.png");
   EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "fc-tab-shapes", 24, 600));
 }
 

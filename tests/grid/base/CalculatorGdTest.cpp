@@ -187,7 +187,7 @@ TEST_F(CalculatorGdTest, EveryKeyCaptionFitsItsKey) {
   Calc->Repaint();
   App.ProcessMessages();
   const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(shot, std::string(dir) + "/calculator.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(shot, std::string(dir) + "/calculator.png");
   // The red caption of the equals key lies inside the key, away from its edges.
   const TPoint form{Form->Left(), Form->Top()};  // the window's surface starts at its frame
   const TPoint key = Calc->spEqual->ClientToScreen(TPoint{0, 0});

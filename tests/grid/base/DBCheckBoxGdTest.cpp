@@ -185,7 +185,7 @@ TEST_F(DBCheckBoxGdTest, ThreeStatesFlatAnd3DEnabledAndDisabled) {
     }
   App.ProcessMessages();
   const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(shot, std::string(dir) + "/check-boxes.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(shot, std::string(dir) + "/db-check-boxes.png");
   const TPoint form{Form->Left(), Form->Top()};
   // Dark pixels inside each box: the check mark's.
   auto ink = [&](TDBCheckBoxGd* b) {

@@ -388,7 +388,7 @@ TEST_F(DBComboBoxGdTest, AKeyedComboWithItsListOpen) {
   EXPECT_EQ(list->ItemIndex(), 1);
   EXPECT_EQ(list->Top(), Form->ClientToScreen(TPoint{0, Combo->Top() + Combo->Height()}).Y);
   const gdi::TSurface screen = App.Presenter().ScreenSnapshot();
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS")) test::SavePng(screen, std::string(dir) + "/combo-open.png");
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(screen, std::string(dir) + "/combo-open.png");
   // The chosen row is highlighted.
   const TPoint row = list->ClientToScreen(TPoint{list->ClientWidth() / 2, list->ItemHeight() + 1});
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);

@@ -34,9 +34,9 @@ TRect Work() {
   return work;
 }
 
-// Saves the screen for a look when OSTROVEL_REVIEW_PNGS names a folder.
+// Saves the screen for a look when OSTROVEL_WINDOW_PNGS names a folder.
 void SaveScreenForReview(test::THeadlessApp& App, const std::string& Name) {
-  if (const char* dir = std::getenv("OSTROVEL_REVIEW_PNGS"))
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
     test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/" + Name + ".png");
 }
 
