@@ -11,6 +11,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/os/Input.h"
 #include "platform/os/ScrollBars.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 const classes::TEnumInfo& EnumInfo(TDBGridOption) {
@@ -251,11 +252,7 @@ void TCustomDBGridGd::TitleFontChanged() {
 void TCustomDBGridGd::CMParentFontChanged(TMessage& Message) {
   TCustomGrid::CMParentFontChanged(Message);
   if (!ParentFont()) return;
-  FTitleFontFromParent = true;
-  struct TReset {
-    bool& Flag;
-    ~TReset() { Flag = false; }
-  } reset{FTitleFontFromParent};
+  rtl::TFlagScope fromParent(FTitleFontFromParent);
   FTitleFont->Assign(Font());
   FFooterFont->Assign(Font());
   LayoutChanged();

@@ -21,6 +21,7 @@
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/WindowPos.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -494,11 +495,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   if (column) SetFont(column->Font());
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   SetWordWrap(column && grid && column->WordWrap() && grid->CanWrapText());
-  FLoading = true;
-  struct TLoaded {
-    bool& Flag;
-    ~TLoaded() { Flag = false; }
-  } loaded{FLoading};
+  rtl::TFlagScope loading(FLoading);
   TInplaceEdit::UpdateContents();
   // The picture the cell shows, as its painting has it (OnGetCellParams included).
   FImageIndex = -1;

@@ -11,6 +11,7 @@
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
 #include "platform/os/Messages.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -415,13 +416,7 @@ void TCustomDBGridGd::UpdateFilterEditor(bool Refill) {
 void TCustomDBGridGd::FillFilterEditorList(int DataCol) {
   TInplaceFilterEditGd* editor = FFilterEditor;
   // Emptying the value on the way must not empty the column's filter.
-  const bool filling = FFilterEditorFilling;
-  FFilterEditorFilling = true;
-  struct TRestore {
-    bool& Flag;
-    bool Value;
-    ~TRestore() { Flag = Value; }
-  } restore{FFilterEditorFilling, filling};
+  rtl::TFlagScope filling(FFilterEditorFilling);
   editor->Items()->Clear();
   TSTColumnFilterGd* filter = FColumns->Items(DataCol)->STFilter();
   if (filter->HasDropDownButton()) {

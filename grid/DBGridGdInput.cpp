@@ -15,6 +15,7 @@
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Timers.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 const classes::TEnumInfo& EnumInfo(TDBGridGdAllowedOperation) {
@@ -49,18 +50,6 @@ class TUpdateLockScope {
 
  private:
   TCustomDBGridGd& FGrid;
-};
-
-// Sets a flag for a scope.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
 };
 
 bool IsCheckOrImage(TColumnGd* Column) {
@@ -227,13 +216,13 @@ void TCustomDBGridGd::SelectDataColumn(int Column, int Direction, bool Extend) {
     if (FInColExit) return;
     const int before = Col();
     {
-      grid::TFlagScope inExit(FInColExit);
+      rtl::TFlagScope inExit(FInColExit);
       ColExit();
     }
     if (Col() != before) return;
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
     if (!FOptions.Contains(dgRowSelect)) {
-      grid::TFlagScope exitDone(FColExitDone);
+      rtl::TFlagScope exitDone(FColExitDone);
       MoveColRow(Column + FIndicatorOffset, Row(), true, true);
     }
     ColEnter();

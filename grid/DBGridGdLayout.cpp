@@ -11,6 +11,7 @@
 #include "platform/os/Painting.h"
 #include "platform/os/ScrollBars.h"
 #include "platform/os/WindowDC.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace grid {
@@ -205,11 +206,7 @@ void TCustomDBGridGd::InternalLayout() {
     if (PeekMessage(&msg, Handle(), WM_DEFERREDLAYOUTGD, WM_DEFERREDLAYOUTGD, PM_REMOVE) && msg.message == WM_QUIT)
       PostQuitMessage(static_cast<int>(msg.wParam));
   }
-  struct TInLayout {
-    bool& Flag;
-    explicit TInLayout(bool& F) : Flag(F) { Flag = true; }
-    ~TInLayout() { Flag = false; }
-  } inLayout{FInLayout};
+  rtl::TFlagScope inLayout(FInLayout);
 
   // Generated columns mixed with stored ones go.
   bool seenGenerated = false;
@@ -497,12 +494,8 @@ void TCustomDBGridGd::DataLinkActiveChanged(bool Active) {
 void TCustomDBGridGd::RefreshAfterDataChange() {
   DataChangedOutsideSearch();
   if (!HandleAllocated() || FInRefresh) return;
-  FInRefresh = true;
+  rtl::TFlagScope inRefresh(FInRefresh);
   SyncSumListDataSet();
-  struct TReset {
-    bool& Flag;
-    ~TReset() { Flag = false; }
-  } reset{FInRefresh};
   UpdateRowHeights();
   const bool shown = FVertBarShown;
   UpdateVertScrollBar();

@@ -12,6 +12,7 @@
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
 #include "platform/os/Timers.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 namespace grid {
@@ -86,11 +87,7 @@ void TCustomDBGridGd::IncSearchStep(const std::string& Text, int Timeout, int Mo
     found = true;
     matched = column->CellDisplayText();
   } else {
-    FIncSearchOwnChange = true;
-    struct TReset {
-      bool& Flag;
-      ~TReset() { Flag = false; }
-    } reset{FIncSearchOwnChange};
+    rtl::TFlagScope ownChange(FIncSearchOwnChange);
     grid::TControlsDisabled disabled(*dataSet);
     const TScreenPositionGd position = SaveScreenPosition();
     bool more = true;

@@ -9,6 +9,7 @@
 #include "platform/graphics/Idents.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/WindowDC.h"
 
 // ---- enumeration names ----
 
@@ -516,6 +517,16 @@ bool IsOSVersionOrLater(int Index) {
 // ---- strings and messages ----
 
 std::string StripAccelerators(const std::string& Caption) { return StripHotkey(Caption); }
+
+TSize ScreenTextSize(TFont* Font, const std::string& Text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  TSize size{0, 0};
+  GetTextExtentPoint32(dc, Text, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
 
 bool RemoveFirstOccurrence(std::string& Text, char Ch) {
   const size_t at = Text.find(Ch);

@@ -375,6 +375,8 @@ bool IsOSVersionOrLater(int Index);
 
 // Removes the "&" marks of accelerators; a doubled "&&" becomes one "&".
 std::string StripAccelerators(const std::string& Caption);
+// The size of Text in Font on a screen device context (the control may have no window yet).
+TSize ScreenTextSize(TFont* Font, const std::string& Text);
 // Deletes the first occurrence of Ch; true when found.
 bool RemoveFirstOccurrence(std::string& Text, char Ch);
 // %NAME% references expanded from the environment; the input unchanged when that fails.

@@ -12,7 +12,6 @@
 #include "platform/os/Messages.h"
 #include "platform/os/Painting.h"
 #include "platform/os/Themes.h"
-#include "platform/os/WindowDC.h"
 
 const classes::TEnumInfo& EnumInfo(TFcGridStyle) {
   static const classes::TEnumInfo info{"TFcGridStyle", {"gsDots", "gsDottedLines", "gsSolidLines"}};
@@ -27,27 +26,6 @@ const classes::TEnumInfo& EnumInfo(TFcGroupBoxStyle) {
 
 namespace fc {
 namespace {
-
-// The height of Sample in Font, measured on a screen DC (the control may have no window yet).
-int TextHeightIn(TFont* Font, const std::string& Sample) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TSize size{0, 0};
-  GetTextExtentPoint32(dc, Sample, &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return size.cy;
-}
-
-TSize TextExtentIn(TFont* Font, const std::string& Text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TSize size{0, 0};
-  GetTextExtentPoint32(dc, Text, &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return size;
-}
 
 // Moves the sides of R that are in Sides outwards (Amount > 0) or inwards (< 0).
 void GrowSides(TRect& R, TSides Sides, int Amount) {
@@ -504,7 +482,7 @@ void TFcCustomGroupBox::SetBannerHeight(int Value) {
   FrameChanged();
 }
 
-int TFcCustomGroupBox::TextHeightOf(const std::string& Sample) { return fc::TextHeightIn(Font(), Sample); }
+int TFcCustomGroupBox::TextHeightOf(const std::string& Sample) { return ScreenTextSize(Font(), Sample).cy; }
 
 void TFcCustomGroupBox::AdjustClientRect(TRect& Rect) {
   TFcCustomPanel::AdjustClientRect(Rect);
@@ -532,7 +510,7 @@ void TFcCustomGroupBox::AdjustClientRect(TRect& Rect) {
 TRect TFcCustomGroupBox::CaptionRect() {
   const std::string caption = Caption();
   if (FGroupStyle == gsCustom || caption.empty()) return {0, 0, 0, 0};
-  const TSize size = fc::TextExtentIn(Font(), StripAccelerators(caption));
+  const TSize size = ScreenTextSize(Font(), StripAccelerators(caption));
   const bool mirrored = UseRightToLeftAlignment();
   switch (FGroupStyle) {
     case gsStandard:

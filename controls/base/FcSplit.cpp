@@ -10,6 +10,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/os/Input.h"
 #include "platform/os/Painting.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 const classes::TEnumInfo& EnumInfo(TFixedPane) {
@@ -385,11 +386,7 @@ void TFcSplitter::PaneVisibilityChanged() {
 
 void TFcSplitter::Resize() {
   if ((ComponentState() & (csWriting | csDestroying)) == 0 && FPanes[1]) {
-    struct TInResize {
-      bool& Flag;
-      explicit TInResize(bool& F) : Flag(F) { Flag = true; }
-      ~TInResize() { Flag = false; }
-    } inResize(FInResize);
+    rtl::TFlagScope inResize(FInResize);
     const int axis = AxisLength();
     if (FFixedPane == fpUpperLeft && FUsePercent) {
       const int base = PercentBase();

@@ -8,6 +8,7 @@
 #include "controls/base/FcTabs.h"
 #include "platform/gdi/Objects.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/FlagScope.h"
 
 namespace {
 
@@ -573,11 +574,7 @@ void TFcCustomTabControl::ValidateSelection() {
 }
 
 void TFcCustomTabControl::DoLayout() {
-  FInLayout = true;
-  struct Guard {
-    bool& Flag;
-    ~Guard() { Flag = false; }
-  } guard{FInLayout};
+  rtl::TFlagScope inLayout(FInLayout);
   FLayoutDirty = false;
   const int count = FTabs->Count();
   // Content sizes, their common thickness across the strip, then the outer sizes.

@@ -5,24 +5,8 @@
 #include "controls/base/FcTabs.h"
 #include "platform/controls/Forms.h"
 #include "platform/os/Input.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
-
-namespace {
-
-// Sets a flag for the life of the guard and puts the old value back.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
-
-}  // namespace
 
 // ---- TFcTabSheet ----
 
@@ -366,7 +350,7 @@ void TFcPageControl::CMColorChanged(TMessage& Message) {
 
 void TFcPageControl::Loaded() {
   // The control picks its page itself: no change event, no veto.
-  TFlagGuard internal(FInternalChange);
+  rtl::TFlagScope internal(FInternalChange);
   TFcTabSheet* streamed = FActivePage;
   TFcCustomTabControl::Loaded();
   const int streamedTab = TabIndex();

@@ -11,6 +11,7 @@
 #include "platform/os/Input.h"
 #include "platform/os/ThemeParts.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/FlagScope.h"
 
 namespace {
 
@@ -438,11 +439,7 @@ void TFcToolButton::DropDownMouseUp(int, int) {
 
 void TFcToolButton::DoDropDown() {
   if (!FDropDownMenu) return;
-  FInDropDown = true;
-  struct TLeave {
-    bool& Flag;
-    ~TLeave() { Flag = false; }
-  } leave{FInDropDown};
+  rtl::TFlagScope inDropDown(FInDropDown);
   if (OnDropDown) OnDropDown(FDropDownMenu);
   if (!FDropDownMenu) return;
   const bool rtl = UseRightToLeftAlignment();

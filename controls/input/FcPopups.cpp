@@ -2,7 +2,6 @@
 
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
-#include "platform/os/WindowDC.h"
 #include "platform/os/WindowPos.h"
 
 #include <algorithm>
@@ -14,16 +13,6 @@
 #include "platform/os/SystemMetrics.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
-
-TSize fc::ScreenTextSize(TFont* Font, const std::string& Text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TSize size{0, 0};
-  GetTextExtentPoint32(dc, Text, &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return size;
-}
 
 bool fc::RunAccelerator(UINT Key, std::initializer_list<TAccelAction> Actions) {
   for (const TAccelAction& a : Actions) {

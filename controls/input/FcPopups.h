@@ -19,8 +19,6 @@
 #include "platform/rtl/DateTime.h"
 
 namespace fc {
-// The size of Text in Font on a screen device context (the control may have no window yet).
-TSize ScreenTextSize(TFont* Font, const std::string& Text);
 // A caption's accelerator and what it does (while Active).
 struct TAccelAction {
   bool Active;

@@ -202,11 +202,11 @@ void TFcCalendar::CreateWnd() {
 // -- measuring and layout --
 
 void TFcCalendar::Measure() {
-  const TSize digit = fc::ScreenTextSize(Font(), "0");
+  const TSize digit = ScreenTextSize(Font(), "0");
   FDigitWidth = digit.cx;
   FTextHeight = digit.cy;
-  FTodayWidth = fc::ScreenTextSize(Font(), StripAccelerators(TodayText())).cx;
-  FClearWidth = fc::ScreenTextSize(Font(), StripAccelerators(ClearText())).cx;
+  FTodayWidth = ScreenTextSize(Font(), StripAccelerators(TodayText())).cx;
+  FClearWidth = ScreenTextSize(Font(), StripAccelerators(ClearText())).cx;
 }
 
 void TFcCalendar::Remeasure() {
@@ -248,7 +248,7 @@ TFcCalendar::TLayout TFcCalendar::Layout() {
     const std::string year = FElements.Contains(ceYear) ? FormatDateTime(" yyyy", FViewDate) : "";
     const std::string title = FormatDateTime("mmmm", FViewDate) + year;
     const int centre = (l.Title.Left + l.Title.Right) / 2;
-    l.Month = {l.Title.Left, l.Title.Top, centre + fc::ScreenTextSize(Font(), title).cx / 2 - fc::ScreenTextSize(Font(), year).cx,
+    l.Month = {l.Title.Left, l.Title.Top, centre + ScreenTextSize(Font(), title).cx / 2 - ScreenTextSize(Font(), year).cx,
                l.Title.Bottom};
     if (FElements.Contains(ceArrows)) {
       l.Left = {l.Title.Left, l.Title.Top, l.Title.Left + t + 5, l.Title.Bottom};
@@ -615,9 +615,9 @@ void TFcCalendar::ShowYearSpinner() {
     FYearSpinner->SetCheckRange(true);
   }
   FYearSpinner->SetValue(y);
-  const int blank = fc::ScreenTextSize(Font(), " ").cx, buttons = FYearSpinner->ButtonWidth();
+  const int blank = ScreenTextSize(Font(), " ").cx, buttons = FYearSpinner->ButtonWidth();
   const int left = l.Month.Right - blank - buttons;
-  const int width = 2 * blank + fc::ScreenTextSize(Font(), std::to_string(y)).cx + 2 * buttons;
+  const int width = 2 * blank + ScreenTextSize(Font(), std::to_string(y)).cx + 2 * buttons;
   FYearSpinner->SetBounds(left, l.Title.Top - 1, width, l.Title.Height() + 2);
   FYearSpinner->SetVisible(true);
   FYearSpinnerShown = true;

@@ -125,7 +125,7 @@ void TFcTimePicker::SetCaptionSet(const std::string& Value) {
 }
 
 void TFcTimePicker::Measure() {
-  const TSize digit = fc::ScreenTextSize(Font(), "0");
+  const TSize digit = ScreenTextSize(Font(), "0");
   FDigitWidth = digit.cx;
   FDigitHeight = digit.cy;
 }
@@ -157,8 +157,8 @@ void TFcTimePicker::Layout() {
   FTimeRect = client;
   FTimeRect.Bottom = FShowTime ? f + 4 : FTimeRect.Top;
   const int w = Width(), h = Height();
-  FAMRect = Bounds(5, h - f - 9, fc::ScreenTextSize(Font(), AMText()).cx + 14, f + 4);
-  FPMRect = Bounds(FAMRect.Right + 5, FAMRect.Top, fc::ScreenTextSize(Font(), PMText()).cx + 14, f + 4);
+  FAMRect = Bounds(5, h - f - 9, ScreenTextSize(Font(), AMText()).cx + 14, f + 4);
+  FPMRect = Bounds(FAMRect.Right + 5, FAMRect.Top, ScreenTextSize(Font(), PMText()).cx + 14, f + 4);
   FSetRect = {FPMRect.Right + (w - FPMRect.Right - 5) / 3, FPMRect.Top, w - 5, FPMRect.Bottom};
   const int available = FAMRect.Top - FTimeRect.Bottom - 10;
   FCenter = {(w - 10) / 2 + 5, FTimeRect.Bottom + available / 2 + 3};

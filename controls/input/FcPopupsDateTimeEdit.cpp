@@ -8,6 +8,7 @@
 #include "platform/os/Input.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
@@ -17,18 +18,6 @@ const classes::TEnumInfo& EnumInfo(TFcDTEditType) {
 }
 
 namespace {
-
-// Sets a flag for a scope.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 double WholeDays(TDateTime Value) { return std::trunc(static_cast<double>(Value)); }
 
@@ -82,7 +71,7 @@ void TFcDateTimeEditPart<Base>::DoInvalidTime(bool& KeepFocused, bool& KeepInval
 template <class Base>
 void TFcDateTimeEditPart<Base>::SetDate(TDateTime Value) {
   if (!CanChangeValue()) return;
-  TFlagScope setting(FSettingDate);
+  rtl::TFlagScope setting(FSettingDate);
   const double day = WholeDays(Value);
   if (FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
   if (FMinDate != 0 && day < FMinDate) throw EFcCalendarError(RangeMessage(SFcDateBelowMin, FMinDate));
@@ -96,7 +85,7 @@ void TFcDateTimeEditPart<Base>::SetDate(TDateTime Value) {
 template <class Base>
 void TFcDateTimeEditPart<Base>::SetTime(TDateTime Value) {
   if (!CanChangeValue()) return;
-  TFlagScope setting(FSettingTime);
+  rtl::TFlagScope setting(FSettingTime);
   FValue = Value;
   FTimeEntered = true;
   SetEditType(etTime);
@@ -122,7 +111,7 @@ template <class Base>
 void TFcDateTimeEditPart<Base>::Clear() {
   if (!CanChangeValue()) return;
   {
-    TFlagScope formatting(FFormattingText);
+    rtl::TFlagScope formatting(FFormattingText);
     this->SetText("");
   }
   FValue = 0;
@@ -180,7 +169,7 @@ template <class Base>
 void TFcDateTimeEditPart<Base>::UpdateText() {
   const std::string format = !FFormat.empty() ? FFormat : FEditType == etTime ? "t" : "ddddd";
   {
-    TFlagScope formatting(FFormattingText);
+    rtl::TFlagScope formatting(FFormattingText);
     const bool time = FEditType == etTime;
     const bool setting = time ? FSettingTime : FSettingDate;
     const bool entered = time ? FTimeEntered : FDateEntered;
@@ -232,7 +221,7 @@ bool TFcDateTimeEditPart<Base>::ValidateText() {
     }
     FValue = value;
     if ((keepFocused || keepInvalidText) && this->CanFocus()) this->SetFocus();
-    TFlagScope formatting(FFormattingText);
+    rtl::TFlagScope formatting(FFormattingText);
     if (keepInvalidText) this->SetText(saved);
     else if (FValue == 0) this->SetText("");
     (time ? FTimeEntered : FDateEntered) = false;
@@ -264,7 +253,7 @@ bool TFcDateTimeEditPart<Base>::ValidateOnExit() {
   if (FSuppressExitValidation || this->HasState(csDestroying)) return true;
   bool outOfRange = false, kept = false;
   {
-    TFlagScope suppress(FSuppressExitValidation);
+    rtl::TFlagScope suppress(FSuppressExitValidation);
     try {
       kept = !ValidateText();
     } catch (const EFcCalendarError&) {
@@ -421,7 +410,7 @@ void TFcDateTimeEditPart<Base>::DropDownTimePicker() {
   }
   FPopupPanel = nullptr;
   if (accepted) {
-    TFlagScope fromPopup(FTimeFromPopup);
+    rtl::TFlagScope fromPopup(FTimeFromPopup);
     SetTime(picker->Time());
   }
 }
@@ -467,12 +456,12 @@ void TFcDateTimeEditPart<Base>::DropDownCalendar() {
     FPopupPanel = p;
     bool accepted;
     {
-      TFlagScope suppress(FSuppressExitValidation);
+      rtl::TFlagScope suppress(FSuppressExitValidation);
       accepted = panel->Popup(this);
     }
     FPopupPanel = nullptr;
     if (accepted) {
-      TFlagScope fromPopup(FDateFromPopup);
+      rtl::TFlagScope fromPopup(FDateFromPopup);
       if (calendar->Cleared()) Clear();
       else SetDate(calendar->Date());
     }

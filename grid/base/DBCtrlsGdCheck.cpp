@@ -9,6 +9,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -156,10 +157,7 @@ void TCustomDBCheckBoxGd::WriteToField() {
   bool handled = false;
   if (OnUpdateData) {
     // While the handler runs, a state it sets is not written again.
-    struct TPosting {
-      bool& Flag;
-      ~TPosting() { Flag = false; }
-    } posting{FDataPosting = true};
+    rtl::TFlagScope posting(FDataPosting);
     OnUpdateData(this, handled);
   }
   if (!handled) PostCheckValue();

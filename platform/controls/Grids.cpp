@@ -8,6 +8,7 @@
 #include "platform/os/Painting.h"
 #include "platform/os/ScrollBars.h"
 #include "platform/os/WindowPos.h"
+#include "platform/rtl/FlagScope.h"
 
 namespace {
 
@@ -587,11 +588,7 @@ int TCustomGrid::ResizeLine(const TGridAxisDrawInfo& Axis) {
 
 void TCustomGrid::UpdateScrollRange() {
   if (!HandleAllocated() || FUpdatingScrollBars) return;
-  FUpdatingScrollBars = true;
-  struct TReset {
-    bool& Flag;
-    ~TReset() { Flag = false; }
-  } reset{FUpdatingScrollBars};
+  rtl::TFlagScope updating(FUpdatingScrollBars);
   bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
   bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   TGridDrawInfo info;
