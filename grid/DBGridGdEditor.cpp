@@ -46,15 +46,6 @@ std::string WithCrLf(const std::string& Text) {
   return out;
 }
 
-int CodePointCount(std::string_view Text) {
-  int count = 0;
-  for (size_t i = 0; i < Text.size();) {
-    rtl::NextCodePoint(Text, i);
-    ++count;
-  }
-  return count;
-}
-
 // The key value of a lookup field's record whose result field shows Text, or Null.
 Variant LookupKeyOfText(TField* Field, const std::string& Text) {
   TDataSet* lookup = Field->LookupDataSet();
@@ -948,7 +939,7 @@ void TDBGridInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
 bool TDBGridInplaceEdit::LineKeyLeavesCell(WORD Key) {
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   if (!grid || !grid->Options().Contains(dgAlwaysShowEditor)) return false;
-  if (SelStart() == 0 && SelLength() == CodePointCount(Text())) return true;
+  if (SelStart() == 0 && SelLength() == Length(Text())) return true;
   const auto line = SendMessage(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
   if (Key == VK_UP) return line == 0;
   return line == SendMessage(Handle(), EM_GETLINECOUNT, 0, 0) - 1;
@@ -1021,7 +1012,7 @@ bool TDBGridInplaceEdit::PressedByShortCut(WORD Key, TShiftState Shift) {
 void TDBGridInplaceEdit::DeleteInListCell() {
   TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
-  const bool allSelected = SelStart() == 0 && SelLength() == CodePointCount(Text());
+  const bool allSelected = SelStart() == 0 && SelLength() == Length(Text());
   if (allSelected && column->CanModifyCell(true)) {
     // All of it selected: the cell is emptied (a lookup cell's key becomes Null).
     if (FEditKind == iekDataList) {
@@ -1052,7 +1043,7 @@ void TDBGridInplaceEdit::RemoveText(bool Backward) {
   const std::string text = Text();
   int from = SelStart();
   int to = SelStart() + SelLength();
-  const int length = CodePointCount(text);
+  const int length = Length(text);
   // Backspace removes the selection and the character before it; Delete the selection, or
   // the character after the caret when nothing is selected.
   if (Backward && from > 0) --from;
@@ -1149,7 +1140,7 @@ void TDBGridInplaceEdit::WndProc(TMessage& Message) {
 // ---- completing typed and pasted text ----
 
 int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix) {
-  const size_t length = static_cast<size_t>(CodePointCount(Text));
+  const size_t length = static_cast<size_t>(Length(Text));
   for (int i = 0; i < List->Count(); ++i) {
     const std::string& item = List->Strings(i);
     const std::string compared = Prefix ? item.substr(0, rtl::ByteOffsetOfCodePoint(item, length)) : item;
@@ -1171,7 +1162,7 @@ void TDBGridInplaceEdit::ApplyCompletion(const std::string& Value, int SelectFro
   if (grid->DataLink()->Editing()) grid->DataLink()->MarkModified();
   SetText(Value);
   SetSelStart(SelectFrom);
-  SetSelLength(std::max(CodePointCount(Value) - SelectFrom, 0));
+  SetSelLength(std::max(Length(Value) - SelectFrom, 0));
   grid->SetEditText(grid->Col(), grid->Row(), Value);
   if (FListVisible && FActiveList == FPickList) FPickList->SetItemIndex(ItemIndex);
 }
@@ -1184,7 +1175,7 @@ void TDBGridInplaceEdit::ProcessTypedText(std::string& T) {
   const std::string typed = T == "\b" ? std::string() : T;
   const std::string before = Text().substr(0, rtl::ByteOffsetOfCodePoint(Text(), static_cast<size_t>(SelStart())));
   const std::string wanted = before + typed;
-  const int wantedLength = CodePointCount(wanted);
+  const int wantedLength = Length(wanted);
   TField* field = column->Field();
   if (FEditKind == iekDataList) {
     TDataSet* lookup = LookupList();
@@ -1245,7 +1236,7 @@ bool TDBGridInplaceEdit::PasteIntoList() {
   const size_t start = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(SelStart()));
   const size_t stop = rtl::ByteOffsetOfCodePoint(text, static_cast<size_t>(SelStart() + SelLength()));
   const std::string wanted = text.substr(0, start) + controls::ClipboardText(Handle()) + text.substr(stop);
-  const int wantedLength = CodePointCount(wanted);
+  const int wantedLength = Length(wanted);
   if (FEditKind == iekDataList) {
     TField* field = column->Field();
     TDataSet* lookup = LookupList();

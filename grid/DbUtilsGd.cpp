@@ -83,12 +83,6 @@ bool BrushNotExact(TCanvas* Canvas) {
   return GetNearestColor(Canvas->Handle(), wanted) != wanted;
 }
 
-size_t CodePointCount(const std::string& Text) {
-  size_t count = 0;
-  for (size_t pos = 0; pos < Text.size(); ++count) rtl::NextCodePoint(Text, pos);
-  return count;
-}
-
 std::string FirstCodePoints(const std::string& Text, size_t Count) {
   return Text.substr(0, rtl::ByteOffsetOfCodePoint(Text, Count));
 }
@@ -210,7 +204,7 @@ void WriteCellText(TCanvas* Canvas, const TRect& Rect, bool FillRect, int DX, in
 
 std::string ShortenTextWithEllipsis(const std::string& Text, TCanvas* Canvas, int MaxWidth) {
   std::string result = Text;
-  const size_t length = CodePointCount(Text);
+  const size_t length = static_cast<size_t>(Length(Text));
   for (size_t i = 1; i <= length && Canvas->TextWidth(result) > MaxWidth; ++i)
     result = FirstCodePoints(Text, length > i + 1 ? length - i - 1 : 0) + "...";
   return result;

@@ -17,15 +17,6 @@
 
 namespace {
 
-int CodePointCount(std::string_view Text) {
-  int count = 0;
-  for (size_t i = 0; i < Text.size();) {
-    rtl::NextCodePoint(Text, i);
-    ++count;
-  }
-  return count;
-}
-
 // The first Count code points of Text.
 std::string CodePointPrefix(const std::string& Text, int Count) {
   return Text.substr(0, rtl::ByteOffsetOfCodePoint(Text, static_cast<size_t>(std::max(Count, 0))));
@@ -273,7 +264,7 @@ void TCustomDBComboBoxGd::Change() {
 // ---- choosing by typing ----
 
 void TCustomDBComboBoxGd::SelectFrom(int From) {
-  const int length = CodePointCount(EditText());
+  const int length = Length(EditText());
   SetSelStart(std::min(From, length));
   SetSelLength(std::max(length - From, 0));
 }
@@ -282,7 +273,7 @@ bool TCustomDBComboBoxGd::FindAndSelectText(const std::string& Text, bool Partia
   const int previous = FItemIndex;
   try {
     if (!EditCanModify()) return false;
-    const int length = CodePointCount(Text);
+    const int length = Length(Text);
     int found = -1;
     for (int i = 0; i < ItemCount(); ++i) {
       const std::string item = Partial ? CodePointPrefix(FItems->Strings(i), length) : FItems->Strings(i);
@@ -306,7 +297,7 @@ bool TCustomDBComboBoxGd::FindAndSelectText(const std::string& Text, bool Partia
 
 void TCustomDBComboBoxGd::HandleIncrementalSearch(const std::string& Chars) {
   if ((!IsDataIndependent() && !Field()) || !EditCanModify()) return;
-  const int length = CodePointCount(EditText());
+  const int length = Length(EditText());
   if (Chars == "\b") {
     if (SelStart() == 0 && SelLength() == length)
       SelectFrom(length - 1);
@@ -338,7 +329,7 @@ void TCustomDBComboBoxGd::StepToNextItem(bool Prior) {
 void TCustomDBComboBoxGd::KeyDown(WORD& Key, TShiftState Shift) {
   TCustomDBEditGd::KeyDown(Key, Shift);
   if ((Key == VK_UP || Key == VK_DOWN) && !ReadOnly() && !FListVisible) {
-    const bool whole = SelStart() == 0 && SelLength() == CodePointCount(EditText());
+    const bool whole = SelStart() == 0 && SelLength() == Length(EditText());
     if ((!WordWrap() || whole) && EditCanModify()) {
       StepToNextItem(Key == VK_UP);
       Key = 0;
@@ -562,7 +553,7 @@ void TCustomDBComboBoxGd::WndProc(TMessage& Message) {
       TCustomDBEditGd::WndProc(Message);
       const WPARAM ch = Message.WParam;
       if (EditText() == before || ch == 46 || GetKeyState(VK_MENU) < 0 || !HandleAllocated()) return;
-      const int length = CodePointCount(EditText());
+      const int length = Length(EditText());
       if (SelStart() == length && SelLength() == 0 && ch != 8) {
         HandleIncrementalSearch("");
       } else {

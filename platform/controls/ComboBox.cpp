@@ -19,10 +19,6 @@ namespace {
 // The control id of a combo's edit part.
 constexpr int kComboEditId = 1001;
 
-size_t CodePointCount(std::string_view S) {
-  return static_cast<size_t>(std::count_if(S.begin(), S.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string ConvertCase(const std::string& Text, TEditCharCase Case) {
   if (Case == ecNormal) return Text;
   std::string out;
@@ -693,13 +689,13 @@ bool TCustomComboBox::AutoCompleteChar(char32_t Ch) {
   DWORD start = 0, end = 0;
   SendMessage(FEditHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   // Only typing at the end of the text completes it.
-  if (end < controls::CodePointCount(text)) return false;
+  if (end < static_cast<size_t>(Length(text))) return false;
   std::string typed = text.substr(0, rtl::ByteOffsetOfCodePoint(text, start));
   rtl::AppendUtf8(typed, Ch);
   const int found = controls::FindItemText(*Items(), typed, -1, false);
   if (found < 0) return false;
   const std::string item = ItemText(found);
-  const size_t length = controls::CodePointCount(item);
+  const size_t length = static_cast<size_t>(Length(item));
   if (FMaxLength > 0 && length > static_cast<size_t>(FMaxLength)) return false;
   SetEditText(item);
   SendMessage(FEditHandle, EM_SETSEL, start + 1, static_cast<LPARAM>(length));
