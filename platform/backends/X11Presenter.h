@@ -63,6 +63,11 @@ class TX11Presenter : public os::TPresenter {
   void SetOwner(TNative& Native);
   void SetIcon(TNative& Native, HICON Icon);
   void SetState(TNative& Native, const char* State, bool On);
+  void WriteStates(TNative& Native);
+  void SetSizeHints(TNative& Native, const TRect& At);
+  bool WantsTaskbarEntry(TNative& Native);
+  void UpdateTaskbarEntry(TNative& Native);
+  void ApplicationWindowChanged();
   void Place(TNative& Native, const TRect& WindowRect);
   void RequestFocus(TNative& Native);
   void PutSurface(TNative& Native, gdi::TSurface& Surface, TRect Area);

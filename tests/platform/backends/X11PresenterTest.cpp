@@ -16,11 +16,15 @@
 #include "platform/os/WindowPos.h"
 #include "tests/support/Snapshot.h"
 
+#include "XProperties.h"
 #include "XlibHeaders.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
+
+using test::Cardinals;
+using test::Property;
 
 // The part of a surface at R.
 gdi::TSurface Crop(const gdi::TSurface& s, const TRect& r) {
@@ -39,45 +43,6 @@ TRect ClientInWindow(HWND wnd) {
   ClientToScreen(wnd, &origin);
   return TRect(origin.X - window.Left, origin.Y - window.Top, origin.X - window.Left + client.Width(),
                origin.Y - window.Top + client.Height());
-}
-
-std::string Property(Display* d, Window w, const char* name) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string value;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data) {
-    value.assign(reinterpret_cast<char*>(data), format == 8 ? count : 0);
-    if (format == 32) {
-      // Atom lists are given by name, separated by spaces.
-      for (unsigned long i = 0; i < count; ++i) {
-        char* n = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
-        value += (i ? " " : "") + std::string(n ? n : "?");
-        if (n) XFree(n);
-      }
-    }
-    XFree(data);
-  }
-  return value;
-}
-
-// A property of 32-bit items, as numbers.
-std::vector<unsigned long> Cardinals(Display* d, Window w, const char* name) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> value;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data) {
-    // Xlib hands 32-bit items out as longs, sign-extended.
-    if (format == 32)
-      for (unsigned long i = 0; i < count; ++i) value.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
-    XFree(data);
-  }
-  return value;
 }
 
 class X11PresenterTest : public test::X11Test {

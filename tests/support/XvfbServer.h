@@ -2,7 +2,8 @@
 // An X server for the tests: Xvfb on a display number it picks itself, started per test
 // program and stopped at its end, and a plain X client of the test's own (a second program on
 // the display, as far as the server can tell) to look at windows, click and type through
-// XTEST, and own or read selections.
+// XTEST, and own or read selections; and a window manager (openbox) on that server for the
+// tests of how the program's windows behave under one.
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -32,6 +33,26 @@ class TXvfbServer {
  private:
   pid_t FPid = -1;
   std::string FName;
+  std::string FError;
+};
+
+// openbox on a display, with the test's own configuration (no menus, no margins, no
+// animation); started by the constructor, which returns once openbox manages the screen, and
+// stopped by the destructor.
+class TWindowManager {
+ public:
+  explicit TWindowManager(const std::string& Display);
+  ~TWindowManager();
+  TWindowManager(const TWindowManager&) = delete;
+  TWindowManager& operator=(const TWindowManager&) = delete;
+
+  // Empty when openbox manages the screen; else why not.
+  const std::string& Error() const { return FError; }
+  static bool Installed();
+
+ private:
+  pid_t FPid = -1;
+  std::string FConfig;
   std::string FError;
 };
 

@@ -1,4 +1,4 @@
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/backends/X11Display.h"
 
@@ -22,6 +25,44 @@ namespace test {
 namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr int kStartLimitMs = 10000;
+constexpr const char* kOpenbox = "/usr/bin/openbox";
+
+// openbox's configuration for the tests: one desktop, no margins, new windows focused, the
+// title bar with icon, label and the buttons the window allows.
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout><animateIconify>no</animateIconify></theme>
+  <desktops><number>1</number></desktops>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <menu><file>/dev/null</file></menu>
+</openbox_config>
+)";
+
+// Starts Program with Args, its output thrown away; it ends with the test program.
+pid_t Spawn(const char* program, std::vector<std::string> args, const std::string& display = "") {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  int devnull = open("/dev/null", O_RDWR);
+  dup2(devnull, 0);
+  dup2(devnull, 1);
+  dup2(devnull, 2);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program, argv.data());
+  _exit(127);
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
 }  // namespace
 
 bool TXvfbServer::Installed() { return access(kXvfb, X_OK) == 0; }
@@ -71,11 +112,58 @@ TXvfbServer::TXvfbServer() {
   FName = ":" + number;
 }
 
-TXvfbServer::~TXvfbServer() {
-  if (FPid <= 0) return;
-  kill(FPid, SIGTERM);
-  int status = 0;
-  waitpid(FPid, &status, 0);
+TXvfbServer::~TXvfbServer() { Stop(FPid); }
+
+bool TWindowManager::Installed() { return access(kOpenbox, X_OK) == 0; }
+
+TWindowManager::TWindowManager(const std::string& display) {
+  if (!Installed()) {
+    FError = "openbox is not installed";
+    return;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/ostrovel-wm-XXXXXX";
+  if (!mkdtemp(folder.data())) {
+    FError = "no folder for the configuration";
+    return;
+  }
+  FConfig = folder + "/rc.xml";
+  std::ofstream(FConfig) << kOpenboxConfig;
+  // openbox manages the screen once it has put its check window on the root (one a window
+  // manager before it left there does not count).
+  TXClient client(display);
+  Display* d = client.Get();
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  XDeleteProperty(d, client.Root(), check);
+  XSync(d, False);
+  FPid = Spawn(kOpenbox, {"openbox", "--sm-disable", "--config-file", FConfig}, display);
+  const bool managing = WaitFor(
+      [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(d, client.Root(), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                              &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (data) XFree(data);
+        return found;
+      },
+      [&] {
+        int status = 0;
+        if (FPid > 0 && waitpid(FPid, &status, WNOHANG) == FPid) FPid = -1;
+      },
+      kStartLimitMs);
+  if (FPid <= 0) FError = "openbox ended at its start";
+  else if (!managing) FError = "openbox did not start managing the screen";
+}
+
+TWindowManager::~TWindowManager() {
+  Stop(FPid);
+  if (!FConfig.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(FConfig).parent_path(), ignored);
+  }
 }
 
 TXClient::TXClient(const std::string& display) {
