@@ -211,6 +211,71 @@ void TXClient::Key(unsigned long keysym, bool down) {
 
 void TXClient::Sync() { XSync(FDisplay, False); }
 
+std::string TXClient::Property(unsigned long w, const char* name) {
+  Display* d = FDisplay;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string value;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    value.assign(reinterpret_cast<char*>(data), format == 8 ? count : 0);
+    if (format == 32) {
+      // Atom lists are given by name, separated by spaces.
+      for (unsigned long i = 0; i < count; ++i) {
+        char* n = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
+        value += (i ? " " : "") + std::string(n ? n : "?");
+        if (n) XFree(n);
+      }
+    }
+    XFree(data);
+  }
+  return value;
+}
+
+std::vector<unsigned long> TXClient::Cardinals(unsigned long w, const char* name) {
+  Display* d = FDisplay;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> value;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    // Xlib hands 32-bit items out as longs, sign-extended.
+    if (format == 32)
+      for (unsigned long i = 0; i < count; ++i) value.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
+    XFree(data);
+  }
+  return value;
+}
+
+bool TXClient::HasAtom(unsigned long w, const char* property, const char* atom) {
+  const std::string names = " " + Property(w, property) + " ";
+  return names.find(" " + std::string(atom) + " ") != std::string::npos;
+}
+
+unsigned long TXClient::TransientFor(unsigned long w) {
+  Window owner = 0;
+  return XGetTransientForHint(FDisplay, w, &owner) ? owner : 0;
+}
+
+TRect TXClient::ScreenRect(unsigned long w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(FDisplay, w, &a)) return TRect();
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(FDisplay, w, Root(), 0, 0, &x, &y, &child);
+  return TRect(x, y, x + a.width, y + a.height);
+}
+
+bool TXClient::Managed(unsigned long w) {
+  for (unsigned long c : Cardinals(Root(), "_NET_CLIENT_LIST"))
+    if (c == w) return true;
+  return false;
+}
+
 bool WaitFor(const std::function<bool()>& check, const std::function<void()>& pump, int limitMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   for (;;) {

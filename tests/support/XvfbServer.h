@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/Surface.h"
 
@@ -74,6 +75,17 @@ class TXClient {
   void Click(int X, int Y, unsigned int Button = 1);
   void Key(unsigned long Keysym, bool Down);
   void Sync();
+
+  // What the server holds about a window: a text property, or an atom list given by the
+  // atoms' names separated by spaces; a property of 32-bit items as numbers; whether an atom
+  // list names an atom; the window it is transient for; its rectangle on the screen (empty
+  // when it has none); whether the desktop lists it among the windows it manages.
+  std::string Property(unsigned long Window, const char* Name);
+  std::vector<unsigned long> Cardinals(unsigned long Window, const char* Name);
+  bool HasAtom(unsigned long Window, const char* Property, const char* Atom);
+  unsigned long TransientFor(unsigned long Window);
+  TRect ScreenRect(unsigned long Window);
+  bool Managed(unsigned long Window);
 
  private:
   _XDisplay* FDisplay = nullptr;

@@ -16,15 +16,12 @@
 #include "platform/os/WindowPos.h"
 #include "tests/support/Snapshot.h"
 
-#include "XProperties.h"
 #include "XlibHeaders.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-using test::Cardinals;
-using test::Property;
 
 // The part of a surface at R.
 gdi::TSurface Crop(const gdi::TSurface& s, const TRect& r) {
@@ -256,7 +253,7 @@ TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeave
   XGetWindowAttributes(d, native, &a);
   EXPECT_TRUE(a.override_redirect);
   EXPECT_EQ(TRect(a.x, a.y, a.x + a.width, a.y + a.height), TRect(150, 150, 230, 210));
-  EXPECT_EQ(Property(d, native, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  EXPECT_EQ(Client->Property(native, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU");
   WaitUntil([] { return false; }, 100);
   Window focus = 0;
   int revert = 0;
@@ -264,8 +261,8 @@ TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeave
   EXPECT_EQ(focus, form);
   EXPECT_EQ(GetActiveWindow(), Example->Form);
   // The form itself: a normal window with its title in UTF-8.
-  EXPECT_EQ(Property(d, form, "_NET_WM_NAME"), "Example — пример");
-  EXPECT_EQ(Property(d, form, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL");
+  EXPECT_EQ(Client->Property(form, "_NET_WM_NAME"), "Example — пример");
+  EXPECT_EQ(Client->Property(form, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL");
   // An owned dialog stays with its owner.
   HWND dialog = CreateWindowEx(0, "ExamplePart", "Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU, 120, 120, 200, 120,
                                Example->Form, nullptr, nullptr, nullptr);
@@ -275,7 +272,7 @@ TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeave
   Window transientFor = 0;
   XGetTransientForHint(d, dialogWindow, &transientFor);
   EXPECT_EQ(transientFor, form);
-  EXPECT_EQ(Property(d, dialogWindow, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG");
+  EXPECT_EQ(Client->Property(dialogWindow, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG");
   DestroyWindow(dialog);
   ShowWindow(popup, SW_HIDE);
   EXPECT_TRUE(WaitUntil([&] {
@@ -367,8 +364,8 @@ TEST_F(X11PresenterTest, ABorderlessFormIsUndecoratedAndItsOwnDragsAreTheDesktop
   XGetWindowAttributes(d, native, &a);
   EXPECT_FALSE(a.override_redirect);
   EXPECT_EQ(TRect(a.x, a.y, a.x + a.width, a.y + a.height), TRect(200, 150, 360, 250));
-  EXPECT_FALSE(Property(d, native, "_MOTIF_WM_HINTS").empty());
-  EXPECT_NE(Property(d, native, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+  EXPECT_FALSE(Client->Property(native, "_MOTIF_WM_HINTS").empty());
+  EXPECT_NE(Client->Property(native, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
 
   Client->MoveTo(250, 180);
   Client->Button(1, true);
@@ -405,7 +402,7 @@ TEST_F(X11PresenterTest, WindowsCarryTheirIconAndAModalFormIsTransientForItsOpen
   main->Show();
   Window mainWindow = 0;
   ASSERT_TRUE(WaitUntil([&] { return (mainWindow = Presenter->NativeWindow(main->Handle())) != 0; }));
-  std::vector<unsigned long> icon = Cardinals(d, mainWindow, "_NET_WM_ICON");
+  std::vector<unsigned long> icon = Client->Cardinals(mainWindow, "_NET_WM_ICON");
   ASSERT_EQ(icon.size(), 2u + 32 * 32) << "the program's 32 x 32 loudspeaker";
   EXPECT_EQ(icon[0], 32u);
   EXPECT_EQ(icon[2 + 16 * 32 + 13], 0xFFDCE6F0u);
@@ -425,7 +422,7 @@ TEST_F(X11PresenterTest, WindowsCarryTheirIconAndAModalFormIsTransientForItsOpen
     Window w = 0;
     WaitUntil([&] { return (w = Presenter->NativeWindow(dialog->Handle())) != 0; });
     XGetTransientForHint(d, w, &transientFor);
-    dialogIcon = Cardinals(d, w, "_NET_WM_ICON");
+    dialogIcon = Client->Cardinals(w, "_NET_WM_ICON");
     dialog->SetModalResult(mrOk);
   };
   EXPECT_EQ(dialog->ShowModal(), mrOk);

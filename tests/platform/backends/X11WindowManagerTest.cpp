@@ -12,12 +12,9 @@
 #include "platform/os/WindowDC.h"
 
 #include "X11Fixture.h"
-#include "XProperties.h"
+#include "XlibHeaders.h"
 
 namespace {
-
-using test::HasAtom;
-using test::ScreenRect;
 
 class X11WindowManagerTest : public test::X11Test {
  protected:
@@ -53,7 +50,7 @@ class X11WindowManagerTest : public test::X11Test {
     return native;
   }
   bool ServerShows(Window Native, const TRect& Expected) {
-    return WaitUntil([&] { return ScreenRect(Client->Get(), Native) == Expected; });
+    return WaitUntil([&] { return Client->ScreenRect(Native) == Expected; });
   }
 
   std::unique_ptr<test::TWindowManager> Manager;
@@ -70,7 +67,7 @@ TEST_F(X11WindowManagerTest, MovesAndResizesOfAFixedSizeWindowReachTheScreenAndT
   Display* d = Client->Get();
   EXPECT_TRUE(ServerShows(native, TRect(100, 100, 390, 313)));
   EXPECT_TRUE(WaitUntil([&] {
-    return test::Cardinals(d, native, "_NET_FRAME_EXTENTS") == std::vector<unsigned long>{0, 0, 0, 0};
+    return Client->Cardinals(native, "_NET_FRAME_EXTENTS") == std::vector<unsigned long>{0, 0, 0, 0};
   })) << "no decoration";
   form->SetHeight(449);
   EXPECT_TRUE(ServerShows(native, TRect(100, 100, 390, 549)));
@@ -93,7 +90,7 @@ TEST_F(X11WindowManagerTest, MovesAndResizesOfAFixedSizeWindowReachTheScreenAndT
   XFlush(d);
   EXPECT_TRUE(WaitUntil([&] { return form->BoundsRect() == TRect(40, 30, 330, 243); }))
       << form->Left() << "," << form->Top() << " " << form->Width() << "x" << form->Height();
-  EXPECT_EQ(ScreenRect(d, native), TRect(40, 30, 330, 243));
+  EXPECT_EQ(Client->ScreenRect(native), TRect(40, 30, 330, 243));
 }
 
 // A message box is a dialog for its owner: transient for it, fixed in size and not to be
@@ -104,7 +101,6 @@ TEST_F(X11WindowManagerTest, AMessageBoxIsAClosableDialogOfItsOwnerWithRoomForIt
   TForm* owner = nullptr;
   Window ownerWindow = ShowBorderless(owner, TRect(200, 200, 490, 413));
   ASSERT_NE(ownerWindow, 0u);
-  Display* d = Client->Get();
   const std::string caption = "关闭 Ostrovel and a caption longer than its text";
   Window box = 0;
   Window transientFor = 0;
@@ -118,13 +114,13 @@ TEST_F(X11WindowManagerTest, AMessageBoxIsAClosableDialogOfItsOwnerWithRoomForIt
     EXPECT_TRUE(WaitUntil([&] {
       box = Presenter->NativeWindow(boxWnd);
       // The desktop says what it offers once it manages the window.
-      return box && !test::Property(d, box, "_NET_WM_ALLOWED_ACTIONS").empty() &&
-             !test::Cardinals(d, box, "_NET_FRAME_EXTENTS").empty();
+      return box && !Client->Property(box, "_NET_WM_ALLOWED_ACTIONS").empty() &&
+             !Client->Cardinals(box, "_NET_FRAME_EXTENTS").empty();
     }));
-    XGetTransientForHint(d, box, &transientFor);
-    type = test::Property(d, box, "_NET_WM_WINDOW_TYPE");
-    actions = test::Property(d, box, "_NET_WM_ALLOWED_ACTIONS");
-    shown = ScreenRect(d, box);
+    transientFor = Client->TransientFor(box);
+    type = Client->Property(box, "_NET_WM_WINDOW_TYPE");
+    actions = Client->Property(box, "_NET_WM_ALLOWED_ACTIONS");
+    shown = Client->ScreenRect(box);
     PostMessage(boxWnd, WM_KEYDOWN, VK_ESCAPE, 0);
   };
   timer.SetEnabled(true);
@@ -139,23 +135,18 @@ TEST_F(X11WindowManagerTest, AMessageBoxIsAClosableDialogOfItsOwnerWithRoomForIt
   EXPECT_GE(shown.Width(), CaptionTextWidth(caption) + 3 * 16) << "the title bar cuts the caption";
 
   // The taskbar: the desktop lists the owner, and marks it as kept off the taskbar.
-  auto listed = [&](Window w) {
-    for (unsigned long c : test::Cardinals(d, Client->Root(), "_NET_CLIENT_LIST"))
-      if (c == w) return true;
-    return false;
-  };
-  EXPECT_TRUE(listed(ownerWindow));
-  EXPECT_TRUE(HasAtom(d, ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(Client->Managed(ownerWindow));
+  EXPECT_TRUE(Client->HasAtom(ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
   ShowWindow(Application->Handle(), SW_SHOWNA);
-  EXPECT_TRUE(WaitUntil([&] { return !HasAtom(d, ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Client->HasAtom(ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
   ShowWindow(Application->Handle(), SW_HIDE);
-  EXPECT_TRUE(WaitUntil([&] { return HasAtom(d, ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Client->HasAtom(ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
   // Hidden and shown again, the window asks again: the desktop forgot it when it was withdrawn.
   owner->Hide();
-  EXPECT_TRUE(WaitUntil([&] { return !listed(ownerWindow); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Client->Managed(ownerWindow); }));
   owner->Show();
-  EXPECT_TRUE(WaitUntil([&] { return listed(ownerWindow); }));
-  EXPECT_TRUE(WaitUntil([&] { return HasAtom(d, ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Client->Managed(ownerWindow); }));
+  EXPECT_TRUE(WaitUntil([&] { return Client->HasAtom(ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
 }
 
 }  // namespace
