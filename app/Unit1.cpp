@@ -611,6 +611,8 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     if (Form2->FcCheckBox6->Checked() && PreludeMark != "1" && ADOTable1->FieldByName("befrom")->AsBoolean()) {
       PreludeMark = "1";
       FPreludeTaskNo = ADOTable1->FieldByName("no")->AsInteger();
+      // The bar's elapsed time is this broadcast's from now on, not where the last one ended.
+      FcLabel12->SetCaption("00:00");
       Form2->FcRapidFireButton1Click(this);
       return;
     }

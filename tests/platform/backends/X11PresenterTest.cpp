@@ -13,8 +13,11 @@
 #include "platform/os/Presenter.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Window.h"
+#include "platform/os/WindowDC.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/Snapshot.h"
+
+#include <thread>
 
 #include "XlibHeaders.h"
 #include <X11/extensions/XTest.h>
@@ -119,6 +122,43 @@ TEST_F(X11PresenterTest, RepaintedPixelsReachTheScreen) {
   EXPECT_TRUE(WaitUntil([&] {
     return Client->Capture(native).Get(at.X - origin.X, at.Y - origin.Y) == gdi::PixelOf(RGB(200, 0, 0));
   }));
+}
+
+// Drawing done after the loop last found its queue empty (here by an idle handler, as a control
+// repaints itself when the mouse leaves it) is on the screen before the loop sleeps, not when
+// something next wakes it.
+TEST_F(X11PresenterTest, WhatTheIdleStepPaintsIsOnTheScreenWhileTheLoopSleeps) {
+  Window native = ShowExample();
+  ASSERT_NE(native, 0u);
+  TPoint at = Centre(Example->Button);
+  TPoint origin(0, 0);
+  ClientToScreen(Example->Form, &origin);
+  const uint32_t red = gdi::PixelOf(RGB(200, 0, 0));
+  bool drawn = false;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    Done = true;
+    if (drawn) return;
+    drawn = true;
+    HDC dc = GetDC(Example->Button);
+    TRect all;
+    GetClientRect(Example->Button, &all);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(Example->Button, dc);
+  };
+  // The loop sleeps once the idle step ran; a watcher of the screen wakes it when it has seen
+  // the red button (or gave up waiting for it).
+  const DWORD gui = GetCurrentThreadId();
+  bool seen = false;
+  std::thread watcher([&] {
+    seen = test::WaitFor([&] { return Client->Capture(native).Get(at.X - origin.X, at.Y - origin.Y) == red; }, nullptr);
+    PostThreadMessage(gui, WM_NULL, 0, 0);
+  });
+  while (!drawn) Application->HandleMessage();
+  watcher.join();
+  Application->OnIdle = nullptr;
+  EXPECT_TRUE(seen) << "the red button reached the screen only when the loop woke";
 }
 
 TEST_F(X11PresenterTest, UncoveredPartsAreShownAgainFromTheSurface) {
