@@ -13,7 +13,6 @@
 #include "tests/support/Snapshot.h"
 #include "tests/support/XvfbServer.h"
 
-
 namespace {
 
 using namespace apptest;
@@ -59,7 +58,8 @@ class DesktopTest : public AppTest, public ::testing::WithParamInterface<const c
 
   // Handles the program's messages (virtual time stands still) until Check holds.
   bool WaitUntil(const std::function<bool()>& Check) {
-    return test::WaitFor(Check, [this] { App.ProcessMessages(); }, 10000);
+    return test::WaitFor(
+        Check, [this] { App.ProcessMessages(); }, 10000);
   }
   // The form's X window once the desktop shows it with everything the form painted.
   unsigned long Showing(HWND Form) {
@@ -73,8 +73,8 @@ class DesktopTest : public AppTest, public ::testing::WithParamInterface<const c
       TPoint origin(0, 0);
       ClientToScreen(Form, &origin);
       const bool framed = (GetWindowLongPtr(Form, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
-      TRect part = framed ? TRect(origin.X - window.Left, origin.Y - window.Top, origin.X - window.Left + client.Width(),
-                                  origin.Y - window.Top + client.Height())
+      TRect part = framed ? TRect(origin.X - window.Left, origin.Y - window.Top,
+                                  origin.X - window.Left + client.Width(), origin.Y - window.Top + client.Height())
                           : TRect(0, 0, window.Width(), window.Height());
       return test::CompareSurfaces(Crop(*os::SurfaceOf(Form), part), Client->Capture(native)).Pixels == 0;
     })) << GetWindowText(Form);
@@ -137,8 +137,9 @@ TEST_P(DesktopTest, TheMainWindowGrowsForItsParametersOnTheScreen) {
 
   Form1->SetTop(700);
   Form1->FcBitBtn1Click(Form1->FcBitBtn1);
-  EXPECT_TRUE(WaitUntil([&] { return Client->ScreenRect(main) == TRect(start.Left, 768 - 449 - 40, start.Right, 768 - 40); }))
-      << Client->ScreenRect(main).Top;
+  EXPECT_TRUE(WaitUntil([&] {
+    return Client->ScreenRect(main) == TRect(start.Left, 768 - 449 - 40, start.Right, 768 - 40);
+  })) << Client->ScreenRect(main).Top;
   EXPECT_EQ(Form1->BoundsRect(), Client->ScreenRect(main));
 
   // To the tray and back.

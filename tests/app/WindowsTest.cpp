@@ -106,16 +106,16 @@ class WindowTextsTest : public AppTest, public ::testing::WithParamInterface<con
 
   // Rows that give each column of the program's lists its widest value.
   void AddWidestRows() {
-  for (const char* time : {"00:00:00", "23:59:59", "18:48:58", "08:08:08"})
-    AddTask({.Name = "a", .PTime = time, .Num = 5, .MorePlay = true, .Bew = 300, .StarTime = time,
-                  .EndTime = time, .BeFrom = true, .StarDate = "2026-01-01", .EndDate = "2026-12-28"});
-  Db->Exec("update db set backtime=ptime, nexttime=ptime, status=1, timel='58:58'");
-  for (int i = 0; i < 120; ++i) AddSong("a", 2, 3 * test::kMinute);
-  Db->Exec("update music set timel='58:58'");
-  Db->Exec("insert into musictype (id, name, sum) values (2, 'c', 888)");
-  for (const char* slot : {"06:30:00", "18:48:58"})
-    Db->Exec(std::string("insert into musictype_do (starttime, endtime, week, idset, idsetname) values ('") + slot +
-            "', '23:59:59', '1 2 3 4 5 6 7', 2, 'c')");
+    for (const char* time : {"00:00:00", "23:59:59", "18:48:58", "08:08:08"})
+      AddTask({.Name = "a", .PTime = time, .Num = 5, .MorePlay = true, .Bew = 300, .StarTime = time, .EndTime = time,
+               .BeFrom = true, .StarDate = "2026-01-01", .EndDate = "2026-12-28"});
+    Db->Exec("update db set backtime=ptime, nexttime=ptime, status=1, timel='58:58'");
+    for (int i = 0; i < 120; ++i) AddSong("a", 2, 3 * test::kMinute);
+    Db->Exec("update music set timel='58:58'");
+    Db->Exec("insert into musictype (id, name, sum) values (2, 'c', 888)");
+    for (const char* slot : {"06:30:00", "18:48:58"})
+      Db->Exec(std::string("insert into musictype_do (starttime, endtime, week, idset, idsetname) values ('") + slot +
+               "', '23:59:59', '1 2 3 4 5 6 7', 2, 'c')");
   }
 
   TFormatSettings Saved;
@@ -175,9 +175,64 @@ TEST_P(WindowTextsTest, EveryTextFitsItsPlace) {
     EXPECT_LE(Width(pages->Font(), caption), tab.Width() - 2 * (tab.Height() / 2) - 4) << "the tab \"" << caption << "\"";
   }
 
+  // What lies right of a control on its row: the left edge of the nearest visible sibling whose
+  // rows meet the control's, else the parent's client width.
+  auto roomTo = [](TControl* C) {
+    TWinControl* parent = C->Parent();
+    int right = parent->ClientWidth();
+    for (int j = 0; j < parent->ControlCount(); ++j) {
+      TControl* next = parent->Controls(j);
+      if (next == C || !next->Visible() || next->Left() <= C->Left()) continue;
+      if (next->Top() < C->Top() + C->Height() && C->Top() < next->Top() + next->Height())
+        right = std::min(right, next->Left());
+    }
+    return right;
+  };
+  auto editRoom = [](TWinControl* Edit) {
+    const LRESULT margins = SendMessage(Edit->Handle(), EM_GETMARGINS, 0, 0);
+    return Edit->ClientWidth() - LOWORD(margins) - HIWORD(margins) - 1;
+  };
+  // The fixed texts of edits: the weekday sets and the picks of the parameter box.
+  for (TWinControl* edit : std::initializer_list<TWinControl*>{categories->FcButtonEdit1, Form1->FcDBButtonEdit2})
+    EXPECT_LE(Width(edit, "1 2 3 4 5 6 7"), editRoom(edit)) << edit->Name();
+  for (TFcDBComboBox* box : {Form1->FcDBComboBox2, Form1->FcDBComboBox3})
+    for (int k = 0; k < box->Items()->Count(); ++k)
+      EXPECT_LE(Width(box, (*box->Items())[k]), editRoom(box)) << box->Name() << " \"" << (*box->Items())[k] << "\"";
+
+  int boxes = 0;
   for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, Form3, static_cast<TForm*>(categories)}) {
     for (int i = 0; i < form->ComponentCount(); ++i) {
       TComponent* c = form->Components(i);
+      const std::string where = form->Name() + "." + c->Name();
+      // Captions: a label's text before what follows it on its row (the marquee runs through
+      // its strip by design); a check box on one line, clear of what follows it; a button's
+      // caption and picture inside the button; a group box's caption inside its frame.
+      if (auto* label = dynamic_cast<TFcLabel*>(c); label && label->Visible() && label != Form1->FcLabel17 &&
+                                                   !label->Caption().empty() && label->Alignment() == taLeftJustify) {
+        EXPECT_LE(label->Left() + Width(label, label->Caption()), roomTo(label)) << where << " \"" << label->Caption() << "\"";
+      }
+      if (auto* box = dynamic_cast<TFcCustomCheckBox*>(c); box && box->Visible()) {
+        ++boxes;
+        EXPECT_EQ(box->Height(), Form3->FcCheckBox1->Height()) << where << " wraps its caption";
+        EXPECT_LE(box->Left() + box->Width(), roomTo(box)) << where << " runs into what follows it";
+      }
+      TBitmap* glyph = nullptr;
+      int cells = 1;
+      if (auto* b = dynamic_cast<TFcBitBtn*>(c)) {
+        glyph = b->Glyph();
+        cells = std::max(1, b->NumGlyphs());
+      } else if (auto* b = dynamic_cast<TBitBtn*>(c)) {
+        glyph = b->Glyph();
+        cells = std::max(1, b->NumGlyphs());
+      }
+      if (auto* button = dynamic_cast<TControl*>(c); glyph && button->Visible()) {
+        const int picture = glyph->Empty() ? 0 : glyph->Width() / cells + 4;
+        EXPECT_LE(Width(button, button->Caption()) + picture + 8, button->Width()) << where << " \"" << button->Caption() << "\"";
+      }
+      if (auto* group = dynamic_cast<TFcGroupBox*>(c)) {
+        for (const char* caption : {"参数", "修改参数"})
+          EXPECT_LE(Width(group, caption) + 16, group->Width()) << where << " \"" << caption << "\"";
+      }
       // Time and date edits: the widest text of their format inside the text area, a pixel
       // clear of the drop button.
       std::string format;
@@ -206,10 +261,10 @@ TEST_P(WindowTextsTest, EveryTextFitsItsPlace) {
       for (int k = 0; k < grid->Columns()->Count(); ++k) {
         TColumnGd* column = grid->Columns()->Items(k);
         if (!column->Visible()) continue;
-        const std::string where = form->Name() + "." + grid->Name() + "." + column->FieldName();
+        const std::string place = form->Name() + "." + grid->Name() + "." + column->FieldName();
         if (titles) {
           EXPECT_LE(Width(column->Title()->Font(), column->Title()->Caption()) + 4, column->Width())
-              << where << " title \"" << column->Title()->Caption() << "\"";
+              << place << " title \"" << column->Title()->Caption() << "\"";
         }
         int widest = 0;
         std::string widestText;
@@ -222,11 +277,12 @@ TEST_P(WindowTextsTest, EveryTextFitsItsPlace) {
             widestText = text;
           }
         }
-        EXPECT_LE(widest + 4, column->Width()) << where << " \"" << widestText << "\"";
+        EXPECT_LE(widest + 4, column->Width()) << place << " \"" << widestText << "\"";
       }
       data->First();
     }
   }
+  EXPECT_EQ(boxes, 4 + 10 + 7) << "the check boxes of the parameter box, the options and the weekday picker";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, WindowTextsTest, ::testing::Values("zh_CN.UTF-8", "en_US.UTF-8", "C.UTF-8"),
@@ -234,31 +290,6 @@ INSTANTIATE_TEST_SUITE_P(Locales, WindowTextsTest, ::testing::Values("zh_CN.UTF-
                            std::string name = Info.param;
                            return name.substr(0, name.find('.'));
                          });
-
-// The 17 check boxes of the options window and the weekday picker size themselves to their
-// captions: each on one line, clear of the control that follows it on its row.
-TEST_F(AppTest, TheCheckBoxesShowTheirCaptionsOnOneLine) {
-  StartProgram();
-  int boxes = 0;
-  for (TForm* form : std::initializer_list<TForm*>{Form2, Form3}) {
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-      auto* box = dynamic_cast<TFcCheckBox*>(form->Components(i));
-      if (!box) continue;
-      ++boxes;
-      EXPECT_EQ(box->Height(), Form3->FcCheckBox1->Height()) << box->Name() << " wraps its caption";
-      TWinControl* parent = box->Parent();
-      for (int j = 0; j < parent->ControlCount(); ++j) {
-        TControl* next = parent->Controls(j);
-        const bool sameRow =
-            next != box && next->Top() < box->Top() + box->Height() && box->Top() < next->Top() + next->Height();
-        if (sameRow && next->Left() >= box->Left()) {
-          EXPECT_LE(box->Left() + box->Width(), next->Left()) << box->Name() << " runs into " << next->Name();
-        }
-      }
-    }
-  }
-  EXPECT_EQ(boxes, 17);
-}
 
 // The tray icon of the main window has no picture in its definition: it shows the program's
 // loudspeaker, with the tooltip "Ostrovel", and the balloons show that picture (kind 4).

@@ -6,10 +6,10 @@
 #include "platform/controls/Forms.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
-#include "platform/os/WindowPos.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Window.h"
 #include "platform/os/WindowDC.h"
+#include "platform/os/WindowPos.h"
 
 #include "X11Fixture.h"
 #include "XlibHeaders.h"
