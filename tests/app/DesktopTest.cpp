@@ -151,9 +151,14 @@ TEST_P(DesktopTest, TheMainWindowGrowsForItsParametersOnTheScreen) {
 }
 
 // The close question is a dialog of the main window; the options window and the category
-// window open where the program puts them (the category window 58 pixels below the main
-// window's top, the main window moved up to leave it room).
+// window (opened for editing the time slots) open where the program puts them: the category
+// window 58 pixels below the main window's top, the main window moved up to leave it room.
 TEST_P(DesktopTest, TheCloseQuestionTheOptionsAndTheCategoriesOpenWhereTheProgramPutsThem) {
+  Db->Exec("insert into musictype (id, name, sum) values (2, '早间音乐', 2)");
+  AddSong("清晨", 2, 3 * test::kMinute);
+  AddSong("Morning Song", 2, 4 * test::kMinute);
+  AddSlot("06:30:00", "09:00:00", 2, "1 2 3 4 5");
+  AddSlot("18:00:00", "23:00:00", 2);
   StartProgram();
   Form1->TrayIconEx1->ShowMainForm();
   unsigned long main = Showing(Form1->Handle());
@@ -188,7 +193,7 @@ TEST_P(DesktopTest, TheCloseQuestionTheOptionsAndTheCategoriesOpenWhereTheProgra
 
   Form1->SetTop(600);
   unsigned long categories = 0;
-  WhileModal([&] { Form1->form5tform5Createself1Click(Form1->form5tform5Createself1); },
+  WhileModal([&] { Form1->N14Click(Form1->N14); },
              [&] {
                categories = Showing(Form5->Handle());
                const int top = 768 - Form5->Height() - 100;
