@@ -281,7 +281,8 @@ TX11Presenter::TNative& TX11Presenter::Create(HWND wnd, bool activate, const std
   WriteStates(*native);
   if (!native->OverrideRedirect) {
     // Borderless windows draw their own title strip: no decoration. A framed window offers
-    // what its styles give it: a dialog without minimise and maximise boxes has neither button.
+    // what its styles give it: a dialog without minimise and maximise boxes asks for neither
+    // (a desktop may keep a button of its own policy).
     long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
     if (native->Decorated) {
       const bool sizing = (style & WS_THICKFRAME) != 0, minimize = (style & WS_MINIMIZEBOX) != 0,

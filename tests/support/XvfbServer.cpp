@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -40,8 +41,19 @@ constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
-// Starts Program with Args, its output thrown away; it ends with the test program.
-pid_t Spawn(const char* program, std::vector<std::string> args, const std::string& display = "") {
+// Starts Program with Args on Display, its output thrown away; it ends with the test program.
+// Everything the child needs is made before the fork: the test program has threads, and the
+// child may only call what is safe between fork and exec.
+pid_t Spawn(const char* program, std::vector<std::string> args, const std::string& display) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) environment.emplace_back(*e);
+  environment.push_back("DISPLAY=" + display);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -49,11 +61,7 @@ pid_t Spawn(const char* program, std::vector<std::string> args, const std::strin
   dup2(devnull, 0);
   dup2(devnull, 1);
   dup2(devnull, 2);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(program, argv.data());
+  execve(program, argv.data(), envp.data());
   _exit(127);
 }
 
