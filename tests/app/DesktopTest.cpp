@@ -59,7 +59,7 @@ class DesktopTest : public AppTest, public ::testing::WithParamInterface<const c
   // Handles the program's messages (virtual time stands still) until Check holds.
   bool WaitUntil(const std::function<bool()>& Check) {
     return test::WaitFor(
-        Check, [this] { App.ProcessMessages(); }, 10000);
+        Check, [this] { App.ProcessMessages(); }, 20000);
   }
   // The form's X window once the desktop shows it with everything the form painted.
   unsigned long Showing(HWND Form) {

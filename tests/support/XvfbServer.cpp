@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr int kStartLimitMs = 10000;
 constexpr const char* kOpenbox = "/usr/bin/openbox";
+// On a loaded machine openbox may take a while to read its theme before it manages windows.
+constexpr int kManageLimitMs = 30000;
 
 // openbox's configuration for the tests: one desktop, no margins, new windows focused, the
 // title bar with icon, label and the buttons the window allows.
@@ -137,31 +139,50 @@ TWindowManager::TWindowManager(const std::string& display) {
   }
   FConfig = folder + "/rc.xml";
   std::ofstream(FConfig) << kOpenboxConfig;
-  // openbox manages the screen once it has put its check window on the root (one a window
-  // manager before it left there does not count).
+  // openbox has taken the screen once it has put its check window on the root (one a window
+  // manager before it left there does not count), and manages windows once it has framed a
+  // probe window of the test's own.
   TXClient client(display);
   Display* d = client.Get();
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   XDeleteProperty(d, client.Root(), check);
   XSync(d, False);
   FPid = Spawn(kOpenbox, {"openbox", "--sm-disable", "--config-file", FConfig}, display);
-  const bool managing = WaitFor(
-      [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(d, client.Root(), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                              &count, &after, &data) == Success &&
-                           data && count == 1;
-        if (data) XFree(data);
-        return found;
-      },
-      [&] {
-        int status = 0;
-        if (FPid > 0 && waitpid(FPid, &status, WNOHANG) == FPid) FPid = -1;
-      },
-      kStartLimitMs);
+  auto running = [&] {
+    int status = 0;
+    if (FPid > 0 && waitpid(FPid, &status, WNOHANG) == FPid) FPid = -1;
+  };
+  auto has = [&](Window w, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, w, property, 0, 4, False, AnyPropertyType, &type, &format, &count, &after,
+                                          &data) == Success &&
+                       data && count >= 1;
+    if (data) XFree(data);
+    return found;
+  };
+  bool managing = WaitFor([&] { return FPid > 0 && has(client.Root(), check); }, running, kManageLimitMs);
+  if (managing) {
+    // A window mapped while openbox is still starting can go unmanaged: the probe asks again
+    // every half second until openbox frames it.
+    Window probe = XCreateSimpleWindow(d, client.Root(), 0, 0, 10, 10, 0, 0, 0);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    managing = WaitFor([&] { return FPid > 0 && has(probe, extents); },
+                       [&] {
+                         running();
+                         if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(500)) return;
+                         asked = std::chrono::steady_clock::now();
+                         XUnmapWindow(d, probe);
+                         XMapWindow(d, probe);
+                         XSync(d, False);
+                       },
+                       kManageLimitMs);
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+  }
   if (FPid <= 0) FError = "openbox ended at its start";
   else if (!managing) FError = "openbox did not start managing the screen";
 }

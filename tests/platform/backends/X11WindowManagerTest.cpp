@@ -34,6 +34,9 @@ class X11WindowManagerTest : public test::X11Test {
     X11Test::TearDown();
   }
 
+  // The desktop answers in its own time; on a loaded machine that may be seconds.
+  bool WaitUntil(const std::function<bool()>& Check) { return X11Test::WaitUntil(Check, 20000); }
+
   // A borderless form of the given bounds, shown; answers its X window once the window manager
   // has mapped it.
   Window ShowBorderless(TForm*& Form, const TRect& Bounds) {
