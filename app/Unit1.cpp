@@ -163,6 +163,26 @@ void TForm1::Loaded() {
   for (TFcRapidFireButton* off : {FcRapidFireButton5, FcRapidFireButton14}) app::SetButtonGlyph(off, TGlyphKind::AutoStop);
 }
 
+// The clock pane shows the long date and the time where the locale's longest long date leaves
+// the time room inside the pane; elsewhere (a long date spelled out in words) the short date,
+// so that the time is always there to read.
+void TForm1::FitClockFormat() {
+  TRect inside;
+  FcClockStatus1->GetCaptionRect(inside);
+  const int room = inside.Right - (inside.Left + FcClockStatus1->CaptionOffset() + 1);
+  auto widest = [&](const std::string& Format) {
+    int most = 0;
+    for (int month = 1; month <= 12; ++month)
+      for (int day = 22; day <= 28; ++day)
+        for (int hour : {10, 22}) {
+          const TDateTime at(EncodeDate(2026, month, day).Value + EncodeTime(hour, 58, 58, 0).Value);
+          most = std::max(most, static_cast<int>(ScreenTextSize(FcClockStatus1->Font(), FormatDateTime(Format, at)).cx));
+        }
+    return most;
+  };
+  if (widest(FcClockStatus1->Format()) > room) FcClockStatus1->SetFormat("ddddd tt");
+}
+
 void TForm1::FormCreate(TObject*) {
   Form1 = this;
   FToday = Date();
@@ -172,6 +192,7 @@ void TForm1::FormCreate(TObject*) {
     CategoryFilterOn = 0;
     Application->SetShowMainForm(false);
     FcLabel14->SetCaption(FormatDateTime("dddd", Date()));
+    FitClockFormat();
     ADOConnection1->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;User ID=admin;Data Source=" +
                                         ExtractFilePath(Application->ExeName()) + "VN.dll" +
                                         ";Jet OLEDB:Database Password=lantorix;Persist Security Info=False");
@@ -611,6 +632,8 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     if (Form2->FcCheckBox6->Checked() && PreludeMark != "1" && ADOTable1->FieldByName("befrom")->AsBoolean()) {
       PreludeMark = "1";
       FPreludeTaskNo = ADOTable1->FieldByName("no")->AsInteger();
+      // The bar's elapsed time is this broadcast's from now on, not where the last one ended.
+      FcLabel12->SetCaption("00:00");
       Form2->FcRapidFireButton1Click(this);
       return;
     }

@@ -165,6 +165,7 @@ class TForm1 : public TForm {
   void Loaded() override;
 
   // ---- start-up, settings, log ----
+  void FitClockFormat();
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void ReadConfig();

@@ -36,7 +36,19 @@ constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 
 // The _MOTIF_WM_HINTS record: flags, functions, decorations, input mode, status.
+constexpr long kMotifFunctionsFlag = 1;
 constexpr long kMotifDecorationsFlag = 2;
+constexpr long kMotifResize = 2;
+constexpr long kMotifMove = 4;
+constexpr long kMotifMinimize = 8;
+constexpr long kMotifMaximize = 16;
+constexpr long kMotifClose = 32;
+constexpr long kMotifDecorBorder = 2;
+constexpr long kMotifDecorResizeHandle = 4;
+constexpr long kMotifDecorTitle = 8;
+constexpr long kMotifDecorMenu = 16;
+constexpr long kMotifDecorMinimize = 32;
+constexpr long kMotifDecorMaximize = 64;
 
 bool Utf8Codeset() {
   const char* codeset = nl_langinfo(CODESET);
@@ -100,6 +112,12 @@ struct TX11Presenter::TNative {
   bool WantFocus = false;
   bool Iconic = false;
   bool Zoomed = false;
+  // Without a sizing border the desktop is told the one size the window has (and told again
+  // at each resize the program makes).
+  bool FixedSize = false;
+  // The _NET_WM_STATE flags the window asks for, as the program last set them: written into
+  // the property before each mapping (the desktop drops it when the window is withdrawn).
+  std::vector<XAtom> States;
   // The icon given to the desktop, and the X window it was told to stay above.
   HICON Icon = nullptr;
   XWindow TransientFor = 0;
@@ -235,18 +253,8 @@ TX11Presenter::TNative& TX11Presenter::Create(HWND wnd, bool activate, const std
   XClassHint classHint{name.data(), className.data()};
   XSetClassHint(d, w, &classHint);
 
-  // Placement as the program chose it, and a fixed size for windows without a sizing border.
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | PPosition;
-  size->x = at.Left;
-  size->y = at.Top;
-  if (!(style & WS_THICKFRAME)) {
-    size->flags |= PMinSize | PMaxSize;
-    size->min_width = size->max_width = at.Width();
-    size->min_height = size->max_height = at.Height();
-  }
-  XSetWMNormalHints(d, w, size);
-  XFree(size);
+  native->FixedSize = !(style & WS_THICKFRAME);
+  SetSizeHints(*native, at);
   XWMHints* hints = XAllocWMHints();
   hints->flags = InputHint | StateHint;
   hints->input = (ex & WS_EX_NOACTIVATE) ? False : True;
@@ -265,17 +273,26 @@ TX11Presenter::TNative& TX11Presenter::Create(HWND wnd, bool activate, const std
   Atom typeAtom = FDisplay.Atom(type);
   XChangeProperty(d, w, FDisplay.Atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&typeAtom), 1);
-  std::vector<Atom> states;
-  if (native->TopMost) states.push_back(FDisplay.Atom("_NET_WM_STATE_ABOVE"));
-  if ((ex & WS_EX_TOOLWINDOW) || (owner && !(ex & WS_EX_APPWINDOW))) {
-    states.push_back(FDisplay.Atom("_NET_WM_STATE_SKIP_TASKBAR"));
-    states.push_back(FDisplay.Atom("_NET_WM_STATE_SKIP_PAGER"));
+  if (native->TopMost) native->States.push_back(FDisplay.Atom("_NET_WM_STATE_ABOVE"));
+  if (!WantsTaskbarEntry(*native)) {
+    native->States.push_back(FDisplay.Atom("_NET_WM_STATE_SKIP_TASKBAR"));
+    native->States.push_back(FDisplay.Atom("_NET_WM_STATE_SKIP_PAGER"));
   }
-  if (!states.empty())
-    XChangeProperty(d, w, FDisplay.Atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
-  if (!native->Decorated && !native->OverrideRedirect) {
+  WriteStates(*native);
+  if (!native->OverrideRedirect) {
+    // Borderless windows draw their own title strip: no decoration. A framed window offers
+    // what its styles give it: a dialog without minimise and maximise boxes asks for neither
+    // (a desktop may keep a button of its own policy).
     long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
+    if (native->Decorated) {
+      const bool sizing = (style & WS_THICKFRAME) != 0, minimize = (style & WS_MINIMIZEBOX) != 0,
+                 maximize = (style & WS_MAXIMIZEBOX) != 0;
+      motif[0] = kMotifFunctionsFlag | kMotifDecorationsFlag;
+      motif[1] = kMotifMove | ((style & WS_SYSMENU) ? kMotifClose : 0) | (sizing ? kMotifResize : 0) |
+                 (minimize ? kMotifMinimize : 0) | (maximize ? kMotifMaximize : 0);
+      motif[2] = kMotifDecorBorder | kMotifDecorTitle | kMotifDecorMenu | (sizing ? kMotifDecorResizeHandle : 0) |
+                 (minimize ? kMotifDecorMinimize : 0) | (maximize ? kMotifDecorMaximize : 0);
+    }
     Atom motifAtom = FDisplay.Atom("_MOTIF_WM_HINTS");
     XChangeProperty(d, w, motifAtom, motifAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
   }
@@ -306,6 +323,47 @@ void TX11Presenter::SetOwner(TNative& native) {
   native.TransientFor = owner;
   if (owner) XSetTransientForHint(FDisplay.Get(), native.Window, owner);
   else XDeleteProperty(FDisplay.Get(), native.Window, XA_WM_TRANSIENT_FOR);
+  UpdateTaskbarEntry(native);
+}
+
+// Both locks held. Where the program placed the window, for the desktop: the position (a
+// framed window's client area stays where the program put it: static gravity), and for a
+// window without a sizing border its one size.
+void TX11Presenter::SetSizeHints(TNative& native, const TRect& at) {
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+  size->x = at.Left;
+  size->y = at.Top;
+  size->width = std::max(1, at.Width());
+  size->height = std::max(1, at.Height());
+  size->win_gravity = native.Decorated ? StaticGravity : NorthWestGravity;
+  if (native.FixedSize) {
+    size->flags |= PMinSize | PMaxSize;
+    size->min_width = size->max_width = size->width;
+    size->min_height = size->max_height = size->height;
+  }
+  XSetWMNormalHints(FDisplay.Get(), native.Window, size);
+  XFree(size);
+}
+
+// A taskbar entry for an unowned window while the application's own window is visible, for a
+// window that asks for one (WS_EX_APPWINDOW) always, for tool windows never.
+bool TX11Presenter::WantsTaskbarEntry(TNative& native) {
+  if (native.OverrideRedirect) return false;
+  const DWORD ex = static_cast<DWORD>(GetWindowLongPtr(native.Wnd, GWL_EXSTYLE));
+  if (ex & WS_EX_TOOLWINDOW) return false;
+  if (ex & WS_EX_APPWINDOW) return true;
+  if (GetWindow(native.Wnd, GW_OWNER)) return false;
+  HWND application = os::ApplicationWindow();
+  return !application || IsWindowVisible(application);
+}
+
+// Both locks held.
+void TX11Presenter::UpdateTaskbarEntry(TNative& native) {
+  if (native.OverrideRedirect) return;
+  const bool skip = !WantsTaskbarEntry(native);
+  SetState(native, "_NET_WM_STATE_SKIP_TASKBAR", skip);
+  SetState(native, "_NET_WM_STATE_SKIP_PAGER", skip);
 }
 
 // Both locks held. _NET_WM_ICON: width, height, then the pixels as 0xAARRGGBB, one to a long.
@@ -337,12 +395,29 @@ void TX11Presenter::SetNames(TNative& native, const std::string& title) {
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 
-// A _NET_WM_STATE flag: in the property before the window is mapped, through the desktop
-// afterwards.
+// Both locks held. The window's own record of its _NET_WM_STATE flags as the property.
+void TX11Presenter::WriteStates(TNative& native) {
+  Display* d = FDisplay.Get();
+  const Atom property = FDisplay.Atom("_NET_WM_STATE");
+  if (native.States.empty()) {
+    XDeleteProperty(d, native.Window, property);
+    return;
+  }
+  std::vector<Atom> states(native.States.begin(), native.States.end());
+  XChangeProperty(d, native.Window, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
+}
+
+// A _NET_WM_STATE flag: in the property while the window is not mapped (or no desktop
+// manages it), through the desktop afterwards.
 void TX11Presenter::SetState(TNative& native, const char* state, bool on) {
   Display* d = FDisplay.Get();
   Atom property = FDisplay.Atom("_NET_WM_STATE"), atom = FDisplay.Atom(state);
-  if (native.Mapped && !native.OverrideRedirect) {
+  const bool had = std::find(native.States.begin(), native.States.end(), atom) != native.States.end();
+  if (had == on) return;
+  if (on) native.States.push_back(atom);
+  else std::erase(native.States, atom);
+  if (native.Mapped && !native.OverrideRedirect && Supported("_NET_WM_STATE")) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = native.Window;
@@ -354,26 +429,16 @@ void TX11Presenter::SetState(TNative& native, const char* state, bool on) {
     XSendEvent(d, FDisplay.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     return;
   }
-  XDeleteProperty(d, native.Window, property);
-  std::vector<Atom> states;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, native.Window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-          Success && data) {
-    states.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
-    XFree(data);
-  }
-  std::erase(states, atom);
-  if (on) states.push_back(atom);
-  XChangeProperty(d, native.Window, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
-                  static_cast<int>(states.size()));
+  WriteStates(native);
 }
 
 void TX11Presenter::WindowShown(HWND wnd, bool activate) {
   // The title and the icon come from the window procedure (WM_GETTEXT, WM_GETICON), which
   // runs with no lock held.
+  if (wnd == os::ApplicationWindow()) {
+    ApplicationWindowChanged();
+    return;
+  }
   const std::string title = GetWindowText(wnd);
   const HICON icon = reinterpret_cast<HICON>(SendMessage(wnd, WM_GETICON, ICON_BIG, 0));
   TX11Display::TLock lock(FDisplay);
@@ -385,6 +450,11 @@ void TX11Presenter::WindowShown(HWND wnd, bool activate) {
     GetWindowRect(wnd, &rect);
     Place(*native, rect);
     SetOwner(*native);
+    if (!native->Mapped && !native->OverrideRedirect) {
+      UpdateTaskbarEntry(*native);
+      WriteStates(*native);
+      SetSizeHints(*native, native->Shown);
+    }
   }
   SetIcon(*native, icon);
   native->WantFocus = activate && !native->OverrideRedirect;
@@ -392,6 +462,10 @@ void TX11Presenter::WindowShown(HWND wnd, bool activate) {
 }
 
 void TX11Presenter::WindowHidden(HWND wnd) {
+  if (wnd == os::ApplicationWindow()) {
+    ApplicationWindowChanged();
+    return;
+  }
   TX11Display::TLock lock(FDisplay);
   std::lock_guard<std::mutex> g(FLock);
   TNative* native = Find(wnd);
@@ -401,6 +475,14 @@ void TX11Presenter::WindowHidden(HWND wnd) {
     XUnmapWindow(FDisplay.Get(), native->Window);
   else
     XWithdrawWindow(FDisplay.Get(), native->Window, FDisplay.Screen());
+}
+
+// The application's own window is never shown on the screen: its visibility gives or takes
+// the taskbar entries of the program's windows.
+void TX11Presenter::ApplicationWindowChanged() {
+  TX11Display::TLock lock(FDisplay);
+  std::lock_guard<std::mutex> g(FLock);
+  for (auto& [wnd, native] : FNatives) UpdateTaskbarEntry(*native);
 }
 
 void TX11Presenter::WindowDestroyed(HWND wnd) {
@@ -429,6 +511,8 @@ void TX11Presenter::Place(TNative& native, const TRect& rect) {
   }
   if (at == native.Shown) return;
   native.Shown = at;
+  // A desktop holds a window to the size hints it was given: they change first.
+  if (!native.OverrideRedirect) SetSizeHints(native, at);
   native.PlaceSerial = NextRequest(FDisplay.Get());
   XMoveResizeWindow(FDisplay.Get(), native.Window, at.Left, at.Top, static_cast<unsigned>(std::max(1, at.Width())),
                     static_cast<unsigned>(std::max(1, at.Height())));

@@ -8,6 +8,13 @@
 // window's surface, put after each burst of painting; exposed parts are put again from the
 // surface on the GUI thread.
 //
+// Under a window manager what the server reports is the truth: the size hints (the one size of
+// a window without a sizing border, the place the program chose) are set again before every
+// move and resize the program makes, and a ConfigureNotify comes back as the window's bounds.
+// Owned windows are transient for their owner; framed windows ask for the functions their
+// styles give; taskbar entries follow the application's own window (os::ApplicationWindow):
+// while it is hidden no window of the program has one (_NET_WM_STATE_SKIP_TASKBAR).
+//
 // X events, read on the display's reader thread, become os::PostInput events: pointer moves,
 // buttons 1-3 and the wheel (buttons 4 and 5) in screen coordinates; keys as virtual key codes
 // with the text they type (through the X input method where one runs); focus changes made by
@@ -63,6 +70,11 @@ class TX11Presenter : public os::TPresenter {
   void SetOwner(TNative& Native);
   void SetIcon(TNative& Native, HICON Icon);
   void SetState(TNative& Native, const char* State, bool On);
+  void WriteStates(TNative& Native);
+  void SetSizeHints(TNative& Native, const TRect& At);
+  bool WantsTaskbarEntry(TNative& Native);
+  void UpdateTaskbarEntry(TNative& Native);
+  void ApplicationWindowChanged();
   void Place(TNative& Native, const TRect& WindowRect);
   void RequestFocus(TNative& Native);
   void PutSurface(TNative& Native, gdi::TSurface& Surface, TRect Area);

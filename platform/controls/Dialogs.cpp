@@ -9,6 +9,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/StdLabels.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/os/SystemMetrics.h"
+#include "platform/os/WindowDC.h"
 #include "platform/os/WindowPos.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -194,6 +196,13 @@ std::unique_ptr<TMessageForm> NewBox(HWND& Owner, TIconKind Icon, const std::str
 // The widest a box's text may be: five eighths of the screen less the margins and the icon.
 int MaxTextWidth() { return std::max(200, (Screen ? Screen->Width() : 800) * 5 / 8 - 2 * kMargin - kIconSize); }
 
+// The client width that shows the caption whole in a title bar: the caption in the caption
+// font with a quarter more (a desktop that draws the title bar itself may use a wider face),
+// the icon before it and room for the desktop's own buttons after it.
+int CaptionClientWidth(const std::string& Caption) {
+  return CaptionTextWidth(Caption) * 5 / 4 + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * kMargin;
+}
+
 int ButtonRowWidth(size_t Count) {
   const int n = static_cast<int>(Count);
   return n * kButtonWidth + (n - 1) * kButtonGap;
@@ -247,7 +256,8 @@ int RunBox(HWND Owner, const std::string& Text, const std::string& Caption, TIco
   form->TextBounds = {textLeft, textTop, textLeft + text.Width(), textTop + text.Height()};
   form->IconPos = {kMargin, top};
 
-  const int clientWidth = std::max({form->TextBounds.Right + kMargin, ButtonRowWidth(Buttons.size()) + 2 * kMargin, 120});
+  const int clientWidth = std::max({form->TextBounds.Right + kMargin, ButtonRowWidth(Buttons.size()) + 2 * kMargin, 120,
+                                    std::min(CaptionClientWidth(Caption), MaxTextWidth())});
   const int contentBottom = std::max(form->TextBounds.Bottom, Icon != ikNone ? top + kIconSize : 0);
   const int buttonTop = contentBottom + 14;
   form->SetClientWidth(clientWidth);
@@ -319,6 +329,20 @@ TAnswerHook AnswerHook() { return Hook(); }
 }  // namespace dialogs
 
 using namespace dialogs;
+
+int CaptionTextWidth(const std::string& Caption) {
+  NONCLIENTMETRICS metrics;
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontIndirect(&metrics.lfCaptionFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  TSize size{};
+  GetTextExtentPoint32(dc, Caption, &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
 
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags) {
   if (HasAnswerHook()) {

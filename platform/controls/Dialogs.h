@@ -49,6 +49,9 @@ constexpr int IDNO = 7;
 // ID of the button chosen. Owner (may be nil) is the window the box stays above and is
 // centred on.
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags);
+// The width of a title in the caption font of title bars; a box is made wide enough to show
+// its caption whole, with room for a desktop's own title font and buttons.
+int CaptionTextWidth(const std::string& Caption);
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };

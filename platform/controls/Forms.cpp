@@ -10,6 +10,7 @@
 #include "platform/os/Cursors.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
+#include "platform/os/Presenter.h"
 #include "platform/os/Timers.h"
 #include "platform/os/WindowDC.h"
 #include "platform/os/WindowManager.h"
@@ -757,7 +758,10 @@ void THintWindow::Dispatch(TMessage& M) {
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FHandle = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
-  if (!Application) Application = this;
+  if (!Application) {
+    Application = this;
+    os::SetApplicationWindow(FHandle);
+  }
   if (FindResourceData("MAINICON", RT_ICON)) FIcon->LoadFromResourceName(nullptr, "MAINICON");
   if (!Screen) {
     Screen = new TScreen(nullptr);
@@ -775,6 +779,7 @@ TApplication::~TApplication() {
   FHintWindow = nullptr;
   FMainForm = nullptr;
   if (Application == this) Application = nullptr;
+  if (os::ApplicationWindow() == FHandle) os::SetApplicationWindow(nullptr);
   if (FOwnsScreen) {
     delete Screen;
     Screen = nullptr;

@@ -39,8 +39,11 @@ std::optional<int64_t> NextDeadline(os::TThreadQueue& q, const TFilter& f) {
 }
 
 // Blocks until there is something for the filter: real time sleeps on the queue's condition
-// until a post or the next deadline; virtual time jumps to the next deadline.
+// until a post or the next deadline; virtual time jumps to the next deadline. What was painted
+// since the queue was last found empty (an idle handler's drawing, a repaint on the mouse's
+// leaving) is shown first: nothing else would show it before the thread wakes.
 void WaitForWork(const TFilter& f) {
+  os::FlushPresentation();
   auto q = os::CurrentQueue();
   auto& m = os::Manager();
   rtl::Clock& clock = rtl::CurrentClock();

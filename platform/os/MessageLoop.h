@@ -2,8 +2,8 @@
 // Retrieving and dispatching queued messages. The order in which a thread sees its messages:
 // messages sent from other threads (run at once), posted messages in order, the quit request,
 // input (mouse and keyboard, see Input.h), WM_PAINT for windows with something to repaint
-// (Painting.h), then due timers (earliest deadline first). When nothing is left the presenter
-// is shown what was painted.
+// (Painting.h), then due timers (earliest deadline first). When nothing is left, and again
+// before the thread waits, the presenter is shown what was painted.
 #include <cstdint>
 
 #include "platform/os/Timers.h"

@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<os::TPresenter*> gPresenter{nullptr};
+std::atomic<HWND> gApplicationWindow{nullptr};
 
 }  // namespace
 
@@ -24,6 +25,10 @@ void SetPresenter(TPresenter* presenter) {
 }
 
 TPresenter* CurrentPresenter() { return gPresenter.load(); }
+
+void SetApplicationWindow(HWND wnd) { gApplicationWindow = wnd; }
+
+HWND ApplicationWindow() { return gApplicationWindow.load(); }
 
 std::shared_ptr<gdi::TSurface> SurfaceOf(HWND wnd) {
   auto& m = Manager();

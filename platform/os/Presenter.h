@@ -112,6 +112,14 @@ class TPresenter {
 void SetPresenter(TPresenter* Presenter);
 TPresenter* CurrentPresenter();
 
+// The application's own window (the application object's hidden window). A desktop's taskbar
+// shows the application, not each of its windows: the program's top-level windows have
+// taskbar entries only while that window is visible (unless they ask for one with
+// WS_EX_APPWINDOW); owned and tool windows never have one. nullptr: no such window, every
+// unowned window has its entry.
+void SetApplicationWindow(HWND Wnd);
+HWND ApplicationWindow();
+
 // The surface of a top-level window (of the window's top-level window for a child).
 std::shared_ptr<gdi::TSurface> SurfaceOf(HWND Wnd);
 

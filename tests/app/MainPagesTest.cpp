@@ -31,7 +31,8 @@ TEST_F(AppTest, TheBottomTabsShowEachPageInTurnWithTheHotBarOnTheTabUnderTheMous
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(captions[i]);
     EXPECT_EQ(pages->Tabs()->Items(i)->Caption, captions[i]);
-    EXPECT_EQ(pages->GetTabRect(i).Width(), 40);
+    // The tabs are as wide as their two-character captions need, all alike.
+    EXPECT_EQ(pages->GetTabRect(i).Width(), pages->GetTabRect(0).Width());
     input.Click(pages->Handle(), Centre(pages->GetTabRect(i)));
     App.ProcessMessages();
     EXPECT_EQ(pages->ActivePage(), sheets[i]);

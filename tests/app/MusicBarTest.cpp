@@ -102,6 +102,21 @@ TEST_F(AppTest, TheNextFiringHasItsPreludeAfterAStoppedOne) {
   EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "ding.mp3", "later.mp3"}));
 }
 
+// The elapsed time of the broadcast bar belongs to the broadcast under way: while the next
+// task's prelude plays, it no longer shows where the last broadcast ended.
+TEST_F(AppTest, WhileAPreludePlaysTheElapsedTimeIsNotTheLastBroadcasts) {
+  AddTwoTasksWithAPrelude();
+  StartProgram();
+  RunUntil(8, 0, 30);
+  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3"}));
+  EXPECT_NE(Form1->FcLabel12->Caption(), "00:00") << "the time the last broadcast reached";
+  RunUntil(8, 1, 2);
+  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3", "ding.mp3"}));
+  EXPECT_EQ(Form1->FcLabel12->Caption(), "00:00");
+  RunUntil(8, 1, 13);
+  EXPECT_EQ(Form1->FcLabel12->Caption(), "00:03") << "the broadcast after its prelude";
+}
+
 
 // A start that resumes finds the saved track of its list, plays it from the saved position and
 // names it in the marquee.

@@ -1,5 +1,6 @@
 // The three windows as their definitions lay them out, shown on the headless presenter.
 #include "app/Locale.h"
+#include "app/musicset.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/Snapshot.h"
@@ -83,84 +84,212 @@ TEST_F(AppTest, TheButtonsAndTitleStripsShowTheirPictures) {
   }
 }
 
-// At its designed size the main window's texts fit their places in the Chinese locale and in
-// the default one, for the widest values they take: the clock pane holds the longest date and
-// time inside its frame, and no label runs into the control beside it.
-TEST_F(AppTest, TheMainWindowsTextsFitTheirPlacesInBothLocales) {
-  const TFormatSettings saved = FormatSettings();
-  struct TRestore {
-    const TFormatSettings& Saved;
-    ~TRestore() { FormatSettings() = Saved; }
-  } restore{saved};
+// The four windows at their designed sizes, in the Chinese, the US-English and the plain
+// locale: every text fits its place for the widest values it takes. The clock pane holds the
+// longest date and time inside its frame; no label runs into the control beside it; every tab
+// caption stays inside its tab; every time and date edit shows its widest text clear of its
+// drop button; every column of every grid holds its title and its widest values.
+class WindowTextsTest : public AppTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Saved = FormatSettings();
+    FormatSettings() = rtl::LocaleFormatSettings(GetParam());
+    app::UseProgramDateFormats(FormatSettings(), GetParam());
+  }
+  void TearDown() override { FormatSettings() = Saved; }
+
+  int Width(TFont* Font, const std::string& Text) {
+    Measure.Canvas()->Font()->Assign(Font);
+    return Measure.Canvas()->TextWidth(Text);
+  }
+  int Width(TControl* Control, const std::string& Text) { return Width(Control->Font(), Text); }
+
+  // Rows that give each column of the program's lists its widest value.
+  void AddWidestRows() {
+    for (const char* time : {"00:00:00", "23:59:59", "18:48:58", "08:08:08"})
+      AddTask({.Name = "a", .PTime = time, .Num = 5, .MorePlay = true, .Bew = 300, .StarTime = time, .EndTime = time,
+               .BeFrom = true, .StarDate = "2026-01-01", .EndDate = "2026-12-28"});
+    Db->Exec("update db set backtime=ptime, nexttime=ptime, status=1, timel='58:58'");
+    for (int i = 0; i < 120; ++i) AddSong("a", 2, 3 * test::kMinute);
+    Db->Exec("update music set timel='58:58'");
+    Db->Exec("insert into musictype (id, name, sum) values (2, 'c', 888)");
+    for (const char* slot : {"06:30:00", "18:48:58"})
+      Db->Exec(std::string("insert into musictype_do (starttime, endtime, week, idset, idsetname) values ('") + slot +
+               "', '23:59:59', '1 2 3 4 5 6 7', 2, 'c')");
+  }
+
+  TFormatSettings Saved;
+  TBitmap Measure;
+};
+
+
+TEST_P(WindowTextsTest, EveryTextFitsItsPlace) {
+  AddWidestRows();
   StartProgram();
-  TBitmap measure;
-  auto width = [&](TControl* Control, const std::string& Text) {
-    measure.Canvas()->Font()->Assign(Control->Font());
-    return measure.Canvas()->TextWidth(Text);
-  };
-  auto control = [&](const char* Name) {
-    auto* c = dynamic_cast<TControl*>(Form1->FindComponent(Name));
+  // The category window as "编辑播放时段" opens it, with the slot editor.
+  TForm5* categories = MakeForm<TForm5>(Form1);
+  categories->FcPanel4->SetVisible(true);
+  categories->Splitter1->SetVisible(true);
+  categories->Show();
+  App.ProcessMessages();
+  auto control = [&](TForm* Form, const char* Name) {
+    auto* c = dynamic_cast<TControl*>(Form->FindComponent(Name));
     EXPECT_NE(c, nullptr) << Name;
     return c;
   };
   auto fitsBefore = [&](const char* Name, const std::string& Text, const char* Next) {
-    TControl* c = control(Name);
-    TControl* next = control(Next);
+    TControl* c = control(Form1, Name);
+    TControl* next = control(Form1, Next);
     if (!c || !next) return;
-    EXPECT_LT(c->Left() + width(c, Text), next->Left()) << Name << " \"" << Text << "\" runs into " << Next;
+    EXPECT_LT(c->Left() + Width(c, Text), next->Left()) << Name << " \"" << Text << "\" runs into " << Next;
   };
-  for (const char* locale : {"zh_CN.UTF-8", "C.UTF-8"}) {
-    SCOPED_TRACE(locale);
-    FormatSettings() = rtl::LocaleFormatSettings(locale);
-    app::UseProgramDateFormats(FormatSettings(), locale);
-    // The clock: from where its text starts to the end of the area inside its frame, for the
-    // widest dates and times.
-    TFcClockStatus* clock = Form1->FcClockStatus1;
-    TRect inside;
-    clock->GetCaptionRect(inside);
-    const int room = inside.Right - (inside.Left + clock->CaptionOffset() + 1);
-    for (TDateTime at : {test::LocalDateTime(2026, 12, 31, 23, 59, 59), test::LocalDateTime(2026, 10, 28, 10, 58, 58),
-                         test::LocalDateTime(2026, 11, 30, 12, 0, 0)}) {
-      const std::string text = FormatDateTime(clock->Format(), at);
-      EXPECT_LE(width(clock, text), room) << "the clock pane cuts \"" << text << "\"";
-    }
-    // The weekday label, with the longest name of the week, before the status text.
-    for (const std::string& day : FormatSettings().LongDayNames) fitsBefore("FcLabel14", day, "FcLabel15");
-    for (const char* status : {"状态：自动", "状态：手动"})
-      EXPECT_LE(Form1->FcLabel15->Left() + width(Form1->FcLabel15, status), Form1->ClientWidth());
+  // The clock: from where its text starts to the end of the area inside its frame, for the
+  // widest dates and times.
+  TFcClockStatus* clock = Form1->FcClockStatus1;
+  TRect inside;
+  clock->GetCaptionRect(inside);
+  const int room = inside.Right - (inside.Left + clock->CaptionOffset() + 1);
+  for (TDateTime at : {test::LocalDateTime(2026, 12, 31, 23, 59, 59), test::LocalDateTime(2026, 9, 30, 10, 58, 58),
+                       test::LocalDateTime(2026, 11, 30, 12, 0, 0), test::LocalDateTime(2026, 12, 23, 18, 48, 58)}) {
+    const std::string text = FormatDateTime(clock->Format(), at);
+    EXPECT_LE(Width(clock, text), room) << "the clock pane cuts \"" << text << "\"";
+    EXPECT_NE(text.find(FormatDateTime("tt", at)), std::string::npos) << "the clock pane shows the time: " << text;
   }
+  // The weekday label, with the longest name of the week, before the status text.
+  for (const std::string& day : FormatSettings().LongDayNames) fitsBefore("FcLabel14", day, "FcLabel15");
+  for (const char* status : {"状态：自动", "状态：手动"})
+    EXPECT_LE(Form1->FcLabel15->Left() + Width(Form1->FcLabel15, status), Form1->ClientWidth());
   // The two player bars: the elapsed time, the volume's name and its spin edit.
   fitsBefore("FcLabel12", "00:00", "FcLabel1");
   fitsBefore("FcLabel16", "00:00/00:00", "FcLabel18");
   fitsBefore("FcLabel1", "广播音量", "FcSpinEdit1");
   fitsBefore("FcLabel18", "音乐音量", "FcSpinEdit2");
   fitsBefore("FcLabel13", Form1->FcLabel13->Caption(), "FcRapidFireButton6");
-}
 
-// The 17 check boxes of the options window and the weekday picker size themselves to their
-// captions: each on one line, clear of the control that follows it on its row.
-TEST_F(AppTest, TheCheckBoxesShowTheirCaptionsOnOneLine) {
-  StartProgram();
+  // The tabs at the bottom of the main window: a slanted tab gives its slant (half its height)
+  // and two pixels at each end to nothing; the caption has the rest.
+  TFcPageControl* pages = Form1->FcPageControl1;
+  for (int i = 0; i < pages->TabCount(); ++i) {
+    const TRect tab = pages->GetTabRect(i);
+    const std::string caption = pages->Pages(i)->Caption();
+    EXPECT_LE(Width(pages->Font(), caption), tab.Width() - 2 * (tab.Height() / 2) - 4) << "the tab \"" << caption << "\"";
+  }
+
+  // What lies right of a control on its row: the left edge of the nearest visible sibling whose
+  // rows meet the control's, else the parent's client width.
+  auto roomTo = [](TControl* C) {
+    TWinControl* parent = C->Parent();
+    int right = parent->ClientWidth();
+    for (int j = 0; j < parent->ControlCount(); ++j) {
+      TControl* next = parent->Controls(j);
+      if (next == C || !next->Visible() || next->Left() <= C->Left()) continue;
+      if (next->Top() < C->Top() + C->Height() && C->Top() < next->Top() + next->Height())
+        right = std::min(right, next->Left());
+    }
+    return right;
+  };
+  auto editRoom = [](TWinControl* Edit) {
+    const LRESULT margins = SendMessage(Edit->Handle(), EM_GETMARGINS, 0, 0);
+    return Edit->ClientWidth() - LOWORD(margins) - HIWORD(margins) - 1;
+  };
+  // The fixed texts of edits: the weekday sets and the picks of the parameter box.
+  for (TWinControl* edit : std::initializer_list<TWinControl*>{categories->FcButtonEdit1, Form1->FcDBButtonEdit2})
+    EXPECT_LE(Width(edit, "1 2 3 4 5 6 7"), editRoom(edit)) << edit->Name();
+  for (TFcDBComboBox* box : {Form1->FcDBComboBox2, Form1->FcDBComboBox3})
+    for (int k = 0; k < box->Items()->Count(); ++k)
+      EXPECT_LE(Width(box, (*box->Items())[k]), editRoom(box)) << box->Name() << " \"" << (*box->Items())[k] << "\"";
+
   int boxes = 0;
-  for (TForm* form : std::initializer_list<TForm*>{Form2, Form3}) {
+  for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, Form3, static_cast<TForm*>(categories)}) {
     for (int i = 0; i < form->ComponentCount(); ++i) {
-      auto* box = dynamic_cast<TFcCheckBox*>(form->Components(i));
-      if (!box) continue;
-      ++boxes;
-      EXPECT_EQ(box->Height(), Form3->FcCheckBox1->Height()) << box->Name() << " wraps its caption";
-      TWinControl* parent = box->Parent();
-      for (int j = 0; j < parent->ControlCount(); ++j) {
-        TControl* next = parent->Controls(j);
-        const bool sameRow =
-            next != box && next->Top() < box->Top() + box->Height() && box->Top() < next->Top() + next->Height();
-        if (sameRow && next->Left() >= box->Left()) {
-          EXPECT_LE(box->Left() + box->Width(), next->Left()) << box->Name() << " runs into " << next->Name();
+      TComponent* c = form->Components(i);
+      const std::string where = form->Name() + "." + c->Name();
+      // Captions: a label's text before what follows it on its row (the marquee runs through
+      // its strip by design); a check box on one line, clear of what follows it; a button's
+      // caption and picture inside the button; a group box's caption inside its frame.
+      if (auto* label = dynamic_cast<TFcLabel*>(c); label && label->Visible() && label != Form1->FcLabel17 &&
+                                                   !label->Caption().empty() && label->Alignment() == taLeftJustify) {
+        EXPECT_LE(label->Left() + Width(label, label->Caption()), roomTo(label)) << where << " \"" << label->Caption() << "\"";
+      }
+      if (auto* box = dynamic_cast<TFcCustomCheckBox*>(c); box && box->Visible()) {
+        ++boxes;
+        EXPECT_EQ(box->Height(), Form3->FcCheckBox1->Height()) << where << " wraps its caption";
+        EXPECT_LE(box->Left() + box->Width(), roomTo(box)) << where << " runs into what follows it";
+      }
+      TBitmap* glyph = nullptr;
+      int cells = 1;
+      if (auto* b = dynamic_cast<TFcBitBtn*>(c)) {
+        glyph = b->Glyph();
+        cells = std::max(1, b->NumGlyphs());
+      } else if (auto* b = dynamic_cast<TBitBtn*>(c)) {
+        glyph = b->Glyph();
+        cells = std::max(1, b->NumGlyphs());
+      }
+      if (auto* button = dynamic_cast<TControl*>(c); glyph && button->Visible()) {
+        const int picture = glyph->Empty() ? 0 : glyph->Width() / cells + 4;
+        EXPECT_LE(Width(button, button->Caption()) + picture + 8, button->Width()) << where << " \"" << button->Caption() << "\"";
+      }
+      if (auto* group = dynamic_cast<TFcGroupBox*>(c)) {
+        for (const char* caption : {"参数", "修改参数"})
+          EXPECT_LE(Width(group, caption) + 16, group->Width()) << where << " \"" << caption << "\"";
+      }
+      // Time and date edits: the widest text of their format inside the text area, a pixel
+      // clear of the drop button.
+      std::string format;
+      TWinControl* edit = nullptr;
+      if (auto* e = dynamic_cast<TFcDateTimeEdit*>(c)) {
+        edit = e;
+        format = e->Format().empty() ? (e->EditType() == etTime ? "t" : "ddddd") : e->Format();
+      } else if (auto* e = dynamic_cast<TFcDBDateTimeEdit*>(c)) {
+        edit = e;
+        format = e->Format().empty() ? (e->EditType() == etTime ? "t" : "ddddd") : e->Format();
+      }
+      if (edit) {
+        const LRESULT margins = SendMessage(edit->Handle(), EM_GETMARGINS, 0, 0);
+        const int textRoom = edit->ClientWidth() - LOWORD(margins) - HIWORD(margins) - 1;
+        for (TDateTime at : {test::LocalDateTime(2026, 12, 28, 23, 58, 58), test::LocalDateTime(2026, 9, 30, 18, 48, 8)}) {
+          const std::string text = FormatDateTime(format, at);
+          EXPECT_LE(Width(edit, text), textRoom) << form->Name() << "." << c->Name() << " \"" << text << "\"";
         }
       }
+      // Grids: every column's title (where titles show) and its values for the rows above.
+      auto* grid = dynamic_cast<TDBGridGd*>(c);
+      if (!grid || !grid->DataSource() || !grid->DataSource()->DataSet() || !grid->DataSource()->DataSet()->Active())
+        continue;
+      TDataSet* data = grid->DataSource()->DataSet();
+      const bool titles = grid->Options().Contains(dgTitles);
+      for (int k = 0; k < grid->Columns()->Count(); ++k) {
+        TColumnGd* column = grid->Columns()->Items(k);
+        if (!column->Visible()) continue;
+        const std::string place = form->Name() + "." + grid->Name() + "." + column->FieldName();
+        if (titles) {
+          EXPECT_LE(Width(column->Title()->Font(), column->Title()->Caption()) + 4, column->Width())
+              << place << " title \"" << column->Title()->Caption() << "\"";
+        }
+        int widest = 0;
+        std::string widestText;
+        // A check box or a picture stands for the value instead of its text.
+        if (column->CellKind() == ckCheckbox || column->CellKind() == ckImage) continue;
+        for (data->First(); !data->Eof(); data->Next()) {
+          const std::string text = column->CellDisplayText();
+          if (const int w = Width(column->Font(), text); w > widest) {
+            widest = w;
+            widestText = text;
+          }
+        }
+        EXPECT_LE(widest + 4, column->Width()) << place << " \"" << widestText << "\"";
+      }
+      data->First();
     }
   }
-  EXPECT_EQ(boxes, 17);
+  EXPECT_EQ(boxes, 4 + 10 + 7) << "the check boxes of the parameter box, the options and the weekday picker";
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowTextsTest, ::testing::Values("zh_CN.UTF-8", "en_US.UTF-8", "C.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                           std::string name = Info.param;
+                           return name.substr(0, name.find('.'));
+                         });
 
 // The tray icon of the main window has no picture in its definition: it shows the program's
 // loudspeaker, with the tooltip "Ostrovel", and the balloons show that picture (kind 4).

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "platform/backends/X11Display.h"
 #include "tests/support/HeadlessApp.h"
 

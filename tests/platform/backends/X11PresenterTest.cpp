@@ -13,14 +13,18 @@
 #include "platform/os/Presenter.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Window.h"
+#include "platform/os/WindowDC.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/Snapshot.h"
+
+#include <thread>
 
 #include "XlibHeaders.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
+
 
 // The part of a surface at R.
 gdi::TSurface Crop(const gdi::TSurface& s, const TRect& r) {
@@ -39,45 +43,6 @@ TRect ClientInWindow(HWND wnd) {
   ClientToScreen(wnd, &origin);
   return TRect(origin.X - window.Left, origin.Y - window.Top, origin.X - window.Left + client.Width(),
                origin.Y - window.Top + client.Height());
-}
-
-std::string Property(Display* d, Window w, const char* name) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string value;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data) {
-    value.assign(reinterpret_cast<char*>(data), format == 8 ? count : 0);
-    if (format == 32) {
-      // Atom lists are given by name, separated by spaces.
-      for (unsigned long i = 0; i < count; ++i) {
-        char* n = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
-        value += (i ? " " : "") + std::string(n ? n : "?");
-        if (n) XFree(n);
-      }
-    }
-    XFree(data);
-  }
-  return value;
-}
-
-// A property of 32-bit items, as numbers.
-std::vector<unsigned long> Cardinals(Display* d, Window w, const char* name) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> value;
-  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data) {
-    // Xlib hands 32-bit items out as longs, sign-extended.
-    if (format == 32)
-      for (unsigned long i = 0; i < count; ++i) value.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
-    XFree(data);
-  }
-  return value;
 }
 
 class X11PresenterTest : public test::X11Test {
@@ -157,6 +122,43 @@ TEST_F(X11PresenterTest, RepaintedPixelsReachTheScreen) {
   EXPECT_TRUE(WaitUntil([&] {
     return Client->Capture(native).Get(at.X - origin.X, at.Y - origin.Y) == gdi::PixelOf(RGB(200, 0, 0));
   }));
+}
+
+// Drawing done after the loop last found its queue empty (here by an idle handler, as a control
+// repaints itself when the mouse leaves it) is on the screen before the loop sleeps, not when
+// something next wakes it.
+TEST_F(X11PresenterTest, WhatTheIdleStepPaintsIsOnTheScreenWhileTheLoopSleeps) {
+  Window native = ShowExample();
+  ASSERT_NE(native, 0u);
+  TPoint at = Centre(Example->Button);
+  TPoint origin(0, 0);
+  ClientToScreen(Example->Form, &origin);
+  const uint32_t red = gdi::PixelOf(RGB(200, 0, 0));
+  bool drawn = false;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    Done = true;
+    if (drawn) return;
+    drawn = true;
+    HDC dc = GetDC(Example->Button);
+    TRect all;
+    GetClientRect(Example->Button, &all);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(Example->Button, dc);
+  };
+  // The loop sleeps once the idle step ran; a watcher of the screen wakes it when it has seen
+  // the red button (or gave up waiting for it).
+  const DWORD gui = GetCurrentThreadId();
+  bool seen = false;
+  std::thread watcher([&] {
+    seen = test::WaitFor([&] { return Client->Capture(native).Get(at.X - origin.X, at.Y - origin.Y) == red; }, nullptr);
+    PostThreadMessage(gui, WM_NULL, 0, 0);
+  });
+  while (!drawn) Application->HandleMessage();
+  watcher.join();
+  Application->OnIdle = nullptr;
+  EXPECT_TRUE(seen) << "the red button reached the screen only when the loop woke";
 }
 
 TEST_F(X11PresenterTest, UncoveredPartsAreShownAgainFromTheSurface) {
@@ -291,7 +293,7 @@ TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeave
   XGetWindowAttributes(d, native, &a);
   EXPECT_TRUE(a.override_redirect);
   EXPECT_EQ(TRect(a.x, a.y, a.x + a.width, a.y + a.height), TRect(150, 150, 230, 210));
-  EXPECT_EQ(Property(d, native, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+  EXPECT_EQ(Client->Property(native, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU");
   WaitUntil([] { return false; }, 100);
   Window focus = 0;
   int revert = 0;
@@ -299,8 +301,8 @@ TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeave
   EXPECT_EQ(focus, form);
   EXPECT_EQ(GetActiveWindow(), Example->Form);
   // The form itself: a normal window with its title in UTF-8.
-  EXPECT_EQ(Property(d, form, "_NET_WM_NAME"), "Example — пример");
-  EXPECT_EQ(Property(d, form, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL");
+  EXPECT_EQ(Client->Property(form, "_NET_WM_NAME"), "Example — пример");
+  EXPECT_EQ(Client->Property(form, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL");
   // An owned dialog stays with its owner.
   HWND dialog = CreateWindowEx(0, "ExamplePart", "Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU, 120, 120, 200, 120,
                                Example->Form, nullptr, nullptr, nullptr);
@@ -310,7 +312,7 @@ TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeave
   Window transientFor = 0;
   XGetTransientForHint(d, dialogWindow, &transientFor);
   EXPECT_EQ(transientFor, form);
-  EXPECT_EQ(Property(d, dialogWindow, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG");
+  EXPECT_EQ(Client->Property(dialogWindow, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG");
   DestroyWindow(dialog);
   ShowWindow(popup, SW_HIDE);
   EXPECT_TRUE(WaitUntil([&] {
@@ -402,8 +404,8 @@ TEST_F(X11PresenterTest, ABorderlessFormIsUndecoratedAndItsOwnDragsAreTheDesktop
   XGetWindowAttributes(d, native, &a);
   EXPECT_FALSE(a.override_redirect);
   EXPECT_EQ(TRect(a.x, a.y, a.x + a.width, a.y + a.height), TRect(200, 150, 360, 250));
-  EXPECT_FALSE(Property(d, native, "_MOTIF_WM_HINTS").empty());
-  EXPECT_NE(Property(d, native, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+  EXPECT_FALSE(Client->Property(native, "_MOTIF_WM_HINTS").empty());
+  EXPECT_NE(Client->Property(native, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
 
   Client->MoveTo(250, 180);
   Client->Button(1, true);
@@ -440,7 +442,7 @@ TEST_F(X11PresenterTest, WindowsCarryTheirIconAndAModalFormIsTransientForItsOpen
   main->Show();
   Window mainWindow = 0;
   ASSERT_TRUE(WaitUntil([&] { return (mainWindow = Presenter->NativeWindow(main->Handle())) != 0; }));
-  std::vector<unsigned long> icon = Cardinals(d, mainWindow, "_NET_WM_ICON");
+  std::vector<unsigned long> icon = Client->Cardinals(mainWindow, "_NET_WM_ICON");
   ASSERT_EQ(icon.size(), 2u + 32 * 32) << "the program's 32 x 32 loudspeaker";
   EXPECT_EQ(icon[0], 32u);
   EXPECT_EQ(icon[2 + 16 * 32 + 13], 0xFFDCE6F0u);
@@ -460,7 +462,7 @@ TEST_F(X11PresenterTest, WindowsCarryTheirIconAndAModalFormIsTransientForItsOpen
     Window w = 0;
     WaitUntil([&] { return (w = Presenter->NativeWindow(dialog->Handle())) != 0; });
     XGetTransientForHint(d, w, &transientFor);
-    dialogIcon = Cardinals(d, w, "_NET_WM_ICON");
+    dialogIcon = Client->Cardinals(w, "_NET_WM_ICON");
     dialog->SetModalResult(mrOk);
   };
   EXPECT_EQ(dialog->ShowModal(), mrOk);
