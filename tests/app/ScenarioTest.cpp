@@ -398,6 +398,21 @@ TEST_F(AppTest, StartsHiddenInTheTrayAndWritesItsName) {
   EXPECT_EQ(Services.Tray.Balloons()[0].title + "|" + Services.Tray.Balloons()[0].text, "Ostrovel|正在后台运行...");
 }
 
+// An exception that a handler lets out reaches the application's handler: it is written to
+// err.txt as well as shown, as no one reads a tray program's standard error.
+TEST_F(AppTest, AnExceptionAHandlerLetsOutIsLoggedAsWellAsShown) {
+  StartProgram();
+  HWND window = AllocateHWnd([](TMessage& M) {
+    if (M.Msg == WM_USER) throw EDatabaseError("disk I/O error");
+  });
+  PostMessage(window, WM_USER, 0, 0);
+  testing::internal::CaptureStderr();
+  App.RunFor(10);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("disk I/O error"), std::string::npos);
+  DeallocateHWnd(window);
+  EXPECT_EQ(ErrLog(), "20260105 07:59:00 程序异常！ disk I/O error\r\n");
+}
+
 // Closing (the tray menu's exit, the close button) asks first; cancelling keeps everything
 // running, OK saves the paused music's place and ends the program at full volume.
 TEST_F(AppTest, ClosingAsksAndSavesThePausedMusic) {
