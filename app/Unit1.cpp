@@ -1233,6 +1233,7 @@ void TForm1::N10Click(TObject*) {
 }
 
 void TForm1::BitBtn1Click(TObject*) {
+  // Closing the box moves the focus out of its editors, which writes their values into the row.
   DBGridGd1->SetEnabled(true);
   FcGroupBox1->SetCaption("参数");
   FcGroupBox1->SetEnabled(false);
@@ -1246,7 +1247,15 @@ void TForm1::BitBtn1Click(TObject*) {
       ADOTable1->FieldByName("status")->SetAsInteger(0);
       ADOTable1->FieldByName("nexttime")->SetAsDateTime(ptime->AsDateTime());
     }
-    ADOTable1->Post();
+    try {
+      ADOTable1->Post();
+    } catch (const EDatabaseError&) {
+      // A database that refuses the row leaves the edit open for another "保存" or for "取消".
+      DBGridGd1->SetEnabled(false);
+      FcGroupBox1->SetCaption("修改参数");
+      FcGroupBox1->SetEnabled(true);
+      throw;
+    }
   }
   FTaskWrites.ForgetTimes(no);
   FcGroupBox1->Repaint();

@@ -116,3 +116,31 @@ INSTANTIATE_TEST_SUITE_P(Faults, DatabaseFaultTest, ::testing::ValuesIn(kFaults)
                          [](const ::testing::TestParamInfo<DatabaseFault>& info) { return std::string(info.param.Id); });
 
 }  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// "保存" on a database that refuses the row: the failure goes to the handler (and err.txt), and
+// the edit stays open in the box for another "保存" or for "取消"; once the database takes the
+// row, the edit is saved and automatic mode is back.
+TEST_F(AppTest, ASaveTheDatabaseRefusesLeavesTheEditOpen) {
+  WriteConfig(ShopOptions());
+  int no = AddTask({.Name = "notice", .PTime = "09:00:00"});
+  StartProgram();
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", no, 0));
+  Form1->N10->Click();
+  Form1->ADOTable1->FieldByName("ptime")->SetAsString("09:30:00");
+  data::SqliteDatabase& program = Form1->ADOConnection1->Database();
+  program.Exec("pragma query_only = 1");
+  EXPECT_THROW(Form1->BitBtn1->Click(), EDatabaseError);
+  EXPECT_EQ(Form1->ADOTable1->State(), dsEdit);
+  EXPECT_TRUE(Form1->FcGroupBox1->Enabled());
+  EXPECT_EQ(Form1->FcGroupBox1->Caption(), "修改参数");
+  program.Exec("pragma query_only = 0");
+  Form1->BitBtn1->Click();
+  EXPECT_EQ(TaskValue(no, "ptime"), "09:30:00");
+  EXPECT_TRUE(Form1->AutoMode);
+}
+
+}  // namespace
