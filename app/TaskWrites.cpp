@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "platform/data/DBError.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Strings.h"
 
 namespace app {
 
 namespace {
 constexpr int kDaySeconds = 86400;
+// After a refusal the database is left alone this long: each try may wait a moment for a
+// locked file, and the GUI thread must not wait that moment for every row in turn.
+constexpr int64_t kQuietMs = 1000;
 }  // namespace
 
 int SecondsOf(TDateTime Value) {
@@ -37,6 +41,10 @@ bool TTaskWrites::Write(TDataSet* Tasks, int No, const TTaskChange& Change) {
     return false;
   }
   if (pending.Empty()) return true;
+  if (rtl::CurrentClock().MonotonicMs() < FQuietUntilMs) {
+    Keep(Tasks, No, pending, FLastRefusal);
+    return false;
+  }
   try {
     Tasks->Edit();
     if (pending.BackTime) Tasks->FieldByName("backtime")->SetAsDateTime(*pending.BackTime);
@@ -46,9 +54,9 @@ bool TTaskWrites::Write(TDataSet* Tasks, int No, const TTaskChange& Change) {
     Tasks->Post();
   } catch (const EDatabaseError& E) {
     if (Tasks->State() == dsEdit) Tasks->Cancel();
-    FUnwritten[No] = pending;
-    if (FLogged.insert({No, E.Message()}).second)
-      FLog("任务写入异常！ " + Tasks->FieldByName("filename")->AsString() + " " + E.Message());
+    FQuietUntilMs = rtl::CurrentClock().MonotonicMs() + kQuietMs;
+    FLastRefusal = E.Message();
+    Keep(Tasks, No, pending, FLastRefusal);
     return false;
   }
   FUnwritten.erase(No);
@@ -57,7 +65,14 @@ bool TTaskWrites::Write(TDataSet* Tasks, int No, const TTaskChange& Change) {
   return true;
 }
 
+void TTaskWrites::Keep(TDataSet* Tasks, int No, const TTaskChange& Pending, const std::string& Failure) {
+  FUnwritten[No] = Pending;
+  if (FLogged.insert({No, Failure}).second)
+    FLog("任务写入异常！ " + Tasks->FieldByName("filename")->AsString() + " " + Failure);
+}
+
 bool TTaskWrites::Flush(TDataSet* Tasks) {
+  FQuietUntilMs = 0;
   bool wrote = false;
   while (!FUnwritten.empty()) {
     int no = FUnwritten.begin()->first;

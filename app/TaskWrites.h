@@ -4,6 +4,7 @@
 // refused (locked by another program, read-only, full). A refused change is kept and stands
 // for the row's values until a later write takes it, so that announcements go on playing on
 // time from memory while the file cannot be written, and nothing is lost once it can.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,10 +36,11 @@ class TTaskWrites {
 
   // Writes Change, with what earlier writes of the row left unwritten, into the task No of
   // Tasks (the table of all tasks, left on that row); true when the database took it. A row
-  // that is gone drops its change.
+  // that is gone drops its change. For a second after a refusal the change is kept without a
+  // try.
   bool Write(TDataSet* Tasks, int No, const TTaskChange& Change);
-  // Writes the rows left unwritten, in order, until the database refuses one; true when at
-  // least one was written.
+  // Writes the rows left unwritten, in order, until the database refuses one (tried at once,
+  // however recent the last refusal); true when at least one was written.
   bool Flush(TDataSet* Tasks);
   bool Empty() const { return FUnwritten.empty(); }
 
@@ -51,9 +53,14 @@ class TTaskWrites {
   void ForgetTimes(int No);
 
  private:
+  // Keeps a refused change, logging the row's failure the first time.
+  void Keep(TDataSet* Tasks, int No, const TTaskChange& Pending, const std::string& Failure);
+
   std::function<void(const std::string&)> FLog;
   std::map<int, TTaskChange> FUnwritten;
   std::set<std::pair<int, std::string>> FLogged;  // rows and failures already in the log
+  int64_t FQuietUntilMs = 0;  // the clock's monotonic time until which no write is tried
+  std::string FLastRefusal;
 };
 
 // Times of day as whole seconds since midnight, and back.

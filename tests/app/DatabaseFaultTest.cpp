@@ -121,6 +121,33 @@ namespace {
 
 using namespace apptest;
 
+// Under a lock, a recompute of several repeating tasks waits for the database once, not once a
+// row: the GUI thread is held a quarter of a second. The tasks play at their new times from
+// memory, and the times are written once the lock is gone.
+TEST_F(AppTest, ALockedDatabaseIsWaitedForOnceNotOnceARow) {
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  WriteConfig(options);
+  std::vector<int> rows;
+  for (int i = 1; i <= 5; ++i) {
+    std::string start = "08:0" + std::to_string(i) + ":00";
+    rows.push_back(AddTask({.Name = "r" + std::to_string(i), .PTime = "07:00:00", .MorePlay = true, .Bew = 10,
+                            .StarTime = start, .EndTime = "12:00:00"},
+                           5 * test::kSecond));
+  }
+  StartProgram();
+  Db->Exec("begin exclusive");
+  int64_t before = App.ElapsedMs();
+  Form1->RecalcRepeatTasks();
+  EXPECT_EQ(App.ElapsedMs() - before, 250);
+  RunUntil(8, 3, 30);
+  EXPECT_EQ(Calls("play"), (Lines{"r1.mp3", "r2.mp3", "r3.mp3"}));
+  Db->Exec("rollback");
+  RunUntil(8, 6, 0);
+  EXPECT_EQ(Calls("play"), (Lines{"r1.mp3", "r2.mp3", "r3.mp3", "r4.mp3", "r5.mp3"}));
+  EXPECT_EQ(TaskValue(rows[0], "ptime") + " " + TaskValue(rows[4], "ptime"), "08:11:00 08:15:00");
+}
+
 // "保存" on a database that refuses the row: the failure goes to the handler (and err.txt), and
 // the edit stays open in the box for another "保存" or for "取消"; once the database takes the
 // row, the edit is saved and automatic mode is back.
