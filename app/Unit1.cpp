@@ -41,16 +41,15 @@ constexpr int kDaySeconds = 86400;
 constexpr int kClashShiftSeconds = 10;
 // A tick this many seconds after a task's time still plays it.
 constexpr int kLateTickSeconds = 5;
+// A wall clock that shows an earlier time than at the last look by more than this was set back.
+constexpr double kClockStepBackSeconds = 2;
+// The writes the database refused are tried again at most this often.
+constexpr int64_t kRetryWritesMs = 1000;
 
-// Times of day as whole seconds since midnight, and back; arithmetic wraps at midnight.
-int SecondsOf(TDateTime Value) {
-  double frac = Value - std::floor(Value);
-  return static_cast<int>(std::llround(frac * kDaySeconds)) % kDaySeconds;
-}
-TDateTime TimeOfSeconds(int Seconds) {
-  int s = ((Seconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
-  return static_cast<double>(s) / kDaySeconds;
-}
+using app::SecondsOf;
+using app::TimeOfSeconds;
+
+TDateTime TimeOfDayNow() { return Time() - std::floor(Time()); }
 int NowSeconds() {
   double frac = Time() - std::floor(Time());
   return static_cast<int>(std::floor(frac * kDaySeconds + 1e-6)) % kDaySeconds;
@@ -140,9 +139,11 @@ static const classes::TPublished<TForm1, TForm> Form1Info([](classes::TPublisher
 #undef METHOD
 });
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
+TForm1::TForm1(TComponent* AOwner)
+    : TForm(AOwner), FTaskWrites([this](const std::string& Line) { WriteErrorLog(Line); }) {}
 
 TForm1::~TForm1() {
+  if (Form1 == this && Application) Application->OnException = nullptr;
   // The owned components go first while the fields that point at them still exist.
   DestroyComponents();
   if (Form1 == this) Form1 = nullptr;
@@ -186,6 +187,8 @@ void TForm1::FitClockFormat() {
 void TForm1::FormCreate(TObject*) {
   Form1 = this;
   FToday = Date();
+  FLastLook = Now();
+  Application->OnException = [this](TObject*, const Exception& E) { LogException(E); };
   try {
     FcSpinEdit1->SetMax(10);
     FcSpinEdit2->SetMax(10);
@@ -210,10 +213,36 @@ void TForm1::FormCreate(TObject*) {
     RepeatsLeft = 0;
     ShowBalloon("Ostrovel", "正在后台运行...");
   } catch (const Exception& E) {
-    WriteErrorLog("初始化失败—查询读取 " + E.Message());
-    Application->MessageBox("系统初始化失败！读取\r" + E.Message(), "初始化", MB_ICONERROR);
-    Application->Terminate();
+    FailStart("初始化失败—查询读取 ", "系统初始化失败！读取\r", E);
   }
+  // A failed start ends the program: what the steps after a failure switched on stays off.
+  if (FStartFailed) StopTimers();
+}
+
+void TForm1::StopTimers() {
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* timer = dynamic_cast<TTimer*>(Components(i))) timer->SetEnabled(false);
+}
+
+void TForm1::FailStart(const std::string& Logged, const std::string& Shown, const Exception& E) {
+  // The error box runs a message loop: no timer of the window may fire a task meanwhile, nor
+  // after it, when the options window does not exist.
+  FStartFailed = true;
+  AutoMode = false;
+  StopTimers();
+  WriteErrorLog(Logged + E.Message());
+  Application->MessageBox(Shown + E.Message(), "初始化", MB_ICONERROR);
+  Application->Terminate();
+}
+
+void TForm1::LogException(const Exception& E) {
+  // The log is the trace a tray program leaves; a log that cannot be written still lets the
+  // platform show the failure.
+  try {
+    WriteErrorLog("程序异常！ " + E.Message());
+  } catch (const Exception&) {
+  }
+  Application->ShowException(E);
 }
 
 void TForm1::ReadConfig() {
@@ -253,9 +282,7 @@ void TForm1::ReadConfig() {
       ShowMode(false);
     }
   } catch (const Exception& E) {
-    WriteErrorLog("初始化失败—配置 " + E.Message());
-    Application->MessageBox("系统初始化失败！配置\r" + E.Message(), "初始化", MB_ICONERROR);
-    Application->Terminate();
+    FailStart("初始化失败—配置 ", "系统初始化失败！配置\r", E);
   }
 }
 
@@ -321,12 +348,24 @@ void TForm1::FormClose(TObject*, TCloseAction& Action) {
     Action = caNone;
     return;
   }
+  SaveAndCloseDown();
+}
+
+void TForm1::SaveAndCloseDown() {
   if (IsPlaying(MediaPlayer2) || IsPaused(MediaPlayer2)) {
     SaveMusicPosition();
     MediaPlayer2->Stop();
     MediaPlayer2->Close();
   }
   SetMixerVolume(kFullVolume);
+}
+
+void TForm1::Dispatch(TMessage& Message) {
+  // A logout or shutdown: there is no one to answer the close question, and what the close
+  // path saves must not be lost. The application ends the program once every window has had
+  // the message.
+  if (Message.Msg == WM_ENDSESSION && Message.WParam) SaveAndCloseDown();
+  TForm::Dispatch(Message);
 }
 
 void TForm1::ShowBalloon(const std::string& Title, const std::string& Text) {
@@ -361,37 +400,35 @@ void TForm1::ReloadTasks() {
 void TForm1::LoadTodayTasks() {
   std::string today = "%" + GetWeekDayDigit() + "%";
   Requery(ADOQuery1, kPendingSql, "v", today);
+  FListLoadedAt = NowSeconds();
+  FListDate = Date();
   FTakenTasks.clear();
   if (ADOQuery1->RecordCount() >= 2) {
     ADOQuery1->First();
     std::string first = HMS(ADOQuery1->FieldByName("ptime")->AsDateTime());
     for (ADOQuery1->Next(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
       if (HMS(ADOQuery1->FieldByName("ptime")->AsDateTime()) != first) break;
-      if (!ADOTable1->Locate("no", ADOQuery1->FieldByName("no")->AsString(), loCaseInsensitive)) continue;
-      int ptime = SecondsOf(ADOTable1->FieldByName("ptime")->AsDateTime());
+      int no = ADOQuery1->FieldByName("no")->AsInteger();
+      if (!ADOTable1->Locate("no", IntToStr(no), loCaseInsensitive)) continue;
+      int ptime = SecondsOf(TaskTime("ptime").value_or(0));
       int interval = IntervalSeconds(ADOTable1);
-      ADOTable1->Edit();
+      app::TTaskChange change;
       if (interval == 0) {
         // A task shifted again before it played keeps its own time; status stays 1 once a
         // task has been shifted, so it is its time differing from nexttime that tells.
-        TField* own = ADOTable1->FieldByName("nexttime");
-        bool shifted = ADOTable1->FieldByName("status")->AsInteger() == 1 && !own->IsNull() &&
-                       SecondsOf(own->AsDateTime()) != ptime;
-        if (!shifted) own->SetAsDateTime(TimeOfSeconds(ptime));
-        ADOTable1->FieldByName("status")->SetAsInteger(1);
-        ADOTable1->FieldByName("ptime")->SetAsDateTime(TimeOfSeconds(ptime + kClashShiftSeconds));
+        std::optional<TDateTime> own = TaskTime("nexttime");
+        bool shifted = TaskStatus() == 1 && own && SecondsOf(*own) != ptime;
+        if (!shifted) change.NextTime = TimeOfSeconds(ptime);
+        change.Status = 1;
+        change.PTime = TimeOfSeconds(ptime + kClashShiftSeconds);
       } else {
         int t = (ptime + interval) % kDaySeconds;
         int start = SecondsOf(ADOTable1->FieldByName("startime")->AsDateTime());
         int end = SecondsOf(ADOTable1->FieldByName("endtime")->AsDateTime());
-        if (start <= t && t <= end) {
-          ADOTable1->FieldByName("nexttime")->SetAsDateTime(TimeOfSeconds(t));
-          ADOTable1->FieldByName("ptime")->SetAsDateTime(TimeOfSeconds(t));
-        } else {
-          ADOTable1->FieldByName("ptime")->SetAsDateTime(TimeOfSeconds(start));
-        }
+        if (start <= t && t <= end) change.NextTime = TimeOfSeconds(t);
+        change.PTime = TimeOfSeconds(start <= t && t <= end ? t : start);
       }
-      ADOTable1->Post();
+      WriteTask(no, change);
     }
     ADOQuery1->First();
   }
@@ -406,6 +443,13 @@ void TForm1::LoadTodayTasks() {
 void TForm1::OpenRepeatTasks() { Requery(moreplay2, kRepeatingSql, "v", "%" + GetWeekDayDigit() + "%"); }
 
 void TForm1::RecalcRepeatTasks() {
+  // The task table is read again below: an edit open in the parameter box would be dropped.
+  // The recompute waits for the edit's end (CheckClock runs it then).
+  if (TaskEditOpen()) {
+    FRecalcPending = true;
+    return;
+  }
+  FRecalcPending = false;
   // Taken before any time moves, so that a row due now is fired or logged at the time it had.
   TakeDueTasks(NowSeconds());
   OpenRepeatTasks();
@@ -421,10 +465,9 @@ void TForm1::RecalcRepeatTasks() {
     // A task that fell due and waits for its tick keeps the time it fell due at; its firing
     // moves it on.
     if (IsDueTask(moreplay2->FieldByName("no")->AsInteger())) continue;
-    int next = NextRepetitionAfter(moreplay2, interval, now);
-    moreplay2->Edit();
-    moreplay2->FieldByName("ptime")->SetAsDateTime(TimeOfSeconds(next));
-    moreplay2->Post();
+    app::TTaskChange change;
+    change.PTime = TimeOfSeconds(NextRepetitionAfter(moreplay2, interval, now));
+    FTaskWrites.Write(moreplay2, moreplay2->FieldByName("no")->AsInteger(), change);
   }
   ADOTable1->Close();
   ADOTable1->Open();
@@ -443,28 +486,57 @@ void TForm1::ADOTable1CalcFields(TDataSet* DataSet) {
 
 // ================================================================ the scheduler
 
-void TForm1::AdvanceRepeatingTask() {
+app::TTaskChange TForm1::MoveOnAfterPlay() {
+  app::TTaskChange change;
   int interval = IntervalSeconds(ADOTable1);
-  if (interval == 0) return;
-  int t = (SecondsOf(ADOTable1->FieldByName("ptime")->AsDateTime()) + interval) % kDaySeconds;
-  int start = SecondsOf(ADOTable1->FieldByName("startime")->AsDateTime());
-  int end = SecondsOf(ADOTable1->FieldByName("endtime")->AsDateTime());
-  int next = (start <= t && t <= end) ? t : start;
-  ADOTable1->Edit();
-  ADOTable1->FieldByName("nexttime")->SetAsDateTime(TimeOfSeconds(next));
-  ADOTable1->FieldByName("ptime")->SetAsDateTime(TimeOfSeconds(next));
-  ADOTable1->Post();
+  if (interval != 0) {
+    int t = (SecondsOf(TaskTime("ptime").value_or(0)) + interval) % kDaySeconds;
+    int start = SecondsOf(ADOTable1->FieldByName("startime")->AsDateTime());
+    int end = SecondsOf(ADOTable1->FieldByName("endtime")->AsDateTime());
+    change.PTime = change.NextTime = TimeOfSeconds((start <= t && t <= end) ? t : start);
+  } else if (TaskStatus() == 1) {
+    // Back at its own time for the next day; status keeps telling that it was shifted.
+    change.PTime = TimeOfSeconds(OwnSeconds());
+  }
+  return change;
+}
+
+bool TForm1::WriteTask(int No, const app::TTaskChange& Change) { return FTaskWrites.Write(ADOTable1, No, Change); }
+
+std::optional<TDateTime> TForm1::TaskTime(const char* Field) {
+  if (const app::TTaskChange* unwritten = FTaskWrites.Unwritten(ADOTable1->FieldByName("no")->AsInteger())) {
+    const std::optional<TDateTime>& value = std::string(Field) == "ptime" ? unwritten->PTime : unwritten->NextTime;
+    if (value) return value;
+  }
+  TField* field = ADOTable1->FieldByName(Field);
+  if (field->IsNull()) return std::nullopt;
+  return field->AsDateTime();
+}
+
+int TForm1::TaskStatus() {
+  const app::TTaskChange* unwritten = FTaskWrites.Unwritten(ADOTable1->FieldByName("no")->AsInteger());
+  if (unwritten && unwritten->Status) return *unwritten->Status;
+  return ADOTable1->FieldByName("status")->AsInteger();
+}
+
+int TForm1::OwnSeconds() {
+  std::optional<TDateTime> own = TaskStatus() == 1 ? TaskTime("nexttime") : std::nullopt;
+  return SecondsOf(own ? *own : TaskTime("ptime").value_or(0));
 }
 
 void TForm1::Timer2Timer(TObject*) {
-  CheckNewDay();
+  CheckClock();
   if (FDueTasks.empty()) {
-    if (!ADOQuery1->Active() || ADOQuery1->IsEmpty()) return;
-    ADOQuery1->First();
-    if (NowSeconds() < SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime())) return;
-    TakeDueTasks(NowSeconds());
+    int now = NowSeconds();
+    bool due = !FTaskWrites.DueBetween(FListLoadedAt, now).empty();
+    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty()) {
+      ADOQuery1->First();
+      due = due || now >= SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime());
+    }
+    if (!due) return;
+    TakeDueTasks(now);
     if (FDueTasks.empty()) {
-      // Every row that fell due was missed: the list moves on past them.
+      // Every row that fell due was missed (or had played): the list moves on past them.
       ReloadTasks();
       return;
     }
@@ -477,22 +549,40 @@ void TForm1::Timer2Timer(TObject*) {
 }
 
 void TForm1::TakeDueTasks(int Now) {
-  if (!AutoMode || !ADOQuery1->Active() || ADOQuery1->IsEmpty()) return;
+  if (!AutoMode) return;
   std::vector<TDueTask> due;
-  for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
-    // The list is ordered by the times it was read with, and a clash only moves a row later:
-    // the first row read for later than now ends the walk.
-    int listed = SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime());
-    if (listed > Now) break;
-    int no = ADOQuery1->FieldByName("no")->AsInteger();
-    if (FTakenTasks.count(no) || !ADOTable1->Locate("no", IntToStr(no), loCaseInsensitive)) continue;
-    // Lateness counts from the row's time now, which a clash may have moved. A repeating row
-    // that a clash set back to its window's start is not due today.
-    int at = SecondsOf(ADOTable1->FieldByName("ptime")->AsDateTime());
-    if (at < listed || at > Now) continue;
-    due.push_back({no, at});
+  std::set<int> seen;
+  // A row is due when its time now (which a clash may have moved) lies after From and not
+  // after Now. A single task played today at the time it is meant for is not taken again.
+  auto consider = [&](int No, int From) {
+    if (!seen.insert(No).second || FTakenTasks.count(No) || !ADOTable1->Locate("no", IntToStr(No), loCaseInsensitive))
+      return;
+    int at = SecondsOf(TaskTime("ptime").value_or(0));
+    if (at < From || at > Now) return;
+    if (IntervalSeconds(ADOTable1) == 0 && FPlayedToday.count({No, OwnSeconds()})) {
+      FTakenTasks.insert(No);
+      if (at != OwnSeconds()) {
+        app::TTaskChange back;
+        back.PTime = TimeOfSeconds(OwnSeconds());
+        WriteTask(No, back);
+      }
+      return;
+    }
+    due.push_back({No, at});
+  };
+  if (ADOQuery1->Active() && !ADOQuery1->IsEmpty()) {
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
+      // The list is ordered by the times it was read with, and a clash only moves a row later:
+      // the first row read for later than now ends the walk. A repeating row that a clash set
+      // back to its window's start is not due today.
+      int listed = SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime());
+      if (listed > Now) break;
+      consider(ADOQuery1->FieldByName("no")->AsInteger(), listed);
+    }
+    ADOQuery1->First();
   }
-  ADOQuery1->First();
+  // A row whose new time the database has not taken is not in the list read from it.
+  for (auto [no, at] : FTaskWrites.DueBetween(FListLoadedAt, Now)) consider(no, FListLoadedAt + 1);
   std::stable_sort(due.begin(), due.end(), [](const TDueTask& a, const TDueTask& b) { return a.Due < b.Due; });
   for (const TDueTask& task : due) {
     FTakenTasks.insert(task.No);
@@ -507,21 +597,12 @@ bool TForm1::IsDueTask(int No) const {
   return std::any_of(FDueTasks.begin(), FDueTasks.end(), [No](const TDueTask& t) { return t.No == No; });
 }
 
+bool TForm1::BroadcastStarted() { return IsPlaying(MediaPlayer1) || PreludeMark == "1"; }
+
 bool TForm1::FireTask(const TDueTask& Task) {
   std::string no = IntToStr(Task.No);
   if (!ADOTable1->Locate("no", no, loCaseInsensitive)) return false;
-  ADOTable1->Edit();
-  ADOTable1->FieldByName("backtime")->SetAsDateTime(Time() - std::floor(Time()));
-  ADOTable1->Post();
-  AdvanceRepeatingTask();
-  ReloadTasks();
-  ADOTable1->Locate("no", no, loCaseInsensitive);
-  if (IntervalSeconds(ADOTable1) == 0 && ADOTable1->FieldByName("status")->AsInteger() == 1) {
-    // Back at its own time for the next day; status keeps telling that it was shifted.
-    ADOTable1->Edit();
-    ADOTable1->FieldByName("ptime")->SetAsDateTime(ADOTable1->FieldByName("nexttime")->AsDateTime());
-    ADOTable1->Post();
-  }
+  if (IntervalSeconds(ADOTable1) == 0) FPlayedToday.insert({Task.No, OwnSeconds()});
   if (ADOTable1->FieldByName("num")->AsInteger() != 0) {
     RepeatsLeft = ADOTable1->FieldByName("num")->AsInteger();
     num1->SetEnabled(true);
@@ -530,25 +611,29 @@ bool TForm1::FireTask(const TDueTask& Task) {
   PreludeMark.clear();
   PlayingTaskNo = Task.No;
   DBGridGd1->Invalidate();
+  // The sound first: playing needs no write, so a database that cannot be written now keeps
+  // no announcement from playing.
   FcRapidFireButton1Click(this);
+  // Then the row: when it played (only when it did), and its next time.
+  ADOTable1->Locate("no", no, loCaseInsensitive);
+  app::TTaskChange change = MoveOnAfterPlay();
+  if (BroadcastStarted()) change.BackTime = TimeOfDayNow();
+  WriteTask(Task.No, change);
+  // The fired task is no longer pending: its time is not later than now.
+  ReloadTasks();
+  ADOTable1->Locate("no", no, loCaseInsensitive);
   return true;
 }
 
 void TForm1::SkipMissedTask(int No, int Now) {
   if (!ADOTable1->Locate("no", IntToStr(No), loCaseInsensitive)) return;
   WriteErrorLog("错过播放时间 " + ADOTable1->FieldByName("filename")->AsString());
-  int interval = IntervalSeconds(ADOTable1);
-  if (interval != 0) {
-    int next = NextRepetitionAfter(ADOTable1, interval, Now);
-    ADOTable1->Edit();
-    ADOTable1->FieldByName("nexttime")->SetAsDateTime(TimeOfSeconds(next));
-    ADOTable1->FieldByName("ptime")->SetAsDateTime(TimeOfSeconds(next));
-    ADOTable1->Post();
-  } else if (ADOTable1->FieldByName("status")->AsInteger() == 1) {
-    ADOTable1->Edit();
-    ADOTable1->FieldByName("ptime")->SetAsDateTime(ADOTable1->FieldByName("nexttime")->AsDateTime());
-    ADOTable1->Post();
-  }
+  app::TTaskChange change;
+  if (int interval = IntervalSeconds(ADOTable1); interval != 0)
+    change.PTime = change.NextTime = TimeOfSeconds(NextRepetitionAfter(ADOTable1, interval, Now));
+  else if (TaskStatus() == 1)
+    change.PTime = TimeOfSeconds(OwnSeconds());
+  WriteTask(No, change);
 }
 
 void TForm1::DropDueTasks() {
@@ -558,14 +643,39 @@ void TForm1::DropDueTasks() {
   for (const TDueTask& task : dropped) SkipMissedTask(task.No, now);
 }
 
-void TForm1::CheckNewDay() {
+bool TForm1::TaskEditOpen() const {
+  return FcGroupBox1->Enabled() || ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert;
+}
+
+void TForm1::CheckClock() {
+  // What follows reads the task table again, which would drop an edit open in the parameter
+  // box: it all waits for the edit's end.
+  if (TaskEditOpen()) return;
+  TDateTime now = Now();
+  if (std::floor(now) != FToday)
+    NewDay();
+  else if ((FLastLook - now) * kDaySeconds > kClockStepBackSeconds)
+    ClockWentBack();
+  FLastLook = Now();
+  if (FRecalcPending) RecalcRepeatTasks();
+  // The writes the database refused, once a second at the most: each try may wait a moment
+  // for a locked file.
+  int64_t ms = rtl::CurrentClock().MonotonicMs();
+  if (!FTaskWrites.Empty() && (FLastFlushMs < 0 || ms - FLastFlushMs >= kRetryWritesMs)) {
+    FLastFlushMs = ms;
+    // The rows' new times are in the file now: the list is read with them.
+    if (FTaskWrites.Flush(ADOTable1)) ReloadTasks();
+  }
+}
+
+void TForm1::NewDay() {
   TDateTime today = Date();
-  if (today == FToday) return;
   FToday = today;
   FcLabel14->SetCaption(FormatDateTime("dddd", today));
-  // Rows still in the list fell due on the day that ended (the machine was busy or asleep over
-  // midnight): they are taken as a late tick takes them, counted from that day.
-  TakeDueTasks(NowSeconds() + kDaySeconds);
+  // Rows still in a list read on the day that ended fell due then (the machine was busy or
+  // asleep over midnight): they are taken as a late tick takes them, counted from that day.
+  if (FListDate != today) TakeDueTasks(NowSeconds() + kDaySeconds);
+  FPlayedToday.clear();
   // Today's repeating tasks wait at their first repetition; the list holds today's tasks.
   RecalcRepeatTasks();
   ReloadTasks();
@@ -576,6 +686,14 @@ void TForm1::CheckNewDay() {
     OpenTodayTimeSlots();
 }
 
+void TForm1::ClockWentBack() {
+  // The pending list holds rows later than the old time and the repeating rows wait for
+  // repetitions after it: both are read again from the new time, as a start-up reads them.
+  // A single task that played since the day began is not taken again in the repeated time.
+  RecalcRepeatTasks();
+  ReloadTasks();
+}
+
 void TForm1::num1Timer(TObject*) {
   if (Form2 && Form2->Timer1->Enabled()) return;
   if (MediaPlayer1->Mode() == mpStopped && RepeatsLeft != 0) {
@@ -584,12 +702,14 @@ void TForm1::num1Timer(TObject*) {
       CancelRepeats();
       return;
     }
-    ADOTable1->Edit();
-    ADOTable1->FieldByName("backtime")->SetAsDateTime(Time() - std::floor(Time()));
-    ADOTable1->Post();
     --RepeatsLeft;
     RepeatPending = 1;
     FcRapidFireButton1Click(this);
+    if (BroadcastStarted()) {
+      app::TTaskChange played;
+      played.BackTime = TimeOfDayNow();
+      WriteTask(RepeatTaskNo, played);
+    }
   }
   if (RepeatsLeft == 0) num1->SetEnabled(false);
 }
@@ -908,11 +1028,19 @@ void TForm1::FcRapidFireButton12Click(TObject*) {
 
 void TForm1::SaveMusicPosition() {
   if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty()) return;
-  if (ADOQuery3_music_po->Locate("idset", ResumeKey(), 0))
-    UpdateMusicPosition();
-  else
-    AppendMusicPosition();
-  ADOQuery3_music_po->Refresh();
+  // The music plays on when its place cannot be written; the next save writes the place then.
+  try {
+    if (ADOQuery3_music_po->Locate("idset", ResumeKey(), 0))
+      UpdateMusicPosition();
+    else
+      AppendMusicPosition();
+    ADOQuery3_music_po->Refresh();
+  } catch (const EDatabaseError& E) {
+    if (ADOQuery3_music_po->State() == dsEdit || ADOQuery3_music_po->State() == dsInsert) ADOQuery3_music_po->Cancel();
+    if (FMusicWriteFailures.insert(E.Message()).second) WriteErrorLog("音乐位置写入异常！ " + E.Message());
+    return;
+  }
+  FMusicWriteFailures.clear();
 }
 
 void TForm1::UpdateMusicPosition() {
@@ -1015,7 +1143,7 @@ void TForm1::SelectCurrentTimeSlot() {
 
 void TForm1::T_musictypeTimer(TObject*) {
   if (!N22->Checked()) return;
-  CheckNewDay();
+  CheckClock();
   std::string now = HMS(Time());
   if (now == HMS(SlotEnd) || now == HMS(SlotStart)) {
     ResumeRequested = 1;
@@ -1120,23 +1248,54 @@ void TForm1::N10Click(TObject*) {
   DBGridGd1->SetEnabled(false);
   FcGroupBox1->SetCaption("修改参数");
   FcGroupBox1->SetEnabled(true);
+  // The editor gives the program back in the mode it found it in.
+  FEditWasAuto = AutoMode;
   FcRapidFireButton5Click(this);
   ADOTable1->Edit();
+  FEditStartTime = SecondsOf(ADOTable1->FieldByName("ptime")->AsDateTime());
 }
 
 void TForm1::BitBtn1Click(TObject*) {
+  // Closing the box moves the focus out of its editors, which writes their values into the row.
   DBGridGd1->SetEnabled(true);
   FcGroupBox1->SetCaption("参数");
   FcGroupBox1->SetEnabled(false);
-  ADOTable1->Post();
+  int no = ADOTable1->FieldByName("no")->AsInteger();
+  if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) {
+    // A new time is the task's own: a clash shift from before no longer brings it back to the
+    // old one.
+    TField* ptime = ADOTable1->FieldByName("ptime");
+    if (IntervalSeconds(ADOTable1) == 0 && !ptime->IsNull() && SecondsOf(ptime->AsDateTime()) != FEditStartTime &&
+        ADOTable1->FieldByName("status")->AsInteger() == 1) {
+      ADOTable1->FieldByName("status")->SetAsInteger(0);
+      ADOTable1->FieldByName("nexttime")->SetAsDateTime(ptime->AsDateTime());
+    }
+    try {
+      ADOTable1->Post();
+    } catch (const EDatabaseError&) {
+      // A database that refuses the row leaves the edit open for another "保存" or for "取消".
+      DBGridGd1->SetEnabled(false);
+      FcGroupBox1->SetCaption("修改参数");
+      FcGroupBox1->SetEnabled(true);
+      throw;
+    }
+  }
+  FTaskWrites.ForgetTimes(no);
   FcGroupBox1->Repaint();
   // A moment for the database before the list is read again, as the program always waited.
   rtl::CurrentClock().SleepMs(1000);
+  // Automatic before the list is read again, so that what fell due while the box was open is
+  // taken (played, or logged as missed) rather than dropped with the old list.
+  bool automatic = FEditWasAuto || Form2->FcCheckBox2->Checked();
+  if (automatic) ShowMode(true);
+  // A new day, a clock set back or a recompute that waited for the edit comes first.
+  CheckClock();
+  ADOTable1->Locate("no", IntToStr(no), loCaseInsensitive);
   if (ADOTable1->FieldByName("moreplay")->AsBoolean() && ADOTable1->FieldByName("use")->AsBoolean())
     RecalcRepeatTasks();
   else
     ReloadTasks();
-  if (Form2->FcCheckBox2->Checked()) FcRapidFireButton4Click(this);
+  if (automatic) FcRapidFireButton4Click(this);
 }
 
 void TForm1::BitBtn2Click(TObject*) {
@@ -1144,6 +1303,8 @@ void TForm1::BitBtn2Click(TObject*) {
   DBGridGd1->SetEnabled(true);
   FcGroupBox1->SetCaption("参数");
   FcGroupBox1->SetEnabled(false);
+  // Back in automatic mode when the edit began there: the next tick takes what fell due.
+  if (FEditWasAuto) ShowMode(true);
 }
 
 void TForm1::N32Click(TObject*) {
@@ -1183,10 +1344,12 @@ void TForm1::FcDBCheckBox4Click(TObject*) {
   if (!Trim(ADOTable1->FieldByName("befromname")->AsString()).empty() &&
       FileExists(Trim(ADOTable1->FieldByName("befrompath")->AsString())))
     return;
-  ADOTable1->Edit();
+  // Within an open edit the box is only unticked: the edit stays open for "保存" or "取消".
+  bool editing = ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert;
+  if (!editing) ADOTable1->Edit();
   FcDBCheckBox4->SetChecked(false);
   ADOTable1->FieldByName("befromy")->SetAsBoolean(false);
-  ADOTable1->Post();
+  if (!editing) ADOTable1->Post();
 }
 
 void TForm1::FcDBButtonEdit2ButtonClick(TObject*) {

@@ -3,9 +3,12 @@
 // the broadcast and music players with their monitors, the weekly time slots, the tray icon,
 // config.ini and the error log. It starts hidden; the tray icon is its only sign.
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "app/TaskWrites.h"
 #include "controls/base/FcLabel.h"
 #include "controls/base/FcPanel.h"
 #include "controls/base/FcStatus.h"
@@ -163,6 +166,8 @@ class TForm1 : public TForm {
 
   // The buttons' glyphs and the title picture, once the definition is read.
   void Loaded() override;
+  // The end of the desktop session (WM_ENDSESSION) runs the close path's saving.
+  void Dispatch(TMessage& Message) override;
 
   // ---- start-up, settings, log ----
   void FitClockFormat();
@@ -192,10 +197,13 @@ class TForm1 : public TForm {
   void Timer2Timer(TObject* Sender);
   void num1Timer(TObject* Sender);
   void ADOTable1CalcFields(TDataSet* DataSet);
-  // When the date has changed since the last look: the weekday label, today's repeating
-  // tasks, today's pending list and today's time slots. Called first by every once-a-second
-  // tick that depends on the date.
-  void CheckNewDay();
+  // Called first by every once-a-second tick that depends on the date or the time. When the
+  // date has changed since the last look: the weekday label, today's repeating tasks, today's
+  // pending list and today's time slots. When the wall clock went back on the same day (a
+  // daylight-saving change, a correction): the pending list from the new time, as a start-up
+  // reads it. Then a recompute put off during an edit, and the task writes the database
+  // refused. Nothing of it while a task is open in the parameter box.
+  void CheckClock();
 
   // ---- broadcasts ----
   void FcRapidFireButton1Click(TObject* Sender);
@@ -318,6 +326,9 @@ class TForm1 : public TForm {
   void CancelRepeats();
   // Starts the current song of the music list; false when it could not be opened.
   bool PlayCurrentSong();
+  // The close path's saving, also when the session ends: the music's place, the player closed,
+  // the mixer at full volume.
+  void SaveAndCloseDown();
   // Moves the music list to the row after the current one, or to the first after the last.
   void MoveToNextSong();
   // The music player is done: closed, buttons back to play.
@@ -329,6 +340,17 @@ class TForm1 : public TForm {
   int ResumeKey() const;
   void StartRestartCompanion();
   void ShowBalloon(const std::string& Title, const std::string& Text);
+  // A start-up that failed: logged, told in an error box and the program asked to end; no
+  // timer of the window runs from then on.
+  void FailStart(const std::string& Logged, const std::string& Shown, const Exception& E);
+  void StopTimers();
+  // Every exception a handler lets out is logged as well as shown.
+  void LogException(const Exception& E);
+  // A task is open in the parameter box.
+  bool TaskEditOpen() const;
+  // The date changed, or the wall clock went back on the same day (see CheckClock).
+  void NewDay();
+  void ClockWentBack();
   // A pending task that fell due: its number and the second of the day it was due at.
   struct TDueTask {
     int No = 0;
@@ -341,20 +363,47 @@ class TForm1 : public TForm {
   // Only in automatic mode.
   void TakeDueTasks(int Now);
   bool IsDueTask(int No) const;
-  // Fires a due task: stamps it, moves it on, reloads the list and plays it. False when the
-  // task is gone.
+  // Fires a due task: plays it, then stamps it, moves it on and reloads the list. False when
+  // the task is gone.
   bool FireTask(const TDueTask& Task);
+  // The broadcast just started plays, or waits for its prelude.
+  bool BroadcastStarted();
   // Logs the task as missed and moves it on unplayed: a repeating task to its next repetition
   // after Now, a task shifted by a clash back to its own time.
   void SkipMissedTask(int No, int Now);
   // The due tasks not fired when automatic mode ends are missed.
   void DropDueTasks();
-  // Advances a repeating task from its ptime by its interval (or back to startime).
-  void AdvanceRepeatingTask();
+  // The next time of the current task's row after it played at its ptime: a repeating task
+  // moves on by its interval (or back to startime); a task shifted by a clash is back at its
+  // own time.
+  app::TTaskChange MoveOnAfterPlay();
+  // Writes a scheduler change into a task row; a change the database refuses is logged once,
+  // kept, and written on a later tick (the scheduler goes on with it meanwhile).
+  bool WriteTask(int No, const app::TTaskChange& Change);
+  // A time field ("ptime", "nexttime"; nothing when empty) or the status of the current task
+  // row, as the scheduler knows it (what the database has not taken yet counts).
+  std::optional<TDateTime> TaskTime(const char* Field);
+  int TaskStatus();
+  // The second of the day the current single task is meant for: its time, or the time a clash
+  // moved it from.
+  int OwnSeconds();
   void MoveMarquee();
 
   int FMusicFailures = 0;  // consecutive songs that could not be opened
   TDateTime FToday = 0;    // the date the lists were loaded for
+  TDateTime FLastLook = 0;  // the wall time CheckClock saw last
+  int FListLoadedAt = 0;    // the second of the day the pending list was read at...
+  TDateTime FListDate = 0;  // ...and its date
+  int64_t FLastFlushMs = -1;  // the clock's monotonic time of the last retry of refused writes
+  bool FStartFailed = false;
+  bool FRecalcPending = false;  // the recompute of repeating tasks waits for the edit's end
+  bool FEditWasAuto = false;    // the mode the parameter box's edit began in
+  int FEditStartTime = 0;       // the task's time when the edit began (seconds of the day)
+  app::TTaskWrites FTaskWrites;
+  std::set<std::string> FMusicWriteFailures;  // failures of the resume-position writes, logged once
+  // Single tasks played since the day began, with the time they were meant for: a wall clock
+  // that goes back does not play them again.
+  std::set<std::pair<int, int>> FPlayedToday;
   int FPreludeTaskNo = 0;  // the task waiting for the prelude handed off
   std::deque<TDueTask> FDueTasks;  // fallen due, to fire in this order, one per tick
   std::set<int> FTakenTasks;       // rows of the loaded pending list already fired, due or missed

@@ -1,7 +1,9 @@
 // The player's entry point: one instance per user, its three windows, a message loop until the
-// main window closes or SIGINT or SIGTERM arrives.
+// main window closes or the session ends: SIGTERM, SIGHUP or SIGINT (a logout, a shutdown) is
+// the end of the desktop session, which runs the close path's saving.
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "app/week.h"
 #include "platform/backends/Startup.h"
 #include "platform/controls/Forms.h"
+#include "platform/os/Input.h"
 #include "platform/os/Mutex.h"
 
 int main() {
@@ -20,6 +23,7 @@ int main() {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   sigaddset(&signals, SIGUSR1);  // ends the waiting thread when the loop ended by itself
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
@@ -41,7 +45,18 @@ int main() {
     DWORD guiThread = GetCurrentThreadId();
     std::thread signalWaiter([&signals, guiThread] {
       int received = 0;
-      if (sigwait(&signals, &received) == 0 && received != SIGUSR1) PostThreadMessage(guiThread, WM_QUIT, 0, 0);
+      if (sigwait(&signals, &received) != 0 || received == SIGUSR1) return;
+      // The session ends: every window hears it, the main window saves what its close path
+      // saves, and the loop ends. Should the loop not have ended within the second (a window
+      // refused), it is ended anyway.
+      os::TInputEvent end;
+      end.Kind = os::TInputEvent::EndSession;
+      os::PostInput(end);
+      sigset_t ended;
+      sigemptyset(&ended);
+      sigaddset(&ended, SIGUSR1);
+      timespec second{1, 0};
+      if (sigtimedwait(&ended, nullptr, &second) != SIGUSR1) PostThreadMessage(guiThread, WM_QUIT, 0, 0);
     });
 
     // The main window (hidden, in the tray), the options window and the weekday picker.

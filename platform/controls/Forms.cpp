@@ -814,6 +814,11 @@ void TApplication::WndProc(TMessage& Message) {
           if (OnDeactivate) OnDeactivate(this);
         }
         break;
+      case WM_ENDSESSION:
+        // The session is over once every window has had the message: the program ends, as
+        // the desktop would end it.
+        if (Message.WParam) Terminate();
+        break;
       case CM_RELEASE: {
         auto* form = reinterpret_cast<TCustomForm*>(Message.LParam);
         if (std::find(FReleased.begin(), FReleased.end(), form) == FReleased.end()) return;

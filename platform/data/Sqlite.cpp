@@ -31,6 +31,17 @@ void RegisterClockFunctions(sqlite3* Db) {
   sqlite3_create_function(Db, "date", 0, SQLITE_UTF8, nullptr, SqlDateNow, nullptr, nullptr);
 }
 
+// A database another program holds locked is waited for a little, on the program's clock: a
+// fraction of a second, so that the GUI thread that writes is never held up for longer.
+constexpr int kBusyStepMs = 25;
+constexpr int kBusyWaitMs = 250;
+
+int WaitWhileBusy(void*, int Tries) {
+  if (Tries * kBusyStepMs >= kBusyWaitMs) return 0;
+  rtl::CurrentClock().SleepMs(kBusyStepMs);
+  return 1;
+}
+
 std::string ErrorText(sqlite3* Db) { return Db ? sqlite3_errmsg(Db) : "out of memory"; }
 
 bool PathExists(const std::string& Path) {
@@ -55,7 +66,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenExisting(const std::string& 
     DatabaseError("Cannot open database file '" + Path + "': " + msg);
   }
   std::unique_ptr<SqliteDatabase> result(new SqliteDatabase(db, Path));
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_handler(db, WaitWhileBusy, nullptr);
   // Reading the schema is what tells a database file from any other file.
   rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK)

@@ -35,7 +35,9 @@ struct ColumnInfo {
 class SqliteDatabase {
  public:
   // Opens an existing database file for reading and writing. Raises EDatabaseError naming
-  // the file when it does not exist or is not a database; never creates anything.
+  // the file when it does not exist or is not a database; never creates anything. A statement
+  // that finds the file locked by another connection waits a quarter of a second on the
+  // program's clock (rtl::CurrentClock) before it fails with "database is locked".
   static std::unique_ptr<SqliteDatabase> OpenExisting(const std::string& Path);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;

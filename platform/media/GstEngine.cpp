@@ -318,3 +318,14 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
 }
 
 }  // namespace media
+
+#if defined(__SANITIZE_ADDRESS__)
+// GStreamer and GLib keep process-wide caches (type system, plug-in registry) that are never
+// freed, and fontconfig its parsed configuration; they are not leaks of ours. Every program that
+// plays sound (the player, its tests) is built with this engine, and a sanitized build of it is
+// told so. This takes the place of the font layer's weaker list.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0\nleak:libgobject-2.0\nleak:libgstreamer-1.0\nleak:libgst\nleak:libasound\n"
+         "leak:libgio-2.0\nleak:libpulse\nleak:libdbus\nleak:libfontconfig.so\n";
+}
+#endif

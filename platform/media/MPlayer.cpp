@@ -217,7 +217,10 @@ int TMediaPlayer::Position() {
 void TMediaPlayer::SetPosition(int Value) {
   RequireOpen();
   // A saved position beyond this track's end (it belonged to another track) starts it over.
-  if (Value < 0 || Value > FStream->LengthMs()) Value = 0;
+  // A track whose length is not known yet (an MP3 without a length header, just opened) takes
+  // the position as it is.
+  int64_t length = FStream->LengthMs();
+  if (Value < 0 || (length > 0 && Value > length)) Value = 0;
   FStream->Seek(Value);
   Succeeded();
   EndCommand();

@@ -45,8 +45,10 @@ class TMediaPlayer : public TComponent {
 
   TMPModes Mode();
   int Position();
-  // Moves to Value (playing on if playing); a value outside 0..Length moves to the start.
+  // Moves to Value (playing on if playing); a value outside 0..Length moves to the start, but
+  // while the length is not known (Length 0) any value from 0 on is taken.
   void SetPosition(int Value);
+  // 0 while no file is open, and while the track's length is not known yet.
   int Length();
   // 0 while no file is open.
   MCIDEVICEID DeviceID() const { return FDeviceID; }

@@ -29,7 +29,8 @@ class RealClock : public Clock {
   void SleepMs(uint32_t ms) override;
 };
 
-// Time that stands still until advanced. Wall time = start wall time + elapsed.
+// Time that stands still until advanced. Wall time = start wall time + elapsed; or, once it
+// follows the time zone, the local time of an instant that moves with the clock.
 class VirtualClock : public Clock {
  public:
   explicit VirtualClock(TDateTime start) : FStart(start) {}
@@ -42,10 +43,16 @@ class VirtualClock : public Clock {
   void AdvanceTo(int64_t monotonicMs);
   // Sets the wall time without moving the monotonic clock (a user changing the system time).
   void SetWallNow(TDateTime now);
+  // From now on the wall time is the local time, in the process's time zone (TZ), of the
+  // instant the wall time shows now, moving with the clock: a daylight-saving change steps it
+  // as it steps a real clock. SetWallNow then names a local time in that zone.
+  void FollowTimeZone();
 
  private:
   TDateTime FStart;
   std::atomic<int64_t> FElapsedMs{0};
+  bool FZoned = false;
+  double FStartUtcMs = 0;  // while zoned: milliseconds since the Unix epoch at elapsed 0
 };
 
 // The clock in use (the real one unless a test installed another).

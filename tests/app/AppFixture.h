@@ -43,6 +43,30 @@ struct Task {
 
 using Lines = std::vector<std::string>;
 
+// The simulated engine noting the wall time each file is opened at, as "name hh:nn:ss" (a
+// broadcast, a prelude and a song open their file when they start).
+class TOpenTimes : public media::Engine {
+ public:
+  explicit TOpenTimes(media::Engine& Inner) : FInner(Inner) {}
+  std::unique_ptr<media::Stream> Open(const std::string& Path) override {
+    std::unique_ptr<media::Stream> stream = FInner.Open(Path);
+    Opens.push_back(Path.substr(Path.rfind('/') + 1) + " " + FormatDateTime("hh:nn:ss", Now()));
+    return stream;
+  }
+  std::optional<int64_t> ProbeLengthMs(const std::string& Path) override { return FInner.ProbeLengthMs(Path); }
+  // The times the file Name was opened at, in order.
+  Lines Of(const std::string& Name) const {
+    Lines out;
+    for (const std::string& o : Opens)
+      if (o.rfind(Name + " ", 0) == 0) out.push_back(o.substr(Name.size() + 1));
+    return out;
+  }
+  Lines Opens;
+
+ private:
+  media::Engine& FInner;
+};
+
 // One step of the broadcast and music levels on the mixer.
 constexpr int kLevel = 6553;
 

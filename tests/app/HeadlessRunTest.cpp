@@ -1,11 +1,12 @@
 // The program as it runs on a machine without a display or a sound output (a server, CI): it
 // takes the single-instance lock, starts hidden with its settings file holding its name and an
 // empty error log, runs its message loop without a word on its output, lets a second instance
-// end at once, and ends cleanly on the termination signal.
+// end at once, and ends cleanly on the termination signal, saving what its close path saves.
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
 #include "platform/os/Mutex.h"
+#include "tests/platform/media/AudioFiles.h"
 
 namespace {
 
@@ -38,6 +39,54 @@ TEST(HeadlessRun, RunsQuietlyAsOneInstanceAndEndsOnTheTerminationSignal) {
   EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << status.value_or(-1);
   EXPECT_EQ(os::MutexHolderPid("Ostrovel1"), 0);
   EXPECT_EQ(Read(home / "first.out"), "");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+std::string Value(data::SqliteDatabase& Db, const std::string& Sql) {
+  data::SqliteStatement s(Db, Sql);
+  if (!s.Step()) return "";
+  data::Value v = s.Column(0);
+  if (auto text = std::get_if<std::string>(&v)) return *text;
+  if (auto number = std::get_if<int64_t>(&v)) return std::to_string(*number);
+  return "";
+}
+
+// A logout or a shutdown sends the termination signal while the music plays: the program saves
+// the music's place as its close path does, and ends. The music resumes at 5 s one second after
+// the start; once its start is in the resume row, the row's place is put back to 0, so that only
+// the end's saving can write it again.
+TEST(HeadlessRun, TheTerminationSignalSavesTheMusicsPlace) {
+  TempHome home;
+  std::string bin = home / "bin";
+  std::string path = InstallPlayer(bin, OSTROVEL_PATH, QUORVEX_PATH);
+  std::string song = bin + "/song.wav";
+  mediatest::WriteSilentWav(song, 60000);
+  {
+    std::ofstream ini(bin + "/config.ini", std::ios::binary);
+    ini << "[set]\r\n自动运行=是\r\n随程序启动播放音乐时间段=是\r\n播放音乐启动时间段起=00:00:00\r\n"
+           "播放音乐启动时间段止=23:59:59\r\n音乐音量=5\r\n";
+  }
+  auto db = data::SqliteDatabase::OpenExisting(bin + "/VN.dll");
+  db->Exec("insert into music (name, namepath, status) values ('song', '" + song + "', 0)");
+  db->Exec("insert into music_Position (id, FileName, Position, idset) values (" +
+           std::to_string(db->LastInsertRowId()) + ", 'saved', 5000, 0)");
+
+  Program player(path, home.Environment(), home / "player.out");
+  ASSERT_TRUE(WaitUntil([&] { return Value(*db, "select FileName from music_Position") == song || player.WaitFor(0ms); }))
+      << Read(home / "player.out");
+  db->Exec("update music_Position set Position = 0");
+  ASSERT_EQ(kill(player.Pid(), SIGTERM), 0);
+  EXPECT_TRUE(ExitedWith(player.WaitFor(10s), 0));
+  int place = std::stoi(Value(*db, "select Position from music_Position"));
+  EXPECT_GE(place, 5000);
+  EXPECT_LT(place, 60000);
+  EXPECT_FALSE(fs::exists(bin + "/err.txt")) << Read(bin + "/err.txt");
+  EXPECT_EQ(Read(home / "player.out"), "");
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(OptionsWindowTest, TheStartAtLoginEntryFollowsTheTickAtEachSave) {
 }
 
 // A time that does not convert stops loading at its key: the keys before it are in, those after
-// it are not, and the window is still made.
+// it are not, and the window is still made. The error is in err.txt.
 TEST_F(OptionsWindowTest, ABadTimeStopsLoadingAtItsKey) {
   // Written in the file's order, which is the order of loading.
   std::ofstream out(App.PathInExeDir("config.ini"), std::ios::binary);
@@ -204,7 +204,7 @@ TEST_F(OptionsWindowTest, ABadTimeStopsLoadingAtItsKey) {
   EXPECT_TRUE(Form2->FcCheckBox2->Checked());
   EXPECT_FALSE(Form2->FcCheckBox3->Checked());
   EXPECT_EQ(HMS(Form2->FcDateTimeEdit1->Time()), "23:00:00");
-  EXPECT_EQ(ErrLog(), "");
+  EXPECT_EQ(ErrLog(), "20260105 07:59:00 程序异常！ '25:99' is not a valid time\r\n");
 }
 
 // The time edits take no typing and no Delete: the time stays as the clock face left it.

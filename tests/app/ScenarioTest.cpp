@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/os/Input.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ScriptedAnswers.h"
 
@@ -397,6 +398,21 @@ TEST_F(AppTest, StartsHiddenInTheTrayAndWritesItsName) {
   EXPECT_EQ(Services.Tray.Balloons()[0].title + "|" + Services.Tray.Balloons()[0].text, "Ostrovel|正在后台运行...");
 }
 
+// An exception that a handler lets out reaches the application's handler: it is written to
+// err.txt as well as shown, as no one reads a tray program's standard error.
+TEST_F(AppTest, AnExceptionAHandlerLetsOutIsLoggedAsWellAsShown) {
+  StartProgram();
+  HWND window = AllocateHWnd([](TMessage& M) {
+    if (M.Msg == WM_USER) throw EDatabaseError("disk I/O error");
+  });
+  PostMessage(window, WM_USER, 0, 0);
+  testing::internal::CaptureStderr();
+  App.RunFor(10);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("disk I/O error"), std::string::npos);
+  DeallocateHWnd(window);
+  EXPECT_EQ(ErrLog(), "20260105 07:59:00 程序异常！ disk I/O error\r\n");
+}
+
 // Closing (the tray menu's exit, the close button) asks first; cancelling keeps everything
 // running, OK saves the paused music's place and ends the program at full volume.
 TEST_F(AppTest, ClosingAsksAndSavesThePausedMusic) {
@@ -427,6 +443,25 @@ TEST_F(AppTest, ClosingAsksAndSavesThePausedMusic) {
   EXPECT_EQ(Services.Mixer.Last(), 65535);
   App.ProcessMessages();
   EXPECT_TRUE(Application->Terminated());
+}
+
+// The desktop session ends (a logout or a shutdown; the termination signal takes this path)
+// while the music plays: no question is asked, the music's place is saved, its player closed,
+// the mixer is back at full volume, and the program ends.
+TEST_F(AppTest, TheEndOfTheSessionSavesTheMusicAndEndsWithoutAQuestion) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  StartProgram();
+  RunUntil(8, 1, 1);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  test::TScriptedAnswers answers;  // a box would fail the test
+  os::TInputEvent end;
+  end.Kind = os::TInputEvent::EndSession;
+  os::PostInput(end);
+  EXPECT_TRUE(App.RunUntil([] { return Application->Terminated(); }, test::kSecond));
+  EXPECT_EQ(Scalar("select Position from music_Position where idset=0"), std::to_string(2 * test::kMinute));
+  EXPECT_EQ(Calls("close"), Lines{"song.mp3"});
+  EXPECT_EQ(Services.Mixer.Last(), 65535);
 }
 
 // A prelude that cannot be played starts the restart companion and says so in an error box;
@@ -527,6 +562,29 @@ TEST_F(MidnightTest, TasksDueOverMidnightAreMissedOrPlayedLate) {
   EXPECT_EQ(TaskValue(last, "backtime"), "00:00:02");
 }
 
+// A task open in the parameter box over midnight: the new day waits for the edit's end rather
+// than read the task table again under it (Tuesday's clash would move rows of it); then
+// Tuesday's tasks play.
+TEST_F(MidnightTest, ANewDayWaitsForAnOpenEdit) {
+  WriteConfig(ShopOptions());
+  int late = AddTask({.Name = "late", .PTime = "23:00:00"});
+  AddTask({.Name = "tue", .PTime = "00:05:00", .Week = "2"}, 5 * test::kSecond);
+  AddTask({.Name = "tue2", .PTime = "00:05:00", .Week = "2"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(23, 59, 0);
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", late, 0));
+  Form1->N10->Click();
+  Form1->ADOTable1->FieldByName("ptime")->SetAsString("22:00:00");
+  RunUntilTuesday(0, 1, 0);
+  EXPECT_EQ(Form1->ADOTable1->State(), dsEdit) << "the edit is still open";
+  Form1->BitBtn1->Click();
+  EXPECT_EQ(TaskValue(late, "ptime"), "22:00:00");
+  RunUntilTuesday(0, 6, 0);
+  EXPECT_EQ(Form1->FcLabel14->Caption(), FormatDateTime("dddd", test::LocalDateTime(2026, 1, 6)));
+  EXPECT_EQ(Broadcasts(), (Lines{"tue.mp3", "tue2.mp3"}));
+  EXPECT_EQ(ErrLog(), "");
+}
+
 // A start-up that fails is logged and told in an error box, and the program ends.
 class StartUpFailureTest : public AppTest {
  protected:
@@ -552,6 +610,34 @@ TEST_F(StartUpFailureTest, WithoutItsDatabase) {
 TEST_F(StartUpFailureTest, WithAVolumeThatIsNoNumber) {
   WriteConfig({{"广播音量", "loud"}});
   ExpectFailure("系统初始化失败！配置\r", "初始化失败—配置");
+}
+
+// config.ini can be read (automatic mode) but not written: it links to a file whose name leaves
+// no room for the new file a write puts beside it, which stops root as well. The error box
+// stays open for ten seconds, its message loop running as a box's does: a task falls due
+// meanwhile, but no timer of the main window fires it (the options window does not exist yet).
+// After the box the program ends cleanly.
+TEST_F(StartUpFailureTest, WithASettingsFileThatCannotBeWrittenNothingFiresWhileTheBoxWaits) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  int no = AddTask({.Name = "sale", .PTime = "07:59:03"});
+  std::string target = App.PathInExeDir(std::string(250, 'c'));
+  std::filesystem::rename(App.PathInExeDir("config.ini"), target);
+  std::filesystem::create_symlink(target, App.PathInExeDir("config.ini"));
+  Lines shown;
+  dialogs::SetAnswerHook([&](const dialogs::TDialogRequest& Request) {
+    shown.push_back(Request.Caption + "|" + Request.Text);
+    App.RunFor(10 * test::kSecond);
+    return dialogs::TDialogAnswer{IDOK, ""};
+  });
+  StartProgram();
+  dialogs::SetAnswerHook(nullptr);
+  EXPECT_EQ(shown, Lines{"初始化|系统初始化失败！读取\rUnable to write to " + App.PathInExeDir("config.ini")});
+  EXPECT_EQ(ErrLog(), "20260105 07:59:00 初始化失败—查询读取 Unable to write to " + App.PathInExeDir("config.ini") + "\r\n");
+  App.RunFor(10 * test::kSecond);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Calls("play"), Lines{});
+  EXPECT_EQ(TaskValue(no, "backtime"), "null");
 }
 
 }  // namespace

@@ -179,3 +179,150 @@ TEST_F(ScheduleRoadTest, ATaskIsAddedEditedFiredMovedAndDeletedThroughTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The editor keeps what the user typed and gives the scheduler back: an own prelude unticked in
+// an open edit, an hourly check while the box is open, a new time for a task a clash had moved.
+class EditorRoadTest : public ScheduleRoadTest {
+ protected:
+  void SetUp() override {
+    auto options = ShopOptions();
+    options["随程序启动播放音乐时间段"] = "否";
+    WriteConfig(options);
+  }
+  void Start() {
+    StartProgram();
+    App.RunFor(2 * test::kSecond);
+  }
+  // "修改" on the task numbered No, the window shown for the clicks and the clock faces; it goes
+  // back to the tray when the edit is left (as the hours run faster unpainted).
+  void Edit(int No) {
+    Form1->Show();
+    App.RunFor(50);
+    ASSERT_TRUE(Form1->ADOTable1->Locate("no", No, 0));
+    Form1->N10->Click();
+  }
+  void Leave(TControl* Button) {
+    Button->Click();
+    Form1->Hide();
+  }
+};
+
+// A prelude chosen for one task leaves the own-prelude box writable; ticked for a task without
+// one it unticks itself, and the edit stays open: the new time is saved with it and the task
+// plays then.
+TEST_F(EditorRoadTest, AnOwnPreludeUntickedInAnOpenEditLeavesTheEditToSave) {
+  int jingled = AddTask({.Name = "jingled", .PTime = "11:00:00"});
+  int plain = AddTask({.Name = "plain", .PTime = "09:30:00"}, 5 * test::kSecond);
+  std::string jingle = AddAudio("jingle.mp3", 2 * test::kSecond);
+  Start();
+  Edit(jingled);
+  ChooseFiles({jingle});
+  Form1->FcDBButtonEdit1->SetFocus();
+  App.RunFor(50);
+  Input.Key(VK_F4);  // the prelude field's button
+  App.RunFor(50);
+  Leave(Form1->BitBtn1);
+  ASSERT_FALSE(Form1->FcDBCheckBox4->ReadOnly());
+
+  Edit(plain);
+  ClickOn(Form1->FcDBCheckBox4);
+  EXPECT_FALSE(Form1->FcDBCheckBox4->Checked());
+  EXPECT_EQ(Form1->ADOTable1->State(), dsEdit);
+  PickTime(Form1->FcDBDateTimeEdit5, 9, 40);
+  Leave(Form1->BitBtn1);
+  EXPECT_EQ(TaskValue(plain, "ptime") + " " + TaskValue(plain, "befromy"), "09:40:00 0");
+  EXPECT_TRUE(Form1->AutoMode);
+  Services.Engine.ClearCalls();
+  RunUntil(9, 41, 0);
+  EXPECT_EQ(Plays(), Lines{"plain.mp3"});
+  EXPECT_EQ(TaskValue(plain, "backtime"), "09:40:00");
+}
+
+// The options window's hourly look at the list falls at 09:59:02 while a task is open in the
+// box: the recompute waits for the edit's end instead of reading the table again under it. The
+// repetition that fell due while the box was open is logged as missed; the edited time holds.
+TEST_F(EditorRoadTest, TheHourlyRecomputeWaitsForTheOpenEdit) {
+  int every20 = AddTask({.Name = "every20", .PTime = "08:15:00", .MorePlay = true, .Bew = 20, .StarTime = "08:15:00",
+                         .EndTime = "12:00:00"});
+  int sale = AddTask({.Name = "sale", .PTime = "10:30:00"});
+  Start();
+  RunUntil(9, 50, 0);
+  Edit(sale);
+  PickTime(Form1->FcDBDateTimeEdit5, 10, 20);
+  RunUntil(10, 0, 0);
+  EXPECT_EQ(Form1->ADOTable1->State(), dsEdit) << "the edit is still open";
+  Leave(Form1->BitBtn1);
+  EXPECT_TRUE(Form1->AutoMode);
+  EXPECT_EQ(TaskValue(sale, "ptime"), "10:20:00");
+  Services.Engine.ClearCalls();
+  RunUntil(10, 25, 0);
+  EXPECT_EQ(Plays(), (Lines{"every20.mp3", "sale.mp3"}));
+  EXPECT_EQ(TaskValue(every20, "backtime") + " " + TaskValue(sale, "backtime"), "10:15:00 10:20:00");
+  EXPECT_EQ(ErrLog(), "20260105 10:00:01 错过播放时间 every20\r\n") << "the repetition at 09:55";
+}
+
+// A task a clash moved keeps its old time in nexttime; given a new time in the editor it plays
+// there, and stays there for the next day.
+TEST_F(EditorRoadTest, ANewTimeEndsTheClashShift) {
+  AddTask({.Name = "first", .PTime = "08:00:00"}, 5 * test::kSecond);
+  int moved = AddTask({.Name = "moved", .PTime = "08:00:00"}, 5 * test::kSecond);
+  Start();
+  RunUntil(8, 1, 0);
+  ASSERT_EQ(TaskValue(moved, "backtime") + " " + TaskValue(moved, "ptime") + " " + TaskValue(moved, "status"),
+            "08:00:10 08:00:00 1");
+  Edit(moved);
+  PickTime(Form1->FcDBDateTimeEdit5, 9, 0);
+  Leave(Form1->BitBtn1);
+  Services.Engine.ClearCalls();
+  RunUntil(9, 1, 0);
+  EXPECT_EQ(Plays(), Lines{"moved.mp3"});
+  EXPECT_EQ(TaskValue(moved, "backtime") + " " + TaskValue(moved, "ptime") + " " + TaskValue(moved, "status"),
+            "09:00:00 09:00:00 0");
+}
+
+// Leaving the editor gives the program back in the mode the edit began in, whatever "自动运行"
+// says; saving with "自动运行" ticked enters automatic mode as it always did. Automatic mode
+// plays the task at its time.
+struct EditorLeaving {
+  const char* Id;
+  bool AutomaticBefore;
+  bool AutoRunTicked;  // "自动运行" when the editor is left
+  bool Save;           // "保存", else "取消"
+  bool AutomaticAfter;
+};
+void PrintTo(const EditorLeaving& C, std::ostream* Out) { *Out << C.Id; }
+
+class EditorModeTest : public EditorRoadTest, public ::testing::WithParamInterface<EditorLeaving> {};
+
+TEST_P(EditorModeTest, LeavingTheEditorGivesBackTheModeItBeganIn) {
+  const EditorLeaving& c = GetParam();
+  if (!c.AutomaticBefore) WriteConfig({{"自动运行", "否"}});
+  int no = AddTask({.Name = "notice", .PTime = "08:30:00"});
+  Start();
+  ASSERT_EQ(Form1->AutoMode, c.AutomaticBefore);
+  Form2->FcCheckBox2->SetChecked(c.AutoRunTicked);
+  Edit(no);
+  ASSERT_FALSE(Form1->AutoMode);
+  Leave(c.Save ? Form1->BitBtn1 : Form1->BitBtn2);
+  EXPECT_EQ(Form1->AutoMode, c.AutomaticAfter);
+  EXPECT_EQ(Form1->FcLabel15->Caption(), c.AutomaticAfter ? "状态：自动" : "状态：手动");
+  EXPECT_EQ(Form1->FcRapidFireButton4->Visible(), !c.AutomaticAfter);
+  RunUntil(8, 31, 0);
+  EXPECT_EQ(Plays(), c.AutomaticAfter ? Lines{"notice.mp3"} : Lines{});
+}
+
+const EditorLeaving kLeavings[] = {
+    {"AutomaticCancelled", true, false, false, true},
+    {"AutomaticSaved", true, false, true, true},
+    {"ManualCancelled", false, true, false, false},
+    {"ManualSaved", false, false, true, false},
+    {"ManualSavedWithAutoRun", false, true, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Leavings, EditorModeTest, ::testing::ValuesIn(kLeavings),
+                         [](const ::testing::TestParamInfo<EditorLeaving>& info) { return std::string(info.param.Id); });
+
+}  // namespace

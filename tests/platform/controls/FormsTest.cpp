@@ -288,6 +288,24 @@ TEST_F(FormTest, ClosingTheMainFormEndsTheApplication) {
   EXPECT_EQ(main->Calls.back(), "close");
 }
 
+// The desktop session ends: every window is asked first (a form's OnCloseQuery may refuse,
+// and the program then goes on); when all agree, the program ends without OnClose.
+TEST_F(FormTest, TheEndOfTheSessionEndsTheProgramWhenEveryWindowAgrees) {
+  TCoreTestForm* main = nullptr;
+  Application->CreateForm(main);
+  bool canClose = false;
+  main->OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = canClose; };
+  os::TInputEvent end;
+  end.Kind = os::TInputEvent::EndSession;
+  os::PostInput(end);
+  Pump();
+  EXPECT_FALSE(Application->Terminated());
+  canClose = true;
+  os::PostInput(end);
+  EXPECT_TRUE(App.RunUntil([] { return Application->Terminated(); }, 1000));
+  EXPECT_EQ(std::count(main->Calls.begin(), main->Calls.end(), "close"), 0);
+}
+
 // ---- modal forms ----
 
 TEST_F(FormTest, ShowModalRunsANestedLoopUntilModalResultWithOtherWindowsDisabled) {

@@ -82,6 +82,30 @@ TEST_F(SqliteTest, CommitsGoThroughAWriteAheadLogThatClosingFoldsBack) {
   EXPECT_EQ(std::get<int64_t>(count.Column(0)), 2);
 }
 
+// A database another connection holds locked is waited for a quarter of a second on the
+// program's clock, then the write fails with SQLite's message; reading goes on meanwhile, and
+// once the lock is gone the write goes through.
+TEST_F(SqliteTest, AWriteWaitsAMomentForALockedDatabaseThenFails) {
+  auto program = SqliteDatabase::OpenExisting(DbPath);
+  auto other = SqliteDatabase::OpenExisting(DbPath);
+  other->Exec("begin exclusive; insert into musictype (name) values ('Jazz')");
+  int64_t before = Clock.MonotonicMs();
+  try {
+    program->Exec("insert into musictype (name) values ('Rock')");
+    FAIL() << "the write went through a locked database";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "database is locked");
+  }
+  EXPECT_EQ(Clock.MonotonicMs() - before, 250);
+  {
+    SqliteStatement count(*program, "select count(*) from musictype");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(std::get<int64_t>(count.Column(0)), 1);
+  }
+  other->Exec("commit");
+  program->Exec("insert into musictype (name) values ('Rock')");
+}
+
 TEST_F(SqliteTest, SchemaHasTheFiveTablesAndTheAllMusicCategory) {
   auto db = SqliteDatabase::OpenExisting(DbPath);
   SqliteStatement t(*db, "select name from sqlite_master where type='table' and name not like 'sqlite%' order by name");

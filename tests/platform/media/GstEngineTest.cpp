@@ -1,13 +1,13 @@
 // Real playback through GStreamer into the clock-synchronised null sink, on files made here.
 #include "platform/media/GstEngine.h"
 
-#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "AudioFiles.h"
+#include "GstEncode.h"
 #include "platform/media/MMSystem.h"
 #include "platform/media/MPlayer.h"
 
@@ -116,23 +116,8 @@ TEST_F(GstPlayback, PlaysTheMp3Fixture) {
 // Encodes a second of tone through GStreamer's own elements (encoder and muxer given as a
 // pipeline fragment); false when the machine lacks one of them.
 bool EncodeToneSecond(const std::string& path, const std::string& encode) {
-  gst_init(nullptr, nullptr);
-  std::string description = "audiotestsrc num-buffers=100 samplesperbuffer=441 ! audio/x-raw,rate=44100 ! "
-                            "audioconvert ! " + encode + " ! filesink location=\"" + path + "\"";
-  GError* error = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) g_error_free(error);
-  if (!pipeline) return false;
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  bool done = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
-  if (msg) gst_message_unref(msg);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return done;
+  return mediatest::EncodeThroughGStreamer(
+      path, "audiotestsrc num-buffers=100 samplesperbuffer=441 ! audio/x-raw,rate=44100", encode);
 }
 
 // Shops' music folders are mostly MP3 and WMA; a WMA file made here plays like the others.

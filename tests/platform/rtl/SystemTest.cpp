@@ -1,10 +1,13 @@
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/System.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+
+#include "tests/support/TimeZone.h"
 
 namespace {
 
@@ -44,6 +47,26 @@ TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {
   EXPECT_DOUBLE_EQ(clock.WallNow().Value, 46010.0);
   rtl::SetClock(nullptr);
   EXPECT_FALSE(rtl::CurrentClock().IsVirtual());
+}
+
+// A virtual clock that follows the zone steps at its daylight-saving changes as a real one
+// does: back an hour at 03:00 in October, forward an hour at 02:00 in March; SetWallNow names a
+// local time of the zone.
+TEST(Clock, AVirtualClockFollowingTheZoneStepsAtItsDaylightSavingChanges) {
+  test::TTimeZoneScope zone(test::kCentralEurope);
+  auto text = [](rtl::Clock& c) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", c.WallNow()); };
+  rtl::VirtualClock clock(EncodeDate(2026, 10, 25) + EncodeTime(2, 59, 59, 0));
+  clock.FollowTimeZone();
+  EXPECT_EQ(text(clock), "2026-10-25 02:59:59");
+  clock.Advance(1000);
+  EXPECT_EQ(text(clock), "2026-10-25 02:00:00") << "summer time ends";
+  clock.Advance(3600 * 1000);
+  EXPECT_EQ(text(clock), "2026-10-25 03:00:00");
+  clock.SetWallNow(EncodeDate(2026, 3, 29) + EncodeTime(1, 59, 59, 500));
+  EXPECT_EQ(text(clock), "2026-03-29 01:59:59");
+  clock.Advance(500);
+  EXPECT_EQ(text(clock), "2026-03-29 03:00:00") << "summer time begins";
+  EXPECT_EQ(clock.MonotonicMs(), 3601500);
 }
 
 }  // namespace
