@@ -1,6 +1,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,10 +102,18 @@ bool AmPmFollows(const std::string& f, size_t pos) {
   return false;
 }
 
+// The value in decimal with leading zeros up to width digits (a minus sign counts as one).
 std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const bool negative = value < 0;
+  const int length = static_cast<int>(end - digits);
+  if (length >= width) return std::string(digits, static_cast<size_t>(length));
+  std::string out(static_cast<size_t>(width), '0');
+  if (negative) out[0] = '-';
+  const int tail = length - (negative ? 1 : 0);
+  std::copy(end - tail, end, out.end() - tail);
+  return out;
 }
 
 struct Fields {
