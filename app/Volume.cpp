@@ -75,16 +75,35 @@ std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool Incl
   return names;
 }
 
+void RefreshAfterFailedImport(TDataSet* Songs) {
+  try {
+    if (Songs->Active() && Songs->State() == dsBrowse) Songs->Refresh();
+  } catch (const Exception&) {
+    // The failure that ended the import was reported already; the list shows what it holds.
+  }
+}
+
+std::unique_ptr<media::TLengthReader> ReadLengthsAhead(const std::string& Folder, const std::vector<std::string>& Names) {
+  std::vector<std::string> paths;
+  paths.reserve(Names.size());
+  for (const std::string& name : Names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
+  return std::make_unique<media::TLengthReader>(std::move(paths), GetMediaLengthText);
+}
+
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
-  std::string length = GetMediaLengthText(Path);
+  AppendSongTo(Songs, Path, GetMediaLengthText(Path), Category);
+}
+
+void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
+                  bool ListRefresh) {
   Songs->Append();
   Songs->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
   Songs->FieldByName("namepath")->SetAsString(Path);
-  Songs->FieldByName("timel")->SetAsString(length);
+  Songs->FieldByName("timel")->SetAsString(Length);
   if (Category >= 0) Songs->FieldByName("status")->SetAsInteger(Category);
   Songs->Post();
   // The row just posted is the current one until the list is read anew: a song that cannot be
   // measured goes first, so the refresh cannot leave another song current in its place.
-  if (length.empty()) Songs->Delete();
-  Songs->Refresh();
+  if (Length.empty()) Songs->Delete();
+  if (ListRefresh) Songs->Refresh();
 }
