@@ -1417,12 +1417,9 @@ void TForm1::N19Click(TObject*) {
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
   try {
-    const std::vector<std::string> names = AudioFilesInFolder(folder, true);
-    const auto lengths = ReadLengthsAhead(folder, names);
-    for (size_t i = 0; i < names.size(); ++i) {
-      name = names[i];
-      AppendSong(lengths->Path(i), lengths->Take(i), false);
-    }
+    AddFolderSongs(folder, true, name, [this](const std::string& Path, const std::string& Length) {
+      AppendSong(Path, Length, false);
+    });
     ADOQuery3_music->Refresh();
   } catch (const Exception&) {
     if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();

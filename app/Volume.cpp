@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/data/DataSet.h"
+#include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -83,11 +84,17 @@ void RefreshAfterFailedImport(TDataSet* Songs) {
   }
 }
 
-std::unique_ptr<media::TLengthReader> ReadLengthsAhead(const std::string& Folder, const std::vector<std::string>& Names) {
+void AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
+                    const std::function<void(const std::string& Path, const std::string& Length)>& Add) {
+  const std::vector<std::string> names = AudioFilesInFolder(Folder, IncludeHidden);
   std::vector<std::string> paths;
-  paths.reserve(Names.size());
-  for (const std::string& name : Names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
-  return std::make_unique<media::TLengthReader>(std::move(paths), GetMediaLengthText);
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
+  media::TLengthReader lengths(std::move(paths), GetMediaLengthText);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Name = names[i];
+    Add(lengths.Path(i), lengths.Take(i));
+  }
 }
 
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {

@@ -2,11 +2,9 @@
 // Small system services the player's windows share: today's weekday digit, the loudness of the
 // sound output, the length of an audio file and deleting a file to the recycle bin.
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/media/LengthReader.h"
 
 // The mixer value of a broadcast or music level 0..10, of a prelude level 0..100, and full volume.
 constexpr int kLevelStep = 6553;
@@ -42,6 +40,8 @@ std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool Incl
 // failure included; a list still in an edit, or one that cannot be read now, stays as it is.
 void RefreshAfterFailedImport(TDataSet* Songs);
 
-// The lengths of the files Names in Folder (GetMediaLengthText), read ahead on a few threads
-// for an import that takes them in that order.
-std::unique_ptr<media::TLengthReader> ReadLengthsAhead(const std::string& Folder, const std::vector<std::string>& Names);
+// Adds the audio files of Folder (AudioFilesInFolder) one by one in their order through Add,
+// with their lengths (GetMediaLengthText) read ahead on a few threads; Name holds the entry
+// being added, for the message when Add raises (which ends the import).
+void AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
+                    const std::function<void(const std::string& Path, const std::string& Length)>& Add);

@@ -250,12 +250,9 @@ void TForm5::N6Click(TObject*) {
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
   try {
-    const std::vector<std::string> names = AudioFilesInFolder(folder, false);
-    const auto lengths = ReadLengthsAhead(folder, names);
-    for (size_t i = 0; i < names.size(); ++i) {
-      name = names[i];
-      AppendSong(lengths->Path(i), lengths->Take(i), false);
-    }
+    AddFolderSongs(folder, false, name, [this](const std::string& Path, const std::string& Length) {
+      AppendSong(Path, Length, false);
+    });
     ADOQuery1->Refresh();
   } catch (const Exception& e) {
     DiscardFailedSong(false);
