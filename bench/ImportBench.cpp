@@ -23,6 +23,7 @@
 #include "app/week.h"
 #include "platform/classes/Resources.h"
 #include "platform/data/Sqlite.h"
+#include "platform/media/LengthReader.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/SystemServices.h"
 
