@@ -175,6 +175,7 @@ void TDBGridGdExport::PrepareColumnFormats() {
 
 void TDBGridGdExport::EmitRecordRow(const TColumnsGdList& Columns) {
   const bool prepared = Columns.size() == FColumnFormats.size();
+  const TCellNeeds needs = CellNeeds();
   for (size_t i = 0; i < Columns.size(); ++i) {
     TColumnGd* column = Columns[i];
     const bool handled = FGrid->OnGetCellParams || column->OnGetCellParams;
@@ -187,9 +188,13 @@ void TDBGridGdExport::EmitRecordRow(const TColumnsGdList& Columns) {
       FCellParams.State = {};
       FCellParams.Background = format.Background;
       FCellParams.Alignment = format.Alignment;
-      FCellParams.ImageIndex = column->CellImageIndex();
-      FCellParams.Text = column->CellDisplayText();
-      FCellParams.CheckboxState = column->ReadCheckState();
+      const bool imageAndCheck = handled || needs.ImageAndCheck;
+      FCellParams.ImageIndex = imageAndCheck ? column->CellImageIndex() : -1;
+      if (handled || needs.Text)
+        FCellParams.Text = column->CellDisplayText();
+      else
+        FCellParams.Text.clear();
+      FCellParams.CheckboxState = imageAndCheck ? column->ReadCheckState() : cbUnchecked;
       FCellParams.ReadOnly = format.ReadOnly;
       // The events may change the font: they get a copy of it, made anew for each cell.
       if (handled) FCellFont->Assign(format.Font.get());

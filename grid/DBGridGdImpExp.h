@@ -62,6 +62,14 @@ class TDBGridGdExport {
   // their say) and hands them to EmitDataCell.
   virtual void EmitRecordRow(const TColumnsGdList& Columns);
   virtual void EmitDataCell(TColumnGd*, TColCellParamsGd&) {}
+  // What EmitDataCell reads of the cell parameters besides font, colour and alignment: a
+  // format that reads less is spared the work of the rest while no cell event looks at them
+  // (the parameters it does not read are then empty).
+  struct TCellNeeds {
+    bool Text = true;
+    bool ImageAndCheck = true;
+  };
+  virtual TCellNeeds CellNeeds() const { return {}; }
   // Each column's footer of FooterRow with its text (sums and counts over the exported rows).
   virtual void EmitFooterRow(const TColumnsGdList& Columns, int FooterRow);
   virtual void EmitFooterCell(int, int, const std::string&, TAlignment, TColor, TFont*, TColumnGd*) {}
@@ -114,6 +122,7 @@ class TDBGridGdExportAsText : public TDBGridGdExport {
   // How a text goes out: as it is here, quoted in CSV.
   virtual void WriteText(const std::string& Text) { Write(Text); }
   virtual char CellSeparator() const { return '\t'; }
+  TCellNeeds CellNeeds() const override { return {true, false}; }
 
  private:
   bool FFirstRec = true;
@@ -155,6 +164,7 @@ class TDBGridGdExportAsRTF : public TDBGridGdExport {
   void EmitFooterRow(const TColumnsGdList& Columns, int FooterRow) override;
   void EmitFooterCell(int DataCol, int Row, const std::string& Text, TAlignment Alignment, TColor Background,
                       TFont* Font, TColumnGd* Column) override;
+  TCellNeeds CellNeeds() const override { return {true, false}; }
 
  private:
   // One cell's definition ("\clbrdr…", shading, right edge) or paragraph format ("\pard\intbl{"
@@ -214,6 +224,8 @@ class TDBGridGdExportAsVCLDBIF : public TDBGridGdExport {
   void EmitDocumentStart() override;
   void EmitDocumentEnd() override;
   void EmitDataCell(TColumnGd* Column, TColCellParamsGd& Params) override;
+  // The cells' values come from their fields.
+  TCellNeeds CellNeeds() const override { return {false, false}; }
 };
 
 // ---- import ----

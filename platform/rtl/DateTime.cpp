@@ -95,7 +95,8 @@ bool AmPmFollows(const std::string& f, size_t pos) {
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"') {
       quote = c;
-    } else if (StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p") || StartsWithNoCase(f, i, "ampm")) {
+    } else if (Upper(c) == 'A' &&  // each of the three starts with it
+               (StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p") || StartsWithNoCase(f, i, "ampm"))) {
       return true;
     }
   }

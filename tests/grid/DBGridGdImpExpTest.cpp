@@ -110,12 +110,18 @@ TEST_F(ImpExpTest, TextAndCsvOfSelectedRows) {
   EXPECT_EQ(Export<TDBGridGdExportAsText>(), "1\t\r\n2\trow2\r\n3\tsay \"hi\"");
 }
 
-// A column's own cell event shapes what its cells export, with or without the grid's.
+// A column's own cell event shapes what its cells export, with or without the grid's, and sees
+// the cell's text and state also where the format itself reads only the field.
 TEST_F(ImpExpTest, AColumnsCellEventShapesItsExportedCells) {
-  Grid->Columns()->Items(1)->OnGetCellParams = [](TObject*, bool EditMode, TColCellParamsGd* Params) {
+  std::vector<std::string> seen;
+  Grid->Columns()->Items(1)->OnGetCellParams = [&seen](TObject*, bool EditMode, TColCellParamsGd* Params) {
+    seen.push_back(Params->Text + (Params->CheckboxState == cbGrayed ? " grayed" : ""));
     if (!EditMode) Params->Text = "<" + Params->Text + ">";
   };
   EXPECT_EQ(Export<TDBGridGdExportAsText>(true), "id\tname\r\n1\t<row1>\r\n2\t<row2>\r\n3\t<row3>");
+  seen.clear();
+  Export<TDBGridGdExportAsVCLDBIF>(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"row1 grayed", "row2 grayed", "row3 grayed"}));
 }
 
 TEST_F(ImpExpTest, FooterTotalsCoverTheExportedRowsSkippingNull) {
