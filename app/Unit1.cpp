@@ -1391,8 +1391,10 @@ void TForm1::TabSheet4Show(TObject*) { FcPageControl1->SetPopupMenu(PopupMenu4mu
 
 // ================================================================ the music list
 
-void TForm1::AppendSong(const std::string& Path) {
-  AppendSongTo(ADOQuery3_music, Path);
+void TForm1::AppendSong(const std::string& Path) { AppendSong(Path, GetMediaLengthText(Path), true); }
+
+void TForm1::AppendSong(const std::string& Path, const std::string& Length, bool ListRefresh) {
+  AppendSongTo(ADOQuery3_music, Path, Length, -1, ListRefresh);
   Repaint();
 }
 
@@ -1415,13 +1417,14 @@ void TForm1::N19Click(TObject*) {
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
   try {
-    for (const std::string& entry : AudioFilesInFolder(folder, true)) {
-      name = entry;
-      AppendSong(IncludeTrailingPathDelimiter(folder) + name);
-    }
+    AddFolderSongs(folder, true, name, [this](const std::string& Path, const std::string& Length) {
+      AppendSong(Path, Length, false);
+    });
+    ADOQuery3_music->Refresh();
   } catch (const Exception&) {
     if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
     WriteErrorLog("添加文件夹歌曲列表异常！ " + IncludeTrailingPathDelimiter(folder) + name);
+    RefreshAfterFailedImport(ADOQuery3_music);
   }
 }
 

@@ -312,6 +312,9 @@ class TForm1 : public TForm {
   // Appends a song with its length to the music list; a file whose length cannot be read
   // leaves no row.
   void AppendSong(const std::string& Path);
+  // A song of a folder's import, whose length was read ahead; the list is read anew once the
+  // import ends.
+  void AppendSong(const std::string& Path, const std::string& Length, bool ListRefresh);
   // Re-issues a query: close, new text, the weekday or category parameter, open.
   static void Requery(TADOQuery* Query, const std::string& Sql, const std::string& Param, const Variant& Value);
   // Automatic mode's buttons, tick and status text.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/data/DataSet.h"
+#include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -75,16 +76,41 @@ std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool Incl
   return names;
 }
 
+void RefreshAfterFailedImport(TDataSet* Songs) {
+  try {
+    if (Songs->Active() && Songs->State() == dsBrowse) Songs->Refresh();
+  } catch (const Exception&) {
+    // The failure that ended the import was reported already; the list shows what it holds.
+  }
+}
+
+void AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
+                    const std::function<void(const std::string& Path, const std::string& Length)>& Add) {
+  const std::vector<std::string> names = AudioFilesInFolder(Folder, IncludeHidden);
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
+  media::TLengthReader lengths(std::move(paths), GetMediaLengthText);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Name = names[i];
+    Add(lengths.Path(i), lengths.Take(i));
+  }
+}
+
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
-  std::string length = GetMediaLengthText(Path);
+  AppendSongTo(Songs, Path, GetMediaLengthText(Path), Category);
+}
+
+void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
+                  bool ListRefresh) {
   Songs->Append();
   Songs->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
   Songs->FieldByName("namepath")->SetAsString(Path);
-  Songs->FieldByName("timel")->SetAsString(length);
+  Songs->FieldByName("timel")->SetAsString(Length);
   if (Category >= 0) Songs->FieldByName("status")->SetAsInteger(Category);
   Songs->Post();
   // The row just posted is the current one until the list is read anew: a song that cannot be
   // measured goes first, so the refresh cannot leave another song current in its place.
-  if (length.empty()) Songs->Delete();
-  Songs->Refresh();
+  if (Length.empty()) Songs->Delete();
+  if (ListRefresh) Songs->Refresh();
 }

@@ -2,6 +2,7 @@
 // Small system services the player's windows share: today's weekday digit, the loudness of the
 // sound output, the length of an audio file and deleting a file to the recycle bin.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class TDataSet;
 // and, when Category is 0 or more, its category. A song whose length cannot be read is removed
 // again at once, so it never stays in the list. The list is read anew afterwards.
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category = -1);
+// The same with the length text already read. An import of many songs reads the list anew
+// once at its end instead (ListRefresh false): reading the whole list again for every song
+// made the import's time grow with the square of the list.
+void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
+                  bool ListRefresh = true);
 
 // The names of the audio files directly in Folder (".mp3", ".wma", ".wav", ".mid" in any
 // case), sorted by name: the file system's own order is arbitrary, and an import should add
@@ -30,3 +36,12 @@ void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category = -1);
 // dot names (hidden files) only unless IncludeHidden. Raises EInOutError when the folder
 // cannot be read.
 std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden);
+// Reads a music list anew after an import that failed part way, the songs added before the
+// failure included; a list still in an edit, or one that cannot be read now, stays as it is.
+void RefreshAfterFailedImport(TDataSet* Songs);
+
+// Adds the audio files of Folder (AudioFilesInFolder) one by one in their order through Add,
+// with their lengths (GetMediaLengthText) read ahead on a few threads; Name holds the entry
+// being added, for the message when Add raises (which ends the import).
+void AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
+                    const std::function<void(const std::string& Path, const std::string& Length)>& Add);

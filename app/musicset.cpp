@@ -211,8 +211,10 @@ void TForm5::N3Click(TObject*) {
   ReselectTimeSlotIfOn();
 }
 
-void TForm5::AppendSong(const std::string& Path) {
-  AppendSongTo(ADOQuery1, Path, ADOQuery2->FieldByName("id")->AsInteger());
+void TForm5::AppendSong(const std::string& Path) { AppendSong(Path, GetMediaLengthText(Path), true); }
+
+void TForm5::AppendSong(const std::string& Path, const std::string& Length, bool ListRefresh) {
+  AppendSongTo(ADOQuery1, Path, Length, ADOQuery2->FieldByName("id")->AsInteger(), ListRefresh);
   Repaint();
 }
 
@@ -248,12 +250,13 @@ void TForm5::N6Click(TObject*) {
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
   try {
-    for (const std::string& entry : AudioFilesInFolder(folder, false)) {
-      name = entry;
-      AppendSong(IncludeTrailingPathDelimiter(folder) + name);
-    }
+    AddFolderSongs(folder, false, name, [this](const std::string& Path, const std::string& Length) {
+      AppendSong(Path, Length, false);
+    });
+    ADOQuery1->Refresh();
   } catch (const Exception& e) {
     DiscardFailedSong(false);
+    RefreshAfterFailedImport(ADOQuery1);
     ShowError("添加文件夹歌曲列表异常！\r" + e.Message(), "错误");
     Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + e.Message() + " " + IncludeTrailingPathDelimiter(folder) + name);
     return;

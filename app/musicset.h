@@ -125,6 +125,7 @@ class TForm5 : public TForm {
  private:
   // Appends a song of the current category; a file whose length cannot be read leaves no row.
   void AppendSong(const std::string& Path);
+  void AppendSong(const std::string& Path, const std::string& Length, bool ListRefresh);
   // Drops a song whose import failed: the pending insert, or the row once it was posted.
   void DiscardFailedSong(bool Posted);
   // Deletes the songs selected in the song list and recounts the category.

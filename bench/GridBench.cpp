@@ -4,14 +4,17 @@
 // rows shown, not by the records held. Then the exchange formats at 10,000 rows: all records
 // exported as CSV, RTF and the binary grid format, and the binary read back into an empty copy,
 // each with its rows per second and the process's peak resident memory (run one benchmark per
-// process, --benchmark_filter, for a peak of its own). Last, editing a cell against lists of 100
+// process, --benchmark_filter, for a peak of its own); an export also with the memory it needs
+// at its peak over what the process held before, and that peak over the size of its output. Last, editing a cell against lists of 100
 // and 10,000 entries: typing a text that completes against a pick list or a lookup list, one
 // keystroke at a time, and opening and closing the lookup drop-down.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -150,10 +153,35 @@ void ReportExchange(benchmark::State& State, int Rows, int64_t Bytes) {
   State.counters["peak MB"] = PeakMegabytes();
 }
 
+// A figure of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMegabytes(const std::string& Name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(Name + ":", 0) == 0) return std::stod(line.substr(Name.size() + 1)) / 1024.0;
+  return 0;
+}
+
+// The memory one export needs at its peak, its output stream included, over what the process
+// held before it: the heap's free pages go back to the system and the kernel's resident peak is
+// reset first, so that neither the scene's build nor memory it freed counts.
+template <class TExport>
+double ExportPeakMegabytes(GridScene& Scene) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = StatusMegabytes("VmRSS");
+  {
+    TMemoryStreamGd stream;
+    stream.SetHalfGrowthStep(65536);
+    ExportGridToStream<TExport>(Scene.Grid, &stream, true);
+  }
+  return StatusMegabytes("VmHWM") - before;
+}
+
 template <class TExport>
 void BM_Export(benchmark::State& State) {
   const int rows = static_cast<int>(State.range(0));
   GridScene scene(rows);
+  const double peak = ExportPeakMegabytes<TExport>(scene);
   int64_t bytes = 0;
   for (auto _ : State) {
     TMemoryStreamGd stream;
@@ -162,6 +190,8 @@ void BM_Export(benchmark::State& State) {
     bytes = stream.Size();
   }
   ReportExchange(State, rows, bytes);
+  State.counters["export peak MB"] = peak;
+  State.counters["peak/output"] = peak / (static_cast<double>(bytes) / (1024.0 * 1024.0));
 }
 
 void BM_ImportBinary(benchmark::State& State) {

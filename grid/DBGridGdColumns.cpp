@@ -799,9 +799,10 @@ TCheckBoxState TColumnGd::ReadCheckState() const {
   if (!field) return cbUnchecked;
   if (field->IsNull()) return cbGrayed;
   if (field->DataType() == ftBoolean) return field->AsBoolean() ? cbChecked : cbUnchecked;
-  const std::string text = field->EditText();
   const int keys = FKeyList ? FKeyList->Count() : 0;
-  if (keys > 0 && grid::KeyListItemMatches(FKeyList->Strings(0), text)) return cbChecked;
+  if (keys == 0) return cbGrayed;  // no key to match the text against
+  const std::string text = field->EditText();
+  if (grid::KeyListItemMatches(FKeyList->Strings(0), text)) return cbChecked;
   if (keys < 2) return cbGrayed;
   if (grid::KeyListItemMatches(FKeyList->Strings(1), text)) return cbUnchecked;
   return cbGrayed;

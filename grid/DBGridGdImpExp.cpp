@@ -137,6 +137,7 @@ void TDBGridGdExport::RunExport(TDBGridGdSelectionType Selection) {
     default: FExportColumns = FGrid->VisibleColumns();
   }
   FExportFooterTotals.assign(static_cast<size_t>(FGrid->FooterRowCount()) * FExportColumns.size(), 0);
+  PrepareColumnFormats();
   EmitDocumentStart();
   if (FGrid->Options().Contains(dgTitles)) EmitTitleRow(FExportColumns);
   const auto emit = [this] {
@@ -159,11 +160,54 @@ void TDBGridGdExport::RunExport(TDBGridGdSelectionType Selection) {
   EmitDocumentEnd();
 }
 
+void TDBGridGdExport::PrepareColumnFormats() {
+  FColumnFormats.clear();
+  for (TColumnGd* column : FExportColumns) {
+    TColumnFormat& format = FColumnFormats.emplace_back();
+    format.Column = column;
+    format.Font = std::make_unique<TFont>();
+    format.Font->Assign(column->Font());
+    format.Background = column->Color();
+    format.Alignment = column->Alignment();
+    format.ReadOnly = column->ReadOnly();
+  }
+}
+
 void TDBGridGdExport::EmitRecordRow(const TColumnsGdList& Columns) {
-  for (TColumnGd* column : Columns) {
-    column->FillCellParams(FCellParams);
-    FCellFont->Assign(column->Font());
-    FCellParams.Font = FCellFont.get();
+  const bool prepared = Columns.size() == FColumnFormats.size();
+  const TCellNeeds needs = CellNeeds();
+  for (size_t i = 0; i < Columns.size(); ++i) {
+    TColumnGd* column = Columns[i];
+    const bool handled = FGrid->OnGetCellParams || column->OnGetCellParams;
+    if (prepared && FColumnFormats[i].Column == column) {
+      // The column's font, colour, alignment and read-only state are the same for every
+      // record: they were taken once, and only what the record holds is read per cell.
+      const TColumnFormat& format = FColumnFormats[i];
+      FCellParams.Row = -1;
+      FCellParams.Col = -1;
+      FCellParams.State = {};
+      FCellParams.Background = format.Background;
+      FCellParams.Alignment = format.Alignment;
+      const bool imageAndCheck = handled || needs.ImageAndCheck;
+      FCellParams.ImageIndex = imageAndCheck ? column->CellImageIndex() : -1;
+      if (handled || needs.Text)
+        FCellParams.Text = column->CellDisplayText();
+      else
+        FCellParams.Text.clear();
+      FCellParams.CheckboxState = imageAndCheck ? column->ReadCheckState() : cbUnchecked;
+      FCellParams.ReadOnly = format.ReadOnly;
+      // The events may change the font: they get a copy of it, made anew for each cell.
+      if (handled) FCellFont->Assign(format.Font.get());
+      FCellParams.Font = handled ? FCellFont.get() : format.Font.get();
+    } else {
+      column->FillCellParams(FCellParams);
+      FCellFont->Assign(column->Font());
+      FCellParams.Font = FCellFont.get();
+    }
+    if (!handled) {
+      EmitDataCell(column, FCellParams);
+      continue;
+    }
     TColor background = FCellParams.Background;
     if (FGrid->OnGetCellParams) FGrid->OnGetCellParams(FGrid, column, FCellFont.get(), background, {});
     column->GetColCellParams(false, FCellParams);
@@ -256,7 +300,10 @@ void TDBGridGdExportAsText::MarkRecordStart() {
 }
 
 void TDBGridGdExportAsText::MarkCellStart() {
-  if (!FFirstCell) Write(std::string(1, CellSeparator()));
+  if (!FFirstCell) {
+    const char separator = CellSeparator();
+    Write(std::string_view(&separator, 1));
+  }
   FFirstCell = false;
 }
 
@@ -293,7 +340,16 @@ void TDBGridGdExportAsText::EmitFooterCell(int, int, const std::string& Text, TA
 }
 
 void TDBGridGdExportAsCSV::WriteText(const std::string& Text) {
-  Write("\"" + StringReplace(Text, "\"", "\"\"", {rfReplaceAll}) + "\"");
+  // Each run up to a quote goes out with that quote, and the quote once more.
+  Write("\"");
+  std::string_view rest = Text;
+  for (size_t quote = rest.find('"'); quote != std::string_view::npos; quote = rest.find('"')) {
+    Write(rest.substr(0, quote + 1));
+    Write("\"");
+    rest.remove_prefix(quote + 1);
+  }
+  Write(rest);
+  Write("\"");
 }
 
 // ---- the clipboard ----

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/DBGridGd.h"
@@ -61,6 +62,14 @@ class TDBGridGdExport {
   // their say) and hands them to EmitDataCell.
   virtual void EmitRecordRow(const TColumnsGdList& Columns);
   virtual void EmitDataCell(TColumnGd*, TColCellParamsGd&) {}
+  // What EmitDataCell reads of the cell parameters besides font, colour and alignment: a
+  // format that reads less is spared the work of the rest while no cell event looks at them
+  // (the parameters it does not read are then empty).
+  struct TCellNeeds {
+    bool Text = true;
+    bool ImageAndCheck = true;
+  };
+  virtual TCellNeeds CellNeeds() const { return {}; }
   // Each column's footer of FooterRow with its text (sums and counts over the exported rows).
   virtual void EmitFooterRow(const TColumnsGdList& Columns, int FooterRow);
   virtual void EmitFooterCell(int, int, const std::string&, TAlignment, TColor, TFont*, TColumnGd*) {}
@@ -73,6 +82,15 @@ class TDBGridGdExport {
   void Write(std::string_view Bytes);
 
  private:
+  // What each exported column's cells share: taken once per export.
+  struct TColumnFormat {
+    TColumnGd* Column = nullptr;
+    std::unique_ptr<TFont> Font;
+    TColor Background = clWindow;
+    TAlignment Alignment = taLeftJustify;
+    bool ReadOnly = false;
+  };
+  void PrepareColumnFormats();
   void RunExport(TDBGridGdSelectionType Selection);
   void AddFooterTotals();
   TField* FooterField(int FooterRow, int Index) const;
@@ -82,6 +100,7 @@ class TDBGridGdExport {
   std::vector<int64_t> FExportFooterTotals;
   TColCellParamsGd FCellParams;
   std::unique_ptr<TFont> FCellFont;
+  std::vector<TColumnFormat> FColumnFormats;
 };
 
 // Tab-separated text: lines joined by CR LF (none after the last), cells by TAB, texts as they
@@ -103,6 +122,7 @@ class TDBGridGdExportAsText : public TDBGridGdExport {
   // How a text goes out: as it is here, quoted in CSV.
   virtual void WriteText(const std::string& Text) { Write(Text); }
   virtual char CellSeparator() const { return '\t'; }
+  TCellNeeds CellNeeds() const override { return {true, false}; }
 
  private:
   bool FFirstRec = true;
@@ -144,24 +164,52 @@ class TDBGridGdExportAsRTF : public TDBGridGdExport {
   void EmitFooterRow(const TColumnsGdList& Columns, int FooterRow) override;
   void EmitFooterCell(int DataCol, int Row, const std::string& Text, TAlignment Alignment, TColor Background,
                       TFont* Font, TColumnGd* Column) override;
+  TCellNeeds CellNeeds() const override { return {true, false}; }
 
  private:
+  // One cell's definition ("\clbrdr…", shading, right edge) or paragraph format ("\pard\intbl{"
+  // up to the blank before the text) as last written in a place of the row, with what it was
+  // made from: a column's cells mostly look alike, so a place writes its format once and then
+  // reuses it while nothing changes.
+  struct TCellDef {
+    TColumnGd* Column = nullptr;
+    int Twips = 0;
+    TColor Shading = clNone;
+    int Edge = -1;
+    int Sides = -1;
+    std::string Bytes;
+  };
+  struct TCellFormat {
+    bool Valid = false;
+    TAlignment Alignment = taLeftJustify;
+    int Size = 0;
+    TFontStyles Style;
+    std::string FontName;
+    TColor FontColor = clNone;
+    TColor Background = clNone;
+    std::string Bytes;
+  };
   // A row is gathered as its cell definitions and its cell paragraphs, then written whole.
   void BeginRow();
-  void AddCell(TColumnGd* Column, TColor Shading, bool Left, bool Top, bool Right, bool Bottom,
-               const std::string& Paragraph);
+  void AddCellDef(TColumnGd* Column, TColor Shading, bool Left, bool Top, bool Right, bool Bottom);
+  // A cell's paragraph: "\pard\intbl{", the alignment, margins, font and colours, the text.
+  void AddCellText(TAlignment Alignment, TFont* Font, const std::string& Text, TColor Background);
   void EndRow();
-  // "\pard\intbl{" with the alignment, margins and the text in its font and colours.
-  std::string CellParagraph(TAlignment Alignment, const std::string& Margin, TFont* Font, const std::string& Text,
-                            TColor Background);
-  std::string PutText(TFont* Font, const std::string& Text, TColor Background);
+  // The font and colour words of PutText up to its blank.
+  void AppendTextFormat(std::string& Out, TFont* Font, TColor Background);
   void WriteMultiTitle(const TColumnsGdList& Columns);
-  std::string Margin() const;
   int PixelsPerInch() const;
-  std::vector<std::string> FColors;
+  std::vector<COLORREF> FColors;
+  std::unordered_map<TColor, int> FColorIndexes;
   std::vector<std::string> FFonts;
+  std::string FLastFontName;
+  int FLastFontIndex = -1;
+  std::string FMargin;
   std::string FDefs;
   std::string FTexts;
+  std::vector<TCellDef> FCellDefs;
+  std::vector<TCellFormat> FCellFormats;
+  size_t FCell = 0;
   int FEdge = 0;
   int FPixelsPerInch = 96;
 };
@@ -176,6 +224,8 @@ class TDBGridGdExportAsVCLDBIF : public TDBGridGdExport {
   void EmitDocumentStart() override;
   void EmitDocumentEnd() override;
   void EmitDataCell(TColumnGd* Column, TColCellParamsGd& Params) override;
+  // The cells' values come from their fields.
+  TCellNeeds CellNeeds() const override { return {false, false}; }
 };
 
 // ---- import ----

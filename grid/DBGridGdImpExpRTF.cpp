@@ -2,7 +2,9 @@
 // alignments and column widths, a multi-level header as merged title cells. The body is
 // written to memory first, so that the colour and font tables it fills can precede it.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "grid/DBGridGdImpExp.h"
 #include "platform/gdi/Colors.h"
@@ -12,50 +14,73 @@
 namespace grid {
 namespace {
 
-// Text as RTF reads it back: backslashes and braces escaped, characters above 127 as
-// "\uN?" (N the UTF-16 unit as a signed 16-bit number; a character beyond it as two).
-std::string RtfEscaped(const std::string& Text) {
-  std::string out;
-  out.reserve(Text.size());
-  const auto unit = [&out](uint32_t U) { out += "\\u" + std::to_string(static_cast<int16_t>(U)) + "?"; };
-  for (size_t pos = 0; pos < Text.size();) {
-    const char32_t c = rtl::NextCodePoint(Text, pos);
-    if (c == '\\' || c == '{' || c == '}') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 128) {
-      out += static_cast<char>(c);
-    } else if (c >= 0x10000) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out;
+void AppendNumber(std::string& Out, int64_t Value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+  Out.append(digits, end);
 }
 
-std::string ColorKey(COLORREF Rgb) {
-  return Format("%3d%3d%3d", {GetRValue(Rgb), GetGValue(Rgb), GetBValue(Rgb)});
+// Text as RTF reads it back: backslashes and braces escaped, a line break (CR LF, CR or LF)
+// as "\line", characters above 127 as "\uN?" (N the UTF-16 unit as a signed 16-bit number, a
+// character beyond it as two; "?" is what a reader without Unicode shows in its place).
+void AppendRtfText(std::string& Out, std::string_view Text) {
+  const auto unit = [&Out](uint32_t U) {
+    Out += "\\u";
+    AppendNumber(Out, static_cast<int16_t>(U));
+    Out += '?';
+  };
+  size_t plain = 0;
+  for (size_t pos = 0; pos < Text.size();) {
+    const unsigned char b = static_cast<unsigned char>(Text[pos]);
+    if (b < 128 && b != '\\' && b != '{' && b != '}' && b != '\r' && b != '\n') {
+      ++pos;
+      continue;
+    }
+    Out.append(Text.data() + plain, pos - plain);
+    if (b == '\r' || b == '\n') {
+      Out += "\\line ";
+      pos += b == '\r' && pos + 1 < Text.size() && Text[pos + 1] == '\n' ? 2 : 1;
+    } else if (b < 128) {
+      Out += '\\';
+      Out += static_cast<char>(b);
+      ++pos;
+    } else {
+      const char32_t c = rtl::NextCodePoint(Text, pos);
+      if (c >= 0x10000) {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        unit(c);
+      }
+    }
+    plain = pos;
+  }
+  Out.append(Text.data() + plain, Text.size() - plain);
 }
+
+constexpr const char* kAlignments[] = {"\\ql", "\\qr", "\\qc"};
 
 }  // namespace
 }  // namespace grid
 
 int TDBGridGdExportAsRTF::ColorTableIndex(TColor Color) {
-  const std::string key = grid::ColorKey(ColorToRGB(Color));
-  const auto found = std::find(FColors.begin(), FColors.end(), key);
-  if (found != FColors.end()) return static_cast<int>(found - FColors.begin());
-  FColors.push_back(key);
-  return static_cast<int>(FColors.size()) - 1;
+  if (const auto known = FColorIndexes.find(Color); known != FColorIndexes.end()) return known->second;
+  const COLORREF rgb = ColorToRGB(Color) & 0xFFFFFF;
+  const auto found = std::find(FColors.begin(), FColors.end(), rgb);
+  const int index = static_cast<int>(found - FColors.begin());
+  if (found == FColors.end()) FColors.push_back(rgb);
+  FColorIndexes.emplace(Color, index);
+  return index;
 }
 
 int TDBGridGdExportAsRTF::GetFontIndex(const std::string& Name) {
+  if (FLastFontIndex >= 0 && Name == FLastFontName) return FLastFontIndex;
   const auto found =
       std::find_if(FFonts.begin(), FFonts.end(), [&Name](const std::string& f) { return AnsiSameText(f, Name); });
-  if (found != FFonts.end()) return static_cast<int>(found - FFonts.begin());
-  FFonts.push_back(Name);
-  return static_cast<int>(FFonts.size()) - 1;
+  FLastFontIndex = static_cast<int>(found - FFonts.begin());
+  if (found == FFonts.end()) FFonts.push_back(Name);
+  FLastFontName = Name;
+  return FLastFontIndex;
 }
 
 int TDBGridGdExportAsRTF::PixelsPerInch() const {
@@ -66,66 +91,148 @@ int TDBGridGdExportAsRTF::PixelsPerInch() const {
 
 void TDBGridGdExportAsRTF::WriteGridToStream(TStream* Stream, bool IsExportAll) {
   FColors.clear();
+  FColorIndexes.clear();
   FFonts.clear();
+  FLastFontIndex = -1;
+  FCellDefs.clear();
+  FCellFormats.clear();
   ColorTableIndex(clBlack);
   ColorTableIndex(clWhite);
   ColorTableIndex(clBtnFace);
   FPixelsPerInch = PixelsPerInch();
-  TMemoryStreamGd body;
-  body.SetHalfGrowthStep(65536);
-  TDBGridGdExport::WriteGridToStream(&body, IsExportAll);
+  FMargin = Grid()->Flat() ? "12" : "24";
+  // The colour and font tables precede the body but are complete only after it. A memory
+  // stream takes the body at once and moves it behind the tables afterwards, so that the
+  // document is held in memory only once; any other stream gets it from a memory cache.
+  auto* memory = dynamic_cast<TMemoryStream*>(Stream);
+  TMemoryStreamGd cache;
+  cache.SetHalfGrowthStep(65536);
+  TStream* body = memory ? Stream : &cache;
+  const int64_t start = body->Position();
+  const int64_t sizeBefore = body->Size();
+  try {
+    TDBGridGdExport::WriteGridToStream(body, IsExportAll);
+  } catch (...) {
+    if (memory) {
+      memory->SetSize(sizeBefore);
+      memory->SetPosition(start);
+    }
+    throw;
+  }
+  const int64_t bodySize = body->Position() - start;
   std::string head = "{\\rtf0\\ansi\r\n{\\colortbl";
-  for (const std::string& key : FColors)
-    head += "\\red" + std::to_string(std::stoi(key.substr(0, 3))) + "\\green" + std::to_string(std::stoi(key.substr(3, 3))) +
-            "\\blue" + std::to_string(std::stoi(key.substr(6, 3))) + ";";
+  for (const COLORREF rgb : FColors) {
+    head += "\\red";
+    grid::AppendNumber(head, GetRValue(rgb));
+    head += "\\green";
+    grid::AppendNumber(head, GetGValue(rgb));
+    head += "\\blue";
+    grid::AppendNumber(head, GetBValue(rgb));
+    head += ';';
+  }
   head += "}\r\n{\\fonttbl";
-  for (size_t i = 0; i < FFonts.size(); ++i) head += "\\f" + std::to_string(i) + "\\fnil " + FFonts[i] + ";";
+  for (size_t i = 0; i < FFonts.size(); ++i) {
+    head += "\\f";
+    grid::AppendNumber(head, static_cast<int64_t>(i));
+    head += "\\fnil ";
+    grid::AppendRtfText(head, FFonts[i]);
+    head += ';';
+  }
   head += "}\r\n";
-  Stream->WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
-  if (body.Size() > 0)
-    Stream->WriteBuffer(body.Memory(), body.Size());
-  else
-    Stream->WriteBuffer("}", 1);
+  if (bodySize == 0) head += '}';
+  const auto headSize = static_cast<int64_t>(head.size());
+  if (memory) {
+    const int64_t end = start + headSize + bodySize;
+    if (memory->Size() < end) memory->SetSize(end);
+    char* bytes = static_cast<char*>(memory->Memory());
+    std::memmove(bytes + start + headSize, bytes + start, static_cast<size_t>(bodySize));
+    std::memcpy(bytes + start, head.data(), head.size());
+    memory->SetPosition(end);
+  } else {
+    Stream->WriteBuffer(head.data(), headSize);
+    if (bodySize > 0) Stream->WriteBuffer(cache.Memory(), bodySize);
+  }
 }
 
 void TDBGridGdExportAsRTF::EmitDocumentEnd() { Write("}"); }
 
-std::string TDBGridGdExportAsRTF::Margin() const { return Grid()->Flat() ? "12" : "24"; }
-
-std::string TDBGridGdExportAsRTF::PutText(TFont* Font, const std::string& Text, TColor Background) {
-  std::string out = "\\fs" + std::to_string(Font->Size() * 2);
+void TDBGridGdExportAsRTF::AppendTextFormat(std::string& Out, TFont* Font, TColor Background) {
+  Out += "\\fs";
+  grid::AppendNumber(Out, Font->Size() * 2);
   const TFontStyles style = Font->Style();
-  if (style.Contains(fsBold)) out += "\\b";
-  if (style.Contains(fsItalic)) out += "\\i";
-  if (style.Contains(fsStrikeOut)) out += "\\strike";
-  if (style.Contains(fsUnderline)) out += "\\ul";
-  out += "\\f" + std::to_string(GetFontIndex(Font->Name()));
-  out += "\\cf" + std::to_string(ColorTableIndex(Font->Color()));
-  out += "\\cb" + std::to_string(ColorTableIndex(Background));
-  return out + " " + grid::RtfEscaped(Text);
-}
-
-std::string TDBGridGdExportAsRTF::CellParagraph(TAlignment Alignment, const std::string& Margin, TFont* Font,
-                                                const std::string& Text, TColor Background) {
-  static const char* const aligns[] = {"\\ql", "\\qr", "\\qc"};
-  return std::string("\\pard\\intbl{") + aligns[Alignment] + "\\sb" + Margin + "\\sa" + Margin +
-         PutText(Font, Text, Background) + "\\cell}\r\n";
+  if (style.Contains(fsBold)) Out += "\\b";
+  if (style.Contains(fsItalic)) Out += "\\i";
+  if (style.Contains(fsStrikeOut)) Out += "\\strike";
+  if (style.Contains(fsUnderline)) Out += "\\ul";
+  Out += "\\f";
+  grid::AppendNumber(Out, GetFontIndex(Font->Name()));
+  Out += "\\cf";
+  grid::AppendNumber(Out, ColorTableIndex(Font->Color()));
+  Out += "\\cb";
+  grid::AppendNumber(Out, ColorTableIndex(Background));
 }
 
 void TDBGridGdExportAsRTF::BeginRow() {
   FDefs.clear();
   FTexts.clear();
+  FCell = 0;
   FEdge = 0;
 }
 
-void TDBGridGdExportAsRTF::AddCell(TColumnGd* Column, TColor Shading, bool Left, bool Top, bool Right, bool Bottom,
-                                   const std::string& Paragraph) {
-  for (const auto& [drawn, side] : {std::pair{Left, "l"}, {Top, "t"}, {Bottom, "b"}, {Right, "r"}})
-    if (drawn) FDefs += std::string("\\clbrdr") + side + "\\brdrs\\brdrcf0\r\n";
-  FEdge += static_cast<int>(std::trunc(Column->Width() * 1440.0 / FPixelsPerInch));
-  FDefs += "\\clshdng10000\\clcfpat" + std::to_string(ColorTableIndex(Shading)) + "\\cellx" + std::to_string(FEdge) +
-           "\r\n";
-  FTexts += Paragraph;
+void TDBGridGdExportAsRTF::AddCellDef(TColumnGd* Column, TColor Shading, bool Left, bool Top, bool Right,
+                                      bool Bottom) {
+  if (FCell == FCellDefs.size()) FCellDefs.emplace_back();
+  TCellDef& def = FCellDefs[FCell];
+  // A column's width is measured once per place: the columns do not change while exporting.
+  if (def.Column != Column) {
+    def.Column = Column;
+    def.Twips = static_cast<int>(std::trunc(Column->Width() * 1440.0 / FPixelsPerInch));
+  }
+  FEdge += def.Twips;
+  const int sides = (Left ? 1 : 0) | (Top ? 2 : 0) | (Right ? 4 : 0) | (Bottom ? 8 : 0);
+  if (def.Shading != Shading || def.Edge != FEdge || def.Sides != sides) {
+    def.Shading = Shading;
+    def.Edge = FEdge;
+    def.Sides = sides;
+    def.Bytes.clear();
+    for (const auto& [drawn, side] : {std::pair{Left, "l"}, {Top, "t"}, {Bottom, "b"}, {Right, "r"}})
+      if (drawn) {
+        def.Bytes += "\\clbrdr";
+        def.Bytes += side;
+        def.Bytes += "\\brdrs\\brdrcf0\r\n";
+      }
+    // The shading as a solid pattern, and the same colour as the cell's background with no
+    // pattern over it: readers that take the pattern's colour and readers that take the
+    // background's both show the cell's colour.
+    const std::string index = std::to_string(ColorTableIndex(Shading));
+    def.Bytes += "\\clshdng10000\\clcfpat" + index + "\\clcbpat" + index + "\\clshdng0\\cellx";
+    grid::AppendNumber(def.Bytes, FEdge);
+    def.Bytes += "\r\n";
+  }
+  FDefs += def.Bytes;
+}
+
+void TDBGridGdExportAsRTF::AddCellText(TAlignment Alignment, TFont* Font, const std::string& Text,
+                                       TColor Background) {
+  if (FCell == FCellFormats.size()) FCellFormats.emplace_back();
+  TCellFormat& format = FCellFormats[FCell++];
+  if (!format.Valid || format.Alignment != Alignment || format.Size != Font->Size() ||
+      format.Style != Font->Style() || format.FontColor != Font->Color() || format.Background != Background ||
+      format.FontName != Font->Name()) {
+    format.Valid = true;
+    format.Alignment = Alignment;
+    format.Size = Font->Size();
+    format.Style = Font->Style();
+    format.FontName = Font->Name();
+    format.FontColor = Font->Color();
+    format.Background = Background;
+    format.Bytes = std::string("\\pard\\intbl{") + grid::kAlignments[Alignment] + "\\sb" + FMargin + "\\sa" + FMargin;
+    AppendTextFormat(format.Bytes, Font, Background);
+    format.Bytes += ' ';
+  }
+  FTexts += format.Bytes;
+  grid::AppendRtfText(FTexts, Text);
+  FTexts += "\\cell}\r\n";
 }
 
 void TDBGridGdExportAsRTF::EndRow() {
@@ -144,8 +251,8 @@ void TDBGridGdExportAsRTF::EmitTitleRow(const TColumnsGdList& Columns) {
   BeginRow();
   for (TColumnGd* column : Columns) {
     TColumnTitleGd* title = column->Title();
-    AddCell(column, title->Color(), true, true, true, true,
-            CellParagraph(title->Alignment(), Margin(), title->Font(), title->Caption(), title->Color()));
+    AddCellDef(column, title->Color(), true, true, true, true);
+    AddCellText(title->Alignment(), title->Font(), title->Caption(), title->Color());
   }
   EndRow();
 }
@@ -157,8 +264,8 @@ void TDBGridGdExportAsRTF::EmitRecordRow(const TColumnsGdList& Columns) {
 }
 
 void TDBGridGdExportAsRTF::EmitDataCell(TColumnGd* Column, TColCellParamsGd& Params) {
-  AddCell(Column, Params.Background, true, true, true, true,
-          CellParagraph(Params.Alignment, Margin(), Params.Font, Params.Text, Params.Background));
+  AddCellDef(Column, Params.Background, true, true, true, true);
+  AddCellText(Params.Alignment, Params.Font, Params.Text, Params.Background);
 }
 
 void TDBGridGdExportAsRTF::EmitFooterRow(const TColumnsGdList& Columns, int FooterRow) {
@@ -169,7 +276,8 @@ void TDBGridGdExportAsRTF::EmitFooterRow(const TColumnsGdList& Columns, int Foot
 
 void TDBGridGdExportAsRTF::EmitFooterCell(int, int, const std::string& Text, TAlignment Alignment, TColor Background,
                                           TFont* Font, TColumnGd* Column) {
-  AddCell(Column, Background, true, true, true, true, CellParagraph(Alignment, Margin(), Font, Text, Background));
+  AddCellDef(Column, Background, true, true, true, true);
+  AddCellText(Alignment, Font, Text, Background);
 }
 
 void TDBGridGdExportAsRTF::WriteMultiTitle(const TColumnsGdList& Columns) {
@@ -231,10 +339,17 @@ void TDBGridGdExportAsRTF::WriteMultiTitle(const TColumnsGdList& Columns) {
       const TColor color = k > 0 ? Grid()->FixedColor() : title->Color();
       TFont* font = k > 0 ? Grid()->TitleFont() : title->Font();
       const TSides& s = cells[k][i];
-      const std::string text = levels[k][i] ? levels[k][i]->Text : std::string();
-      AddCell(Columns[i], color, s.Left, s.Top, s.Right, s.Bottom,
-              s.Blank ? std::string("\\pard\\intbl{\\qc\\cell}\r\n")
-                      : "\\pard\\intbl{\\qc\\sb" + margin + "\\sa" + margin + PutText(font, text, color) + "\\cell}\r\n");
+      AddCellDef(Columns[i], color, s.Left, s.Top, s.Right, s.Bottom);
+      ++FCell;
+      if (s.Blank) {
+        FTexts += "\\pard\\intbl{\\qc\\cell}\r\n";
+        continue;
+      }
+      FTexts += "\\pard\\intbl{\\qc\\sb" + margin + "\\sa" + margin;
+      AppendTextFormat(FTexts, font, color);
+      FTexts += ' ';
+      grid::AppendRtfText(FTexts, levels[k][i] ? levels[k][i]->Text : std::string());
+      FTexts += "\\cell}\r\n";
     }
     EndRow();
   }

@@ -56,6 +56,18 @@ class Engine {
   virtual std::optional<int64_t> ProbeLengthMs(const std::string& path);
 };
 
+// While one lives on a thread, the lengths probed on that thread share what the engine needs to
+// measure a file (GStreamer's discoverer) instead of making it anew for each file, which makes
+// measuring many files in a row much faster; it is all released when the session ends. Sessions
+// may nest. (Only the GStreamer engine keeps anything: GstEngine.cpp holds this.)
+class TProbeSession {
+ public:
+  TProbeSession();
+  ~TProbeSession();
+  TProbeSession(const TProbeSession&) = delete;
+  TProbeSession& operator=(const TProbeSession&) = delete;
+};
+
 // The engine players use: the one installed by SetEngine, else GStreamer.
 Engine& CurrentEngine();
 // Installs an engine (nullptr restores GStreamer). The caller keeps ownership.

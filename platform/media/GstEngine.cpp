@@ -272,7 +272,23 @@ class GstStream : public Stream {
   std::string FError;
 };
 
+// The discoverer of the thread's probe session, made on its first probe (nullptr outside a
+// session, and before that probe).
+struct TSessionDiscoverer {
+  int Depth = 0;
+  GstDiscoverer* Discoverer = nullptr;
+};
+thread_local TSessionDiscoverer tSession;
+
 }  // namespace
+
+TProbeSession::TProbeSession() { ++tSession.Depth; }
+
+TProbeSession::~TProbeSession() {
+  if (--tSession.Depth > 0 || !tSession.Discoverer) return;
+  g_object_unref(tSession.Discoverer);
+  tSession.Discoverer = nullptr;
+}
 
 bool HaveAudioOutput() { return !OutputSinkFactory().empty(); }
 
@@ -291,11 +307,14 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
   if (!IsReadableFile(path)) return std::nullopt;
   EnsureGst();
   GError* err = nullptr;
-  GstDiscoverer* discoverer = gst_discoverer_new(kProbeTimeoutMs * GST_MSECOND, &err);
+  const bool inSession = tSession.Depth > 0;
+  GstDiscoverer* discoverer = inSession ? tSession.Discoverer : nullptr;
+  if (!discoverer) discoverer = gst_discoverer_new(kProbeTimeoutMs * GST_MSECOND, &err);
   if (!discoverer) {
     if (err) g_error_free(err);
     return std::nullopt;
   }
+  if (inSession) tSession.Discoverer = discoverer;
   gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
   std::optional<int64_t> result;
   if (uri) {
@@ -313,7 +332,7 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
     g_free(uri);
   }
   if (err) g_error_free(err);
-  g_object_unref(discoverer);
+  if (!inSession) g_object_unref(discoverer);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,17 +95,26 @@ bool AmPmFollows(const std::string& f, size_t pos) {
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"') {
       quote = c;
-    } else if (StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p") || StartsWithNoCase(f, i, "ampm")) {
+    } else if (Upper(c) == 'A' &&  // each of the three starts with it
+               (StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p") || StartsWithNoCase(f, i, "ampm"))) {
       return true;
     }
   }
   return false;
 }
 
+// The value in decimal with leading zeros up to width digits (a minus sign counts as one).
 std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const bool negative = value < 0;
+  const int length = static_cast<int>(end - digits);
+  if (length >= width) return std::string(digits, static_cast<size_t>(length));
+  std::string out(static_cast<size_t>(width), '0');
+  if (negative) out[0] = '-';
+  const int tail = length - (negative ? 1 : 0);
+  std::copy(end - tail, end, out.end() - tail);
+  return out;
 }
 
 struct Fields {

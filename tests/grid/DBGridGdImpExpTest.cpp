@@ -110,6 +110,20 @@ TEST_F(ImpExpTest, TextAndCsvOfSelectedRows) {
   EXPECT_EQ(Export<TDBGridGdExportAsText>(), "1\t\r\n2\trow2\r\n3\tsay \"hi\"");
 }
 
+// A column's own cell event shapes what its cells export, with or without the grid's, and sees
+// the cell's text and state also where the format itself reads only the field.
+TEST_F(ImpExpTest, AColumnsCellEventShapesItsExportedCells) {
+  std::vector<std::string> seen;
+  Grid->Columns()->Items(1)->OnGetCellParams = [&seen](TObject*, bool EditMode, TColCellParamsGd* Params) {
+    seen.push_back(Params->Text + (Params->CheckboxState == cbGrayed ? " grayed" : ""));
+    if (!EditMode) Params->Text = "<" + Params->Text + ">";
+  };
+  EXPECT_EQ(Export<TDBGridGdExportAsText>(true), "id\tname\r\n1\t<row1>\r\n2\t<row2>\r\n3\t<row3>");
+  seen.clear();
+  Export<TDBGridGdExportAsVCLDBIF>(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"row1 grayed", "row2 grayed", "row3 grayed"}));
+}
+
 TEST_F(ImpExpTest, FooterTotalsCoverTheExportedRowsSkippingNull) {
   Grid->Columns()->Add()->SetFieldName("price");
   Grid->SetFooterRowCount(1);
@@ -217,19 +231,110 @@ TEST_F(ImpExpTest, RtfBytesOfOneRow) {
             "\r\n{\\fonttbl\\f0\\fnil Tahoma;}\r\n"
             "\\trowd\\trgaph40\r\n"
             "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs\\brdrcf0\r\n"
-            "\\clbrdrr\\brdrs\\brdrcf0\r\n\\clshdng10000\\clcfpat1\\cellx1440\r\n"
+            "\\clbrdrr\\brdrs\\brdrcf0\r\n\\clshdng10000\\clcfpat1\\clcbpat1\\clshdng0\\cellx1440\r\n"
             "{\\trrh0\r\n"
             "\\pard\\intbl{\\qr\\sb12\\sa12\\fs18\\b\\i\\f0\\cf0\\cb1 7\\cell}\r\n"
             "\\pard\\intbl\\row}\r\n}");
 }
 
-TEST_F(ImpExpTest, RtfEscapesBracesBackslashesAndWideCharacters) {
-  Table.SetRecNo(1);
-  Table.Edit();
-  Table.FieldByName("name")->SetAsString("a{b}\\c 中");
-  Table.Post();
-  SelectRow(1);
-  EXPECT_NE(Export<TDBGridGdExportAsRTF>().find(" a\\{b\\}\\\\c \\u20013?\\cell}"), std::string::npos);
+// Texts and font names as readers take them back: braces and backslashes escaped, line
+// breaks as "\line", every character above 127 as "\uN?" (beyond 16 bits as two units).
+TEST_F(ImpExpTest, RtfEscapesTextsAndFontNamesForReaders) {
+  struct Case {
+    std::string Text, Written;
+  } cases[] = {
+      {"a{b}\\c 中", "a\\{b\\}\\\\c \\u20013?"},
+      {"one\r\ntwo\nthree\rfour", "one\\line two\\line three\\line four"},
+      {"\r\n\r\n", "\\line \\line "},
+      {"é😀", "\\u233?\\u-10179?\\u-8704?"},
+  };
+  Grid->Columns()->Items(1)->Font()->SetName("宋体");
+  for (const Case& c : cases) {
+    Table.SetRecNo(1);
+    Table.Edit();
+    Table.FieldByName("name")->SetAsString(c.Text);
+    Table.Post();
+    SelectRow(1);
+    const std::string rtf = Export<TDBGridGdExportAsRTF>();
+    EXPECT_NE(rtf.find(" " + c.Written + "\\cell}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\fnil \\u23435?\\u20307?;"), std::string::npos) << rtf;
+  }
+}
+
+// A column's cells write their format once and reuse it, yet a cell whose events change its
+// colour, font or alignment gets its own, and the next cell the column's again.
+TEST_F(ImpExpTest, RtfCellsFollowWhatTheirEventsChange) {
+  AddRows(3);
+  Grid->Columns()->Items(0)->SetColor(clYellow);
+  // Rows 2, 4 and 6 change one thing of each cell; the others show the columns' own.
+  Grid->OnGetCellParams = [this](TObject*, TColumnGd* Column, TFont* Font, TColor& Background, TGridDrawState) {
+    const bool first = Column->Index() == 0;
+    switch (Table.RecNo()) {
+      case 2: first ? void(Background = clRed) : Font->SetStyle({fsBold}); break;
+      case 4: if (first) Font->SetColor(clRed); break;
+      case 6: first ? Font->SetSize(12) : Font->SetName("Arial"); break;
+      default: break;
+    }
+  };
+  Grid->Columns()->Items(1)->OnGetCellParams = [this](TObject*, bool, TColCellParamsGd* Params) {
+    if (Table.RecNo() == 4) Params->Alignment = taCenter;
+  };
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgTitles});
+  const std::string rtf = Export<TDBGridGdExportAsRTF>(true);
+  // black, white, button face, yellow, red
+  ASSERT_NE(rtf.find("\\red255\\green255\\blue0;\\red255\\green0\\blue0;}"), std::string::npos) << rtf;
+  std::vector<std::string> rows;
+  for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1))
+    rows.push_back(rtf.substr(at, rtf.find("\\row}", at) - at));
+  ASSERT_EQ(rows.size(), 6u);
+  const auto shading = [](const std::string& Row, size_t Cell) {
+    size_t at = 0;
+    for (size_t i = 0; i <= Cell; ++i) at = Row.find("\\clcfpat", at + 1);
+    return Row.substr(at, Row.find("\\cellx", at) - at);
+  };
+  EXPECT_EQ(shading(rows[0], 0), "\\clcfpat3\\clcbpat3\\clshdng0");
+  EXPECT_EQ(shading(rows[1], 0), "\\clcfpat4\\clcbpat4\\clshdng0");
+  EXPECT_EQ(shading(rows[1], 1), "\\clcfpat1\\clcbpat1\\clshdng0");
+  EXPECT_EQ(shading(rows[2], 0), "\\clcfpat3\\clcbpat3\\clshdng0");
+  const std::string plain[2] = {"{\\qr\\sb24\\sa24\\fs16\\f0\\cf0\\cb3 ", "{\\ql\\sb24\\sa24\\fs16\\f0\\cf0\\cb1 row"};
+  const std::string cells[6][2] = {
+      {plain[0] + "1", plain[1] + "1"},
+      {"{\\qr\\sb24\\sa24\\fs16\\f0\\cf0\\cb4 2", "{\\ql\\sb24\\sa24\\fs16\\b\\f0\\cf0\\cb1 row2"},
+      {plain[0] + "3", plain[1] + "3"},
+      {"{\\qr\\sb24\\sa24\\fs16\\f0\\cf4\\cb3 4", "{\\qc\\sb24\\sa24\\fs16\\f0\\cf0\\cb1 row4"},
+      {plain[0] + "5", plain[1] + "5"},
+      {"{\\qr\\sb24\\sa24\\fs24\\f0\\cf0\\cb3 6", "{\\ql\\sb24\\sa24\\fs16\\f1\\cf0\\cb1 row6"},
+  };
+  for (size_t r = 0; r < 6; ++r)
+    for (const std::string& cell : cells[r])
+      EXPECT_NE(rows[r].find(cell + "\\cell}"), std::string::npos) << cell << "\n" << rows[r];
+}
+
+// The document goes where the stream stands, also behind what a memory stream held, and a
+// file gets the same bytes; an export that fails leaves a memory stream as it was.
+TEST_F(ImpExpTest, RtfGoesWhereTheStreamStandsAndAFailureLeavesItAsItWas) {
+  const std::string alone = Export<TDBGridGdExportAsRTF>(true);
+  TMemoryStream stream;
+  stream.WriteBuffer("head", 4);
+  ExportGridToStream<TDBGridGdExportAsRTF>(Grid, &stream, true);
+  EXPECT_EQ(std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size())),
+            "head" + alone);
+  EXPECT_EQ(stream.Position(), stream.Size());
+
+  const std::string path = App.PathInExeDir("grid.rtf");
+  TDBGridGdExportAsRTF(Grid).WriteGridToFile(path, true);
+  TFileStream file(path, fmOpenRead);
+  std::string written(static_cast<size_t>(file.Size()), '\0');
+  file.ReadBuffer(written.data(), file.Size());
+  EXPECT_EQ(written, alone);
+
+  stream.SetSize(4);
+  Grid->OnGetCellParams = [this](TObject*, TColumnGd*, TFont*, TColor&, TGridDrawState) {
+    if (Table.RecNo() == 2) throw Exception("refused");
+  };
+  EXPECT_THROW(ExportGridToStream<TDBGridGdExportAsRTF>(Grid, &stream, true), Exception);
+  EXPECT_EQ(stream.Size(), 4);
+  EXPECT_EQ(stream.Position(), 4);
 }
 
 TEST_F(ImpExpTest, RtfMergesAMultiLevelHeader) {

@@ -8,6 +8,7 @@
 
 #include "AudioFiles.h"
 #include "GstEncode.h"
+#include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
 #include "platform/media/MPlayer.h"
 
@@ -167,6 +168,33 @@ TEST_F(GstPlayback, LengthQueryOfAnHourLongFileAndOfAFakeMp3) {
 }  // namespace
 
 namespace {
+
+// A folder's lengths read ahead on the reader's threads, each thread with one discoverer for all
+// its files: the texts come in the list's order, and a file that cannot be measured in the
+// middle leaves the discoverer good for the files after it.
+TEST_F(GstPlayback, LengthsReadAheadOnThreadsComeInOrderPastAnUnreadableFile) {
+  std::vector<std::string> paths, expected;
+  for (int i = 0; i < 8; ++i) {
+    const std::string path = dir / ("song" + std::to_string(i) + ".wav");
+    if (i == 3) {
+      mediatest::WriteText(path, "no sound in here\n");
+      expected.push_back("");
+    } else {
+      mediatest::WriteSilentWav(path, (61 + i) * 1000);
+      expected.push_back("01:0" + std::to_string(1 + i));
+    }
+    paths.push_back(path);
+  }
+  media::TLengthReader reader(paths, LengthText, 2);
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < reader.Count(); ++i) texts.push_back(reader.Take(i));
+  EXPECT_EQ(texts, expected);
+  // One thread's session: a failed probe between two good ones.
+  media::TProbeSession session;
+  EXPECT_EQ(engine.ProbeLengthMs(paths[2]), 63000);
+  EXPECT_EQ(engine.ProbeLengthMs(paths[3]), std::nullopt);
+  EXPECT_EQ(engine.ProbeLengthMs(paths[4]), 65000);
+}
 
 // A one-note MIDI file of half a second plays through the synthesizer; a machine without one
 // (or without a sound font) refuses it with a message that says so.
