@@ -10,6 +10,7 @@
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
 
 namespace {
@@ -65,13 +66,17 @@ void BM_IdleCpuOfPlayerTimersOverARealMinute(benchmark::State& state) {
   constexpr int64_t kMinuteMs = 60 * 1000;
   double cpu = 0;
   int64_t ticks = 0;
+  int64_t wakeups = 0;
   for (auto _ : state) {
+    os::ResetLoopWakeups();
     const double before = CpuSeconds();
     ticks = RunPlayerTimers(kMinuteMs);
     cpu = CpuSeconds() - before;
+    wakeups = os::LoopWakeups().Total;
   }
   state.counters["cpu_percent"] = 100.0 * cpu / (kMinuteMs / 1000.0);
   state.counters["ticks"] = static_cast<double>(ticks);
+  state.counters["wakeups"] = static_cast<double>(wakeups);
 }
 BENCHMARK(BM_IdleCpuOfPlayerTimersOverARealMinute)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -5,7 +5,9 @@
 //   - start-up: from the start of the process to the tray icon registered, and to the end of
 //     the main window's create handler (the rows loaded, the last start-up balloon shown);
 //   - resident memory once start-up is over (after the 1.5 s recompute of repeating tasks);
-//   - CPU seconds per hour of idle waiting: a real minute with no task due, scaled to an hour;
+//   - CPU seconds per hour of idle waiting: a real minute with no task due, scaled to an hour,
+//     headless and on an X display (an Xvfb server of its own), with the loop's wake-ups of
+//     that minute by source;
 //   - firing lateness: 20 tasks spread over a minute, each task's stamped play time against
 //     the second it was due, and how long after that second its file started to play.
 #include <fcntl.h>
@@ -35,17 +37,20 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "platform/backends/HeadlessPresenter.h"
+#include "platform/backends/Startup.h"
 #include "platform/classes/Resources.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/Sqlite.h"
 #include "platform/media/Engine.h"
 #include "platform/media/Mixer.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/Tray.h"
+#include "tests/platform/backends/XvfbServer.h"
 #include "tests/support/ServiceRecorders.h"
 
 namespace {
@@ -126,11 +131,12 @@ void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio
 
 // ---- the child: the program's main block with its measurements ----
 
-// Tells the parent "name value" lines.
+// Tells the parent "name value" lines (blanks in a name become '_').
 class TReport {
  public:
   explicit TReport(int Fd) : FFd(Fd) {}
-  void Say(const std::string& Name, double Value) {
+  void Say(std::string Name, double Value) {
+    std::replace(Name.begin(), Name.end(), ' ', '_');
     std::ostringstream line;
     line.precision(15);
     line << Name << ' ' << Value << '\n';
@@ -227,7 +233,12 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
     application.Initialize();
     application.SetTitle("Ostrovel");
     app::UseProgramDateFormats(FormatSettings(), rtl::ProcessLocaleName());
-    backends::THeadlessPresenter presenter;
+    // On an X display: the X11 presenter with its tray host, and balloons as pop-ups (no
+    // session bus is asked).
+    const bool x11 = Mode.ends_with("-x11");
+    std::unique_ptr<backends::THeadlessPresenter> headless;
+    if (x11) backends::StartPresenter(std::getenv("DISPLAY"), "unix:path=/nonexistent");
+    else headless = std::make_unique<backends::THeadlessPresenter>();
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.CreateForm(Form3);
@@ -238,11 +249,21 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
       report.Say("tasks", Form1->ADOTable1->RecordCount());
       report.Say("songs", Form1->ADOQuery3_music->RecordCount());
       RunWithSteps({{kStartupSettleMs, [&] { report.Say("rss_mb", ResidentMegabytes()); }}});
-    } else if (Mode == "idle") {
+    } else if (Mode == "idle" || Mode == "idle-x11") {
       double before = 0;
-      RunWithSteps({{kStartupSettleMs, [&] { before = CpuSeconds(); }},
-                    {kStartupSettleMs + kIdleSeconds * 1000,
-                     [&] { report.Say("cpu_s_per_hour", (CpuSeconds() - before) * 3600.0 / kIdleSeconds); }}});
+      RunWithSteps({{kStartupSettleMs,
+                     [&] {
+                       before = CpuSeconds();
+                       os::ResetLoopWakeups();
+                     }},
+                    {kStartupSettleMs + kIdleSeconds * 1000, [&] {
+                       report.Say("cpu_s_per_hour", (CpuSeconds() - before) * 3600.0 / kIdleSeconds);
+                       const os::TLoopWakeups wakeups = os::LoopWakeups();
+                       // The step that ends the minute is not the program's own.
+                       report.Say("wakeups_per_min", static_cast<double>(wakeups.Total - 1) * 60 / kIdleSeconds);
+                       for (const auto& [source, count] : wakeups.BySource)
+                         report.Say("wake:" + source, static_cast<double>(count) * 60 / kIdleSeconds);
+                     }}});
     } else if (Mode == "firing") {
       RunWithSteps({{(kFiringLeadS + kFiringTasks * kFiringSpacingS + 5) * 1000, nullptr}});
       // The stamps: backtime against ptime of the 20 tasks, in whole seconds.
@@ -284,6 +305,7 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
     Form2 = nullptr;
     Form3 = nullptr;
   }
+  if (backends::CurrentPresenterKind() == backends::TPresenterKind::X11) backends::StopPresenter();
   shell::SetTrayHost(nullptr);
   media::SetEngine(nullptr);
   media::SetMixer(nullptr);
@@ -328,6 +350,14 @@ std::map<std::string, double> RunChild(const std::string& Mode, bool Firing) {
   return figures;
 }
 
+// The wake-ups per minute by source, as the child counted them, one line each.
+void PrintWakeups(const std::string& Title, const std::map<std::string, double>& Figures) {
+  std::printf("%s: wake-ups per minute by source\n", Title.c_str());
+  for (const auto& [name, value] : Figures)
+    if (name.starts_with("wake:")) std::printf("  %6.0f  %s\n", value, name.substr(5).c_str());
+  std::fflush(stdout);
+}
+
 void Report(benchmark::State& State, const std::map<std::string, double>& Figures,
             const std::vector<std::string>& Names) {
   for (const std::string& n : Names) {
@@ -350,9 +380,27 @@ BENCHMARK(BM_StartUpWith1000TasksAnd10000Songs)->Unit(benchmark::kMillisecond)->
 void BM_IdleCpuPerHourOnTheRealClock(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State) figures = RunChild("idle", false);
-  Report(State, figures, {"cpu_s_per_hour"});
+  Report(State, figures, {"cpu_s_per_hour", "wakeups_per_min"});
+  PrintWakeups("Idle, headless", figures);
 }
 BENCHMARK(BM_IdleCpuPerHourOnTheRealClock)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay(benchmark::State& State) {
+  std::map<std::string, double> figures;
+  for (auto _ : State) {
+    test::TXvfbServer server;
+    if (server.Name().empty()) {
+      State.SkipWithError(server.Error().c_str());
+      return;
+    }
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    figures = RunChild("idle-x11", false);
+    unsetenv("DISPLAY");
+  }
+  Report(State, figures, {"cpu_s_per_hour", "wakeups_per_min"});
+  PrintWakeups("Idle, on an X display", figures);
+}
+BENCHMARK(BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_FiringLatenessOf20TasksOverAMinute(benchmark::State& State) {
   std::map<std::string, double> figures;
