@@ -166,6 +166,11 @@ void WriteTone(const std::string& Path, int Seconds) {
 
 // ---- the program's folder ----
 
+int UseMinutes() {
+  const char* minutes = std::getenv("OSTROVEL_BENCH_USE_MINUTES");
+  return minutes && std::atoi(minutes) > 1 ? std::atoi(minutes) : kUseMinutes;
+}
+
 // VN.dll with 1,000 tasks due away from the next few minutes, 10,000 songs in three
 // categories, and config.ini in automatic mode with the starting volumes; Firing adds the 20
 // tasks spread over the coming minute, playing Audio.
@@ -190,8 +195,9 @@ void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio
   if (Firing)
     for (int i = 0; i < kFiringTasks; ++i)
       task("fire" + std::to_string(i), now + kFiringLeadS + i * kFiringSpacingS, Audio);
+  // The last announcement two minutes before the end, so that the music stays paused.
   if (!Songs.empty())
-    for (int at = kAnnouncementEveryS; at < kUseMinutes * 60; at += kAnnouncementEveryS)
+    for (int at = kAnnouncementEveryS; at < UseMinutes() * 60 - 120; at += kAnnouncementEveryS)
       task("notice" + std::to_string(at), now + at, Audio);
   for (int i = 0; i < kSongs; ++i) {
     const std::string path =
@@ -206,11 +212,6 @@ void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio
     ini << "播放时暂停音乐=是\r\n播放完播放音乐=是\r\n随程序启动播放音乐时间段=是\r\n"
            "播放音乐启动时间段起=00:00:00\r\n播放音乐启动时间段止=23:59:59\r\n前奏音量=40\r\n播放时先播放="
         << Audio << "\r\n";
-}
-
-int UseMinutes() {
-  const char* minutes = std::getenv("OSTROVEL_BENCH_USE_MINUTES");
-  return minutes && std::atoi(minutes) > 1 ? std::atoi(minutes) : kUseMinutes;
 }
 
 // ---- the child: the program's main block with its measurements ----
