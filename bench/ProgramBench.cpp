@@ -58,8 +58,8 @@
 #include "platform/rtl/Threads.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/Tray.h"
-#include "tests/platform/backends/XvfbServer.h"
 #include "tests/support/ServiceRecorders.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
