@@ -814,6 +814,8 @@ void TForm1::FcRapidFireButton3Click(TObject*) {
 }
 
 void TForm1::MoveMarquee() {
+  // Nobody sees the marquee of a hidden window: it waits where it is until the window shows.
+  if (!Showing()) return;
   if (FcLabel17->Left() < -FcLabel17->Width())
     FcLabel17->SetLeft(FcPanel6->Width());
   else

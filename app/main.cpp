@@ -15,6 +15,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/os/Input.h"
 #include "platform/os/Mutex.h"
+#include "platform/rtl/Threads.h"
 
 int main() {
   // Termination signals are taken by a waiting thread that asks the loop to quit; blocking them
@@ -44,6 +45,7 @@ int main() {
 
     DWORD guiThread = GetCurrentThreadId();
     std::thread signalWaiter([&signals, guiThread] {
+      rtl::NameThisThread("signal-waiter");
       int received = 0;
       if (sigwait(&signals, &received) != 0 || received == SIGUSR1) return;
       // The session ends: every window hears it, the main window saves what its close path

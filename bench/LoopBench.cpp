@@ -1,15 +1,21 @@
 // The event loop's cost: a virtual day of the player's timers (how fast scheduling runs) and
-// the same timers in real time (how much CPU an idle player takes while they poll).
+// the same timers in real time (how much CPU an idle player takes while they poll), beside the
+// floor of this machine in the same run: a thread that does nothing but sleep and wake as
+// often as the loop woke (a condition variable's timed wait), whose CPU is what the kernel
+// charges for the wake-ups alone.
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
 
 namespace {
@@ -46,6 +52,18 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of a thread that sleeps Wakeups times, evenly over Ms, and does nothing else.
+double BareWaitCpuSeconds(int64_t Wakeups, int64_t Ms) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::unique_lock<std::mutex> lock(m);
+  const auto start = std::chrono::steady_clock::now();
+  const double before = CpuSeconds();
+  for (int64_t i = 1; i <= Wakeups; ++i)
+    cv.wait_until(lock, start + std::chrono::microseconds(Ms * 1000 * i / Wakeups));
+  return CpuSeconds() - before;
+}
+
 void BM_VirtualDayOfPlayerTimers(benchmark::State& state) {
   constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
   int64_t ticks = 0;
@@ -65,13 +83,20 @@ void BM_IdleCpuOfPlayerTimersOverARealMinute(benchmark::State& state) {
   constexpr int64_t kMinuteMs = 60 * 1000;
   double cpu = 0;
   int64_t ticks = 0;
+  int64_t wakeups = 0;
   for (auto _ : state) {
+    os::ResetLoopWakeups();
     const double before = CpuSeconds();
     ticks = RunPlayerTimers(kMinuteMs);
     cpu = CpuSeconds() - before;
+    wakeups = os::LoopWakeups().Total;
   }
+  // The floor: as many bare wake-ups over a third of the time, scaled to the minute.
+  const double floor = 3 * BareWaitCpuSeconds(wakeups / 3, kMinuteMs / 3);
   state.counters["cpu_percent"] = 100.0 * cpu / (kMinuteMs / 1000.0);
+  state.counters["bare_wait_cpu_percent"] = 100.0 * floor / (kMinuteMs / 1000.0);
   state.counters["ticks"] = static_cast<double>(ticks);
+  state.counters["wakeups"] = static_cast<double>(wakeups);
 }
 BENCHMARK(BM_IdleCpuOfPlayerTimersOverARealMinute)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -5,10 +5,19 @@
 //   - start-up: from the start of the process to the tray icon registered, and to the end of
 //     the main window's create handler (the rows loaded, the last start-up balloon shown);
 //   - resident memory once start-up is over (after the 1.5 s recompute of repeating tasks);
-//   - CPU seconds per hour of idle waiting: a real minute with no task due, scaled to an hour;
+//   - CPU seconds per hour of idle waiting: a real minute with no task due, scaled to an hour,
+//     headless and on an X display (an Xvfb server of its own), with the loop's wake-ups of
+//     that minute by source;
 //   - firing lateness: 20 tasks spread over a minute, each task's stamped play time against
-//     the second it was due, and how long after that second its file started to play.
+//     the second it was due, and how long after that second its file started to play;
+//   - resident memory after a quarter-hour of use on an X display: the main window shown, the
+//     music playing through songs (WAV files and an MP3), an announcement with its prelude every
+//     three minutes, the other windows opened and closed and the lists scrolled now and then;
+//     at 15 minutes the music is paused, and a minute later the memory is taken: resident
+//     megabytes by kind of mapping, the heap's own account, and every thread by name. The
+//     environment variable OSTROVEL_BENCH_USE_MINUTES shortens the quarter-hour (for a look).
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,18 +44,22 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "platform/backends/HeadlessPresenter.h"
+#include "platform/backends/Startup.h"
 #include "platform/classes/Resources.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/Sqlite.h"
 #include "platform/media/Engine.h"
 #include "platform/media/Mixer.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Threads.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/Tray.h"
 #include "tests/support/ServiceRecorders.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -57,6 +70,9 @@ constexpr int kFiringSpacingS = 3;  // 20 tasks, 3 s apart: a minute
 constexpr int kFiringLeadS = 15;    // the first is due this long after the start
 constexpr int kIdleSeconds = 60;
 constexpr int kStartupSettleMs = 3000;  // start-up is over once the 1.5 s recompute has run
+constexpr int kUseMinutes = 16;         // the quarter-hour of use, the last minute silent
+constexpr int kAnnouncementEveryS = 180;
+constexpr int kSongSeconds = 20;
 
 int64_t MonotonicNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -94,12 +110,74 @@ double ResidentMegabytes() {
   return 0;
 }
 
+// The resident memory of the process by kind of mapping, in megabytes, from /proc/self/smaps:
+// "heap" (the main heap), "anon" (other anonymous memory: thread heaps and stacks), "fonts",
+// "libs" (shared objects) and "files" (other mapped files).
+std::map<std::string, double> ResidentByKind() {
+  std::map<std::string, double> kinds;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line, kind = "anon";
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, device, inode, path;
+      fields >> range >> perms >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      if (path.empty() || path.starts_with("[stack") || path.starts_with("[anon")) kind = "anon";
+      else if (path == "[heap]") kind = "heap";
+      else if (path.starts_with("[")) kind = "other";
+      else if (path.ends_with(".ttf") || path.ends_with(".ttc") || path.ends_with(".otf")) kind = "fonts";
+      else if (path.find(".so") != std::string::npos) kind = "libs";
+      else kind = "files";
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kinds[kind] += std::stod(line.substr(4)) / 1024.0;
+    }
+  }
+  return kinds;
+}
+
+// The names of the process's threads, with how many bear each.
+std::map<std::string, int> ThreadNames() {
+  std::map<std::string, int> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    ++names[name];
+  }
+  return names;
+}
+
+// A mono 16-bit WAV file of Seconds of a quiet 440 Hz tone.
+void WriteTone(const std::string& Path, int Seconds) {
+  constexpr int kRate = 22050;
+  const uint32_t samples = static_cast<uint32_t>(kRate * Seconds), bytes = samples * 2;
+  std::ofstream out(Path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + bytes);
+  out << "WAVEfmt ";
+  u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
+  out << "data";
+  u32(bytes);
+  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(2000 * std::sin(i * 0.1254))));
+}
+
 // ---- the program's folder ----
+
+int UseMinutes() {
+  const char* minutes = std::getenv("OSTROVEL_BENCH_USE_MINUTES");
+  return minutes && std::atoi(minutes) > 1 ? std::atoi(minutes) : kUseMinutes;
+}
 
 // VN.dll with 1,000 tasks due away from the next few minutes, 10,000 songs in three
 // categories, and config.ini in automatic mode with the starting volumes; Firing adds the 20
 // tasks spread over the coming minute, playing Audio.
-void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio) {
+// Songs, when given, are the files the songs play (round the list), and the music starts with
+// the program; announcements then come every three minutes with a prelude.
+void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio,
+                   const std::vector<std::string>& Songs = {}) {
   std::filesystem::create_directories(Dir);
   const std::string path = Dir + "VN.dll";
   std::filesystem::remove(path);
@@ -117,20 +195,33 @@ void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio
   if (Firing)
     for (int i = 0; i < kFiringTasks; ++i)
       task("fire" + std::to_string(i), now + kFiringLeadS + i * kFiringSpacingS, Audio);
-  for (int i = 0; i < kSongs; ++i)
-    db->Exec("insert into music (name, namepath, status, timel) values ('song" + std::to_string(i) + "', '" + Dir +
-             "song" + std::to_string(i) + ".mp3', " + std::to_string(1 + i % 3) + ", '03:00')");
+  // The last announcement two minutes before the end, so that the music stays paused.
+  if (!Songs.empty())
+    for (int at = kAnnouncementEveryS; at < UseMinutes() * 60 - 120; at += kAnnouncementEveryS)
+      task("notice" + std::to_string(at), now + at, Audio);
+  for (int i = 0; i < kSongs; ++i) {
+    const std::string path =
+        Songs.empty() ? Dir + "song" + std::to_string(i) + ".mp3" : Songs[static_cast<size_t>(i) % Songs.size()];
+    db->Exec("insert into music (name, namepath, status, timel) values ('song" + std::to_string(i) + "', '" + path +
+             "', " + std::to_string(1 + i % 3) + ", '03:00')");
+  }
   db->Exec("commit");
-  std::ofstream(Dir + "config.ini", std::ios::binary) << "[set]\r\n自动运行=是\r\n广播音量=8\r\n音乐音量=5\r\n";
+  std::ofstream ini(Dir + "config.ini", std::ios::binary);
+  ini << "[set]\r\n自动运行=是\r\n广播音量=8\r\n音乐音量=5\r\n";
+  if (!Songs.empty())
+    ini << "播放时暂停音乐=是\r\n播放完播放音乐=是\r\n随程序启动播放音乐时间段=是\r\n"
+           "播放音乐启动时间段起=00:00:00\r\n播放音乐启动时间段止=23:59:59\r\n前奏音量=40\r\n播放时先播放="
+        << Audio << "\r\n";
 }
 
 // ---- the child: the program's main block with its measurements ----
 
-// Tells the parent "name value" lines.
+// Tells the parent "name value" lines (blanks in a name become '_').
 class TReport {
  public:
   explicit TReport(int Fd) : FFd(Fd) {}
-  void Say(const std::string& Name, double Value) {
+  void Say(std::string Name, double Value) {
+    std::replace(Name.begin(), Name.end(), ' ', '_');
     std::ostringstream line;
     line.precision(15);
     line << Name << ' ' << Value << '\n';
@@ -182,6 +273,7 @@ class TTimedEngine : public media::Engine {
     bool Ended() override { return FReal->Ended(); }
     std::string TakeError() override { return FReal->TakeError(); }
     void SetGain(double Gain) override { FReal->SetGain(Gain); }
+    void Release() override { FReal->Release(); }
 
    private:
     TTimedEngine& FOwner;
@@ -211,6 +303,7 @@ void RunWithSteps(const std::vector<std::pair<int64_t, std::function<void()>>>& 
 }
 
 int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t StartNs) {
+  rtl::NameThisThread("ostrovel");  // the program's own name, not the benchmark's
   TReport report(Fd);
   rtl::SetExePathOverride(Dir + "ostrovel");
   test::MixerRecorder mixer;
@@ -227,7 +320,12 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
     application.Initialize();
     application.SetTitle("Ostrovel");
     app::UseProgramDateFormats(FormatSettings(), rtl::ProcessLocaleName());
-    backends::THeadlessPresenter presenter;
+    // On an X display: the X11 presenter with its tray host, and balloons as pop-ups (no
+    // session bus is asked).
+    const bool x11 = Mode.ends_with("-x11");
+    std::unique_ptr<backends::THeadlessPresenter> headless;
+    if (x11) backends::StartPresenter(std::getenv("DISPLAY"), "unix:path=/nonexistent");
+    else headless = std::make_unique<backends::THeadlessPresenter>();
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.CreateForm(Form3);
@@ -238,11 +336,53 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
       report.Say("tasks", Form1->ADOTable1->RecordCount());
       report.Say("songs", Form1->ADOQuery3_music->RecordCount());
       RunWithSteps({{kStartupSettleMs, [&] { report.Say("rss_mb", ResidentMegabytes()); }}});
-    } else if (Mode == "idle") {
+    } else if (Mode == "idle" || Mode == "idle-x11") {
       double before = 0;
-      RunWithSteps({{kStartupSettleMs, [&] { before = CpuSeconds(); }},
-                    {kStartupSettleMs + kIdleSeconds * 1000,
-                     [&] { report.Say("cpu_s_per_hour", (CpuSeconds() - before) * 3600.0 / kIdleSeconds); }}});
+      RunWithSteps({{kStartupSettleMs,
+                     [&] {
+                       before = CpuSeconds();
+                       os::ResetLoopWakeups();
+                     }},
+                    {kStartupSettleMs + kIdleSeconds * 1000, [&] {
+                       report.Say("cpu_s_per_hour", (CpuSeconds() - before) * 3600.0 / kIdleSeconds);
+                       const os::TLoopWakeups wakeups = os::LoopWakeups();
+                       // The step that ends the minute is not the program's own.
+                       report.Say("wakeups_per_min", static_cast<double>(wakeups.Total - 1) * 60 / kIdleSeconds);
+                       for (const auto& [source, count] : wakeups.BySource)
+                         report.Say("wake:" + source, static_cast<double>(count) * 60 / kIdleSeconds);
+                     }}});
+    } else if (Mode == "use-x11") {
+      const int64_t end = UseMinutes() * 60000LL;
+      std::vector<std::pair<int64_t, std::function<void()>>> steps;
+      steps.emplace_back(2000, [] { Form1->Show(); });
+      // Each minute: a window opened and closed again, a list scrolled.
+      for (int64_t at = 30000, i = 0; at < end - 120000; at += 60000, ++i) {
+        TForm* other = i % 2 ? static_cast<TForm*>(Form3) : static_cast<TForm*>(Form2);
+        steps.emplace_back(at, [other] { other->Show(); });
+        steps.emplace_back(at + 10000, [other] { other->Hide(); });
+        steps.emplace_back(at + 20000, [] {
+          Form1->ADOQuery3_music->MoveBy(997);
+          Form1->ADOTable1->MoveBy(97);
+        });
+      }
+      steps.emplace_back(end - 60000, [&] {
+        report.Say("rss_playing_mb", ResidentMegabytes());
+        Form1->FcRapidFireButton12Click(nullptr);  // the music paused
+      });
+      steps.emplace_back(end, [&] {
+        report.Say("rss_mb", ResidentMegabytes());
+        for (const auto& [kind, mb] : ResidentByKind()) report.Say("rss:" + kind, mb);
+        const struct mallinfo2 heap = mallinfo2();
+        report.Say("malloc_in_use_mb", static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0);
+        report.Say("malloc_free_mb", static_cast<double>(heap.fordblks) / 1048576.0);
+        const std::map<std::string, int> threads = ThreadNames();
+        int count = 0;
+        for (const auto& [name, n] : threads) report.Say("thread:" + name, n), count += n;
+        report.Say("threads", count);
+        report.Say("songs_played", static_cast<double>(engine.Started.size()));
+      });
+      std::sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      RunWithSteps(steps);
     } else if (Mode == "firing") {
       RunWithSteps({{(kFiringLeadS + kFiringTasks * kFiringSpacingS + 5) * 1000, nullptr}});
       // The stamps: backtime against ptime of the 20 tasks, in whole seconds.
@@ -284,6 +424,7 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
     Form2 = nullptr;
     Form3 = nullptr;
   }
+  if (backends::CurrentPresenterKind() == backends::TPresenterKind::X11) backends::StopPresenter();
   shell::SetTrayHost(nullptr);
   media::SetEngine(nullptr);
   media::SetMixer(nullptr);
@@ -294,13 +435,21 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
 
 // ---- the parent: one fresh process per measurement ----
 
-std::map<std::string, double> RunChild(const std::string& Mode, bool Firing) {
+std::map<std::string, double> RunChild(const std::string& Mode, bool Firing, bool Music = false) {
   char folder[] = "/tmp/ostrovel-bench-XXXXXX";
   if (!mkdtemp(folder)) return {};
   const std::string dir = std::string(folder) + "/";
   const std::string audio = dir + "tone.mp3";
   std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", audio);
-  PrepareFolder(dir, Firing, audio);
+  std::vector<std::string> songs;
+  if (Music) {
+    for (int i = 0; i < 3; ++i) {
+      songs.push_back(dir + "music" + std::to_string(i) + ".wav");
+      WriteTone(songs.back(), kSongSeconds);
+    }
+    songs.push_back(audio);
+  }
+  PrepareFolder(dir, Firing, audio, songs);
   int fds[2];
   if (pipe(fds) != 0) return {};
   const int64_t start = MonotonicNs();
@@ -328,6 +477,14 @@ std::map<std::string, double> RunChild(const std::string& Mode, bool Firing) {
   return figures;
 }
 
+// The wake-ups per minute by source, as the child counted them, one line each.
+void PrintWakeups(const std::string& Title, const std::map<std::string, double>& Figures) {
+  std::printf("%s: wake-ups per minute by source\n", Title.c_str());
+  for (const auto& [name, value] : Figures)
+    if (name.starts_with("wake:")) std::printf("  %6.0f  %s\n", value, name.substr(5).c_str());
+  std::fflush(stdout);
+}
+
 void Report(benchmark::State& State, const std::map<std::string, double>& Figures,
             const std::vector<std::string>& Names) {
   for (const std::string& n : Names) {
@@ -350,9 +507,48 @@ BENCHMARK(BM_StartUpWith1000TasksAnd10000Songs)->Unit(benchmark::kMillisecond)->
 void BM_IdleCpuPerHourOnTheRealClock(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State) figures = RunChild("idle", false);
-  Report(State, figures, {"cpu_s_per_hour"});
+  Report(State, figures, {"cpu_s_per_hour", "wakeups_per_min"});
+  PrintWakeups("Idle, headless", figures);
 }
 BENCHMARK(BM_IdleCpuPerHourOnTheRealClock)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Runs the child on an Xvfb server of its own; false (the benchmark skipped) without one.
+bool RunChildOnAnXDisplay(benchmark::State& State, const std::string& Mode, bool Music,
+                          std::map<std::string, double>& Figures) {
+  test::TXvfbServer server;
+  if (server.Name().empty()) {
+    State.SkipWithError(server.Error().c_str());
+    return false;
+  }
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  Figures = RunChild(Mode, false, Music);
+  unsetenv("DISPLAY");
+  return true;
+}
+
+void BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay(benchmark::State& State) {
+  std::map<std::string, double> figures;
+  for (auto _ : State)
+    if (!RunChildOnAnXDisplay(State, "idle-x11", false, figures)) return;
+  Report(State, figures, {"cpu_s_per_hour", "wakeups_per_min"});
+  PrintWakeups("Idle, on an X display", figures);
+}
+BENCHMARK(BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ResidentMemoryAfterAQuarterHourOfUseOnX11(benchmark::State& State) {
+  std::map<std::string, double> figures;
+  for (auto _ : State)
+    if (!RunChildOnAnXDisplay(State, "use-x11", true, figures)) return;
+  Report(State, figures, {"rss_mb", "rss_playing_mb", "malloc_in_use_mb", "malloc_free_mb", "threads", "songs_played"});
+  std::printf("After %d minutes of use on X11: resident megabytes by kind\n", UseMinutes());
+  for (const auto& [name, value] : figures)
+    if (name.starts_with("rss:")) std::printf("  %6.1f  %s\n", value, name.substr(4).c_str());
+  std::printf("  threads by name\n");
+  for (const auto& [name, value] : figures)
+    if (name.starts_with("thread:")) std::printf("  %6.0f  %s\n", value, name.substr(7).c_str());
+  std::fflush(stdout);
+}
+BENCHMARK(BM_ResidentMemoryAfterAQuarterHourOfUseOnX11)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_FiringLatenessOf20TasksOverAMinute(benchmark::State& State) {
   std::map<std::string, double> figures;

@@ -422,6 +422,7 @@ std::unique_ptr<TFcBlinkingControlsList>& BlinkList() {
 }  // namespace
 
 TFcBlinkingControlsList::TFcBlinkingControlsList() : FTimer(std::make_unique<TTimer>(nullptr)) {
+  FTimer->SetName("FcBlinkingControlsList");
   FTimer->SetInterval(FIntervalOff);
   FTimer->OnTimer = [this](TObject* Sender) { Tick(Sender); };
   FTimer->SetEnabled(true);
@@ -432,7 +433,10 @@ TFcBlinkingControlsList::~TFcBlinkingControlsList() = default;
 void TFcBlinkingControlsList::Add(TControl* Control) {
   if (Control != nullptr && std::find(FControls.begin(), FControls.end(), Control) == FControls.end())
     FControls.push_back(Control);
+  BlinkingStarted();
 }
+
+void TFcBlinkingControlsList::BlinkingStarted() { FTimer->SetEnabled(true); }
 
 void TFcBlinkingControlsList::Remove(TControl* Control) {
   auto it = std::find(FControls.begin(), FControls.end(), Control);
@@ -449,10 +453,15 @@ void TFcBlinkingControlsList::Tick(TObject*) {
   }
   // A control may unregister while it answers: walk a copy, skipping those gone.
   const std::vector<TControl*> controls = FControls;
+  bool blinking = false;
   for (TControl* control : controls) {
     if (std::find(FControls.begin(), FControls.end(), control) == FControls.end()) continue;
-    if (control->Perform(FCM_BLINKQUERY, 0, 0) == 1) control->Perform(FCM_BLINK, FBlinkState, 0);
+    if (control->Perform(FCM_BLINKQUERY, 0, 0) != 1) continue;
+    blinking = true;
+    control->Perform(FCM_BLINK, FBlinkState, 0);
   }
+  // Nothing blinks: no more ticks until a control starts to.
+  if (!blinking) FTimer->SetEnabled(false);
 }
 
 TFcBlinkingControlsList* BlinkingControlsList() { return BlinkList().get(); }

@@ -297,12 +297,19 @@ inline constexpr UINT FCM_BLINKQUERY = 0xB3E8;
 // WParam 1: show the blink colour; 0: show the normal colour.
 inline constexpr UINT FCM_BLINK = 0xB3E9;
 
+// The timer runs only while it has something to do: a tick at which no registered control
+// answers the blink query stops it, and registering a control or a control's starting to blink
+// (BlinkingStarted) runs it again, so a program whose controls never blink is not woken for
+// them.
 class TFcBlinkingControlsList : public TObject {
  public:
   TFcBlinkingControlsList();
   ~TFcBlinkingControlsList() override;
 
+  // Registers the control and runs the timer.
   void Add(TControl* Control);
+  // Runs the timer when a tick had stopped it; a control calls it when its blinking starts.
+  void BlinkingStarted();
   // Nothing when Control is not listed.
   void Remove(TControl* Control);
   int RegisteredCount() const { return static_cast<int>(FControls.size()); }

@@ -175,6 +175,7 @@ void TFcLabel::SetFlyByEnabled(bool Value) {
 void TFcLabel::SetBlinking(bool Value) {
   if (FBlinking == Value) return;
   FBlinking = Value;
+  if (Value) EnsureBlinkingControlsList()->BlinkingStarted();
   if (!Value) {
     FBlinkOn = false;
     FCurrentColor = FRememberedColor;

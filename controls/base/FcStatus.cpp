@@ -7,6 +7,7 @@
 #include "platform/controls/ControlMessages.h"
 #include "platform/gdi/Text.h"
 #include "platform/os/WindowDC.h"
+#include "platform/os/WindowPos.h"
 #include "platform/rtl/DateTime.h"
 
 // ---- TFcCustomStatusPane ----
@@ -84,6 +85,7 @@ void TFcCustomStatusPane::SetCaptionOffset(int Value) {
 void TFcCustomStatusPane::SetBlinking(bool Value) {
   if (FBlinking == Value) return;
   FBlinking = Value;
+  if (Value) EnsureBlinkingControlsList()->BlinkingStarted();
   if (!Value) {
     FCurrentColor = FNormalColor;
     FBlinkShown = false;
@@ -296,6 +298,7 @@ std::unique_ptr<TFcPollingList>& PollingListSlot() {
 TFcPollingList* PollingList() { return PollingListSlot().get(); }
 
 TFcPollingList::TFcPollingList() : FTimer(std::make_unique<TTimer>(nullptr)) {
+  FTimer->SetName("FcPollingList");
   FTimer->SetInterval(500);
   FTimer->SetEnabled(true);
   FTimer->OnTimer = [this](TObject*) { Tick(); };
@@ -303,10 +306,16 @@ TFcPollingList::TFcPollingList() : FTimer(std::make_unique<TTimer>(nullptr)) {
 
 TFcPollingList::~TFcPollingList() = default;
 
-bool TFcPollingList::GetActive() const { return FTimer->Enabled(); }
+bool TFcPollingList::GetActive() const { return FActive; }
 
 void TFcPollingList::SetActive(bool Value) {
-  if (FTimer->Enabled() != Value) FTimer->SetEnabled(Value);
+  if (FActive == Value) return;
+  FActive = Value;
+  FTimer->SetEnabled(Value);
+}
+
+void TFcPollingList::Wake() {
+  if (FActive) FTimer->SetEnabled(true);
 }
 
 uint16_t TFcPollingList::GetInterval() const { return static_cast<uint16_t>(FTimer->Interval()); }
@@ -317,6 +326,7 @@ void TFcPollingList::SetInterval(uint16_t Value) {
 
 void TFcPollingList::Add(TFcPollingStatus* Pane) {
   if (std::find(FPanes.begin(), FPanes.end(), Pane) == FPanes.end()) FPanes.push_back(Pane);
+  Wake();
 }
 
 void TFcPollingList::Remove(TFcPollingStatus* Pane) { std::erase(FPanes, Pane); }
@@ -330,6 +340,10 @@ void TFcPollingList::Tick() {
     if (!list || std::find(list->FPanes.begin(), list->FPanes.end(), pane) == list->FPanes.end()) continue;
     if (pane->Visible()) pane->TimerExpired();
   }
+  if (PollingList() != this) return;
+  // Sleep until a pane needs ticks again.
+  if (std::none_of(FPanes.begin(), FPanes.end(), [](const TFcPollingStatus* p) { return p->NeedsTicks(); }))
+    FTimer->SetEnabled(false);
 }
 
 // ---- TFcPollingStatus ----
@@ -355,6 +369,11 @@ void TFcPollingStatus::TimerExpired() {
   if (OnTimerExpired) OnTimerExpired(this);
 }
 
+void TFcPollingStatus::CMVisibleChanged(TMessage& Message) {
+  TFcCustomStatusPane::CMVisibleChanged(Message);
+  if (Visible() && PollingList()) PollingList()->Wake();
+}
+
 // ---- TFcClockStatus ----
 
 TFcClockStatus::TFcClockStatus(TComponent* AOwner) : TFcPollingStatus(AOwner) {
@@ -369,21 +388,33 @@ void TFcClockStatus::SetFormat(const std::string& Value) {
   Invalidate();
 }
 
-void TFcClockStatus::UpdateTime() {
+bool TFcClockStatus::ReadClock() {
+  FClockStale = false;
   TDateTime now = Now();
   if (OnGetDateTime) OnGetDateTime(this, now);
   std::string text = FFormat.empty() ? DateTimeToStr(now) : FormatDateTime(FFormat, now);
-  if (text == FClockText) return;
+  if (text == FClockText) return false;
   FClockText = std::move(text);
   FText = FClockText;
   UpdateAutoWidth();
-  Invalidate();
+  return true;
+}
+
+void TFcClockStatus::UpdateTime() {
+  if (ReadClock()) Invalidate();
+}
+
+bool TFcClockStatus::OnScreen() const {
+  return Visible() && Parent() && Parent()->HandleAllocated() && IsWindowVisible(Parent()->Handle());
 }
 
 void TFcClockStatus::TimerExpired() {
-  UpdateTime();
+  if (OnScreen()) UpdateTime();
+  else FClockStale = true;
   TFcPollingStatus::TimerExpired();
 }
+
+bool TFcClockStatus::NeedsTicks() const { return Visible() && (OnScreen() || OnTimerExpired); }
 
 void TFcClockStatus::Loaded() {
   TFcPollingStatus::Loaded();
@@ -398,6 +429,9 @@ void TFcClockStatus::GetCaptionRect(TRect& Rect) {
 }
 
 void TFcClockStatus::Paint() {
+  // Shown again after ticks it slept through: the time now, and the ticks again.
+  if (FClockStale) ReadClock();
+  if (TFcPollingList* list = PollingList()) list->Wake();
   FText = FClockText;
   TFcPollingStatus::Paint();
 }

@@ -133,9 +133,19 @@ class TFcPollingStatus : public TFcCustomStatusPane {
 
   // Runs on each tick of the shared timer while the pane is visible.
   virtual void TimerExpired();
+  // Whether a tick now would do something for the pane; the shared timer sleeps while no pane
+  // needs one. A plain polling pane needs every tick while it is visible.
+  virtual bool NeedsTicks() const { return Visible(); }
+
+ protected:
+  // A pane made visible wakes the shared timer.
+  void CMVisibleChanged(TMessage& Message) override;
 };
 
 // The list of polling panes and the one timer they share; exists while a polling pane does.
+// While it is active, its timer sleeps after a tick at which no pane needed one (a clock on a
+// hidden window) and is woken by a pane that needs ticks again (Wake: a pane added, made
+// visible, or painted), so an idle program with its window hidden is not woken for it.
 class TFcPollingList : public TObject {
  public:
   TFcPollingList();
@@ -147,9 +157,12 @@ class TFcPollingList : public TObject {
   virtual void SetInterval(uint16_t Value);
   void Add(TFcPollingStatus* Pane);
   void Remove(TFcPollingStatus* Pane);
+  // Runs the timer again when it sleeps (nothing while the list is not active).
+  void Wake();
 
  private:
   void Tick();
+  bool FActive = true;
   std::unique_ptr<TTimer> FTimer;
   std::vector<TFcPollingStatus*> FPanes;
 };
@@ -173,13 +186,23 @@ class TFcClockStatus : public TFcPollingStatus {
 
   void GetCaptionRect(TRect& Rect) override;
   void Loaded() override;
+  // While the pane is not showing (its window hidden) the time is not read: the pane reads it
+  // again when it is painted.
   void TimerExpired() override;
+  // Ticks are needed while the clock shows, or for a handler of the ticks.
+  bool NeedsTicks() const override;
 
  protected:
   virtual void UpdateTime();
   void Paint() override;
 
  private:
+  // Reads the time into the clock text; true when the text changed.
+  bool ReadClock();
+  // Visible in a window that is shown with all its parents.
+  bool OnScreen() const;
+
   std::string FFormat;
   std::string FClockText;
+  bool FClockStale = false;  // ticks passed without reading the time
 };

@@ -26,6 +26,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 #include "platform/shell/ShellMenus.h"
 
 // ============================================================================================
@@ -922,7 +923,10 @@ struct TChangeHandlerThread::Impl {
 TChangeHandlerThread::TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage) : FImpl(std::make_unique<Impl>()) {
   FImpl->window = NotifyWindow;
   FImpl->message = NotifyMessage;
-  FImpl->worker = std::thread([impl = FImpl.get()] { impl->Run(); });
+  FImpl->worker = std::thread([impl = FImpl.get()] {
+    rtl::NameThisThread("folder-watch");
+    impl->Run();
+  });
 }
 
 TChangeHandlerThread::~TChangeHandlerThread() {

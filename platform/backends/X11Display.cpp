@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/rtl/Threads.h"
+
 namespace backends {
 
 namespace {
@@ -67,7 +69,10 @@ TX11Display::TX11Display(Display* display) : FDisplay(display) {
   }
   FWakeRead = fds[0];
   FWakeWrite = fds[1];
-  FReader = std::thread([this] { Run(); });
+  FReader = std::thread([this] {
+    rtl::NameThisThread("x11-reader");
+    Run();
+  });
 }
 
 TX11Display::~TX11Display() {

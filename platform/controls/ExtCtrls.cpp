@@ -26,6 +26,7 @@ void DesignFrame(TControl* Control, TCanvas* Canvas) {
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
   FWindowHandle = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
+  UpdateLabel();
   UpdateTimer();
 }
 
@@ -45,6 +46,22 @@ void TTimer::SetInterval(UINT Value) {
   if (Value == FInterval) return;
   FInterval = Value;
   UpdateTimer();
+}
+
+void TTimer::SetName(const std::string& NewName) {
+  TComponent::SetName(NewName);
+  UpdateLabel();
+}
+
+void TTimer::Loaded() {
+  TComponent::Loaded();
+  UpdateLabel();
+}
+
+void TTimer::UpdateLabel() {
+  std::string label = Name().empty() ? std::string("TTimer") : Name();
+  if (Owner() && !Owner()->Name().empty()) label = Owner()->Name() + "." + label;
+  SetWindowText(FWindowHandle, label);
 }
 
 void TTimer::UpdateTimer() {

@@ -34,11 +34,17 @@ class TTimer : public TComponent {
   // Application->HandleException.
   TNotifyEvent OnTimer;
 
+  // The hidden window's text follows the timer's name ("Form1.Timer2"), which names the
+  // timer in the loop's wake-up counts (os::LoopWakeups).
+  void SetName(const std::string& NewName) override;
+  void Loaded() override;
+
  protected:
   virtual void Timer();
 
  private:
   void UpdateTimer();
+  void UpdateLabel();
   void WndProc(TMessage& Message);
 
   bool FEnabled = true;

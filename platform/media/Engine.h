@@ -45,6 +45,10 @@ class Stream {
   virtual std::string TakeError() { return {}; }
   // Loudness of this stream, 0.0..1.0 (the layer's master gain when there is no system mixer).
   virtual void SetGain(double gain) = 0;
+  // Lets go of what the stream holds for playing (decoders, buffers, the sound output, their
+  // threads) while it does not play; it keeps its place, length and loudness, and the next Play
+  // takes them up again. The default holds nothing worth freeing.
+  virtual void Release() {}
 };
 
 class Engine {

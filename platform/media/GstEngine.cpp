@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,27 @@ namespace media {
 
 namespace {
 
+// MP3 decoders of equal rank are tried in the order of their names, which puts the one of the
+// FFmpeg plug-in first: loading it maps FFmpeg with every library it links (filters, video
+// codecs, speech voices), some 35 MB of a process that only plays sound. The plug-in of its own
+// decodes MP3 as well; ranked first, it keeps FFmpeg out unless a format needs it.
+constexpr const char* kPreferredDecoders[] = {"mpg123audiodec"};
+
+void PreferLightDecoders() {
+  for (const char* name : kPreferredDecoders) {
+    GstPluginFeature* feature = gst_registry_lookup_feature(gst_registry_get(), name);
+    if (!feature) continue;
+    if (gst_plugin_feature_get_rank(feature) < GST_RANK_PRIMARY) gst_plugin_feature_set_rank(feature, GST_RANK_PRIMARY);
+    gst_object_unref(feature);
+  }
+}
+
 void EnsureGst() {
   static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+  std::call_once(once, [] {
+    gst_init(nullptr, nullptr);
+    PreferLightDecoders();
+  });
 }
 
 // playbin flags: audio only, with software volume (no video window for cover pictures,
@@ -122,36 +141,21 @@ const std::string& OutputSinkFactory() {
 
 class GstStream : public Stream {
  public:
-  GstStream(const std::string& path, bool nullSink) : FPath(path) {
-    FPipeline.reset(gst_element_factory_make("playbin", nullptr));
-    if (!FPipeline)
-      throw Failure(FailureKind::Other, "GStreamer's playback plug-ins are not installed");
-    gst_object_ref_sink(FPipeline.get());
-    FSink = nullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory().c_str(), nullptr);
-    if (!FSink) throw Failure(FailureKind::NoOutput, "No sound output element is installed");
-    g_object_set(FPipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
-                 nullptr);
-    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-    if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + path);
-    g_object_set(FPipeline.get(), "uri", uri, nullptr);
-    g_free(uri);
-    FBus.reset(gst_element_get_bus(FPipeline.get()));
-    Preroll();
-  }
+  GstStream(const std::string& path, bool nullSink) : FPath(path), FNullSink(nullSink) { Load(); }
 
   ~GstStream() override {
     if (FPipeline) gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
   }
 
   int64_t LengthMs() override {
-    if (FLengthMs < 0) QueryLength();
+    if (FLengthMs < 0 && FPipeline) QueryLength();
     return FLengthMs < 0 ? 0 : FLengthMs;
   }
 
   int64_t PositionMs() override {
     if (Ended()) return LengthMs();
     gint64 pos = 0;
-    if (gst_element_query_position(FPipeline.get(), GST_FORMAT_TIME, &pos) && pos >= 0)
+    if (FPipeline && gst_element_query_position(FPipeline.get(), GST_FORMAT_TIME, &pos) && pos >= 0)
       FLastPositionMs = pos / GST_MSECOND;
     return FLastPositionMs;
   }
@@ -163,17 +167,26 @@ class GstStream : public Stream {
     if (length > 0 && ms > length) ms = length;
     FEnded = false;
     FLastPositionMs = ms;
-    gst_element_seek_simple(FPipeline.get(), GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            ms * GST_MSECOND);
-    // A flushing seek pre-rolls again; wait a little so that Position reads the new place.
-    gst_element_get_state(FPipeline.get(), nullptr, nullptr,
-                          GstEngine::kSettleTimeoutMs * GST_MSECOND);
+    if (!FPipeline) return;  // released: the place is taken up with the decoders
+    SeekPipeline(ms);
   }
 
   void Play() override {
     Drain();
     if (FEnded) return;
+    if (!FPipeline) {
+      try {
+        Load();
+      } catch (const Failure& e) {
+        // The file went meanwhile: the play fails as a play does, and a later one tries again.
+        FBus.reset();
+        FPipeline.reset();
+        FSink = nullptr;
+        FError = e.what();
+        return;
+      }
+      if (FLastPositionMs > 0) SeekPipeline(FLastPositionMs);
+    }
     if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
       Drain();
       if (FError.empty()) FError = "The file cannot be played: " + FPath;
@@ -184,7 +197,7 @@ class GstStream : public Stream {
   void Pause() override {
     Drain();
     PositionMs();  // remember where it stood
-    gst_element_set_state(FPipeline.get(), GST_STATE_PAUSED);
+    if (FPipeline) gst_element_set_state(FPipeline.get(), GST_STATE_PAUSED);
   }
 
   bool Ended() override {
@@ -202,11 +215,52 @@ class GstStream : public Stream {
   void SetGain(double gain) override {
     if (gain < 0) gain = 0;
     if (gain > 1) gain = 1;
+    FGain = gain;
     // The gain is a loudness on the cubic scale the desktop's volume sliders use.
-    g_object_set(FPipeline.get(), "volume", gain * gain * gain, nullptr);
+    if (FPipeline) g_object_set(FPipeline.get(), "volume", gain * gain * gain, nullptr);
+  }
+
+  // The pipeline goes, with its decoders, buffers, sound output and threads; the heap they
+  // leave is handed back to the system. Play builds it again.
+  void Release() override {
+    if (!FPipeline) return;
+    Drain();
+    PositionMs();
+    gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
+    FBus.reset();
+    FPipeline.reset();
+    FSink = nullptr;
+    malloc_trim(0);
   }
 
  private:
+  // Builds the pipeline for the file and pre-rolls it.
+  void Load() {
+    FPipeline.reset(gst_element_factory_make("playbin", nullptr));
+    if (!FPipeline)
+      throw Failure(FailureKind::Other, "GStreamer's playback plug-ins are not installed");
+    gst_object_ref_sink(FPipeline.get());
+    FSink = FNullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory().c_str(), nullptr);
+    if (!FSink) throw Failure(FailureKind::NoOutput, "No sound output element is installed");
+    g_object_set(FPipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
+                 nullptr);
+    if (FGain >= 0) g_object_set(FPipeline.get(), "volume", FGain * FGain * FGain, nullptr);
+    gchar* uri = gst_filename_to_uri(FPath.c_str(), nullptr);
+    if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
+    g_object_set(FPipeline.get(), "uri", uri, nullptr);
+    g_free(uri);
+    FBus.reset(gst_element_get_bus(FPipeline.get()));
+    Preroll();
+  }
+
+  void SeekPipeline(int64_t ms) {
+    gst_element_seek_simple(FPipeline.get(), GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            ms * GST_MSECOND);
+    // A flushing seek pre-rolls again; wait a little so that Position reads the new place.
+    gst_element_get_state(FPipeline.get(), nullptr, nullptr, GstEngine::kSettleTimeoutMs * GST_MSECOND);
+  }
+
   void Preroll() {
     GstStateChangeReturn r = gst_element_set_state(FPipeline.get(), GST_STATE_PAUSED);
     if (r == GST_STATE_CHANGE_FAILURE) {
@@ -252,6 +306,7 @@ class GstStream : public Stream {
 
   // Reads what the pipeline reported since the last look: end of stream and errors.
   void Drain() {
+    if (!FBus) return;
     while (MessagePtr msg{gst_bus_pop_filtered(
                FBus.get(), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
       if (GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_ERROR) {
@@ -263,7 +318,9 @@ class GstStream : public Stream {
   }
 
   std::string FPath;
-  ElementPtr FPipeline;
+  bool FNullSink = false;
+  double FGain = -1;  // none set yet
+  ElementPtr FPipeline;  // none while released
   GstElement* FSink = nullptr;  // owned by the pipeline
   BusPtr FBus;
   int64_t FLengthMs = -1;

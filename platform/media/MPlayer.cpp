@@ -27,6 +27,7 @@ constexpr uint32_t kWaitStepMs = 10;
 constexpr int64_t kWaitMarginMs = 5000;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchIntervalMs = 50;
+constexpr UINT_PTR kIdleTimer = 2;
 
 }  // namespace
 
@@ -50,15 +51,32 @@ TMediaPlayer::~TMediaPlayer() {
   FStream.reset();
 }
 
-void TMediaPlayer::WatchCompletion(bool On) {
-  if (On && !FWatchWindow) {
+HWND TMediaPlayer::WatchWindow() {
+  if (!FWatchWindow) {
     FWatchWindow = AllocateHWnd([this](TMessage& Message) {
-      if (Message.Msg == WM_TIMER) CheckCompletion();
+      if (Message.Msg != WM_TIMER) {
+        Message.Result = DefWindowProc(FWatchWindow, Message.Msg, Message.WParam, Message.LParam);
+      } else if (Message.WParam == kWatchTimer) {
+        CheckCompletion();
+      } else if (Message.WParam == kIdleTimer) {
+        KillTimer(FWatchWindow, kIdleTimer);
+        if (FStream && !FPlaying) FStream->Release();
+      }
     });
+    // Names the player in the loop's wake-up counts.
+    SetWindowText(FWatchWindow, "TMediaPlayer " + Name());
   }
-  if (!FWatchWindow) return;
-  if (On) SetTimer(FWatchWindow, kWatchTimer, kWatchIntervalMs, nullptr);
-  else KillTimer(FWatchWindow, kWatchTimer);
+  return FWatchWindow;
+}
+
+void TMediaPlayer::WatchCompletion(bool On) {
+  if (On) SetTimer(WatchWindow(), kWatchTimer, kWatchIntervalMs, nullptr);
+  else if (FWatchWindow) KillTimer(FWatchWindow, kWatchTimer);
+}
+
+void TMediaPlayer::WatchIdle() {
+  if (FStream && !FPlaying) SetTimer(WatchWindow(), kIdleTimer, kReleaseAfterMs, nullptr);
+  else if (FWatchWindow) KillTimer(FWatchWindow, kIdleTimer);
 }
 
 void TMediaPlayer::Raise(MCIERROR code, const std::string& message) {
@@ -110,6 +128,7 @@ void TMediaPlayer::Open() {
   FStream->SetGain(media::MasterGain());
   FDeviceID = ++gNextDevice;
   FPlaying = FPaused = false;
+  WatchIdle();
   Succeeded();
   EndCommand();
 }
@@ -119,6 +138,7 @@ void TMediaPlayer::Close() {
   FStream.reset();
   FDeviceID = 0;
   FPlaying = FPaused = false;
+  WatchIdle();
   Succeeded();
   EndCommand();
 }
@@ -139,6 +159,7 @@ void TMediaPlayer::Play() {
   }
   FPlaying = true;
   FPaused = false;
+  WatchIdle();
   Succeeded();
   EndCommand();
   if (FNotifyPending) WatchCompletion(true);
@@ -164,6 +185,7 @@ void TMediaPlayer::Pause() {
     FStream->Pause();
     FPlaying = false;
     FPaused = true;
+    WatchIdle();
     FinishNotify(nvAborted);
   }
   Succeeded();
@@ -175,6 +197,7 @@ void TMediaPlayer::Resume() {
   if (FPaused) {
     FPaused = false;
     FPlaying = true;
+    WatchIdle();
     FStream->Play();
   }
   Succeeded();
@@ -186,6 +209,7 @@ void TMediaPlayer::Stop() {
   CheckCompletion();
   if (FPlaying || FPaused) FStream->Pause();
   FPlaying = FPaused = false;
+  WatchIdle();
   FinishNotify(nvAborted);
   Succeeded();
   EndCommand();
@@ -194,6 +218,7 @@ void TMediaPlayer::Stop() {
 void TMediaPlayer::CheckCompletion() {
   if (!FStream || !FPlaying || !FStream->Ended()) return;
   FPlaying = false;
+  WatchIdle();
   std::string error = FStream->TakeError();
   if (!error.empty()) {
     FError = MCIERR_HARDWARE;

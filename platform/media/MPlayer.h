@@ -89,6 +89,10 @@ class TMediaPlayer : public TComponent {
   // and so may a timer of the owner.
   void CheckCompletion();
 
+  // An open player that has not played for this long (paused, stopped or at its end) lets its
+  // stream release the decoders; playing again takes them up where it stood.
+  static constexpr UINT kReleaseAfterMs = 30000;
+
  private:
   void RequireOpen();
   [[noreturn]] void Raise(MCIERROR code, const std::string& message);
@@ -97,6 +101,9 @@ class TMediaPlayer : public TComponent {
   void FinishNotify(TMPNotifyValues Value);
   void ApplyGain(double gain);
   void WatchCompletion(bool On);
+  // Arms the release of an idle stream (or disarms it while playing).
+  void WatchIdle();
+  HWND WatchWindow();
 
   std::string FFileName;
   std::unique_ptr<media::Stream> FStream;
@@ -114,5 +121,6 @@ class TMediaPlayer : public TComponent {
   bool FEnabled = true;
   MCIERROR FError = 0;
   std::string FErrorMessage;
-  HWND FWatchWindow = nullptr;  // hidden window whose timer watches for the end of a notifying Play
+  // Hidden window whose timers watch for the end of a notifying Play and for an idle stream.
+  HWND FWatchWindow = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/os/MessageLoop.h"
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 
 #include "platform/os/Painting.h"
@@ -11,6 +12,27 @@
 namespace {
 
 using TFilter = os::TMessageFilter;
+
+// Counts the wake-up the thread is in under the name of what it found to do: Kind, and the
+// window it is for (its text, else its class). Only the first message after a wait counts.
+// Lock held when Wnd is given.
+void NoteWake(os::TWindowManager& m, os::TThreadQueue& q, const std::string& Kind, HWND Wnd) {
+  if (!q.WakeNamePending) return;
+  q.WakeNamePending = false;
+  std::string name = Kind;
+  if (Wnd) {
+    const os::TWindow* w = m.Find(Wnd);
+    name += ' ';
+    name += !w ? std::string("(gone)") : !w->Text.empty() ? w->Text : w->Class->Info.lpszClassName;
+  }
+  ++q.WakeSources[name];
+}
+
+std::string MessageKind(UINT Msg) {
+  char text[32];
+  std::snprintf(text, sizeof text, "message 0x%04X", Msg);
+  return text;
+}
 
 // The matching timer with the earliest deadline (due or not), or nullptr (Lock held).
 os::TTimerEntry* EarliestTimer(os::TThreadQueue& q, const TFilter& f) {
@@ -51,8 +73,12 @@ void WaitForWork(const TFilter& f) {
   for (;;) {
     int64_t now = clock.MonotonicMs();
     if (HasWork(m, *q, f, now)) return;
+    // The last wake-up found nothing to do.
+    if (q->WakeNamePending) NoteWake(m, *q, "nothing", nullptr);
     std::optional<int64_t> due = NextDeadline(*q, f);
     auto* virtualClock = dynamic_cast<rtl::VirtualClock*>(&clock);
+    ++q->Wakeups;
+    q->WakeNamePending = true;
     if (due && virtualClock) {
       lock.unlock();
       virtualClock->AdvanceTo(*due);
@@ -74,16 +100,22 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
   auto q = os::CurrentQueue();
   auto& m = os::Manager();
   for (;;) {
+    if (q->WakeNamePending) {
+      std::lock_guard<std::mutex> lock(m.Lock);
+      if (!q->Sent.empty()) NoteWake(m, *q, "sent message", nullptr);
+    }
     os::ProcessSentMessages();
     {
       std::lock_guard<std::mutex> lock(m.Lock);
       for (auto it = q->Posted.begin(); it != q->Posted.end(); ++it) {
         if (!f.Matches(it->hwnd, it->message)) continue;
         *msg = *it;
+        if (q->WakeNamePending) NoteWake(m, *q, MessageKind(msg->message), msg->hwnd);
         if (remove) q->Posted.erase(it);
         return TRUE;
       }
       if (q->QuitPosted) {
+        NoteWake(m, *q, "quit", nullptr);
         *msg = MSG{};
         msg->message = WM_QUIT;
         msg->wParam = static_cast<WPARAM>(q->QuitCode);
@@ -94,12 +126,21 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
     }
     // Input next: turning an event into messages may post some, which come first.
     os::TInputPeek input = os::PeekInputMessage(msg, f, remove);
-    if (input == os::TInputPeek::Found) return TRUE;
+    if (input == os::TInputPeek::Found) {
+      NoteWake(m, *q, "input", nullptr);
+      return TRUE;
+    }
     if (input == os::TInputPeek::Cooked) continue;
     break;
   }
   // Painting when nothing else is queued, before timers.
-  if (os::PeekPaintMessage(msg, wnd, filterMin, filterMax)) return TRUE;
+  if (os::PeekPaintMessage(msg, wnd, filterMin, filterMax)) {
+    if (q->WakeNamePending) {
+      std::lock_guard<std::mutex> lock(m.Lock);
+      NoteWake(m, *q, "paint", msg->hwnd);
+    }
+    return TRUE;
+  }
   int64_t now = rtl::CurrentClock().MonotonicMs();
   {
     std::lock_guard<std::mutex> lock(m.Lock);
@@ -111,6 +152,7 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
       msg->wParam = t->Id;
       msg->lParam = reinterpret_cast<LPARAM>(t->Proc);
       msg->time = static_cast<DWORD>(now);
+      if (q->WakeNamePending) NoteWake(m, *q, t->Wnd ? "timer" : "thread timer", t->Wnd);
       if (remove) {
         // The next tick keeps to the period's grid; ticks missed by a busy loop are dropped.
         t->Due += ((now - t->Due) / t->Period + 1) * t->Period;
@@ -166,6 +208,18 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 namespace os {
 
+TLoopWakeups LoopWakeups() {
+  auto q = CurrentQueue();
+  return TLoopWakeups{q->Wakeups, q->WakeSources};
+}
+
+void ResetLoopWakeups() {
+  auto q = CurrentQueue();
+  q->Wakeups = 0;
+  q->WakeSources.clear();
+  q->WakeNamePending = false;
+}
+
 void ResetThreadQueue() {
   ResetInput();
   auto q = CurrentQueue();
@@ -174,6 +228,9 @@ void ResetThreadQueue() {
   q->Posted.clear();
   q->QuitPosted = false;
   q->QuitCode = 0;
+  q->Wakeups = 0;
+  q->WakeSources.clear();
+  q->WakeNamePending = false;
   std::erase_if(q->Timers, [](const TTimerEntry& t) { return t.Wnd == nullptr; });
 }
 

@@ -5,6 +5,8 @@
 // (Painting.h), then due timers (earliest deadline first). When nothing is left, and again
 // before the thread waits, the presenter is shown what was painted.
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "platform/os/Timers.h"
 #include "platform/os/Window.h"
@@ -30,7 +32,19 @@ BOOL TranslateMessage(const MSG* Msg);
 LRESULT DispatchMessage(const MSG* Msg);
 
 namespace os {
-// Forgets the calling thread's posted messages, quit request and window-less timers, so that
-// a test starts on an empty queue whatever the previous one left behind.
+// The calling thread's wake-ups: each time its loop slept waiting for work (or, under the
+// virtual clock, moved time to the next deadline) and then went on. Each wake-up is counted
+// once, under the first thing the thread then found to do: "timer X" (X the timer window's
+// text, else its class name), "thread timer", "paint X", "message 0xNNNN X", "input",
+// "sent message", "quit", or "nothing" when it found no work and slept again.
+struct TLoopWakeups {
+  int64_t Total = 0;
+  std::map<std::string, int64_t> BySource;
+};
+TLoopWakeups LoopWakeups();
+void ResetLoopWakeups();
+
+// Forgets the calling thread's posted messages, quit request, window-less timers and wake-up
+// counts, so that a test starts on an empty queue whatever the previous one left behind.
 void ResetThreadQueue();
 }  // namespace os

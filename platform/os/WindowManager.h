@@ -152,6 +152,12 @@ struct TThreadQueue {
   bool Cooking = false;
   // Windows of this thread with something to paint, in the order they became invalid.
   std::vector<HWND> PaintPending;
+  // The loop's own count of its wake-ups: every wait that ended, under the name of what the
+  // thread then found to do (see os::LoopWakeups). WakeNamePending is set between the end of
+  // a wait and the first message taken after it.
+  int64_t Wakeups = 0;
+  std::map<std::string, int64_t> WakeSources;
+  bool WakeNamePending = false;
 };
 
 // Which messages a PeekMessage / GetMessage call looks for.

@@ -16,6 +16,7 @@
 #include "platform/os/Messages.h"
 #include "platform/os/Window.h"
 #include "platform/rtl/System.h"
+#include "platform/rtl/Threads.h"
 
 namespace shell {
 
@@ -86,7 +87,10 @@ MountPoller::MountPoller(HWND Window, std::string MountsFile) : FState(std::make
   }
   // The table as it is now: changes from here on are reported, none made before.
   FState->known = ReadPoints(FState->file);
-  FState->worker = std::thread([state = FState.get()] { state->Run(); });
+  FState->worker = std::thread([state = FState.get()] {
+    rtl::NameThisThread("mount-watch");
+    state->Run();
+  });
 }
 
 MountPoller::~MountPoller() {

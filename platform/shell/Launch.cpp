@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Threads.h"
 #include "platform/shell/ShellPaths.h"
 
 extern char** environ;
@@ -202,6 +203,7 @@ bool SpawnLauncher::Start(const Command& command, std::string& error) {
   }
   // Reaps the child whenever it ends, so that it never lingers as a zombie.
   std::thread([pid] {
+    rtl::NameThisThread("child-waiter");
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

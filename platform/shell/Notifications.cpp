@@ -11,6 +11,7 @@
 
 #include "platform/os/Window.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Threads.h"
 
 namespace shell {
 
@@ -257,7 +258,10 @@ std::unique_ptr<DesktopNotifications> DesktopNotifications::Connect(TrayHost& in
   impl->loop = g_main_loop_new(impl->context, FALSE);
   impl->Subscribe();
   Impl* raw = impl.get();
-  impl->worker = std::thread([raw] { raw->Run(); });
+  impl->worker = std::thread([raw] {
+    rtl::NameThisThread("notifications");
+    raw->Run();
+  });
   return std::unique_ptr<DesktopNotifications>(new DesktopNotifications(std::move(impl)));
 }
 

@@ -26,10 +26,14 @@ TEST_F(AppTest, APausedBroadcastWaitsUntilPlayResumesIt) {
   EXPECT_EQ(BroadcastButtons(), "-off|on|on");
   EXPECT_TRUE(Form1->FcPanel1->Visible());
   EXPECT_FALSE(Form1->FcPanel6_music->Visible());
-  // The marquee holds the task's name and moves 6 pixels left on every tick of the monitor
-  // (the music's monitor is off while the music waits).
+  // The marquee holds the task's name; it stands still while the window is hidden, and moves
+  // 6 pixels left on every tick of the monitor while it shows (the music's monitor is off while
+  // the music waits).
   EXPECT_EQ(Form1->FcLabel17->Caption(), "sale        ");
   int left = Form1->FcLabel17->Left();
+  App.RunFor(test::kSecond);
+  EXPECT_EQ(Form1->FcLabel17->Left(), left);
+  Form1->Show();
   App.RunFor(test::kSecond);
   EXPECT_EQ(Form1->FcLabel17->Left(), left - 60);
   int width = Form1->FcLabel17->Width();
@@ -51,7 +55,7 @@ TEST_F(AppTest, APausedBroadcastWaitsUntilPlayResumesIt) {
   EXPECT_EQ(MixerLevels(), std::vector<int>{8 * kLevel});
   EXPECT_EQ(BroadcastButtons(), "-off|on|on");
   RunUntil(8, 1, 10);
-  EXPECT_EQ(Form1->FcLabel12->Caption(), "00:16") << "6 s before the pause and 10 s after it";
+  EXPECT_EQ(Form1->FcLabel12->Caption(), "00:17") << "7 s before the pause and 10 s after it";
   RunUntil(8, 1, 20);
   EXPECT_EQ(Calls("open"), (Lines{"song.mp3", "sale.mp3"})) << "resumed, not opened again";
   EXPECT_EQ(Form1->FcLabel17->Caption(), "song        ") << "the music's title is back in the marquee";

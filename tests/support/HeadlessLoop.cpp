@@ -84,10 +84,11 @@ bool THeadlessLoop::Pump(int64_t End, const std::function<bool()>& Done) {
     Idle();
     MSG msg;
     if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) continue;
-    // Nothing to do now: jump to the next deadline when it falls within the run.
+    // Nothing to do now: jump to the next deadline when it falls within the run, as an idle
+    // thread's wait does (and counted as its wake-up).
     std::optional<int64_t> next = os::NextWakeDeadline();
     if (!next || *next > End) break;
-    FClock->AdvanceTo(*next);
+    WaitMessage();
   }
   FClock->AdvanceTo(End);
   return Done && Done();

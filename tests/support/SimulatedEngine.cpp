@@ -79,6 +79,8 @@ class SimulatedStream : public Stream {
 
   bool Ended() override { return PositionMs() >= FLength; }
 
+  void Release() override { FShared->Record("release " + FPath); }
+
   void SetGain(double gain) override {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", gain);

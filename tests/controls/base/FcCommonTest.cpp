@@ -9,6 +9,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/os/Kernel.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/os/Themes.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/HeadlessApp.h"
@@ -638,6 +639,26 @@ TEST_F(FcBlinkTest, OnlyTheBlinkingControlGetsTheBlinkState) {
   list->Remove(&steady);
   ReleaseBlinkingListIfEmpty();
   EXPECT_EQ(BlinkingControlsList(), nullptr);
+}
+
+TEST_F(FcBlinkTest, TheTimerSleepsWhileNothingBlinks) {
+  auto ticks = [] { return os::LoopWakeups().BySource["timer FcBlinkingControlsList"]; };
+  TBlinkProbe steady(nullptr, false), blinking(nullptr, true);
+  TFcBlinkingControlsList* list = EnsureBlinkingControlsList();
+  list->Add(&steady);
+  os::ResetLoopWakeups();
+  App.RunFor(test::kMinute);
+  EXPECT_EQ(ticks(), 1) << "one tick finds nothing blinking, and the timer stops";
+  // A control that blinks runs it again, in the shared rhythm, until nothing blinks.
+  list->Add(&blinking);
+  App.RunFor(2 * test::kSecond);
+  EXPECT_EQ(blinking.States, (std::vector<WPARAM>{1, 0, 1, 0}));
+  list->Remove(&blinking);
+  os::ResetLoopWakeups();
+  App.RunFor(test::kMinute);
+  EXPECT_EQ(ticks(), 1);
+  list->Remove(&steady);
+  ReleaseBlinkingListIfEmpty();
 }
 
 // ---- services ----

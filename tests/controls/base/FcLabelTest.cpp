@@ -11,6 +11,7 @@
 
 #include "controls/base/FcLabel.h"
 #include "platform/gdi/Text.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/os/WindowDC.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
@@ -317,6 +318,21 @@ TEST_F(LabelTest, BlinkingAlternatesOnTheSharedTimerAndReturnsToTheFontColour) {
   Label->SetBlinking(false);
   EXPECT_EQ(Label->CurrentTextColor(), clGreen);
   EXPECT_FALSE(Label->BlinkPhaseOn());
+}
+
+TEST_F(LabelTest, ALabelThatStartsToBlinkWakesTheSleepingBlinkTimer) {
+  Label->Font()->SetColor(clGreen);
+  Label->SetBlinkColor(clRed);
+  os::ResetLoopWakeups();
+  App.RunFor(test::kMinute);
+  EXPECT_LE(os::LoopWakeups().BySource["timer FcBlinkingControlsList"], 1) << "nothing blinks";
+  Label->SetBlinking(true);
+  std::set<TColor> seen;
+  for (int i = 0; i < 10; ++i) {
+    App.RunFor(100);
+    seen.insert(Label->CurrentTextColor());
+  }
+  EXPECT_EQ(seen, (std::set<TColor>{clGreen, clRed}));
 }
 
 TEST_F(LabelTest, FlyByShowsItsColourOnlyWhileTheMouseIsOver) {

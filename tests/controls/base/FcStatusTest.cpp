@@ -6,6 +6,7 @@
 
 #include "controls/base/FcPanel.h"
 #include "controls/base/FcStatus.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/HeadlessApp.h"
 
@@ -60,6 +61,30 @@ TEST_F(StatusPaneTest, TheClockRepaintsOnlyWhenItsTextChanges) {
     EXPECT_EQ(ticks, c.Run / 500) << "the timer itself fires every 500 ms";
     EXPECT_EQ(clock.Caption(), FormatDateTime(c.Format, Now()));
   }
+}
+
+TEST_F(StatusPaneTest, AClockOnAHiddenWindowNeitherReadsTheTimeNorRepaintsNorWakesTheLoop) {
+  TCountedClock clock(&Form);
+  clock.SetParent(&Bar);
+  clock.SetFormat("hh:nn:ss");
+  int reads = 0;
+  clock.OnGetDateTime = [&reads](TObject*, TDateTime&) { ++reads; };
+  App.ProcessMessages();
+  Form.Hide();
+  App.RunFor(500);  // the tick that finds no clock to show
+  reads = 0;
+  clock.Paints = 0;
+  os::ResetLoopWakeups();
+  App.RunFor(test::kMinute);
+  EXPECT_EQ(reads, 0);
+  EXPECT_EQ(clock.Paints, 0);
+  EXPECT_EQ(os::LoopWakeups().Total, 0);
+  Form.Show();
+  App.ProcessMessages();
+  EXPECT_EQ(clock.Caption(), FormatDateTime("hh:nn:ss", Now())) << "shown again, it shows the time now";
+  clock.Paints = 0;
+  App.RunFor(10 * test::kSecond);
+  EXPECT_EQ(clock.Paints, 10) << "and follows it again";
 }
 
 TEST_F(StatusPaneTest, TheClockShowsTheTimeTheHandlerGives) {

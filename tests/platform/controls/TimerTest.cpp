@@ -1,6 +1,7 @@
 #include "platform/controls/ExtCtrls.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/os/MessageLoop.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace {
@@ -149,6 +150,39 @@ TEST_F(TimerTest, ADefinitionMakesTimersThatTickIntoTheBoundHandler) {
   EXPECT_EQ(seen, (std::vector<std::pair<TObject*, int64_t>>{{t1, 250}, {t1, 500}, {t1, 750}, {t1, 1000}}));
   // Written back, only what differs from the defaults appears.
   EXPECT_EQ(WriteComponentText(&form), text);
+}
+
+TEST_F(TimerTest, OnlyRunningTimersWakeTheLoopEachUnderItsName) {
+  const char* text =
+      "object Form1: TTimerForm\n"
+      "  object Timer1: TTimer\n"
+      "    Interval = 250\n"
+      "    OnTimer = Timer1Timer\n"
+      "  end\n"
+      "  object Timer2: TTimer\n"
+      "    Enabled = False\n"
+      "    Interval = 100\n"
+      "    OnTimer = Timer1Timer\n"
+      "  end\n"
+      "  object Timer3: TTimer\n"
+      "    Interval = 0\n"
+      "    OnTimer = Timer1Timer\n"
+      "  end\n"
+      "end\n";
+  Timer.SetEnabled(false);
+  TTimerForm form(nullptr);
+  form.Seen = [](TObject*) {};
+  ReadComponentText(&form, text, "Form1.txt");
+  os::ResetLoopWakeups();
+  App.RunFor(60 * test::kSecond);
+  EXPECT_EQ(os::LoopWakeups().BySource, (std::map<std::string, int64_t>{{"timer Form1.Timer1", 240}}));
+  // Stopped, a timer wakes nothing; a timer without an owner goes by its own name.
+  form.Timer1->SetEnabled(false);
+  Timer.SetName("Poll");
+  Timer.SetEnabled(true);
+  os::ResetLoopWakeups();
+  App.RunFor(60 * test::kSecond);
+  EXPECT_EQ(os::LoopWakeups().BySource, (std::map<std::string, int64_t>{{"timer Poll", 60}}));
 }
 
 }  // namespace

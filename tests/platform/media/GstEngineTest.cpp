@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "AudioFiles.h"
@@ -63,6 +65,30 @@ TEST_F(GstPlayback, PlaysASineToItsEndInRealTime) {
   player.Close();
 }
 
+// Released, a stream keeps its place, length and end, and plays on from there.
+TEST_F(GstPlayback, AReleasedStreamPlaysOnFromItsPlace) {
+  mediatest::WriteSineWav(dir / "tone.wav", 3000);
+  auto stream = engine.Open(dir / "tone.wav");
+  stream->Seek(2000);
+  stream->Release();
+  EXPECT_EQ(stream->PositionMs(), 2000);
+  EXPECT_NEAR(stream->LengthMs(), 3000, 20);
+  EXPECT_FALSE(stream->Ended());
+  stream->Play();
+  EXPECT_EQ(stream->TakeError(), "");
+  EXPECT_GE(stream->PositionMs(), 2000) << "taken up where it stood";
+  auto limit = steady_clock::now() + seconds(20);
+  while (!stream->Ended() && steady_clock::now() < limit) std::this_thread::sleep_for(milliseconds(20));
+  EXPECT_TRUE(stream->Ended());
+  // Released at its end and played again: nothing to play until it is moved back.
+  stream->Release();
+  stream->Seek(2500);
+  stream->Play();
+  limit = steady_clock::now() + seconds(20);
+  while (!stream->Ended() && steady_clock::now() < limit) std::this_thread::sleep_for(milliseconds(20));
+  EXPECT_TRUE(stream->Ended());
+}
+
 TEST_F(GstPlayback, PauseResumeAndPosition) {
   mediatest::WriteSineWav(dir / "tone.wav", 3000);
   player.SetFileName(dir / "tone.wav");
@@ -104,9 +130,20 @@ TEST_F(GstPlayback, MissingAndCorruptFilesFailThenTheNextFilePlays) {
   }
 }
 
+// Whether a shared object whose file name contains Name is mapped into the process.
+bool Mapped(const std::string& Name) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(Name) != std::string::npos) return true;
+  return false;
+}
+
 TEST_F(GstPlayback, PlaysTheMp3Fixture) {
   player.SetFileName(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3");
   player.Open();
+  // Decoded by the MPEG audio plug-in, not FFmpeg's (which maps some 35 MB of libraries).
+  EXPECT_TRUE(Mapped("libgstmpg123"));
   EXPECT_NEAR(player.Length(), 1000, 150);  // the encoder pads a frame or two
   player.SetPosition(700);
   player.Play();

@@ -5,6 +5,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/media/Mixer.h"
+#include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
 #include "tests/support/SimulatedEngine.h"
 
@@ -158,6 +159,46 @@ TEST_F(MediaPlayerTest, NotifyReportsHowPlayEnded) {
   clock.Advance(5000);
   player.Mode();
   EXPECT_EQ(seen, (std::vector<TMPNotifyValues>{nvSuccessful, nvAborted, nvSuperseded, nvSuperseded}));
+}
+
+TEST_F(MediaPlayerTest, APlayerIdleForAWhileReleasesItsStreamAndPlaysOnFromItsPlace) {
+  engine.AddFile("/music/long.mp3", 600000);
+  auto run = [this](int64_t ms) {
+    clock.Advance(ms);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  };
+  auto releases = [this] {
+    int n = 0;
+    for (const std::string& call : engine.Calls()) n += call.rfind("release ", 0) == 0;
+    return n;
+  };
+  player.SetFileName("/music/long.mp3");
+  player.Open();
+  player.Play();
+  for (int i = 0; i < 12; ++i) run(10000);
+  EXPECT_EQ(releases(), 0) << "a playing stream keeps what it plays with";
+  player.Pause();
+  run(TMediaPlayer::kReleaseAfterMs - 1);
+  EXPECT_EQ(releases(), 0);
+  run(1);
+  EXPECT_EQ(releases(), 1);
+  EXPECT_EQ(player.Mode(), mpPaused);
+  EXPECT_EQ(player.Position(), 120000);
+  player.Resume();
+  run(5000);
+  EXPECT_EQ(player.Position(), 125000);
+  // Stopped, or at its end, the same; a player played again in time keeps its stream.
+  player.Stop();
+  run(TMediaPlayer::kReleaseAfterMs / 2);
+  player.Play();
+  run(TMediaPlayer::kReleaseAfterMs);
+  EXPECT_EQ(releases(), 1);
+  player.SetPosition(599000);
+  run(1000);
+  EXPECT_EQ(player.Mode(), mpStopped);
+  run(TMediaPlayer::kReleaseAfterMs);
+  EXPECT_EQ(releases(), 2);
 }
 
 TEST_F(MediaPlayerTest, WaitPlaysToTheEndBeforeReturning) {

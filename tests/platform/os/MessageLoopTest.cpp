@@ -81,6 +81,31 @@ TEST_F(MessageLoopTest, PostFromAnotherThreadWakesABlockedGetMessage) {
   EXPECT_EQ(msg.hwnd, w);
 }
 
+TEST_F(MessageLoopTest, EachWakeUpIsCountedOnceUnderWhatTheThreadFoundToDo) {
+  // The windows have no text (their procedure keeps none): they go by their class name.
+  HWND poller = RecordingWindow(), other = RecordingWindow();
+  SetTimer(poller, 1, 300, nullptr);
+  SetTimer(other, 1, 300, nullptr);  // due with the poller's: the same wake-up
+  SetTimer(nullptr, 0, 1000, nullptr);
+  os::ResetLoopWakeups();
+  const int64_t start = Clock.MonotonicMs();
+  MSG msg;
+  while (Clock.MonotonicMs() < start + 1000 || PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    DispatchMessage(&msg);
+    if (msg.hwnd == poller && msg.message == WM_TIMER) PostMessage(poller, WM_USER, 0, 0);  // no wait for it
+  }
+  // Each round: the poller's tick, the message it posts (queued messages come first), the
+  // other window's tick.
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_TIMER, WM_USER, WM_TIMER, WM_TIMER, WM_USER, WM_TIMER, WM_TIMER,
+                                           WM_USER, WM_TIMER}));
+  const os::TLoopWakeups wakeups = os::LoopWakeups();
+  EXPECT_EQ(wakeups.Total, 4);
+  EXPECT_EQ(wakeups.BySource, (std::map<std::string, int64_t>{{"timer TPUtilWindow", 3}, {"thread timer", 1}}));
+  os::ResetLoopWakeups();
+  EXPECT_EQ(os::LoopWakeups().Total, 0);
+}
+
 TEST_F(MessageLoopTest, PostThreadMessageToAThreadWithoutQueueFails) {
   EXPECT_FALSE(PostThreadMessage(0x7FFFFFF0, WM_USER, 0, 0));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
