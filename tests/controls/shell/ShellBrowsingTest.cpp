@@ -35,8 +35,9 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
       if (n->Text() == Text) return n;
     return nullptr;
   }
-  // Handles what the watcher thread posts for Ms milliseconds of real time, then lets the
-  // program's clock run past the longest refresh delay.
+  // For a change that must NOT be refreshed: handles what the watcher thread posts for Ms
+  // milliseconds of real time, then lets the program's clock run past the longest refresh
+  // delay. (A change that must be seen is waited for with WaitFor.)
   void SettleChanges(int Ms = 400) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
     while (std::chrono::steady_clock::now() < end) {
@@ -351,9 +352,8 @@ TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNoth
 
   // A change made elsewhere is seen and refreshed once.
   fs::create_directories(Home / "Songs" / "Singles");
-  SettleChanges();
+  ASSERT_TRUE(WaitFor([&] { return Node(tree, "Singles") != nullptr; }));
   EXPECT_EQ(Fills, 1);
-  ASSERT_NE(Node(tree, "Singles"), nullptr);
   EXPECT_EQ(Node(tree, "Singles")->Parent(), tree->Selected());
 }
 
@@ -396,11 +396,17 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   Show();
   shell::TIdListPtr music = Parse(Home / "Music");
   list->Folder()->SetIdList(music.get());
-  EXPECT_EQ(list->WatchCount(), 1);
+  EXPECT_EQ(list->WatchCount(), 2) << "the folder and its parent";
   shelltest::Touch(Home / "Music" / "e.mp3");
   fs::remove(Home / "Music" / "c.txt");
+  const std::vector<std::string> changed{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"};
+  EXPECT_TRUE(WaitFor([&] { return Names(list) == changed; })) << ::testing::PrintToString(Names(list));
+  // A folder made beside it is no change of its own.
+  int refreshes = 0;
+  list->OnFillStart = [&](TObject*) { ++refreshes; };
+  fs::create_directories(Home / "Elsewhere");
   SettleChanges();
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"}));
+  EXPECT_EQ(refreshes, 0);
   list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
   EXPECT_EQ(list->WatchCount(), 0);
   shelltest::Touch(Home / "Music" / "f.mp3");

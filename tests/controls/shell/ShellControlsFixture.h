@@ -3,10 +3,13 @@
 // Music (two audio files, a text file, a wave file, an Albums folder), Documents and Desktop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
@@ -65,6 +68,18 @@ class ShellControlsTest : public test::HeadlessTest {
   void Show() {
     Form->Show();
     App.RunFor(50);
+  }
+  // Waits in real time for what the folder watcher's thread reports, while the program runs
+  // (its clock 50 ms a turn, so the refresh timers fire): true once Done holds, false when
+  // LimitMs of real time passed first (a safety net, not a wait).
+  bool WaitFor(const std::function<bool()>& Done, int LimitMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LimitMs);
+    for (;;) {
+      App.RunFor(50);
+      if (Done()) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
   static std::vector<std::string> Names(TFcCustomShellList* List) {
     std::vector<std::string> names;

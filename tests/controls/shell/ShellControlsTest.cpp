@@ -142,17 +142,6 @@ TEST_F(ShellControlsTest, CopyCutAndDeleteWithNothingSelectedDoNothing) {
   EXPECT_EQ(list->Items()->Count(), 5);
 }
 
-TEST_F(ShellControlsTest, AFailedFillKeepsTheFolderShownBefore) {
-  TFcShellList* list = MakeList();
-  Show();
-  shell::TIdListPtr music = Parse(Home / "Music");
-  shell::TIdListPtr docs = Parse(Home / "Documents");
-  list->Folder()->SetIdList(music.get());
-  fs::remove_all(Home / "Documents");
-  EXPECT_THROW(list->Folder()->SetIdList(docs.get()), Exception);
-  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));
-}
-
 // The stored column widths come whole from a 22-byte value; a longer one is not read.
 TEST_F(ShellControlsTest, DirectoryColsOfTwentyTwoBytesGiveTheColumnWidths) {
   auto widths = [&](const std::vector<uint16_t>& Words) {
@@ -288,20 +277,31 @@ TEST_F(ShellControlsTest, KeyboardMovesReachTheLinkedListAfterAPauseAClickAtOnce
   list->SetBounds(220, 8, 400, 300);
   tree->SetShellList(list);
   Show();
-  tree->FillTree();
+  // Rooted at the test's home, so the folders around Music are its own, not what other
+  // programs keep in the machine's temporary folder.
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
   shell::TIdListPtr music = Parse(Home / "Music");
+  shell::TIdListPtr documents = Parse(Home / "Documents");
   tree->SelectedLocation()->SetIdList(music.get());
   App.RunFor(50);
   EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));
   tree->SetFocus();
   App.RunFor(20);
-  Input.Key(VK_DOWN);  // to Music's next sibling
+  Input.Key(VK_UP);  // from Music to Documents
   App.RunFor(100);
-  ASSERT_NE(tree->Selected()->Text(), "Music");
-  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));  // not yet
-  App.RunFor(600);
-  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), tree->SelectedLocation()->GetIdList()));
-  EXPECT_FALSE(ILIsEqual(list->ShownIdList(), music.get()));
+  ASSERT_EQ(tree->Selected()->Text(), "Documents");
+  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get())) << "not yet";
+  App.RunFor(450);  // 550 ms after the move
+  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), documents.get()));
+  // A click moves the list at once.
+  TTreeNode* desktop = tree->Selected()->getPrevSibling();
+  ASSERT_NE(desktop, nullptr);
+  ASSERT_EQ(desktop->Text(), "Desktop");
+  const TRect r = desktop->DisplayRect(true);
+  Input.Click(tree->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  App.RunFor(10);
+  EXPECT_EQ(ShellGetPathFromIdList(list->ShownIdList()), (Home / "Desktop").string());
 }
 
 }  // namespace

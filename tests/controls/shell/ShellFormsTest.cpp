@@ -76,8 +76,15 @@ TEST(ShellFormRules, SplitFileNamesTakesQuotedNamesWholeAndTrimsTheRest) {
       {R"("" "")", V{}},
       {R"("open)", V{"open"}},
       {"", V{}},
+      {R"("Song ""Remix"".mp3" "b.mp3")", V{R"(Song "Remix".mp3)", "b.mp3"}},
+      {R"("ends in a blank " " starts with one")", V{"ends in a blank ", " starts with one"}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(SplitFileNames(text), expected) << text;
+  // The names the list writes come back exactly, whatever characters they hold.
+  const V names{R"(Song "Remix".mp3)", "\"", R"(a"")", "semi;colon.mp3", " lead", "trail ", ".hidden",
+                "\xe9t\xe9.mp3", "back\\slash", std::string(255, 'n')};
+  EXPECT_EQ(SplitFileNames(QuoteFileNames(names)), names) << QuoteFileNames(names);
+  EXPECT_EQ(QuoteFileNames({R"(a"b)", "c"}), R"("a""b" "c")");
   EXPECT_TRUE(IsValidFileName("a|b.mp3"));
   EXPECT_TRUE(IsValidFileName("<x>.mp3"));
   EXPECT_TRUE(IsValidFileName("dir/x.mp3"));
