@@ -480,7 +480,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       }
       if (order != 0) return order < 0 ? -1 : 1;
     }
-    std::string na = NameOf(A), nb = NameOf(B);
+    const std::string_view na = NameView(A), nb = NameView(B);
     int order = AnsiCompareText(na, nb);
     if (order == 0) order = na.compare(nb);
     if (order == 0) order = Bytes(A).compare(Bytes(B));
@@ -497,16 +497,22 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
 
   // The facts of one of the folder's files, read on first need (see CompareIDs).
   const FileFacts& KeptFacts(LPCITEMIDLIST Item) {
-    std::string name = NameOf(Item);
+    const std::string_view name = NameView(Item);
     auto found = FFacts.find(name);
     if (found != FFacts.end()) return found->second;
-    FileFacts facts = Facts(JoinPath(FWhere.path, name));
-    return FFacts.emplace(std::move(name), facts).first->second;
+    std::string key(name);
+    FileFacts facts = Facts(JoinPath(FWhere.path, key));
+    return FFacts.emplace(std::move(key), facts).first->second;
   }
+  // Looked up by the name's bytes in the item, without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view Name) const { return std::hash<std::string_view>{}(Name); }
+  };
 
   Location FWhere;
   TIdListPtr FAbsIdList;
-  std::unordered_map<std::string, FileFacts> FFacts;
+  std::unordered_map<std::string, FileFacts, NameHash, std::equal_to<>> FFacts;
 };
 
 }  // namespace
