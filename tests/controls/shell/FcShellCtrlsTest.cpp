@@ -131,6 +131,19 @@ TEST_F(FcShellCtrls, NewFoldersTakeTheNextFreeName) {
   ASSERT_TRUE(CreateNewFolder(home + "/Music", name));
   EXPECT_EQ(name, "New Folder (3)");
   EXPECT_TRUE(fs::is_directory(home + "/Music/New Folder (3)"));
+  // When all 50 names of the first series are taken, the second series ("fldr") follows; when
+  // both are, nothing is made and the user is told.
+  for (int i = 4; i <= 50; ++i) MakeDir(home + "/Music/New Folder (" + std::to_string(i) + ")");
+  ASSERT_TRUE(CreateNewFolder(home + "/Music", name));
+  EXPECT_EQ(name, "fldr");
+  ASSERT_TRUE(CreateNewFolder(home + "/Music", name));
+  EXPECT_EQ(name, "fldr2");
+  for (int i = 3; i <= 50; ++i) MakeDir(home + "/Music/fldr" + std::to_string(i));
+  test::TScriptedAnswers answers;
+  answers.Answer(IDOK, "Unable to create the folder 'New Folder'");
+  name = "unchanged";
+  EXPECT_FALSE(CreateNewFolder(home + "/Music", name));
+  EXPECT_EQ(name, "unchanged");
 }
 
 TEST_F(FcShellCtrls, ANewFolderThatCannotBeMadeSaysWhyOnce) {

@@ -414,6 +414,41 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   EXPECT_EQ(list->Items()->Count(), 5);
 }
 
+// The tree watches every folder it filled, far beyond the 63 a wait of the original platform
+// could hold.
+TEST_F(ShellBrowsingTest, TheTreeWatchesEveryFolderItFilled) {
+  constexpr int kFolders = 80;
+  for (int i = 0; i < kFolders; ++i) fs::create_directories(Home / "Many" / ("d" + std::to_string(i)) / "sub");
+  TFcShellTree* tree = MakeTree(true);
+  Show();
+  shell::TIdListPtr many = Parse(Home / "Many");
+  tree->BaseFolder()->SetIdList(many.get());
+  TTreeNode* root = tree->Items()->GetFirstNode();
+  ASSERT_EQ(root->Count(), kFolders);
+  for (TTreeNode* n = root->GetFirstChild(); n; n = n->getNextSibling()) n->Expand(false);
+  EXPECT_EQ(tree->WatchCount(), kFolders + 1);
+  fs::create_directories(Home / "Many" / "d79" / "new");
+  ASSERT_TRUE(WaitFor([&] { return Node(tree, "new") != nullptr; }));
+  EXPECT_EQ(Node(tree, "new")->Parent()->Text(), "d79");
+}
+
+// A folder deleted while the tree and its list show it: both go to its parent.
+TEST_F(ShellBrowsingTest, ATreeAndItsListLeaveAFolderDeletedWhileShown) {
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  tree->SetShellList(list);
+  shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+  tree->SelectedLocation()->SetIdList(albums.get());
+  App.RunFor(20);
+  ASSERT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+  fs::remove_all(Home / "Music" / "Albums");
+  EXPECT_TRUE(WaitFor([&] { return list->Folder()->GetPathName() == (Home / "Music").string(); }));
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A.MP3", "b.mp3", "c.txt", "d.wav"}));
+}
+
 // A stick plugged in: the device notice makes the tree and a list showing Computer look again.
 TEST_F(ShellBrowsingTest, ADeviceArrivalShowsTheNewDriveInTheTreeAndInAListOfComputer) {
   TFcShellTree* tree = MakeTree();

@@ -25,6 +25,23 @@ inline void Touch(const fs::path& Path, size_t Bytes = 0) {
   out << std::string(Bytes, 'x');
 }
 
+// A folder of songs with the names a shop's music folders hold: quotes, blanks, a semicolon,
+// a leading dot, Latin-1 bytes (not UTF-8), a backslash, a 255-byte name; beside them a text
+// file, a folder named like a piece of a name, a link to the folder itself and two links that
+// point at each other. Answers the songs' names.
+inline std::vector<std::string> MakeOddFolder(const fs::path& Folder) {
+  const std::vector<std::string> songs{R"(Song "Remix".mp3)", "two  blanks .mp3", " leading blank.mp3",
+                                       "semi;colon.mp3",     ".hidden.mp3",      "\xE9t\xE9.mp3",
+                                       "back\\slash.wav",     std::string(251, 'n') + ".mp3"};
+  fs::create_directories(Folder / "Remix");
+  for (const std::string& song : songs) Touch(Folder / song, 100);
+  Touch(Folder / "notes.txt", 10);
+  fs::create_directory_symlink(".", Folder / "self");
+  fs::create_symlink("loop2", Folder / "loop1");
+  fs::create_symlink("loop1", Folder / "loop2");
+  return songs;
+}
+
 class ShellControlsTest : public test::HeadlessTest {
  protected:
   ShellControlsTest() : Form(std::make_unique<TForm>(nullptr)) {
