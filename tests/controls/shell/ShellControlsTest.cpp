@@ -203,9 +203,9 @@ TEST_F(ShellControlsTest, AFolderThatGoesIsLeftForTheNearestOneThere) {
   TFcShellList* list = MakeList();
   Show();
   auto showing = [&](const fs::path& Path) { return ShellGetPathFromIdList(list->ShownIdList()) == Path.string(); };
-  auto show = [&](const fs::path& Path) {
+  auto show = [&](const fs::path& Path, bool WithSong = true) {
     fs::create_directories(Path);
-    shelltest::Touch(Path / "song.mp3");
+    if (WithSong) shelltest::Touch(Path / "song.mp3");
     shell::TIdListPtr where = Parse(Path);
     list->Folder()->SetIdList(where.get());
     ASSERT_TRUE(showing(Path));
@@ -225,15 +225,24 @@ TEST_F(ShellControlsTest, AFolderThatGoesIsLeftForTheNearestOneThere) {
   list->Folder()->SetIdList(gone.get());
   App.RunFor(10);
   EXPECT_TRUE(showing(Home));
-  // Found by the watcher: the folder's own watch, and, while the folder is the process's
-  // current folder (after an open dialog's OK), its parent's.
+  // Found by the watcher: the folder's own watch sees its songs go; its parent's watch sees
+  // an empty folder go while it is the process's current folder (as after an open dialog's
+  // OK), which its own watch does not tell, and a folder moved away.
+  // The folders are made before anything is watched, and the cases whose folder's own watch
+  // says nothing come first, so that no late word of another case tells the list.
+  enum TGoing { Moved, DeletedWhileCurrent, Deleted };
+  const fs::path folders[] = {Home / "Moved", Home / "Current", Home / "Deleted"};
+  for (const fs::path& folder : folders) fs::create_directories(folder);
+  shelltest::Touch(Home / "Deleted" / "song.mp3");
   list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
   const std::string before = GetCurrentDir();
-  for (bool current : {false, true}) {
-    show(Home / "Stick");
-    if (current) SetCurrentDir((Home / "Stick").string());
-    fs::remove_all(Home / "Stick");
-    EXPECT_TRUE(WaitFor([&] { return showing(Home); })) << (current ? "current folder" : "own watch");
+  for (TGoing going : {Moved, DeletedWhileCurrent, Deleted}) {
+    const fs::path& folder = folders[going];
+    show(folder, false);
+    if (going == DeletedWhileCurrent) SetCurrentDir(folder.string());
+    if (going == Moved) fs::rename(folder, Home / "Documents" / "Moved");
+    else fs::remove_all(folder);
+    EXPECT_TRUE(WaitFor([&] { return showing(Home); })) << folder;
     SetCurrentDir(before);
   }
   // A list that may not change its folder says the folder went.

@@ -232,6 +232,7 @@ TEST_F(ShellFormsTest, PickedSongsComeBackExactlyWhateverTheirNamesHold) {
   for (const std::string& song : songs) paths.push_back(In("odd/" + song));
   std::sort(paths.begin(), paths.end());
   const std::string remix = R"(Song "Remix".mp3)";
+  test::TScriptedAnswers noMessages;
   ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
     // All of them: each in quotes, a quote of a name doubled; OK returns each path.
     Pick(Form, songs);
