@@ -908,10 +908,13 @@ struct TChangeHandlerThread::Impl {
               posts.push_back(static_cast<int>(i));
             slots[i] = -1;
           }
-      std::unique_lock lock(mutex);
       // The slots are counted before the owner hears of their changes.
-      armed = Armed();
+      {
+        std::lock_guard counted(mutex);
+        armed = Armed();
+      }
       for (int slot : posts) Post(slot);
+      std::unique_lock lock(mutex);
       if (requested == finished) continue;
       if (action == Quit) return;
       if (action == Add) {

@@ -1,9 +1,10 @@
 // The shell list.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
-#include <unordered_map>
 #include <filesystem>
+#include <unordered_map>
 
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/controls/Dialogs.h"
@@ -618,7 +619,11 @@ void TFcCustomShellList::LeaveGoneFolder() {
 void TFcCustomShellList::FolderGone() {
   FLeavePosted = false;
   LPCITEMIDLIST wanted = FFolder->GetIdList();
-  if (FolderExists(wanted)) return;  // back again, or left already
+  if (FolderExists(wanted)) {
+    // Left already, or back again (a medium put in at once): shown as it is.
+    if (Items()->Count() == 0) FillList();
+    return;
+  }
   if (FOptions.Contains(sloDontChangeFolder)) {
     ClearItems();
     SetFillError(kFolderGone);
