@@ -3,7 +3,10 @@
 // Music (two audio files, a text file, a wave file, an Albums folder), Documents and Desktop.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -62,12 +65,18 @@ class ShellControlsTest : public test::HeadlessTest {
     env.user = "user";
     env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}};
     shell::SetNamespaceEnvironment(env);
+    // The registry (the list's column widths) is the test's own, not the user's, which other
+    // test processes running at the same time would change under it.
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
+    setenv("XDG_CONFIG_HOME", (fs::path(App.ExeDir()) / "config").c_str(), 1);
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(50, 50, 640, 400);
   }
   ~ShellControlsTest() override {
     Form.reset();
     shell::SetNamespaceEnvironment({});
+    if (OldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", OldConfig.c_str(), 1);
   }
   shell::TIdListPtr Parse(const fs::path& Path) {
     LPITEMIDLIST list = nullptr;
@@ -105,6 +114,7 @@ class ShellControlsTest : public test::HeadlessTest {
   }
 
   fs::path Home;
+  std::string OldConfig;
   std::unique_ptr<TForm> Form;
   test::TInputDriver Input;
 };
