@@ -1,9 +1,12 @@
 // The shell list on the headless application: 10,000 files listed in the report view, sorted
 // by name and then by size, and 1,000 files created in a watched folder until the list shows
-// them. Each reports its time and the process's peak resident memory.
+// them. Each reports its time and the process's peak resident memory; the listing also the
+// time a plain read of the same folder's names takes in the same run, and its ratio to it.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -64,19 +67,44 @@ class ShellScene {
   TFcShellList* List = nullptr;
 };
 
+double MillisecondsSince(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// The names of a folder as a plain directory read gives them (what find does).
+size_t ReadNames(const fs::path& Folder) {
+  size_t count = 0;
+  if (DIR* dir = opendir(Folder.c_str())) {
+    while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+    closedir(dir);
+  }
+  return count;
+}
+
 void BM_ListTenThousandFilesSortedByNameThenSize(benchmark::State& State) {
   ShellScene scene;
   scene.MakeFiles(10000, "file ");
+  double listed = 0, read = 0;
   for (auto _ : State) {
+    const auto start = std::chrono::steady_clock::now();
     scene.List->Folder()->Clear();
     scene.Show();
     scene.List->SetSortColumn(1);
     scene.List->SetSortColumn(2);
     scene.List->Invalidate();
     scene.List->Update();
+    listed += MillisecondsSince(start);
+    State.PauseTiming();
+    const auto plain = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadNames(scene.Folder));
+    read += MillisecondsSince(plain);
+    State.ResumeTiming();
   }
+  const double rounds = static_cast<double>(State.iterations());
   State.counters["items"] = scene.List->Items()->Count();
   State.counters["peak MB"] = PeakMegabytes();
+  State.counters["readdir ms"] = read / rounds;
+  State.counters["x readdir"] = listed / read;
 }
 
 void BM_WatchedFolderShowsThousandNewFiles(benchmark::State& State) {

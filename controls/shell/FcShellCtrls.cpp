@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <mutex>
 
 #include "platform/controls/Controls.h"
@@ -734,8 +735,14 @@ SFGAOF TFcShellListData::Attributes() {
   if (!FAttributesValid && FListFolder->Folder) {
     SFGAOF asked = 0x704F0037u;
     // Removable media are not asked whether they are read-only (that would wake the drive).
-    std::string path = PathName();
-    if (path.size() > 3 && GetDriveTypeA(path.c_str()) == DRIVE_REMOVABLE) asked &= ~SFGAO_READONLY;
+    // The items of a file-system folder are on its drive; a virtual folder's (Computer's
+    // drives) each on its own.
+    UINT drive = FListFolder->DriveType;
+    if (FListFolder->Path.empty()) {
+      const std::string path = PathName();
+      drive = path.size() > 3 ? GetDriveTypeA(path.c_str()) : DRIVE_UNKNOWN;
+    }
+    if (drive == DRIVE_REMOVABLE) asked &= ~SFGAO_READONLY;
     LPCITEMIDLIST items[] = {FRelIdList.get()};
     if (SUCCEEDED(FListFolder->Folder->GetAttributesOf(1, items, &asked))) {
       FAttributes = asked;
@@ -763,7 +770,19 @@ const std::string& TFcShellListData::CachedName() {
   return FName;
 }
 
-std::string TFcShellListData::FileName() { return ShellGetDisplayName(FListFolder->Folder.get(), FRelIdList.get(), 1); }
+std::string TFcShellListData::FileName() {
+  if (!FListFolder->Path.empty()) {
+    // A backslash is a character of a name here, not a separator.
+    const std::string parsing = ShellGetDisplayName(FListFolder->Folder.get(), FRelIdList.get(), 2);
+    return parsing.substr(parsing.rfind('/') + 1);
+  }
+  return ShellGetDisplayName(FListFolder->Folder.get(), FRelIdList.get(), 1);
+}
+
+int TFcShellListData::IconIndex() {
+  if (FIconIndex < 0) FIconIndex = ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
+  return FIconIndex;
+}
 
 std::string TFcShellListData::PathName() { return ShellGetPathFromIdList(AbsIdList()); }
 
@@ -777,6 +796,7 @@ void TFcShellListData::Invalidate() {
   FNameValid = false;
   FAttributesValid = false;
   FDetailsValid = false;
+  FIconIndex = -1;
 }
 
 void TFcShellListData::LoadDetails() {
@@ -847,7 +867,8 @@ std::shared_ptr<IShellDetails> GetShellDetails(const std::shared_ptr<IShellFolde
 
 // The worker owns the watches: the GUI thread asks for an action and waits (at most 2 s) for
 // the worker to have carried it out; the worker wakes from its wait on the watch descriptor
-// through the watcher's wake-up descriptor.
+// through the watcher's wake-up descriptor. The slots grow with the watches: every folder
+// asked for is watched, up to the kernel's limit of watches for the user.
 struct TChangeHandlerThread::Impl {
   enum Action { None, Add, RemoveAll, Quit };
 
@@ -866,42 +887,56 @@ struct TChangeHandlerThread::Impl {
   int armed = 0;
 
   // Worker only.
-  std::vector<int> slots = std::vector<int>(kSlotCount, -1);
+  std::vector<int> slots;
+  bool toldLimit = false;
+
+  void Post(int Slot) {
+    if (window) PostMessage(window, message, static_cast<WPARAM>(Slot), 0);
+  }
 
   void Run() {
     for (;;) {
       shell::FolderWatch::Batch batch = watch.Wait();
-      for (int ended : batch.ended)
-        for (int& s : slots)
-          if (s == ended) s = -1;
+      std::vector<int> posts;
       for (int changed : batch.changed)
-        for (int i = 0; i < kSlotCount; ++i)
-          if (slots[static_cast<size_t>(i)] == changed && window)
-            PostMessage(window, message, static_cast<WPARAM>(i), 0);
-      std::unique_lock lock(mutex);
-      if (requested == finished) {
+        for (size_t i = 0; i < slots.size(); ++i)
+          if (slots[i] == changed) posts.push_back(static_cast<int>(i));
+      // A folder that went (deleted, unmounted) is a change its owner must see.
+      for (int ended : batch.ended)
+        for (size_t i = 0; i < slots.size(); ++i)
+          if (slots[i] == ended) {
+            if (std::find(batch.changed.begin(), batch.changed.end(), ended) == batch.changed.end())
+              posts.push_back(static_cast<int>(i));
+            slots[i] = -1;
+          }
+      // The slots are counted before the owner hears of their changes.
+      {
+        std::lock_guard counted(mutex);
         armed = Armed();
-        continue;
       }
+      for (int slot : posts) Post(slot);
+      std::unique_lock lock(mutex);
+      if (requested == finished) continue;
       if (action == Quit) return;
       if (action == Add) {
         newSlot = -1;
-        int w = watch.Add(path, filter);
+        const int w = watch.Add(path, filter);
         if (w >= 0) {
-          auto free = std::find(slots.begin(), slots.end(), -1);
-          if (free != slots.end()) {
-            *free = w;
-            newSlot = static_cast<int>(free - slots.begin());
-          } else if (std::find(slots.begin(), slots.end(), w) == slots.end()) {
-            // No free slot: the new watch goes again at once.
-            watch.Remove(w);
-          }
+          auto same = std::find(slots.begin(), slots.end(), w);
+          auto free = same != slots.end() ? same : std::find(slots.begin(), slots.end(), -1);
+          if (free == slots.end()) free = slots.insert(slots.end(), -1);
+          *free = w;
+          newSlot = static_cast<int>(free - slots.begin());
+        } else if (errno == ENOSPC && !toldLimit) {
+          // The only limit left is the kernel's: say so once, the folders past it are not watched.
+          toldLimit = true;
+          std::cerr << "Folder watch: the system's limit of folder watches is reached "
+                       "(fs.inotify.max_user_watches); \"" << path << "\" and further folders are not watched\n";
         }
       } else if (action == RemoveAll) {
-        for (int& s : slots) {
+        for (int s : slots)
           if (s >= 0) watch.Remove(s);
-          s = -1;
-        }
+        slots.clear();
       }
       armed = Armed();
       finished = requested;

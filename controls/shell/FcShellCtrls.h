@@ -230,6 +230,10 @@ struct TFcShellListFolder {
   shell::TIdListPtr AbsIdList;  // nullptr: the desktop
   bool FilesCanBeFolders = true;
   std::shared_ptr<IShellDetails> Details;  // the folder's detail columns, if it has any
+  // The folder's file-system path ("" for a virtual folder) and the drive type its items are
+  // on, looked up once for all of them.
+  std::string Path;
+  UINT DriveType = DRIVE_UNKNOWN;
 };
 
 class TFcShellListData : public TObject {
@@ -249,7 +253,11 @@ class TFcShellListData : public TObject {
   bool IsShortcut();
   bool CanRename();
   const std::string& CachedName();
+  // The name as the file system keeps it (its bytes, whatever they are) for an item with a
+  // path, else its name in the folder.
   std::string FileName();
+  // The system small-icon index, asked once (when the item is first drawn).
+  int IconIndex();
   std::string PathName();
   void SetRelIdList(LPITEMIDLIST List);
   void Invalidate();
@@ -269,6 +277,7 @@ class TFcShellListData : public TObject {
   SFGAOF FAttributes = 0;
   bool FDetailsValid = false;
   std::string FSize, FType, FModified;
+  int FIconIndex = -1;
 };
 
 class TFcShellComboData : public TObject {
@@ -298,11 +307,12 @@ class TFcShellComboData : public TObject {
 
 // ---- Folder-change watcher ------------------------------------------------------------------
 // A worker thread that waits on the watched folders and posts NotifyMessage (wParam the slot,
-// lParam 0) to NotifyWindow once per read batch and slot with changes. 63 slots; a folder the
-// kernel stops watching (deleted, unmounted) frees its slot.
+// lParam 0) to NotifyWindow once per read batch and slot with changes, and once when a watched
+// folder goes (deleted, moved, unmounted), which also frees its slot. There are as many slots
+// as watches asked for: only the kernel's limit of watches per user bounds them (a refusal is
+// written once to the standard error).
 class TChangeHandlerThread : public TObject {
  public:
-  static constexpr int kSlotCount = 63;
   TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage);
   // Ends the worker and closes every watch and descriptor.
   ~TChangeHandlerThread() override;
@@ -311,8 +321,8 @@ class TChangeHandlerThread : public TObject {
 
   // Filter: FILE_NOTIFY_CHANGE_DIR_NAME (2) folders created, deleted or moved, plus
   // FILE_NOTIFY_CHANGE_FILE_NAME (3) files. WatchSubtree cannot be had (one folder is
-  // watched). False for an empty path, a folder that cannot be watched or no free slot (the
-  // new watch is removed again).
+  // watched). False for an empty path or a folder that cannot be watched; a folder watched
+  // already keeps its slot.
   bool AddWatch(const std::string& Path, DWORD NotifyFilter, int& Slot, bool WatchSubtree);
   void RemoveAllWatches();
   // The number of armed slots (for tests).
@@ -393,6 +403,8 @@ class TFcCustomShellCombo;
 // Private messages of the shell tree, list and combo (the watcher's is CM_FCFOLDERCHANGE).
 constexpr UINT CM_FCRENAMENEWFOLDER = WM_USER + 102;
 constexpr UINT CM_FCFILLEMPTY = WM_USER + 103;
+// The list's folder went: the list moves to the nearest folder above it that is there.
+constexpr UINT CM_FCFOLDERGONE = WM_USER + 104;
 
 enum TFcShellTreeOption {
   stoAutoFill, stoVirtualFolders, stoDesignInteractive, stoDefaultKeyHandling, stoContextMenus, stoDynamicRefresh,
@@ -596,6 +608,9 @@ class TFcCustomShellList : public TFcCustomListView {
   // The absolute list of the folder shown (nullptr: the desktop).
   LPCITEMIDLIST ShownIdList() const;
   int WatchCount() const;
+  // Why the list shows nothing ("" while it shows its folder): the folder cannot be read, or it
+  // went and the list may not move. Drawn in place of the items.
+  const std::string& FillError() const { return FFillError; }
 
   TFcShAddItemEvent OnAddItem;
   TFcShDblClickOpenEvent OnDblClickOpen;
@@ -645,10 +660,16 @@ class TFcCustomShellList : public TFcCustomListView {
   void DblClick() override;
   void CNNotify(TMessage& Message) override;
   void DoItemContextMenu(TListItem* Item, TPoint Pos, TPopupMenu*& Menu) override;
+  void PaintWindow(HDC DC) override;
 
  private:
   template <class> friend class TShellDropTarget;
   friend class TDataObject_shlv;
+  void ClearItems();
+  void SetFillError(const std::string& Text);
+  // Posts the move away from a folder that went (once until it is handled).
+  void LeaveGoneFolder();
+  void FolderGone();
   std::shared_ptr<IDropTarget> TargetAt(TPoint Client, TListItem*& Item);
   void RegisterDropTarget(bool On);
   void FolderChanged(TObject* Sender);
@@ -679,6 +700,9 @@ class TFcCustomShellList : public TFcCustomListView {
   std::shared_ptr<IContextMenu> FActiveMenu;
   TFcShellListData* FPendingData = nullptr;
   std::string FNewFolderName;
+  std::string FFillError;
+  bool FLeavePosted = false;
+  int FParentSlot = -1;  // the watch of the shown folder's parent, -1 none
   int FCurrentSortColumn = 1;
   bool FLastWasFileSystem = false;
   bool FHasColumns = false;

@@ -1,8 +1,13 @@
 // The shell list.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 
 #include "controls/shell/FcShellCtrls.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/os/Input.h"
@@ -36,6 +41,38 @@ std::string ReadDirectoryCols() {
   } catch (const Exception&) {
     return {};
   }
+}
+
+constexpr const char* kFolderUnreadable = "This folder cannot be read.";
+constexpr const char* kFolderGone = "This folder no longer exists.";
+
+// What the list shows in place of the items of a folder it cannot read.
+std::string FolderErrorText(HRESULT Code) {
+  if (!FAILED(Code) || Code == E_FAIL) return kFolderUnreadable;
+  return std::string(kFolderUnreadable) + "\n" + OleErrorMessage(Code);
+}
+
+// False only for a folder that is no longer there (deleted, moved away, its medium taken out);
+// one that cannot be looked at is still there.
+bool FolderExists(LPCITEMIDLIST AbsIdList) {
+  if (shell::ILIsEmpty(AbsIdList)) return true;
+  const std::string path = ShellGetPathFromIdList(AbsIdList);
+  if (path.empty()) {
+    std::shared_ptr<IShellFolder> folder;
+    return SUCCEEDED(ShellGetFolder(AbsIdList, folder)) && folder;
+  }
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+  return S_ISDIR(st.st_mode);
+}
+
+// The nearest folder above AbsIdList that is there (at last the desktop).
+shell::TIdListPtr NearestExistingFolder(LPCITEMIDLIST AbsIdList) {
+  TFcIdListArray parts(AbsIdList);
+  for (int up = 1; up < parts.Count(); ++up)
+    if (LPCITEMIDLIST leading = parts.LeadingItems(up); leading && FolderExists(leading))
+      return shell::TIdListPtr(ILClone(leading));
+  return shell::TIdListPtr(shell::ILCreateEmpty());
 }
 
 std::vector<int> StreamWidths() {
@@ -272,13 +309,18 @@ void TFcCustomShellList::FillList() {
   }
   {
     TFcHourglass hourglass;
-    ClearSelection();
-    FDeletingItems = true;
-    Items()->Clear();
-    FDeletingItems = false;
+    ClearItems();
+    SetFillError({});
     std::shared_ptr<IShellFolder> folder;
     const HRESULT r = ShellGetFolder(FFolder->GetIdList(), folder);
-    if (FAILED(r) || !folder) OleCheck(FAILED(r) ? r : E_FAIL);
+    if (FAILED(r) || !folder) {
+      // A folder that went (deleted, its medium taken out) is left for the nearest one there.
+      if (!FolderExists(FFolder->GetIdList())) {
+        LeaveGoneFolder();
+        return;
+      }
+      OleCheck(FAILED(r) ? r : E_FAIL);
+    }
     FillFolder(folder, FFolder->GetIdList());
   }
   SortItems();
@@ -300,11 +342,18 @@ void TFcCustomShellList::FillFolder(std::shared_ptr<IShellFolder> Folder, LPCITE
     shown->AbsIdList.reset(AbsIdList && !shell::ILIsEmpty(AbsIdList) ? ILClone(AbsIdList) : nullptr);
     shown->FilesCanBeFolders = FOptions.Contains(sloFilesCanBeFolders);
     shown->Details = GetShellDetails(Folder, GetTopFormHandle(this));
+    shown->Path = ShellGetPathFromIdList(shown->AbsIdList.get());
+    if (!shown->Path.empty()) shown->DriveType = GetDriveTypeA(shown->Path.c_str());
     FShown = shown;
     SetupColumns();
     PrepareFileFilter();
     std::shared_ptr<IEnumIDList> items;
-    if (SUCCEEDED(Folder->EnumObjects(GetTopFormHandle(this), EnumFlags(), items)) && items) {
+    const HRESULT listed = Folder->EnumObjects(GetTopFormHandle(this), EnumFlags(), items);
+    if (FAILED(listed) || !items) {
+      // Not an empty folder: the list says why it shows nothing.
+      SetFillError(FolderErrorText(listed));
+      if (!FolderExists(shown->AbsIdList.get())) LeaveGoneFolder();
+    } else {
       std::vector<std::unique_ptr<TFcShellListData>> collected;
       collected.reserve(500);
       LPITEMIDLIST item = nullptr;
@@ -331,9 +380,18 @@ void TFcCustomShellList::FillFolder(std::shared_ptr<IShellFolder> Folder, LPCITE
 void TFcCustomShellList::AddCollected(std::vector<std::unique_ptr<TFcShellListData>>& Collected) {
   SetAllocBy(static_cast<int>(Collected.size()));
   for (auto& data : Collected) {
-    if (!ShouldAddItem(data.get())) continue;
-    FPendingData = data.release();
-    Items()->Add();
+    try {
+      if (!ShouldAddItem(data.get())) continue;
+      FPendingData = data.release();
+      Items()->Add();
+    } catch (...) {
+      // The item's data is the list's until an item took it.
+      delete FPendingData;
+      FPendingData = nullptr;
+      Collected.clear();
+      ShowMessage("Exception in AddNewShellItem");
+      throw;
+    }
   }
   Collected.clear();
 }
@@ -397,7 +455,9 @@ void TFcCustomShellList::InsertItem(TListItem* Item) {
     if (attributes & SFGAO_GHOSTED) Item->SetCut(true);
     const int subItems = FShown && FShown->Details ? std::max(Columns()->Count() - 1, 0) : 3;
     for (int i = 0; i < subItems; ++i) Item->SubItems()->Add(LPSTR_TEXTCALLBACK);
-    Item->SetImageIndex(ShellGetIconIndex(data->AbsIdList(), SHGFI_SMALLICON));
+    // The icon is looked up when the item is first drawn: a folder of thousands of files
+    // shows a screenful of them.
+    Item->SetImageIndex(I_IMAGECALLBACK);
   }
   Item->SetCaption(LPSTR_TEXTCALLBACK);
   TFcCustomListView::InsertItem(Item);
@@ -418,6 +478,7 @@ void TFcCustomShellList::CNNotify(TMessage& Message) {
     auto* data = dynamic_cast<TFcShellListData*>(reinterpret_cast<TObject*>(info->item.lParam));
     if (data && (info->item.mask & LVIF_TEXT))
       info->item.pszText = info->item.iSubItem == 0 ? data->CachedName() : data->ColumnText(info->item.iSubItem);
+    if (data && (info->item.mask & LVIF_IMAGE)) info->item.iImage = data->IconIndex();
     Message.Result = 0;
     return;
   }
@@ -439,31 +500,64 @@ void TFcCustomShellList::RefreshList() {
     FillList();
     return;
   }
+  // The folder shown went: nothing of it is shown any longer, and the list moves up.
+  if (!FolderExists(ShownIdList())) {
+    ClearItems();
+    LeaveGoneFolder();
+    return;
+  }
   TFcHourglass hourglass;
   DoFillStart();
   PrepareFileFilter();
   std::shared_ptr<IEnumIDList> items;
   Items()->BeginUpdate();
-  if (SUCCEEDED(FShown->Folder->EnumObjects(nullptr, EnumFlags(), items)) && items) {
+  const HRESULT listed = FShown->Folder->EnumObjects(nullptr, EnumFlags(), items);
+  if (FAILED(listed) || !items) {
+    // It can no longer be read: what it held is not offered any more.
+    ClearItems();
+    SetFillError(FolderErrorText(listed));
+  } else {
+    SetFillError({});
     std::vector<shell::TIdListPtr> fresh;
     LPITEMIDLIST item = nullptr;
     while (items->Next(1, &item, nullptr) == S_OK) fresh.emplace_back(item);
-    const bool fileSystem = !ShellGetPathFromIdList(ShownIdList()).empty();
-    auto same = [&](LPCITEMIDLIST A, LPCITEMIDLIST B) {
-      if (fileSystem) return ILIsEqual(A, B) != FALSE;
-      const HRESULT r = FShown->Folder->CompareIDs(0, A, B);
-      return SUCCEEDED(r) && HRESULT_CODE(r) == 0;
+    std::vector<bool> kept(fresh.size(), false);
+    // In the file system an item is its bytes: they are looked up, not compared pair by pair.
+    const bool fileSystem = !FShown->Path.empty();
+    std::unordered_multimap<std::string, size_t> byBytes;
+    if (fileSystem)
+      for (size_t i = 0; i < fresh.size(); ++i) byBytes.emplace(shell::Bytes(fresh[i].get()), i);
+    auto find = [&](LPCITEMIDLIST Rel) -> size_t {
+      if (fileSystem) {
+        auto [first, last] = byBytes.equal_range(shell::Bytes(Rel));
+        for (auto it = first; it != last; ++it)
+          if (!kept[it->second]) return it->second;
+        return fresh.size();
+      }
+      for (size_t i = 0; i < fresh.size(); ++i) {
+        if (kept[i]) continue;
+        const HRESULT r = FShown->Folder->CompareIDs(0, fresh[i].get(), Rel);
+        if (SUCCEEDED(r) && HRESULT_CODE(r) == 0) return i;
+      }
+      return fresh.size();
     };
     for (int i = Items()->Count() - 1; i >= 0; --i) {
       TFcShellListData* data = ItemData(Items()->Item(i));
       if (!data) continue;
-      auto it = std::find_if(fresh.begin(), fresh.end(), [&](const shell::TIdListPtr& f) { return same(f.get(), data->RelIdList()); });
-      if (it != fresh.end()) fresh.erase(it);
+      const size_t at = find(data->RelIdList());
+      if (at < fresh.size()) kept[at] = true;
       else Items()->Delete(i);
     }
     std::vector<std::unique_ptr<TFcShellListData>> collected;
-    for (auto& f : fresh) collected.push_back(std::make_unique<TFcShellListData>(this, FShown, f.release()));
-    AddCollected(collected);
+    for (size_t i = 0; i < fresh.size(); ++i)
+      if (!kept[i]) collected.push_back(std::make_unique<TFcShellListData>(this, FShown, fresh[i].release()));
+    try {
+      AddCollected(collected);
+    } catch (...) {
+      FreeFileFilter();
+      Items()->EndUpdate();
+      throw;
+    }
   }
   FreeFileFilter();
   Items()->EndUpdate();
@@ -503,12 +597,64 @@ void TFcCustomShellList::SyncPendingChanges(bool Linked) {
 
 // ---- navigation ----
 
-void TFcCustomShellList::NavigateTo(LPCITEMIDLIST AbsIdList) {
-  if (FOptions.Contains(sloDontChangeFolder)) return;
+void TFcCustomShellList::ClearItems() {
   ClearSelection();
   FDeletingItems = true;
   Items()->Clear();
   FDeletingItems = false;
+}
+
+void TFcCustomShellList::SetFillError(const std::string& Text) {
+  if (FFillError == Text) return;
+  FFillError = Text;
+  Invalidate();
+}
+
+void TFcCustomShellList::LeaveGoneFolder() {
+  if (FLeavePosted || !HandleAllocated()) return;
+  FLeavePosted = true;
+  PostMessage(Handle(), CM_FCFOLDERGONE, 0, 0);
+}
+
+void TFcCustomShellList::FolderGone() {
+  FLeavePosted = false;
+  LPCITEMIDLIST wanted = FFolder->GetIdList();
+  if (FolderExists(wanted)) {
+    // Left already, or back again (a medium put in at once): shown as it is.
+    if (Items()->Count() == 0) FillList();
+    return;
+  }
+  if (FOptions.Contains(sloDontChangeFolder)) {
+    ClearItems();
+    SetFillError(kFolderGone);
+    return;
+  }
+  shell::TIdListPtr up = NearestExistingFolder(wanted);
+  NavigateTo(up.get());
+}
+
+void TFcCustomShellList::PaintWindow(HDC DC) {
+  TFcCustomListView::PaintWindow(DC);
+  if (FFillError.empty() || Items()->Count() > 0) return;
+  // The reason the list is empty, where its items would be.
+  TRect area = ClientRect();
+  if (ViewStyle() == vsReport && HeaderHandle() && IsWindowVisible(HeaderHandle())) {
+    TRect header;
+    GetWindowRect(HeaderHandle(), &header);
+    area.Top += header.Height();
+  }
+  area = TRect(area.Left + 8, area.Top + 8, area.Right - 8, area.Bottom - 8);
+  controls::TCanvasPaint paint(*Canvas(), DC);
+  Canvas()->Font()->Assign(Font());
+  Canvas()->Font()->SetColor(Enabled() ? clWindowText : clGrayText);
+  Canvas()->Brush()->SetStyle(bsClear);
+  std::string text = FFillError;
+  Canvas()->TextRect(area, text, {tfCenter, tfWordBreak, tfNoPrefix});
+}
+
+void TFcCustomShellList::NavigateTo(LPCITEMIDLIST AbsIdList) {
+  if (FOptions.Contains(sloDontChangeFolder)) return;
+  ClearItems();
   TFcShellLocator target;
   target.SetIdList(AbsIdList);
   if (FLinkedTree) FLinkedTree->SetSelectedLocation(&target);
@@ -771,10 +917,17 @@ void TFcCustomShellList::WatchFolder() {
   FTimer->SetEnabled(false);
   if (!FWatcher) FWatcher = std::make_unique<TChangeHandlerThread>(Handle(), CM_FCFOLDERCHANGE);
   FWatcher->RemoveAllWatches();
+  FParentSlot = -1;
   const std::string path = ShellGetPathFromIdList(ShownIdList());
   int slot = -1;
-  if (!path.empty())
-    FWatcher->AddWatch(path, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, slot, false);
+  if (path.empty()) return;
+  FWatcher->AddWatch(path, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, slot, false);
+  // The folder's own watch says nothing when it is deleted while some process (this one, after
+  // an open dialog's OK) has it as its current folder: its parent's folders tell that it went.
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, std::max<size_t>(slash, 1));
+  if (!parent.empty() && parent != path && FWatcher->AddWatch(parent, FILE_NOTIFY_CHANGE_DIR_NAME, slot, false))
+    FParentSlot = slot;
 }
 
 void TFcCustomShellList::TimerTick() {
@@ -841,6 +994,11 @@ void TFcCustomShellList::Loaded() {
 void TFcCustomShellList::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_FCFOLDERCHANGE:
+      // Beside the folder, only whether the folder itself is still there matters.
+      if (FParentSlot >= 0 && static_cast<int>(Message.WParam) == FParentSlot) {
+        if (!FolderExists(ShownIdList())) LeaveGoneFolder();
+        return;
+      }
       if (FSkipNextChangeMessage || FPostponeRefresh) {
         FSkipNextChangeMessage = false;
         return;
@@ -862,6 +1020,9 @@ void TFcCustomShellList::WndProc(TMessage& Message) {
       return;
     case CM_FCFILLEMPTY:
       if (Items()->Count() == 0) FillList();
+      return;
+    case CM_FCFOLDERGONE:
+      FolderGone();
       return;
     case WM_WINDOWPOSCHANGED:
       if (FDeletingItems) return;

@@ -32,14 +32,19 @@ std::vector<std::string> SplitFileNames(const std::string& Text) {
   std::vector<std::string> names;
   std::string current;
   enum { Between, Quoted, Unquoted } state = Between;
-  auto finish = [&] {
-    size_t end = current.size();
-    while (end > 0 && static_cast<unsigned char>(current[end - 1]) <= ' ') --end;
-    current.resize(end);
+  // A quoted name is taken exactly as QuoteFileNames wrote it; a typed unquoted one loses its
+  // trailing blanks.
+  auto finish = [&](bool Trim) {
+    if (Trim) {
+      size_t end = current.size();
+      while (end > 0 && static_cast<unsigned char>(current[end - 1]) <= ' ') --end;
+      current.resize(end);
+    }
     if (!current.empty()) names.push_back(current);
     current.clear();
   };
-  for (char c : Text) {
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
     switch (state) {
       case Between:
         if (c == ' ' || c == '\t') break;
@@ -50,16 +55,19 @@ std::vector<std::string> SplitFileNames(const std::string& Text) {
         }
         break;
       case Quoted:
-        if (c == '"') {
-          finish();
-          state = Between;
-        } else {
+        if (c != '"') {
           current += c;
+        } else if (i + 1 < Text.size() && Text[i + 1] == '"') {
+          current += '"';  // a quote doubled inside quotes is a quote of the name
+          ++i;
+        } else {
+          finish(false);
+          state = Between;
         }
         break;
       case Unquoted:
         if (c == '"') {
-          finish();
+          finish(true);
           state = Quoted;
         } else {
           current += c;
@@ -67,8 +75,19 @@ std::vector<std::string> SplitFileNames(const std::string& Text) {
         break;
     }
   }
-  finish();
+  finish(state != Quoted);
   return names;
+}
+
+std::string QuoteFileNames(const std::vector<std::string>& Names) {
+  std::string text;
+  for (const std::string& name : Names) {
+    if (!text.empty()) text += ' ';
+    text += '"';
+    for (char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    text += '"';
+  }
+  return text;
 }
 
 std::string CombinePath(const std::string& Folder, const std::string& Name) {
@@ -117,6 +136,10 @@ std::string NamePart(const std::string& Path) {
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 std::string WithSlash(const std::string& Path) { return Path.empty() || Path.back() == '/' ? Path : Path + "/"; }
+bool IsFile(const std::string& Path) {
+  struct stat st {};
+  return !Path.empty() && stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
 
 }  // namespace
 
@@ -671,16 +694,18 @@ void TFcShellOpenSaveForm::ShellListChange(TObject*, TListItem*, TItemChange Cha
     for (TListItem* item : selected)
       if (isFile(item)) chosen.push_back(item);
   }
+  FChosenPaths.clear();
+  for (TListItem* item : chosen) FChosenPaths.push_back(ShellList->ItemData(item)->PathName());
   if (chosen.size() >= 2) {
-    std::string text;
-    for (TListItem* item : chosen) {
-      if (!text.empty()) text += ' ';
-      text += '"' + NamePart(ShellList->ItemData(item)->PathName()) + '"';
-    }
-    edtFileName->SetText(text);
+    std::vector<std::string> names;
+    for (const std::string& path : FChosenPaths) names.push_back(NamePart(path));
+    edtFileName->SetText(QuoteFileNames(names));
   } else if (chosen.size() == 1) {
     edtFileName->SetText(ShellList->ItemText(chosen[0]->Index(), 0));
   }
+  // What the box shows of the names (a name that is no UTF-8 shows its bytes as replacement
+  // characters): while it is unchanged, OK takes the items' own paths.
+  FChosenText = edtFileName->Text();
   FLastInputFromList = true;
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
@@ -761,7 +786,7 @@ std::string TFcShellOpenSaveForm::ApplyDefaultExt(const std::string& Name) {
   return result;
 }
 
-bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name) {
+bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name, bool MustExist) {
   struct stat st {};
   if (stat(Name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
     const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -774,7 +799,7 @@ bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name) {
       return Message(Name + " already exists.\nDo you want to replace it?", mtWarning, {mbYes, mbNo}) == mrYes;
     return true;
   }
-  if (FOptions.Contains(osoFileMustExist)) {
+  if (MustExist || FOptions.Contains(osoFileMustExist)) {
     Message(Name + "\nFile not found.\nPlease verify the correct file name was given.", mtWarning, {mbOK});
     return false;
   }
@@ -786,12 +811,20 @@ bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name) {
 
 bool TFcShellOpenSaveForm::ProcessFileNames(const std::string& Text) {
   FAcceptedNames->Clear();
-  const std::vector<std::string> names =
-      Text.find('"') != std::string::npos ? SplitFileNames(Text) : std::vector<std::string>{Text};
   const std::string folder = ListFolderPath();
+  // Files picked in the list are taken as the list holds them, their bytes whatever the box
+  // shows; a typed text with quotes is a list of names unless it names a file itself.
+  const bool fromList = FLastInputFromList && !FChosenPaths.empty() && Text == FChosenText;
+  std::vector<std::string> names;
+  if (fromList) names = FChosenPaths;
+  else if (Text.find('"') == std::string::npos || IsFile(CombinePath(folder, Text))) names = {Text};
+  else names = SplitFileNames(Text);
+  // Several names, or a file picked in the list, name files that are there: one that is not
+  // (a stray piece of a name, a file deleted meanwhile) is refused, never returned.
+  const bool mustExist = fromList || names.size() > 1;
   bool result = false;
   for (const std::string& name : names) {
-    if (!FOptions.Contains(osoNoValidate) && !IsValidFileName(Text)) {
+    if (!fromList && !FOptions.Contains(osoNoValidate) && !IsValidFileName(Text)) {
       Message(Text + "\nThe above file name is invalid.", mtWarning, {mbOK});
       result = false;
       break;
@@ -840,11 +873,15 @@ bool TFcShellOpenSaveForm::ProcessFileNames(const std::string& Text) {
         }
       }
     }
-    result = CheckFileName(full);
+    result = CheckFileName(full, mustExist);
     if (!result) break;
     FAcceptedNames->Add(full);
   }
-  if (!result) FAcceptedNames->Clear();
+  if (!result) {
+    FAcceptedNames->Clear();
+    // A picked file that went: the list shows what is there now.
+    if (fromList) ShellList->RefreshList();
+  }
   return result;
 }
 

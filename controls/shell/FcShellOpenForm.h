@@ -6,7 +6,7 @@
 // filter index and splitter position current. Read from its definition
 // (resources/forms/TFcShellOpenSaveForm.txt).
 //
-// Also here: the name rules the form uses, SplitFileNames (quoted and unquoted names),
+// Also here: the name rules the form uses, SplitFileNames and QuoteFileNames (quoted names),
 // CombinePath (a typed name against the folder shown) and IsValidFileName.
 #include <memory>
 #include <string>
@@ -37,9 +37,12 @@ inline constexpr TFcOpenSaveOptions kDefaultOpenDialogOptions = TFcOpenSaveOptio
 
 using THelpEvent = std::function<bool(WORD Command, intptr_t Data, bool& CallHelp)>;
 
-// The names in Text: "quoted names" are taken whole, unquoted ones run up to the next quote;
-// blanks between names are skipped and each name loses its trailing blanks.
+// The names in Text: "quoted names" are taken whole (a doubled quote inside stands for a
+// quote of the name), unquoted ones run up to the next quote and lose their trailing blanks;
+// blanks between names are skipped. The inverse of QuoteFileNames.
 std::vector<std::string> SplitFileNames(const std::string& Text);
+// The names each in quotes, a quote in a name doubled, separated by one blank.
+std::string QuoteFileNames(const std::vector<std::string>& Names);
 // Name against Folder: "/..." is taken as it is; otherwise its parts are added to Folder, a
 // part of n dots climbing n - 1 folders (never above "/"). An empty Name gives "".
 std::string CombinePath(const std::string& Folder, const std::string& Name);
@@ -189,7 +192,8 @@ class TFcShellOpenSaveForm : public TForm {
   std::string ListFolderPath() const;
   bool NavigateIfFolder(const std::string& Full);
   std::string ApplyDefaultExt(const std::string& Name);
-  bool CheckFileName(const std::string& Name);
+  // MustExist refuses a name that is not there, as osoFileMustExist does.
+  bool CheckFileName(const std::string& Name, bool MustExist);
   int Message(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons);
   void ApplyTypedPattern(const std::string& Pattern);
   void DropDownCombo();
@@ -204,6 +208,9 @@ class TFcShellOpenSaveForm : public TForm {
   std::unique_ptr<TStringList> FAcceptedNames;
   std::vector<std::string> FTypeMasks;  // the mask of each entry of the type box
   bool FLastInputFromList = false;
+  // The paths of the files last picked in the list and what the name box showed of them.
+  std::vector<std::string> FChosenPaths;
+  std::string FChosenText;
   int FHelpContext = 0;
   HWND FSizeGrip = nullptr;
   int FSplitterPos = -1;

@@ -935,11 +935,11 @@ void TCustomListView::DrawItem(int Index, const TRect& Client) {
   if (FStateImages && item->StateIndex() >= 0 && FViewStyle != vsIcon)
     FStateImages->Draw(FCanvas.get(), bounds.Left + 2, bounds.Top + (bounds.Height() - FStateImages->Height()) / 2,
                        item->StateIndex(), Enabled());
-  if (images && item->ImageIndex() >= 0) {
+  if (const int image = images ? ImageOf(item) : -1; image >= 0) {
     const bool enabled = Enabled() && !(StateOf(Index) & LVIS_CUT);
-    images->Draw(FCanvas.get(), icon.Left, icon.Top, item->ImageIndex(), enabled);
+    images->Draw(FCanvas.get(), icon.Left, icon.Top, image, enabled);
     if (item->OverlayIndex() >= 0)
-      images->DrawOverlay(FCanvas.get(), icon.Left, icon.Top, item->ImageIndex(), static_cast<TOverlay>(item->OverlayIndex()), enabled);
+      images->DrawOverlay(FCanvas.get(), icon.Left, icon.Top, image, static_cast<TOverlay>(item->OverlayIndex()), enabled);
   }
   TRect text = label;
   text.Left += 2;

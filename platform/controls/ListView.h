@@ -57,6 +57,10 @@ constexpr UINT IndexToStateImageMask(UINT Index) { return Index << 12; }
 // shown, measured, sorted or edited (LVN_GETDISPINFO with LVIF_TEXT); no real text is this
 // value (0xFF is no byte of UTF-8).
 inline const std::string LPSTR_TEXTCALLBACK{"\xFF\xFE<text callback>"};
+// An item whose ImageIndex is this value has its image asked of the list's handler each time
+// it is drawn (LVN_GETDISPINFO with LVIF_IMAGE), so a list of many items fetches the images of
+// the rows shown only. -1 stays "no image".
+constexpr int I_IMAGECALLBACK = -2;
 
 constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_IMAGE = 0x0002;
@@ -73,7 +77,8 @@ constexpr UINT LVN_BEGINLABELEDIT = LVN_FIRST - 5;
 constexpr UINT LVN_ENDLABELEDIT = LVN_FIRST - 6;
 constexpr UINT LVN_GETINFOTIP = LVN_FIRST - 57;
 // The text of an item's column (LVIF_TEXT; iItem, iSubItem, lParam the item's Data): the
-// handler puts it into item.pszText.
+// handler puts it into item.pszText. The image of an item (LVIF_IMAGE, for I_IMAGECALLBACK):
+// the handler puts it into item.iImage (-1 none).
 constexpr UINT LVN_GETDISPINFO = LVN_FIRST - 50;
 
 struct NMLISTVIEW {
@@ -369,6 +374,9 @@ class TCustomListView : public TWinControl {
   // The text shown in a column of item Index (0 the caption): the stored text, or the
   // handler's answer for LPSTR_TEXTCALLBACK.
   std::string ItemText(int Index, int Column);
+  // The image index drawn for item Index: the stored one, or the handler's answer for
+  // I_IMAGECALLBACK; -1 for none.
+  int ItemImage(int Index);
 
   // ---- selection ----
   // The first selected item.
@@ -531,6 +539,9 @@ class TCustomListView : public TWinControl {
   TRect CheckRect(int Index);
   // ItemText of an item in hand (while sorting, the places are not yet renumbered).
   std::string TextOf(TListItem* Item, int Column);
+  int ImageOf(TListItem* Item);
+  // Sends LVN_GETDISPINFO (to the window, or straight to CNNotify before there is one).
+  void AskDispInfo(NMLVDISPINFO& Info);
   void ToggleCheck(int Index);
   std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TChangeLink> FLargeChangeLink;

@@ -305,13 +305,32 @@ std::string TCustomListView::TextOf(TListItem* item, int Column) {
   info.item.iItem = item->Index();
   info.item.iSubItem = Column;
   info.item.lParam = reinterpret_cast<LPARAM>(item->Data());
-  if (HandleAllocated()) {
-    controls::NotifySelf(Handle(), info.hdr, LVN_GETDISPINFO);
-  } else {
-    info.hdr.code = LVN_GETDISPINFO;
-    Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&info.hdr));
-  }
+  AskDispInfo(info);
   return info.item.pszText;
+}
+
+void TCustomListView::AskDispInfo(NMLVDISPINFO& Info) {
+  if (HandleAllocated()) {
+    controls::NotifySelf(Handle(), Info.hdr, LVN_GETDISPINFO);
+  } else {
+    Info.hdr.code = LVN_GETDISPINFO;
+    Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&Info.hdr));
+  }
+}
+
+int TCustomListView::ItemImage(int Index) {
+  if (Index < 0 || Index >= FListItems->Count()) return -1;
+  return ImageOf(FListItems->Item(Index));
+}
+
+int TCustomListView::ImageOf(TListItem* item) {
+  if (item->ImageIndex() != I_IMAGECALLBACK) return item->ImageIndex();
+  NMLVDISPINFO info;
+  info.item.mask = LVIF_IMAGE;
+  info.item.iItem = item->Index();
+  info.item.lParam = reinterpret_cast<LPARAM>(item->Data());
+  AskDispInfo(info);
+  return info.item.iImage == I_IMAGECALLBACK ? -1 : info.item.iImage;
 }
 
 const classes::TEnumInfo& EnumInfo(TIconArrangement) {

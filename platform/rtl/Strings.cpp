@@ -220,7 +220,18 @@ bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b)
 int AnsiCompareStr(std::string_view a, std::string_view b) { return CompareStr(a, b); }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
-  return CompareStr(AnsiLowerCase(a), AnsiLowerCase(b));
+  // The ASCII lead of two texts (most file names, all of many) is compared in place; the case
+  // tables are needed only from the first other character on.
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 0x80 || cb >= 0x80) return CompareStr(AnsiLowerCase(a.substr(i)), AnsiLowerCase(b.substr(i)));
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }

@@ -2,7 +2,9 @@
 // Folder-change notification over inotify: one descriptor holds every watch, and a second one
 // (an eventfd) wakes a waiting thread. A watch reports names created, deleted and moved in one
 // folder; of directories only (FILE_NOTIFY_CHANGE_DIR_NAME) or of files too
-// (FILE_NOTIFY_CHANGE_FILE_NAME). inotify does not descend: a watch covers one folder.
+// (FILE_NOTIFY_CHANGE_FILE_NAME). inotify does not descend: a watch covers one folder. The
+// kernel bounds the watches of a user (fs.inotify.max_user_watches); past it Add fails with
+// errno ENOSPC.
 #include <string>
 #include <vector>
 

@@ -166,10 +166,12 @@ bool IsOurItem(LPCITEMIDLIST Item) {
 
 ItemKind KindOf(LPCITEMIDLIST Item) { return IsOurItem(Item) ? static_cast<ItemKind>(Raw(Item)[2]) : ItemKind{}; }
 
-std::string NameOf(LPCITEMIDLIST Item) {
+std::string NameOf(LPCITEMIDLIST Item) { return std::string(NameView(Item)); }
+
+std::string_view NameView(LPCITEMIDLIST Item) {
   if (!IsOurItem(Item)) return {};
   WORD cb = ReadWord(Item);
-  return std::string(reinterpret_cast<const char*>(Raw(Item) + kItemHeader), cb - kItemHeader);
+  return std::string_view(reinterpret_cast<const char*>(Raw(Item) + kItemHeader), cb - kItemHeader);
 }
 
 std::string Bytes(LPCITEMIDLIST List) {

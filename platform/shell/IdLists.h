@@ -86,6 +86,8 @@ ItemKind KindOf(LPCITEMIDLIST Item);
 bool IsOurItem(LPCITEMIDLIST Item);
 // The name bytes of a list's first item ("" for an item that is not ours).
 std::string NameOf(LPCITEMIDLIST Item);
+// The same bytes where they stand in the item (valid while the item lives).
+std::string_view NameView(LPCITEMIDLIST Item);
 // The bytes of a list, terminator included (for comparing and for tests).
 std::string Bytes(LPCITEMIDLIST List);
 

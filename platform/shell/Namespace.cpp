@@ -289,10 +289,12 @@ uintptr_t SHGetFileInfoA(const char* Path, DWORD FileAttributes, SHFILEINFOA* In
         struct stat st{};
         if (lstat(item.location.path.c_str(), &st) != 0) return 0;
       }
+      // Only what is asked: a list asks every shown row's icon, and the attributes look into
+      // a folder for subfolders.
       icon = shell::ItemIconIndex(item, open);
-      display = shell::ItemDisplayName(item);
-      type = shell::ItemTypeName(item);
-      attributes = shell::ItemAttributes(item, 0xFFFFFFFFu);
+      if (Flags & SHGFI_DISPLAYNAME) display = shell::ItemDisplayName(item);
+      if (Flags & SHGFI_TYPENAME) type = shell::ItemTypeName(item);
+      if (Flags & SHGFI_ATTRIBUTES) attributes = shell::ItemAttributes(item, 0xFFFFFFFFu);
     }
   }
   out.iIcon = icon;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Files.h"
@@ -220,6 +221,9 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
 
   HRESULT EnumObjects(HWND, DWORD Flags, std::shared_ptr<IEnumIDList>& Items) override {
     Items.reset();
+    // A new enumeration is a new look at the folder: what comparisons learnt of the files
+    // before is forgotten.
+    FFacts.clear();
     std::vector<std::string> items;
     bool folders = Flags & SHCONTF_FOLDERS, files = Flags & SHCONTF_NONFOLDERS;
     bool hidden = Flags & SHCONTF_INCLUDEHIDDEN;
@@ -241,8 +245,9 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     if (!dirPath.empty()) {
       DIR* dir = opendir(dirPath.c_str());
       if (!dir) {
-        // The desktop still shows Home and Computer when its folder cannot be read.
-        if (FWhere.kind != Location::Desktop) return E_FAIL;
+        // The desktop still shows Home and Computer when its folder cannot be read; another
+        // folder answers why it cannot be read (no right, gone, no longer a folder).
+        if (FWhere.kind != Location::Desktop) return errno ? HRESULT_FROM_WIN32(static_cast<DWORD>(errno)) : E_FAIL;
       } else {
         std::vector<std::pair<std::string, bool>> entries;
         while (dirent* e = readdir(dir)) {
@@ -284,7 +289,21 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       Location a = ResolveIdList(First), b = ResolveIdList(Second);
       if (a.kind == Location::FileSystem && b.kind == Location::FileSystem && a.path == b.path) return CompareResult(0);
     }
-    return CompareResult(CompareLists(FWhere, static_cast<int>(Column & SHCIDS_COLUMNMASK), First, Second));
+    const int column = static_cast<int>(Column & SHCIDS_COLUMNMASK);
+    // Sorting a folder's items by size, type or date compares each item many times: its
+    // facts are read once and kept until the folder is enumerated again, as the items of an
+    // enumeration are a picture of the folder taken then.
+    if (column > 0 && column <= 3 && FWhere.kind == Location::FileSystem && KindOf(First) == ItemKind::File &&
+        KindOf(Second) == ItemKind::File && ILIsEmpty(ILGetNext(First)) && ILIsEmpty(ILGetNext(Second))) {
+      const FileFacts& fa = KeptFacts(First);
+      const FileFacts& fb = KeptFacts(Second);
+      int order = 0;
+      if (column == 1) order = Sign(fa.size - fb.size);
+      else if (column == 3) order = Sign(fa.modified - fb.modified);
+      else order = Sign(AnsiCompareText(TypeNameForName(NameOf(First), fa.dir), TypeNameForName(NameOf(Second), fb.dir)));
+      return CompareResult(order != 0 ? order : CompareItems(FWhere, 0, First, Second));
+    }
+    return CompareResult(CompareLists(FWhere, column, First, Second));
   }
 
   HRESULT CreateViewObject(HWND, const TGUID&, std::shared_ptr<IInterface>& Object) override {
@@ -461,7 +480,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       }
       if (order != 0) return order < 0 ? -1 : 1;
     }
-    std::string na = NameOf(A), nb = NameOf(B);
+    const std::string_view na = NameView(A), nb = NameView(B);
     int order = AnsiCompareText(na, nb);
     if (order == 0) order = na.compare(nb);
     if (order == 0) order = Bytes(A).compare(Bytes(B));
@@ -476,8 +495,24 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     return CompareLists(ChildLocation(Parent, A), Column, ILGetNext(A), ILGetNext(B));
   }
 
+  // The facts of one of the folder's files, read on first need (see CompareIDs).
+  const FileFacts& KeptFacts(LPCITEMIDLIST Item) {
+    const std::string_view name = NameView(Item);
+    auto found = FFacts.find(name);
+    if (found != FFacts.end()) return found->second;
+    std::string key(name);
+    FileFacts facts = Facts(JoinPath(FWhere.path, key));
+    return FFacts.emplace(std::move(key), facts).first->second;
+  }
+  // Looked up by the name's bytes in the item, without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view Name) const { return std::hash<std::string_view>{}(Name); }
+  };
+
   Location FWhere;
   TIdListPtr FAbsIdList;
+  std::unordered_map<std::string, FileFacts, NameHash, std::equal_to<>> FFacts;
 };
 
 }  // namespace

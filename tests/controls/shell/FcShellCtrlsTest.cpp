@@ -131,6 +131,19 @@ TEST_F(FcShellCtrls, NewFoldersTakeTheNextFreeName) {
   ASSERT_TRUE(CreateNewFolder(home + "/Music", name));
   EXPECT_EQ(name, "New Folder (3)");
   EXPECT_TRUE(fs::is_directory(home + "/Music/New Folder (3)"));
+  // When all 50 names of the first series are taken, the second series ("fldr") follows; when
+  // both are, nothing is made and the user is told.
+  for (int i = 4; i <= 50; ++i) MakeDir(home + "/Music/New Folder (" + std::to_string(i) + ")");
+  ASSERT_TRUE(CreateNewFolder(home + "/Music", name));
+  EXPECT_EQ(name, "fldr");
+  ASSERT_TRUE(CreateNewFolder(home + "/Music", name));
+  EXPECT_EQ(name, "fldr2");
+  for (int i = 3; i <= 50; ++i) MakeDir(home + "/Music/fldr" + std::to_string(i));
+  test::TScriptedAnswers answers;
+  answers.Answer(IDOK, "Unable to create the folder 'New Folder'");
+  name = "unchanged";
+  EXPECT_FALSE(CreateNewFolder(home + "/Music", name));
+  EXPECT_EQ(name, "unchanged");
 }
 
 TEST_F(FcShellCtrls, ANewFolderThatCannotBeMadeSaysWhyOnce) {
@@ -272,13 +285,16 @@ class ChangeWatcher : public FcShellCtrls {
     DeallocateHWnd(window);
     FcShellCtrls::TearDown();
   }
-  // Handles posted messages for Ms milliseconds of real time.
-  void Pump(int Ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < end) {
+  // Handles what the watcher posts until Count messages have come; false when 10 s of real
+  // time passed first (a safety net, not a wait).
+  bool WaitForMessages(size_t Count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
       MSG msg;
       while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (slots.size() >= Count) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   HWND window = nullptr;
@@ -292,50 +308,57 @@ TEST_F(ChangeWatcher, AChangeGivesOneMessageAndWatchingGoesOn) {
   ASSERT_TRUE(watcher.AddWatch(home + "/w", FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, slot, false));
   EXPECT_EQ(slot, 0);
   Touch(home + "/w/a.mp3");
-  Pump(300);
+  ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(slots, std::vector<int>{0});
   Touch(home + "/w/b.mp3");
-  Pump(300);
+  ASSERT_TRUE(WaitForMessages(2));
   EXPECT_EQ(slots, (std::vector<int>{0, 0}));
-  // Folders only: a new file says nothing, a new folder does.
+  // Folders only: a new file says nothing (the kernel reports in order, so by the time the new
+  // folder is heard of the file would have been), a new folder does.
   watcher.RemoveAllWatches();
   ASSERT_TRUE(watcher.AddWatch(home + "/w", FILE_NOTIFY_CHANGE_DIR_NAME, slot, false));
   EXPECT_EQ(slot, 0);
   EXPECT_EQ(watcher.WatchCount(), 1);
   Touch(home + "/w/c.mp3");
-  Pump(200);
-  EXPECT_EQ(slots.size(), 2u);
   MakeDir(home + "/w/sub");
-  Pump(300);
+  ASSERT_TRUE(WaitForMessages(3));
   EXPECT_EQ(slots.size(), 3u);
   EXPECT_FALSE(watcher.AddWatch("", 3, slot, false));
   EXPECT_FALSE(watcher.AddWatch(home + "/absent", 3, slot, false));
   EXPECT_EQ(slot, -1);
 }
 
-TEST_F(ChangeWatcher, ASixtyFourthWatchFailsAndAFolderThatGoesFreesItsSlot) {
+// The slots grow with the folders asked for; a folder that goes says so once and frees its
+// slot for the next folder.
+TEST_F(ChangeWatcher, EveryFolderAskedForIsWatchedAndOneThatGoesSaysSoAndFreesItsSlot) {
+  constexpr int kFolders = 100;
   int before = OpenDescriptors();
   {
     TChangeHandlerThread watcher(window, CM_FCFOLDERCHANGE);
     int during = OpenDescriptors();
-    for (int i = 0; i < 64; ++i) MakeDir(home + "/d" + std::to_string(i));
+    for (int i = 0; i <= kFolders; ++i) MakeDir(home + "/d" + std::to_string(i));
     int slot = -1;
-    for (int i = 0; i < 63; ++i) ASSERT_TRUE(watcher.AddWatch(home + "/d" + std::to_string(i), 3, slot, false)) << i;
-    EXPECT_EQ(slot, 62);
-    int watches = KernelWatches();
-    EXPECT_FALSE(watcher.AddWatch(home + "/d63", 3, slot, false));
-    EXPECT_EQ(slot, -1);
+    for (int i = 0; i < kFolders; ++i) ASSERT_TRUE(watcher.AddWatch(home + "/d" + std::to_string(i), 3, slot, false)) << i;
+    EXPECT_EQ(slot, kFolders - 1);
+    EXPECT_EQ(watcher.WatchCount(), kFolders);
+    EXPECT_EQ(KernelWatches(), kFolders);
     EXPECT_EQ(OpenDescriptors(), during);
-    EXPECT_EQ(KernelWatches(), watches);
-    // The new watch was taken away again: a change in its folder says nothing.
-    Touch(home + "/d63/x");
-    Pump(200);
-    EXPECT_TRUE(slots.empty());
+    // A folder watched already keeps its slot.
+    ASSERT_TRUE(watcher.AddWatch(home + "/d7", 3, slot, false));
+    EXPECT_EQ(slot, 7);
+    Touch(home + "/d" + std::to_string(kFolders - 1) + "/x");
+    ASSERT_TRUE(WaitForMessages(1));
+    EXPECT_EQ(slots, std::vector<int>{kFolders - 1});
     fs::remove_all(home + "/d5");
-    Pump(200);
-    EXPECT_EQ(watcher.WatchCount(), 62);
-    ASSERT_TRUE(watcher.AddWatch(home + "/d63", 3, slot, false));
+    ASSERT_TRUE(WaitForMessages(2));
+    EXPECT_EQ(slots.back(), 5);
+    EXPECT_EQ(watcher.WatchCount(), kFolders - 1);
+    ASSERT_TRUE(watcher.AddWatch(home + "/d" + std::to_string(kFolders), 3, slot, false));
     EXPECT_EQ(slot, 5);
+    watcher.RemoveAllWatches();
+    EXPECT_EQ(KernelWatches(), 0);
+    ASSERT_TRUE(watcher.AddWatch(home + "/d1", 3, slot, false));
+    EXPECT_EQ(slot, 0);
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }

@@ -35,8 +35,9 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
       if (n->Text() == Text) return n;
     return nullptr;
   }
-  // Handles what the watcher thread posts for Ms milliseconds of real time, then lets the
-  // program's clock run past the longest refresh delay.
+  // For a change that must NOT be refreshed: handles what the watcher thread posts for Ms
+  // milliseconds of real time, then lets the program's clock run past the longest refresh
+  // delay. (A change that must be seen is waited for with WaitFor.)
   void SettleChanges(int Ms = 400) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
     while (std::chrono::steady_clock::now() < end) {
@@ -351,9 +352,8 @@ TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNoth
 
   // A change made elsewhere is seen and refreshed once.
   fs::create_directories(Home / "Songs" / "Singles");
-  SettleChanges();
+  ASSERT_TRUE(WaitFor([&] { return Node(tree, "Singles") != nullptr; }));
   EXPECT_EQ(Fills, 1);
-  ASSERT_NE(Node(tree, "Singles"), nullptr);
   EXPECT_EQ(Node(tree, "Singles")->Parent(), tree->Selected());
 }
 
@@ -396,16 +396,57 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   Show();
   shell::TIdListPtr music = Parse(Home / "Music");
   list->Folder()->SetIdList(music.get());
-  EXPECT_EQ(list->WatchCount(), 1);
+  EXPECT_EQ(list->WatchCount(), 2) << "the folder and its parent";
   shelltest::Touch(Home / "Music" / "e.mp3");
   fs::remove(Home / "Music" / "c.txt");
+  const std::vector<std::string> changed{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"};
+  EXPECT_TRUE(WaitFor([&] { return Names(list) == changed; })) << ::testing::PrintToString(Names(list));
+  // A folder made beside it is no change of its own.
+  int refreshes = 0;
+  list->OnFillStart = [&](TObject*) { ++refreshes; };
+  fs::create_directories(Home / "Elsewhere");
   SettleChanges();
-  EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"}));
+  EXPECT_EQ(refreshes, 0);
   list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
   EXPECT_EQ(list->WatchCount(), 0);
   shelltest::Touch(Home / "Music" / "f.mp3");
   SettleChanges();
   EXPECT_EQ(list->Items()->Count(), 5);
+}
+
+// The tree watches every folder it filled, far beyond the 63 a wait of the original platform
+// could hold.
+TEST_F(ShellBrowsingTest, TheTreeWatchesEveryFolderItFilled) {
+  constexpr int kFolders = 80;
+  for (int i = 0; i < kFolders; ++i) fs::create_directories(Home / "Many" / ("d" + std::to_string(i)) / "sub");
+  TFcShellTree* tree = MakeTree(true);
+  Show();
+  shell::TIdListPtr many = Parse(Home / "Many");
+  tree->BaseFolder()->SetIdList(many.get());
+  TTreeNode* root = tree->Items()->GetFirstNode();
+  ASSERT_EQ(root->Count(), kFolders);
+  for (TTreeNode* n = root->GetFirstChild(); n; n = n->getNextSibling()) n->Expand(false);
+  EXPECT_EQ(tree->WatchCount(), kFolders + 1);
+  fs::create_directories(Home / "Many" / "d79" / "new");
+  ASSERT_TRUE(WaitFor([&] { return Node(tree, "new") != nullptr; }));
+  EXPECT_EQ(Node(tree, "new")->Parent()->Text(), "d79");
+}
+
+// A folder deleted while the tree and its list show it: both go to its parent.
+TEST_F(ShellBrowsingTest, ATreeAndItsListLeaveAFolderDeletedWhileShown) {
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  tree->SetShellList(list);
+  shell::TIdListPtr albums = Parse(Home / "Music" / "Albums");
+  tree->SelectedLocation()->SetIdList(albums.get());
+  App.RunFor(20);
+  ASSERT_EQ(list->Folder()->GetPathName(), (Home / "Music" / "Albums").string());
+  fs::remove_all(Home / "Music" / "Albums");
+  EXPECT_TRUE(WaitFor([&] { return list->Folder()->GetPathName() == (Home / "Music").string(); }));
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"A.MP3", "b.mp3", "c.txt", "d.wav"}));
 }
 
 // A stick plugged in: the device notice makes the tree and a list showing Computer look again.

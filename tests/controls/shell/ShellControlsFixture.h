@@ -3,10 +3,16 @@
 // Music (two audio files, a text file, a wave file, an Albums folder), Documents and Desktop.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
@@ -20,6 +26,23 @@ namespace fs = std::filesystem;
 inline void Touch(const fs::path& Path, size_t Bytes = 0) {
   std::ofstream out(Path, std::ios::binary);
   out << std::string(Bytes, 'x');
+}
+
+// A folder of songs with the names a shop's music folders hold: quotes, blanks, a semicolon,
+// a leading dot, Latin-1 bytes (not UTF-8), a backslash, a 255-byte name; beside them a text
+// file, a folder named like a piece of a name, a link to the folder itself and two links that
+// point at each other. Answers the songs' names.
+inline std::vector<std::string> MakeOddFolder(const fs::path& Folder) {
+  const std::vector<std::string> songs{R"(Song "Remix".mp3)", "two  blanks .mp3", " leading blank.mp3",
+                                       "semi;colon.mp3",     ".hidden.mp3",      "\xE9t\xE9.mp3",
+                                       "back\\slash.wav",     std::string(251, 'n') + ".mp3"};
+  fs::create_directories(Folder / "Remix");
+  for (const std::string& song : songs) Touch(Folder / song, 100);
+  Touch(Folder / "notes.txt", 10);
+  fs::create_directory_symlink(".", Folder / "self");
+  fs::create_symlink("loop2", Folder / "loop1");
+  fs::create_symlink("loop1", Folder / "loop2");
+  return songs;
 }
 
 class ShellControlsTest : public test::HeadlessTest {
@@ -42,12 +65,18 @@ class ShellControlsTest : public test::HeadlessTest {
     env.user = "user";
     env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}};
     shell::SetNamespaceEnvironment(env);
+    // The registry (the list's column widths) is the test's own, not the user's, which other
+    // test processes running at the same time would change under it.
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) OldConfig = old;
+    setenv("XDG_CONFIG_HOME", (fs::path(App.ExeDir()) / "config").c_str(), 1);
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(50, 50, 640, 400);
   }
   ~ShellControlsTest() override {
     Form.reset();
     shell::SetNamespaceEnvironment({});
+    if (OldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", OldConfig.c_str(), 1);
   }
   shell::TIdListPtr Parse(const fs::path& Path) {
     LPITEMIDLIST list = nullptr;
@@ -66,6 +95,18 @@ class ShellControlsTest : public test::HeadlessTest {
     Form->Show();
     App.RunFor(50);
   }
+  // Waits in real time for what the folder watcher's thread reports, while the program runs
+  // (its clock 50 ms a turn, so the refresh timers fire): true once Done holds, false when
+  // LimitMs of real time passed first (a safety net, not a wait).
+  bool WaitFor(const std::function<bool()>& Done, int LimitMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LimitMs);
+    for (;;) {
+      App.RunFor(50);
+      if (Done()) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
   static std::vector<std::string> Names(TFcCustomShellList* List) {
     std::vector<std::string> names;
     for (int i = 0; i < List->Items()->Count(); ++i) names.push_back(List->ItemText(i, 0));
@@ -73,6 +114,7 @@ class ShellControlsTest : public test::HeadlessTest {
   }
 
   fs::path Home;
+  std::string OldConfig;
   std::unique_ptr<TForm> Form;
   test::TInputDriver Input;
 };

@@ -1,8 +1,10 @@
 // The shell controls on a small home folder with an injected mount table: the folder
-// locator's stored record, the tree's nodes and refreshes, the list's filter, sort, keys and
-// failed fills, and the combo's entries.
+// locator's stored record, the tree's nodes and refreshes, the list's filter, sort and keys,
+// the list on real folders of odd names, folders that go and folders that cannot be read, and
+// the combo's entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +16,13 @@
 #include "platform/classes/Streams.h"
 #include "platform/os/Clipboard.h"
 #include "platform/os/MenuTracking.h"
+#include "platform/rtl/Files.h"
 #include "platform/shell/Registry.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
+#include "tests/platform/shell/ShellTestDir.h"
+#include "tests/support/ScriptedAnswers.h"
 #include "tests/support/Snapshot.h"
 #include "platform/backends/HeadlessPresenter.h"
 
@@ -142,17 +147,6 @@ TEST_F(ShellControlsTest, CopyCutAndDeleteWithNothingSelectedDoNothing) {
   EXPECT_EQ(list->Items()->Count(), 5);
 }
 
-TEST_F(ShellControlsTest, AFailedFillKeepsTheFolderShownBefore) {
-  TFcShellList* list = MakeList();
-  Show();
-  shell::TIdListPtr music = Parse(Home / "Music");
-  shell::TIdListPtr docs = Parse(Home / "Documents");
-  list->Folder()->SetIdList(music.get());
-  fs::remove_all(Home / "Documents");
-  EXPECT_THROW(list->Folder()->SetIdList(docs.get()), Exception);
-  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));
-}
-
 // The stored column widths come whole from a 22-byte value; a longer one is not read.
 TEST_F(ShellControlsTest, DirectoryColsOfTwentyTwoBytesGiveTheColumnWidths) {
   auto widths = [&](const std::vector<uint16_t>& Words) {
@@ -172,6 +166,144 @@ TEST_F(ShellControlsTest, DirectoryColsOfTwentyTwoBytesGiveTheColumnWidths) {
   Show();
   EXPECT_EQ(widths({150, 70, 90, 130, 55, 1, 2, 3, 4, 5, 6}), (std::vector<int>{150, 70, 90, 130}));
   EXPECT_EQ(widths({151, 71, 91, 131, 55, 1, 2, 3, 4, 5, 6, 7}), (std::vector<int>{200, 60, 100, 120}));
+}
+
+// ---- real folders: odd names, folders that go or cannot be read ----
+
+TEST_F(ShellControlsTest, OddNamesAreListedAndTheFilterKeepsEverySongWhateverItsBytes) {
+  const fs::path odd = Home / "Odd";
+  std::vector<std::string> songs = shelltest::MakeOddFolder(odd);
+  TFcShellList* list = MakeList();
+  Show();
+  list->SetFileFilter("*.mp3;*.wav");
+  shell::TIdListPtr folder = Parse(odd);
+  list->Folder()->SetIdList(folder.get());
+  std::vector<std::string> files, folders;
+  for (int i = 0; i < list->Items()->Count(); ++i) {
+    TFcShellListData* data = list->ItemData(list->Items()->Item(i));
+    (data->IsFolder() ? folders : files).push_back(data->FileName());
+    // Each item's path names its file: it opens.
+    EXPECT_TRUE(std::ifstream(data->PathName()).good()) << data->PathName();
+  }
+  std::sort(files.begin(), files.end());
+  std::sort(songs.begin(), songs.end());
+  EXPECT_EQ(files, songs);
+  EXPECT_EQ(folders, (std::vector<std::string>{"Remix", "self"}));
+  // A name that is no UTF-8 is shown with replacement characters.
+  const std::vector<std::string> shown = Names(list);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "\uFFFDt\uFFFD.mp3"), shown.end());
+  // Without a filter: everything, the links that point at each other too.
+  list->SetFileFilter("");
+  EXPECT_EQ(list->Items()->Count(), static_cast<int>(songs.size()) + 5);
+}
+
+// A folder that goes while shown (deleted, its medium taken out) is left for the nearest
+// folder above it that is there, whether a refresh or the folder watcher finds it gone.
+TEST_F(ShellControlsTest, AFolderThatGoesIsLeftForTheNearestOneThere) {
+  TFcShellList* list = MakeList();
+  Show();
+  auto showing = [&](const fs::path& Path) { return ShellGetPathFromIdList(list->ShownIdList()) == Path.string(); };
+  auto show = [&](const fs::path& Path, bool WithSong = true) {
+    fs::create_directories(Path);
+    if (WithSong) shelltest::Touch(Path / "song.mp3");
+    shell::TIdListPtr where = Parse(Path);
+    list->Folder()->SetIdList(where.get());
+    ASSERT_TRUE(showing(Path));
+  };
+  // Found by a refresh; two levels went.
+  show(Home / "Music" / "Albums" / "Live");
+  fs::remove_all(Home / "Music" / "Albums");
+  list->RefreshList();
+  EXPECT_EQ(list->Items()->Count(), 0) << "nothing of it is offered any more";
+  App.RunFor(10);
+  EXPECT_TRUE(showing(Home / "Music"));
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
+  // Asked to show a folder that is no longer there: no failure, the list goes above it.
+  shell::TIdListPtr gone = Parse(Home / "Music");
+  fs::remove_all(Home / "Music");
+  list->Folder()->SetIdList(nullptr);
+  list->Folder()->SetIdList(gone.get());
+  App.RunFor(10);
+  EXPECT_TRUE(showing(Home));
+  // Found by the watcher: the folder's own watch sees its songs go; its parent's watch sees
+  // an empty folder go while it is the process's current folder (as after an open dialog's
+  // OK), which its own watch does not tell, and a folder moved away.
+  // The folders are made before anything is watched, and the cases whose folder's own watch
+  // says nothing come first, so that no late word of another case tells the list.
+  enum TGoing { Moved, DeletedWhileCurrent, Deleted };
+  const fs::path folders[] = {Home / "Moved", Home / "Current", Home / "Deleted"};
+  for (const fs::path& folder : folders) fs::create_directories(folder);
+  shelltest::Touch(Home / "Deleted" / "song.mp3");
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  const std::string before = GetCurrentDir();
+  for (TGoing going : {Moved, DeletedWhileCurrent, Deleted}) {
+    const fs::path& folder = folders[going];
+    show(folder, false);
+    if (going == DeletedWhileCurrent) SetCurrentDir(folder.string());
+    if (going == Moved) fs::rename(folder, Home / "Documents" / "Moved");
+    else fs::remove_all(folder);
+    EXPECT_TRUE(WaitFor([&] { return showing(Home); })) << folder;
+    SetCurrentDir(before);
+  }
+  // A list that may not change its folder says the folder went.
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDontChangeFolder});
+  show(Home / "Stick");
+  fs::remove_all(Home / "Stick");
+  list->RefreshList();
+  App.RunFor(10);
+  EXPECT_TRUE(showing(Home / "Stick"));
+  EXPECT_EQ(list->Items()->Count(), 0);
+  EXPECT_EQ(list->FillError(), "This folder no longer exists.");
+}
+
+// A folder that cannot be read is not shown as an empty one: the list says so in its place.
+// Run as root, the test takes the superuser's right to read every folder from its thread.
+TEST_F(ShellControlsTest, AFolderThatCannotBeReadSaysSoWhereItsItemsWouldBe) {
+  TFcShellList* list = MakeList();
+  Show();
+  auto picture = [&] {
+    list->Invalidate();
+    App.RunFor(10);
+    return App.Presenter().Snapshot(list->Handle());
+  };
+  shell::TIdListPtr documents = Parse(Home / "Documents");
+  list->Folder()->SetIdList(documents.get());
+  ASSERT_EQ(list->Items()->Count(), 0);
+  EXPECT_EQ(list->FillError(), "") << "an empty folder is just empty";
+  const gdi::TSurface empty = picture();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  ASSERT_EQ(list->Items()->Count(), 5);
+  {
+    shelltest::NoReadOverride asAUser;
+    fs::permissions(Home / "Music", fs::perms::none);
+    ASSERT_FALSE(shelltest::CanReadFolder((Home / "Music").string()));
+    // Shown already: a refresh takes its items away.
+    list->RefreshList();
+    EXPECT_EQ(list->Items()->Count(), 0);
+    EXPECT_EQ(list->FillError(), "This folder cannot be read.\nPermission denied");
+    list->FillList();
+    EXPECT_EQ(list->FillError(), "This folder cannot be read.\nPermission denied");
+    EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));
+    EXPECT_GT(test::CompareSurfaces(empty, picture()).Pixels, 100) << "the words are drawn";
+  }
+  fs::permissions(Home / "Music", fs::perms::owner_all);
+  list->RefreshList();
+  EXPECT_EQ(list->FillError(), "");
+  EXPECT_EQ(list->Items()->Count(), 5);
+}
+
+TEST_F(ShellControlsTest, AnItemThatCannotBeAddedIsSaidAndItsFailureGoesOn) {
+  TFcShellList* list = MakeList();
+  list->OnAddItem = [](TObject*, IShellFolder* Folder, LPCITEMIDLIST, LPCITEMIDLIST Item, SFGAOF, bool&) {
+    if (ShellGetDisplayName(Folder, Item, 1) == "b.mp3") throw Exception("no such song");
+  };
+  Show();
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk, "Exception in AddNewShellItem");
+  shell::TIdListPtr music = Parse(Home / "Music");
+  EXPECT_THROW(list->Folder()->SetIdList(music.get()), Exception);
+  EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
 }
 
 // ---- the tree ----
@@ -248,7 +380,7 @@ TEST_F(ShellControlsTest, SendToEntriesAreDrawnByTheTreeAndALetterChoosesOne) {
     TRect box;
     GetWindowRect(windows[1], &box);
     subMenuHeight = box.Height();
-    if (const char* dir = std::getenv("OSTROVEL_SHELL_PNGS"))
+    if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS"))
       test::SavePng(App.Presenter().ScreenSnapshot(), std::string(dir) + "/send-to-menu.png");
   };
   Input.Click(tree->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, test::TInputDriver::TButton::Right);
@@ -288,29 +420,40 @@ TEST_F(ShellControlsTest, KeyboardMovesReachTheLinkedListAfterAPauseAClickAtOnce
   list->SetBounds(220, 8, 400, 300);
   tree->SetShellList(list);
   Show();
-  tree->FillTree();
+  // Rooted at the test's home, so the folders around Music are its own, not what other
+  // programs keep in the machine's temporary folder.
+  shell::TIdListPtr home = Parse(Home);
+  tree->BaseFolder()->SetIdList(home.get());
   shell::TIdListPtr music = Parse(Home / "Music");
+  shell::TIdListPtr documents = Parse(Home / "Documents");
   tree->SelectedLocation()->SetIdList(music.get());
   App.RunFor(50);
   EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));
   tree->SetFocus();
   App.RunFor(20);
-  Input.Key(VK_DOWN);  // to Music's next sibling
+  Input.Key(VK_UP);  // from Music to Documents
   App.RunFor(100);
-  ASSERT_NE(tree->Selected()->Text(), "Music");
-  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get()));  // not yet
-  App.RunFor(600);
-  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), tree->SelectedLocation()->GetIdList()));
-  EXPECT_FALSE(ILIsEqual(list->ShownIdList(), music.get()));
+  ASSERT_EQ(tree->Selected()->Text(), "Documents");
+  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), music.get())) << "not yet";
+  App.RunFor(450);  // 550 ms after the move
+  EXPECT_TRUE(ILIsEqual(list->ShownIdList(), documents.get()));
+  // A click moves the list at once.
+  TTreeNode* desktop = tree->Selected()->getPrevSibling();
+  ASSERT_NE(desktop, nullptr);
+  ASSERT_EQ(desktop->Text(), "Desktop");
+  const TRect r = desktop->DisplayRect(true);
+  Input.Click(tree->Handle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  App.RunFor(10);
+  EXPECT_EQ(ShellGetPathFromIdList(list->ShownIdList()), (Home / "Desktop").string());
 }
 
 }  // namespace
 
 namespace {
 
-// Pictures for a look (run with --gtest_also_run_disabled_tests and OSTROVEL_SHELL_PNGS=DIR).
-TEST_F(ShellControlsTest, DISABLED_Pictures) {
-  const char* dir = std::getenv("OSTROVEL_SHELL_PNGS");
+// Pictures for a look, written into the folder OSTROVEL_WINDOW_PNGS names (nothing without it).
+TEST_F(ShellControlsTest, Pictures) {
+  const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS");
   if (!dir) GTEST_SKIP();
   auto* tree = new TFcShellTree(Form.get());
   tree->SetParent(Form.get());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "platform/shell/Namespace.h"
 #include "platform/shell/Registry.h"
 #include "platform/shell/Trash.h"
+#include "tests/controls/shell/ShellControlsFixture.h"
+#include "tests/platform/shell/ShellTestDir.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/ScriptedAnswers.h"
 #include "tests/support/ServiceRecorders.h"
@@ -76,8 +79,15 @@ TEST(ShellFormRules, SplitFileNamesTakesQuotedNamesWholeAndTrimsTheRest) {
       {R"("" "")", V{}},
       {R"("open)", V{"open"}},
       {"", V{}},
+      {R"("Song ""Remix"".mp3" "b.mp3")", V{R"(Song "Remix".mp3)", "b.mp3"}},
+      {R"("ends in a blank " " starts with one")", V{"ends in a blank ", " starts with one"}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(SplitFileNames(text), expected) << text;
+  // The names the list writes come back exactly, whatever characters they hold.
+  const V names{R"(Song "Remix".mp3)", "\"", R"(a"")", "semi;colon.mp3", " lead", "trail ", ".hidden",
+                "\xe9t\xe9.mp3", "back\\slash", std::string(255, 'n')};
+  EXPECT_EQ(SplitFileNames(QuoteFileNames(names)), names) << QuoteFileNames(names);
+  EXPECT_EQ(QuoteFileNames({R"(a"b)", "c"}), R"("a""b" "c")");
   EXPECT_TRUE(IsValidFileName("a|b.mp3"));
   EXPECT_TRUE(IsValidFileName("<x>.mp3"));
   EXPECT_TRUE(IsValidFileName("dir/x.mp3"));
@@ -142,14 +152,33 @@ class ShellFormsTest : public test::HeadlessTest {
   }
   std::string In(const std::string& Relative) const { return (Root / Relative).string(); }
   static std::string Shown(TFcShellOpenSaveForm* Form) { return ShellGetPathFromIdList(Form->ShellList->ShownIdList()); }
-  // What the open form does with Text on OK: true when it closes.
-  static bool TypeAndOk(TFcShellOpenSaveForm* Form, const std::string& Text) {
-    Form->edtFileName->SetText(Text);
+  // What the open form does on OK with the name box as it is: true when it closes.
+  static bool Ok(TFcShellOpenSaveForm* Form) {
     Form->SetModalResult(mrOk);
     bool canClose = true;
     Form->FormCloseQuery(Form, canClose);
     Form->SetModalResult(mrNone);
     return canClose;
+  }
+  // What the open form does with Text on OK: true when it closes.
+  static bool TypeAndOk(TFcShellOpenSaveForm* Form, const std::string& Text) {
+    Form->edtFileName->SetText(Text);
+    return Ok(Form);
+  }
+  // Selects the list's files of these names (as the file system keeps them), as clicks would.
+  static void Pick(TFcShellOpenSaveForm* Form, const std::vector<std::string>& Names) {
+    Form->ShellList->ClearSelection();
+    for (int i = 0; i < Form->ShellList->Items()->Count(); ++i) {
+      TListItem* item = Form->ShellList->Items()->Item(i);
+      TFcShellListData* data = Form->ShellList->ItemData(item);
+      if (data && std::find(Names.begin(), Names.end(), data->FileName()) != Names.end()) item->SetSelected(true);
+    }
+  }
+  static std::vector<std::string> Accepted(TFcShellOpenSaveForm* Form) {
+    std::vector<std::string> names;
+    for (int i = 0; i < Form->AcceptedNames()->Count(); ++i) names.push_back(Form->AcceptedNames()->Strings(i));
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::unique_ptr<TForm> Owner;
@@ -190,6 +219,72 @@ TEST_F(ShellFormsTest, NamesTypedInAFolderNavigateFilterOrAreTaken) {
     EXPECT_EQ(Form->AcceptedNames()->Strings(1), In("a/b/y.wav"));
     EXPECT_EQ(GetCurrentDir(), fs::canonical(In("a/b")).string()) << "OK makes the list's folder current";
   }));
+}
+
+// Songs picked in the list come back exactly as the file system names them, whatever
+// characters they hold and however the name box shows them; the audio filter lists them all.
+TEST_F(ShellFormsTest, PickedSongsComeBackExactlyWhateverTheirNamesHold) {
+  std::vector<std::string> songs = shelltest::MakeOddFolder(Root / "odd");
+  Open->SetInitialDir(In("odd"));
+  Open->SetFilter("Audio|*.mp3;*.wma;*.wav;*.mid");
+  Open->SetOptions(Open->Options() + TFcOpenSaveOptions{osoAllowMultiselect});
+  std::vector<std::string> paths;
+  for (const std::string& song : songs) paths.push_back(In("odd/" + song));
+  std::sort(paths.begin(), paths.end());
+  const std::string remix = R"(Song "Remix".mp3)";
+  test::TScriptedAnswers noMessages;
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    // All of them: each in quotes, a quote of a name doubled; OK returns each path.
+    Pick(Form, songs);
+    EXPECT_NE(Form->edtFileName->Text().find(R"("Song ""Remix"".mp3")"), std::string::npos) << Form->edtFileName->Text();
+    ASSERT_TRUE(Ok(Form));
+    EXPECT_EQ(Accepted(Form), paths);
+    for (const std::string& path : Accepted(Form)) EXPECT_TRUE(std::ifstream(path).good()) << path;
+    // One with quotes, one that is no UTF-8, each picked alone.
+    for (const std::string& song : {remix, std::string("\xE9t\xE9.mp3")}) {
+      Pick(Form, {song});
+      ASSERT_TRUE(Ok(Form)) << song;
+      EXPECT_EQ(Accepted(Form), std::vector<std::string>{In("odd/" + song)});
+    }
+    // Typed: a text with quotes that names a file is that file.
+    EXPECT_TRUE(TypeAndOk(Form, remix));
+    EXPECT_EQ(Accepted(Form), std::vector<std::string>{In("odd/" + remix)});
+    EXPECT_TRUE(TypeAndOk(Form, QuoteFileNames({remix, "semi;colon.mp3"})));
+    EXPECT_EQ(Accepted(Form).size(), 2u);
+  }));
+}
+
+// Pieces of a typed text that name no file are refused, never returned as songs; a piece
+// naming a folder does not move the list before that.
+TEST_F(ShellFormsTest, TypedNamesThatAreNotThereAreRefused) {
+  shelltest::MakeOddFolder(Root / "odd");
+  Open->SetInitialDir(In("odd"));
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk, "odd/Song\nFile not found.").Answer(mrOk, "odd/absent.mp3\nFile not found.");
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    EXPECT_FALSE(TypeAndOk(Form, R"(Song "Remix" semi;colon.mp3)"));
+    EXPECT_EQ(Form->AcceptedNames()->Count(), 0);
+    EXPECT_EQ(Shown(Form), In("odd"));
+    EXPECT_FALSE(TypeAndOk(Form, R"("semi;colon.mp3" "absent.mp3")"));
+    EXPECT_EQ(Form->AcceptedNames()->Count(), 0);
+  }));
+  EXPECT_EQ(answers.Shown().size(), 2u) << answers.ShownTexts();
+}
+
+// A file picked in a folder that went meanwhile is refused, and the list leaves the folder.
+TEST_F(ShellFormsTest, APickedFileThatWentIsRefused) {
+  Open->SetInitialDir(In("a/b"));
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk, "a/b/x.mp3\nFile not found.");
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    Pick(Form, {"x.mp3"});
+    fs::remove_all(Root / "a" / "b");
+    EXPECT_FALSE(Ok(Form));
+    EXPECT_EQ(Form->AcceptedNames()->Count(), 0);
+    App.RunFor(10);
+    EXPECT_EQ(Shown(Form), In("a"));
+  }));
+  EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
 }
 
 TEST_F(ShellFormsTest, AFolderTypedUpwardsIsComparedExactly) {
@@ -499,6 +594,47 @@ TEST_F(ShellFormsTest, ALinkNameGivesItsTarget) {
     Form->SetOptions(Form->Options() + TFcOpenSaveOptions{osoNoDereferenceLinks});
     EXPECT_TRUE(TypeAndOk(Form, R"("link.mp3" "x.mp3")"));
     EXPECT_EQ(Form->AcceptedNames()->Strings(0), In("a/b/link.mp3"));
+  }));
+}
+
+// Pictures for a look, written into the folder OSTROVEL_WINDOW_PNGS names (nothing without it):
+// the open form on a folder of odd names with three songs picked, the open form on a folder
+// it cannot read, and the folder form on folders of odd names.
+TEST_F(ShellFormsTest, PicturesOfOddNames) {
+  const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS");
+  if (!dir) GTEST_SKIP() << "OSTROVEL_WINDOW_PNGS names no folder";
+  std::vector<std::string> songs = shelltest::MakeOddFolder(Root / "odd");
+  for (const std::string& folder : {std::string(R"(Live "2019")"), std::string("\xC9t\xE9 \xE0 Paris"),
+                                    std::string(" leading blank"), std::string("semi;colon"), std::string(120, 'w')})
+    fs::create_directories(Root / "odd" / "Remix" / folder);
+  auto save = [&](TCustomForm* Form, const std::string& Name) {
+    Form->Invalidate();
+    App.RunFor(20);
+    App.Presenter().SaveSnapshot(Form->Handle(), std::string(dir) + "/" + Name);
+  };
+  Open->SetInitialDir(In("odd"));
+  Open->SetFilter("Audio|*.mp3;*.wma;*.wav;*.mid");
+  Open->SetOptions(Open->Options() + TFcOpenSaveOptions{osoAllowMultiselect});
+  Open->SetFormWidth(760);
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    Form->btnDetails->Click();
+    Form->ShellList->Column(0)->SetWidth(300);
+    Pick(Form, {R"(Song "Remix".mp3)", "\xE9t\xE9.mp3", "semi;colon.mp3"});
+    save(Form, "shell-open-odd-names.png");
+  }));
+  fs::create_directories(Root / "locked");
+  fs::permissions(Root / "locked", fs::perms::none);
+  {
+    shelltest::NoReadOverride asAUser;
+    Open->SetInitialDir(In("locked"));
+    ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) { save(Form, "shell-open-unreadable.png"); }));
+  }
+  fs::permissions(Root / "locked", fs::perms::owner_all);
+  Folder->BaseFolder()->SetPathName(In("odd"));
+  Folder->SelectedLocation()->SetPathName(In("odd/Remix"));
+  ASSERT_TRUE(WithForm(Folder, [&](TFcSelectFolderForm* Form) {
+    Form->ShellTree->Selected()->Expand(false);
+    save(Form, "shell-folder-odd-names.png");
   }));
 }
 

@@ -446,12 +446,18 @@ class TCallbackList : public TListView {
  public:
   using TListView::TListView;
   int Asked = 0;
+  std::vector<int> ImagesAsked;  // the items whose image was asked
 
  protected:
   void CNNotify(TMessage& Message) override {
     auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
     if (hdr->code == LVN_GETDISPINFO) {
       auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+      if (info->item.mask & LVIF_IMAGE) {
+        ImagesAsked.push_back(info->item.iItem);
+        info->item.iImage = info->item.iItem % 2;
+        return;
+      }
       ++Asked;
       const std::string name = *static_cast<std::string*>(reinterpret_cast<void*>(info->item.lParam));
       info->item.pszText = info->item.iSubItem == 0 ? name : name + " size";
@@ -487,6 +493,35 @@ TEST_F(ListViewTest, CallbackTextsAreAskedWhenShownSortedAndEdited) {
   // A stored text is its own answer.
   list->Items()->Item(1)->SetCaption("plain");
   EXPECT_EQ(list->ItemText(1, 0), "plain");
+}
+
+// Images asked of the handler are asked for the rows drawn only.
+TEST_F(ListViewTest, CallbackImagesAreAskedForTheRowsShown) {
+  auto* list = Make<TCallbackList>(Form, "Callback", Bounds(10, 180, 260, 100));
+  list->SetViewStyle(vsReport);
+  list->Columns()->Add()->SetWidth(200);
+  auto* small = new TCustomImageList(Form, 16, 16);
+  auto* bmp = new TBitmap;
+  bmp->SetWidth(16);
+  bmp->SetHeight(16);
+  small->Add(bmp, nullptr);
+  small->Add(bmp, nullptr);
+  delete bmp;
+  list->SetSmallImages(small);
+  static std::string name = "x";
+  for (int i = 0; i < 500; ++i) {
+    TListItem* item = list->Items()->Add();
+    item->SetData(&name);
+    item->SetCaption("row");
+    item->SetImageIndex(i == 1 ? -1 : I_IMAGECALLBACK);
+  }
+  ShowForm();
+  ASSERT_FALSE(list->ImagesAsked.empty());
+  EXPECT_LT(*std::max_element(list->ImagesAsked.begin(), list->ImagesAsked.end()), 10) << "rows below the view";
+  EXPECT_EQ(std::count(list->ImagesAsked.begin(), list->ImagesAsked.end(), 1), 0) << "a stored -1 is no image";
+  EXPECT_EQ(list->ItemImage(3), 1);
+  EXPECT_EQ(list->ItemImage(1), -1);
+  EXPECT_EQ(list->ItemImage(500), -1);
 }
 
 TEST_F(ListViewTest, CheckBoxesToggleByClickAndSpaceThroughTheStateImage) {

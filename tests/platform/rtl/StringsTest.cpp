@@ -47,6 +47,13 @@ TEST_F(Strings, Comparisons) {
   EXPECT_TRUE(SameText("Set", "SET"));
   EXPECT_EQ(AnsiCompareText("Äpfel", "äPFEL"), 0);
   EXPECT_TRUE(AnsiSameText("ΣΟΦΙΑ", "σοφια"));
+  // An ASCII lead, then other characters; bytes that are not UTF-8 compare as themselves.
+  EXPECT_EQ(AnsiCompareText("Song Ä.mp3", "song ä.MP3"), 0);
+  EXPECT_LT(AnsiCompareText("song", "SONGS"), 0);
+  EXPECT_GT(AnsiCompareText("Zä", "aÄ"), 0);
+  EXPECT_LT(AnsiCompareText("a_", "Ab"), 0);
+  EXPECT_EQ(AnsiCompareText("a\xC4", "A\xC4"), 0);
+  EXPECT_LT(AnsiCompareText("a\xC4", "A\xC5"), 0);
   EXPECT_LT(AnsiCompareStr("A", "a"), 0);
   EXPECT_GT(AnsiCompareStr("b", "a"), 0);
 }

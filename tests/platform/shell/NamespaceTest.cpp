@@ -268,6 +268,13 @@ TEST_F(Namespace, CompareIdsPutsFoldersFirstAndKeepsNamesDifferingInCaseApart) {
   Touch(home + "/Music/b", "a longer text");
   EXPECT_GT(Compare(music.get(), b.get(), upper.get(), 1), 0);
   EXPECT_LT(Compare(music.get(), zeta.get(), b.get(), 1), 0);
+  // The sizes compared are those of the folder's last enumeration: a file that grows after it
+  // keeps its place until the folder is enumerated again.
+  Touch(home + "/Music/A", std::string(100, 'x'));
+  EXPECT_GT(Compare(music.get(), b.get(), upper.get(), 1), 0);
+  std::shared_ptr<IEnumIDList> items;
+  ASSERT_EQ(music->EnumObjects(nullptr, SHCONTF_NONFOLDERS, items), S_OK);
+  EXPECT_LT(Compare(music.get(), b.get(), upper.get(), 1), 0);
   // Lists of several items compare item by item; a parent comes before its children.
   TIdListPtr zetaA(ILCombine(zeta.get(), upper.get()));
   EXPECT_LT(Compare(music.get(), zeta.get(), zetaA.get()), 0);
@@ -361,14 +368,21 @@ TEST_F(Namespace, FoldersBindAndFilesDoNot) {
   std::shared_ptr<IInterface> object;
   EXPECT_EQ(desktop->BindToObject(Parse(home + "/Music/a.mp3").get(), nullptr, IShellFolder::IID, object), E_INVALIDARG);
   EXPECT_EQ(desktop->BindToObject(Parse(home + "/Music").get(), nullptr, IContextMenu::IID, object), E_NOINTERFACE);
+  // A folder that cannot be read binds, and its enumeration says why it fails.
   std::filesystem::permissions(home + "/Music", std::filesystem::perms::none);
   auto music = Bind(Parse(home + "/Music").get());
   ASSERT_TRUE(music);
   std::shared_ptr<IEnumIDList> items;
-  if (geteuid() != 0) {
-    EXPECT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS, items), E_FAIL);
+  {
+    shelltest::NoReadOverride asAUser;
+    ASSERT_FALSE(shelltest::CanReadFolder(home + "/Music"));
+    EXPECT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS, items), HRESULT_FROM_WIN32(EACCES));
+    EXPECT_EQ(items, nullptr);
   }
   std::filesystem::permissions(home + "/Music", std::filesystem::perms::owner_all);
+  // A folder that went says so too.
+  std::filesystem::remove_all(home + "/Music");
+  EXPECT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS, items), HRESULT_FROM_WIN32(ENOENT));
 }
 
 }  // namespace

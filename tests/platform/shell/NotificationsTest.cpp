@@ -5,7 +5,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +50,9 @@ class PrivateBus {
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) usleep(10000);
-    Running = std::filesystem::exists(socket);
+    // Up once it takes a connection (its socket's file comes a little before that).
+    for (int i = 0; i < 500 && !Accepts(socket); ++i) usleep(10000);
+    Running = Accepts(socket);
   }
   ~PrivateBus() {
     if (FPid > 0) {
@@ -61,6 +64,17 @@ class PrivateBus {
   bool Running = false;
 
  private:
+  static bool Accepts(const std::string& Socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (Socket.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, Socket.c_str(), Socket.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
+  }
   pid_t FPid = -1;
 };
 
@@ -100,13 +114,25 @@ class FakeService {
     });
   }
   ~FakeService() {
-    g_main_loop_quit(FLoop);
+    // Quit from inside the loop: a quit before the thread got to run it would be lost.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer Loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(Loop));
+          return G_SOURCE_REMOVE;
+        },
+        FLoop, nullptr);
+    g_source_attach(quit, FContext);
+    g_source_unref(quit);
     FThread.join();
     g_main_loop_unref(FLoop);
     g_main_context_unref(FContext);
     g_dbus_node_info_unref(FNode);
-    g_dbus_connection_flush_sync(FConnection, nullptr, nullptr);
-    g_object_unref(FConnection);
+    if (FConnection) {
+      g_dbus_connection_flush_sync(FConnection, nullptr, nullptr);
+      g_object_unref(FConnection);
+    }
   }
 
   std::vector<Shown> ShownList() {

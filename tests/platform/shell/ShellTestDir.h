@@ -1,6 +1,11 @@
 #pragma once
-// A temporary home for the shell services: XDG_DATA_HOME and XDG_CONFIG_HOME point into it.
+// A temporary home for the shell services: XDG_DATA_HOME and XDG_CONFIG_HOME point into it;
+// and a scope without the superuser's right to read every folder.
+#include <dirent.h>
+#include <linux/capability.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +36,41 @@ class TempHome {
  private:
   std::string FPath;
 };
+
+// Takes from the calling thread, for the scope's time, the superuser's rights to read and
+// search every folder (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that a folder of mode 000 is
+// unreadable to a test run as root too; they are given back at the end (they stay permitted).
+// A thread without them loses nothing. Capabilities belong to each thread: only the calling
+// thread's checks change.
+class NoReadOverride {
+ public:
+  NoReadOverride() {
+    FHeader.version = _LINUX_CAPABILITY_VERSION_3;
+    FHeader.pid = 0;
+    if (syscall(SYS_capget, &FHeader, FSaved) != 0) return;
+    __user_cap_data_struct lowered[2] = {FSaved[0], FSaved[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    FTaken = syscall(SYS_capset, &FHeader, lowered) == 0;
+  }
+  ~NoReadOverride() {
+    if (FTaken) syscall(SYS_capset, &FHeader, FSaved);
+  }
+  NoReadOverride(const NoReadOverride&) = delete;
+  NoReadOverride& operator=(const NoReadOverride&) = delete;
+
+ private:
+  __user_cap_header_struct FHeader{};
+  __user_cap_data_struct FSaved[2]{};
+  bool FTaken = false;
+};
+
+// Whether the calling thread can read Path's folder (false for a mode-000 folder within a
+// NoReadOverride scope).
+inline bool CanReadFolder(const std::string& Path) {
+  DIR* dir = opendir(Path.c_str());
+  if (dir) closedir(dir);
+  return dir != nullptr;
+}
 
 inline void Write(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
