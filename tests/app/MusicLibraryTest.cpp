@@ -198,4 +198,20 @@ TEST_F(MusicDialogsTest, SongsAndAFolderAreAddedThroughTheDialogsByKeys) {
   EXPECT_EQ(Form1->ADOQuery3_music->RecordCount(), 7);
 }
 
+// A name typed into the open dialog that names no file is refused there and then, so that no
+// song without a file reaches the list; the dialog stays open until it is cancelled.
+TEST_F(MusicDialogsTest, ATypedNameOfNoFileIsRefusedAndAddsNoSong) {
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk, "File not found.");
+  StartProgram();
+  Input.Wait(50);
+  Input.Type("gone.mp3");
+  Input.Key(VK_RETURN);
+  Input.Wait(50);
+  Input.Key(VK_ESCAPE);
+  Form1->N13->Click();
+  EXPECT_EQ(Songs(), Lines{});
+  EXPECT_EQ(answers.Pending(), 0u) << answers.ShownTexts();
+}
+
 }  // namespace
