@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+// Before Xlib, whose macros would clash with the input kinds' names.
+#include "platform/os/Input.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -22,6 +25,10 @@ namespace {
 // Requests on windows that are going away (a destroyed pop-up, focus given to a window being
 // unmapped) fail harmlessly; they must not end the program as Xlib's default handler does.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// A connection that broke is not reported here: the connection's own exit handler
+// (TX11Display::ConnectionLost) takes it, where Xlib's default would end the process.
+int QuietIOError(Display*) { return 0; }
 
 // The server time an event carries, 0 for kinds without one.
 unsigned long EventTime(const XEvent& e) {
@@ -47,6 +54,7 @@ void InitXThreads() {
   static const bool done = [] {
     XInitThreads();
     XSetErrorHandler(IgnoreError);
+    XSetIOErrorHandler(QuietIOError);
     return true;
   }();
   (void)done;
@@ -62,6 +70,7 @@ std::unique_ptr<TX11Display> TX11Display::Open(const std::string& name) {
 TX11Display::TX11Display(Display* display) : FDisplay(display) {
   FScreen = DefaultScreen(display);
   FRoot = RootWindow(display, FScreen);
+  XSetIOErrorExitHandler(display, ConnectionLost, this);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     XCloseDisplay(display);
@@ -166,6 +175,20 @@ void TX11Display::PutPixels(XWindow drawable, void* gc, const uint32_t* pixels, 
   XDestroyImage(image);
 }
 
+// Runs on the thread whose request found the connection broken, inside Xlib, which has marked
+// the connection dead (later requests return at once) and taken the display's lock once more
+// for the process's exit. As the process goes on, that extra hold is given back here, or the
+// next thread to lock the display would wait for ever.
+void TX11Display::ConnectionLost(Display* display, void* owner) {
+  XUnlockDisplay(display);
+  auto* self = static_cast<TX11Display*>(owner);
+  if (self->FLost.exchange(true)) return;
+  self->Wake();
+  os::TInputEvent end;
+  end.Kind = os::TInputEvent::EndSession;
+  os::PostInput(end);
+}
+
 void TX11Display::Wake() {
   const char byte = 1;
   // A full pipe already wakes the reader.
@@ -196,12 +219,14 @@ void TX11Display::Run() {
     }
     if (FStopping) break;
     XLockDisplay(FDisplay);
-    while (!FStopping && XPending(FDisplay) > 0) {
+    while (!FStopping && !FLost && XPending(FDisplay) > 0) {
       XEvent event;
       XNextEvent(FDisplay, &event);
       Dispatch(event);
     }
     XUnlockDisplay(FDisplay);
+    // A dead connection reads as ready for ever: there is nothing more to wait for.
+    if (FLost) break;
   }
 }
 

@@ -72,11 +72,18 @@ class TX11Display {
   // The server time of the last event that carried one (for selections and focus).
   unsigned long LastEventTime() const { return FLastTime.load(); }
 
+  // Whether the server went away (the desktop session ended). From then on Xlib drops every
+  // request on the connection, the reader has stopped, and the program has been told that the
+  // session ends (os::EndSession through the input queue), so that it saves what its close
+  // path saves and ends instead of being ended by Xlib on the spot.
+  bool Lost() const { return FLost.load(); }
+
  private:
   TX11Display(_XDisplay* Display);
   void Run();
   void Wake();
   void Dispatch(_XEvent& Event);
+  static void ConnectionLost(_XDisplay* Display, void* Owner);
 
   _XDisplay* FDisplay = nullptr;
   int FScreen = 0;
@@ -84,6 +91,7 @@ class TX11Display {
   int FWakeRead = -1;
   int FWakeWrite = -1;
   std::atomic<bool> FStopping{false};
+  std::atomic<bool> FLost{false};
   std::atomic<unsigned long> FLastTime{0};
   std::mutex FAtomLock;
   std::map<std::string, XAtom> FAtoms;

@@ -7,6 +7,7 @@
 #include "ProgramRun.h"
 #include "platform/os/Mutex.h"
 #include "tests/platform/media/AudioFiles.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -56,37 +57,76 @@ std::string Value(data::SqliteDatabase& Db, const std::string& Sql) {
   return "";
 }
 
+// The music of the player started in Home plays from 5 s on; once its start is in the resume
+// row, the row's place is put back to 0, so that only the end's saving can write it again.
+class MusicRun {
+ public:
+  MusicRun(TempHome& Home, std::vector<std::string> Env) : FBin(Home / "bin") {
+    std::string path = InstallPlayer(FBin, OSTROVEL_PATH, QUORVEX_PATH);
+    FSong = FBin + "/song.wav";
+    mediatest::WriteSilentWav(FSong, 60000);
+    {
+      std::ofstream ini(FBin + "/config.ini", std::ios::binary);
+      ini << "[set]\r\n自动运行=是\r\n随程序启动播放音乐时间段=是\r\n播放音乐启动时间段起=00:00:00\r\n"
+             "播放音乐启动时间段止=23:59:59\r\n音乐音量=5\r\n";
+    }
+    FDb = data::SqliteDatabase::OpenExisting(FBin + "/VN.dll");
+    FDb->Exec("insert into music (name, namepath, status) values ('song', '" + FSong + "', 0)");
+    FDb->Exec("insert into music_Position (id, FileName, Position, idset) values (" +
+              std::to_string(FDb->LastInsertRowId()) + ", 'saved', 5000, 0)");
+    FOut = Home / "player.out";
+    FPlayer = std::make_unique<Program>(path, Env, FOut);
+  }
+  // Whether the music started (its place put back to 0 then).
+  bool Started() {
+    if (!WaitUntil([&] { return Value(*FDb, "select FileName from music_Position") == FSong || FPlayer->WaitFor(0ms); }))
+      return false;
+    if (Value(*FDb, "select FileName from music_Position") != FSong) return false;
+    FDb->Exec("update music_Position set Position = 0");
+    return true;
+  }
+  // What the end saved: the place it played to, an empty error log and no word on the output.
+  void ExpectTheEndSavedThePlace() {
+    int place = std::stoi(Value(*FDb, "select Position from music_Position"));
+    EXPECT_GE(place, 5000);
+    EXPECT_LT(place, 60000);
+    EXPECT_FALSE(fs::exists(FBin + "/err.txt")) << Read(FBin + "/err.txt");
+    EXPECT_EQ(Read(FOut), "");
+  }
+  Program& Player() { return *FPlayer; }
+  std::string Output() const { return Read(FOut); }
+
+ private:
+  std::string FBin, FSong, FOut;
+  std::unique_ptr<data::SqliteDatabase> FDb;
+  std::unique_ptr<Program> FPlayer;
+};
+
 // A logout or a shutdown sends the termination signal while the music plays: the program saves
-// the music's place as its close path does, and ends. The music resumes at 5 s one second after
-// the start; once its start is in the resume row, the row's place is put back to 0, so that only
-// the end's saving can write it again.
+// the music's place as its close path does, and ends.
 TEST(HeadlessRun, TheTerminationSignalSavesTheMusicsPlace) {
   TempHome home;
-  std::string bin = home / "bin";
-  std::string path = InstallPlayer(bin, OSTROVEL_PATH, QUORVEX_PATH);
-  std::string song = bin + "/song.wav";
-  mediatest::WriteSilentWav(song, 60000);
-  {
-    std::ofstream ini(bin + "/config.ini", std::ios::binary);
-    ini << "[set]\r\n自动运行=是\r\n随程序启动播放音乐时间段=是\r\n播放音乐启动时间段起=00:00:00\r\n"
-           "播放音乐启动时间段止=23:59:59\r\n音乐音量=5\r\n";
-  }
-  auto db = data::SqliteDatabase::OpenExisting(bin + "/VN.dll");
-  db->Exec("insert into music (name, namepath, status) values ('song', '" + song + "', 0)");
-  db->Exec("insert into music_Position (id, FileName, Position, idset) values (" +
-           std::to_string(db->LastInsertRowId()) + ", 'saved', 5000, 0)");
+  MusicRun run(home, home.Environment());
+  ASSERT_TRUE(run.Started()) << run.Output();
+  ASSERT_EQ(kill(run.Player().Pid(), SIGTERM), 0);
+  EXPECT_TRUE(ExitedWith(run.Player().WaitFor(10s), 0));
+  run.ExpectTheEndSavedThePlace();
+}
 
-  Program player(path, home.Environment(), home / "player.out");
-  ASSERT_TRUE(WaitUntil([&] { return Value(*db, "select FileName from music_Position") == song || player.WaitFor(0ms); }))
-      << Read(home / "player.out");
-  db->Exec("update music_Position set Position = 0");
-  ASSERT_EQ(kill(player.Pid(), SIGTERM), 0);
-  EXPECT_TRUE(ExitedWith(player.WaitFor(10s), 0));
-  int place = std::stoi(Value(*db, "select Position from music_Position"));
-  EXPECT_GE(place, 5000);
-  EXPECT_LT(place, 60000);
-  EXPECT_FALSE(fs::exists(bin + "/err.txt")) << Read(bin + "/err.txt");
-  EXPECT_EQ(Read(home / "player.out"), "");
+// The desktop session ends by its X server going away (a logout): the program saves the music's
+// place as its close path does and ends by itself, instead of being ended by the X library.
+TEST(DesktopRun, TheDisplayGoingAwaySavesTheMusicsPlace) {
+  if (!test::TXvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  auto server = std::make_unique<test::TXvfbServer>();
+  ASSERT_FALSE(server->Name().empty()) << server->Error();
+  TempHome home;
+  std::vector<std::string> env = home.Environment();
+  env.push_back("DISPLAY=" + server->Name());
+  MusicRun run(home, env);
+  ASSERT_TRUE(run.Started()) << run.Output();
+  server.reset();
+  EXPECT_TRUE(ExitedWith(run.Player().WaitFor(10s), 0));
+  run.ExpectTheEndSavedThePlace();
 }
 
 }  // namespace
