@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/backends/IconPixels.h"
@@ -32,6 +33,8 @@ constexpr long kMoveResizeMove = 8;
 // WM_SETTINGCHANGE's wParam for a new work area.
 constexpr UINT kSpiSetWorkArea = 0x002F;
 constexpr long kSourceApplication = 1;
+// Requests of one window remembered while the desktop has not answered them.
+constexpr size_t kMaxUnanswered = 16;
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 
@@ -129,6 +132,12 @@ struct TX11Presenter::TNative {
   // the last request that moved it (older configure events are stale).
   TRect Shown;
   unsigned long PlaceSerial = 0;
+  // The geometries the program asked for that the desktop has not answered yet, oldest first.
+  // An event carries the serial of the last request the server had read, not of the request
+  // the desktop answers, so an answer to a replaced request can come after the newer request
+  // was sent: it is known by its geometry and passed over.
+  std::deque<TRect> Asked;
+  TRect Answered;
   // Parts exposed and not yet put again (surface coordinates).
   TRect Exposed;
 };
@@ -514,11 +523,16 @@ void TX11Presenter::Place(TNative& native, const TRect& rect) {
   // A desktop holds a window to the size hints it was given: they change first.
   if (!native.OverrideRedirect) SetSizeHints(native, at);
   native.PlaceSerial = NextRequest(FDisplay.Get());
+  if (native.Asked.size() == kMaxUnanswered) native.Asked.pop_front();
+  native.Asked.push_back(at);
   XMoveResizeWindow(FDisplay.Get(), native.Window, at.Left, at.Top, static_cast<unsigned>(std::max(1, at.Width())),
                     static_cast<unsigned>(std::max(1, at.Height())));
 }
 
 void TX11Presenter::WindowMoved(HWND wnd, const TRect& rect) {
+  // The desktop's own report coming back: the window already lies there, or lay there and the
+  // desktop has moved it on since (a later report follows).
+  if (os::EchoesDesktopMove(wnd, rect)) return;
   TX11Display::TLock lock(FDisplay);
   std::lock_guard<std::mutex> g(FLock);
   if (TNative* native = Find(wnd)) Place(*native, rect);
@@ -944,6 +958,19 @@ void TX11Presenter::Configured(TNative& native, XEvent& e) {
     XTranslateCoordinates(FDisplay.Get(), native.Window, FDisplay.Root(), 0, 0, &x, &y, &child);
   }
   TRect at(x, y, x + c.width, y + c.height);
+  auto answered = std::find(native.Asked.begin(), native.Asked.end(), at);
+  if (answered != native.Asked.end()) {
+    const bool replaced = std::next(answered) != native.Asked.end();
+    native.Asked.erase(native.Asked.begin(), std::next(answered));
+    native.Answered = at;
+    if (replaced) return;
+  } else if (!native.Asked.empty()) {
+    // A second event for a request already answered (the desktop sends one of its own beside
+    // the server's) says nothing new while a newer request waits.
+    if (at == native.Answered) return;
+    // The desktop's own move, or its changed answer to a request: it answers what was asked.
+    native.Asked.clear();
+  }
   if (at == native.Shown) return;
   native.Shown = at;
   os::TInputEvent input;

@@ -269,6 +269,20 @@ void CookText(const TInputEvent& ev) {
   }
 }
 
+// The desktop's Moved report the calling thread is applying, if any.
+thread_local const TInputEvent* tApplyingMove = nullptr;
+
+class TApplyingMove {
+ public:
+  explicit TApplyingMove(const TInputEvent& ev) : FOuter(tApplyingMove) { tApplyingMove = &ev; }
+  ~TApplyingMove() { tApplyingMove = FOuter; }
+  TApplyingMove(const TApplyingMove&) = delete;
+  TApplyingMove& operator=(const TApplyingMove&) = delete;
+
+ private:
+  const TInputEvent* FOuter;
+};
+
 void Cook(const TInputEvent& ev) {
   switch (ev.Kind) {
     case TInputEvent::MouseMove:
@@ -293,10 +307,12 @@ void Cook(const TInputEvent& ev) {
     case TInputEvent::Deactivate:
       os::ActivateWindow(nullptr, WA_INACTIVE);
       break;
-    case TInputEvent::Moved:
+    case TInputEvent::Moved: {
+      TApplyingMove applying(ev);
       SetWindowPos(ev.Wnd, nullptr, ev.Rect.Left, ev.Rect.Top, ev.Rect.Width(), ev.Rect.Height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       break;
+    }
     case TInputEvent::EndSession:
       os::EndSession(0);
       break;
@@ -331,6 +347,10 @@ void SetInputThread(DWORD threadId) {
   auto& m = Manager();
   std::lock_guard<std::mutex> lock(m.Lock);
   m.InputThread = threadId;
+}
+
+bool EchoesDesktopMove(HWND wnd, const TRect& rect) {
+  return tApplyingMove && tApplyingMove->Wnd == wnd && tApplyingMove->Rect == rect;
 }
 
 void PostInput(TInputEvent ev) {

@@ -177,6 +177,11 @@ struct TInputEvent {
 
 // Hands an event to the input thread's queue and wakes its loop (from any thread).
 void PostInput(TInputEvent Event);
+// True while the calling thread applies the desktop's report that Wnd lies at Rect (a Moved
+// event): the presenter's WindowMoved that follows is that report's echo, not a request of the
+// program, and asks nothing of the desktop. A report that is already stale when it is applied
+// would otherwise be sent back as a request and undo the desktop's newer placement.
+bool EchoesDesktopMove(HWND Wnd, const TRect& Rect);
 // The thread whose loop receives input; the main thread unless SetInputThread chose another.
 DWORD InputThread();
 void SetInputThread(DWORD ThreadId);
