@@ -274,6 +274,40 @@ TEST_F(X11PresenterTest, DesktopCloseMoveAndFocusComeBackAsTheProgramsOwn) {
   EXPECT_TRUE(WaitUntil([&] { return GetActiveWindow() == Example->Form; }));
 }
 
+// A report of the desktop can be out of date by the time the program applies it (the desktop
+// moved the window again meanwhile): the window follows the report, and nothing is asked of
+// the desktop for it, or the old place would win over the desktop's newer one.
+TEST_F(X11PresenterTest, AStaleReportOfTheDesktopIsNotSentBackAsARequest) {
+  Window native = ShowExample();
+  ASSERT_NE(native, 0u);
+  Display* d = Client->Get();
+  XSelectInput(d, native, StructureNotifyMask);
+  XSync(d, True);
+  TRect now;
+  GetWindowRect(Example->Form, &now);
+  os::TInputEvent report;
+  report.Kind = os::TInputEvent::Moved;
+  report.Wnd = Example->Form;
+  report.Rect = TRect(now.Left + 40, now.Top + 30, now.Right + 40, now.Bottom + 30);
+  os::PostInput(report);
+  ASSERT_TRUE(WaitUntil([&] {
+    TRect r;
+    GetWindowRect(Example->Form, &r);
+    return r == report.Rect;
+  }));
+  {
+    backends::TX11Display::TLock lock(*ProgramDisplay);
+    XSync(ProgramDisplay->Get(), False);
+  }
+  XSync(d, False);
+  XEvent e;
+  EXPECT_FALSE(XCheckTypedWindowEvent(d, native, ConfigureNotify, &e)) << "the report went back to the desktop";
+
+  // A place the program asks for itself still reaches the screen.
+  SetWindowPos(Example->Form, nullptr, 250, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitUntil([&] { return XCheckTypedWindowEvent(d, native, ConfigureNotify, &e); }));
+}
+
 TEST_F(X11PresenterTest, PopUpsShownWithoutActivationAreOverrideRedirectAndLeaveTheFocus) {
   Window form = ShowExample();
   ASSERT_NE(form, 0u);
