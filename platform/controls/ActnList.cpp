@@ -87,7 +87,6 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
   if (Value == FAction) return;
   if (FAction) FAction->UnRegisterChanges(this);
   if (Value) Value->RegisterChanges(this);
-  Change();
 }
 
 bool TBasicActionLink::Execute(TComponent* AComponent) {
