@@ -102,15 +102,19 @@ void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
 }
 
 void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
-                  bool ListRefresh) {
+                  bool ListRefresh, std::string* Posted) {
   Songs->Append();
   Songs->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
   Songs->FieldByName("namepath")->SetAsString(Path);
   Songs->FieldByName("timel")->SetAsString(Length);
   if (Category >= 0) Songs->FieldByName("status")->SetAsInteger(Category);
   Songs->Post();
+  if (Posted) *Posted = Songs->Bookmark();
   // The row just posted is the current one until the list is read anew: a song that cannot be
   // measured goes first, so the refresh cannot leave another song current in its place.
-  if (Length.empty()) Songs->Delete();
+  if (Length.empty()) {
+    Songs->Delete();
+    if (Posted) Posted->clear();
+  }
   if (ListRefresh) Songs->Refresh();
 }

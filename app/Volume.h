@@ -27,8 +27,10 @@ void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category = -1);
 // The same with the length text already read. An import of many songs reads the list anew
 // once at its end instead (ListRefresh false): reading the whole list again for every song
 // made the import's time grow with the square of the list.
+// Posted, when given, receives the bookmark of the row once it is posted, and is emptied again
+// when the row is removed for its unreadable length.
 void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
-                  bool ListRefresh = true);
+                  bool ListRefresh = true, std::string* Posted = nullptr);
 
 // The names of the audio files directly in Folder (".mp3", ".wma", ".wav", ".mid" in any
 // case), sorted by name: the file system's own order is arbitrary, and an import should add

@@ -214,18 +214,26 @@ void TForm5::N3Click(TObject*) {
 void TForm5::AppendSong(const std::string& Path) { AppendSong(Path, GetMediaLengthText(Path), true); }
 
 void TForm5::AppendSong(const std::string& Path, const std::string& Length, bool ListRefresh) {
-  AppendSongTo(ADOQuery1, Path, Length, ADOQuery2->FieldByName("id")->AsInteger(), ListRefresh);
+  FPostedSong.clear();
+  AppendSongTo(ADOQuery1, Path, Length, ADOQuery2->FieldByName("id")->AsInteger(), ListRefresh, &FPostedSong);
   Repaint();
+  FPostedSong.clear();
 }
 
-void TForm5::DiscardFailedSong(bool Posted) {
+void TForm5::DiscardFailedSong() {
+  TBookmark posted;
+  std::swap(posted, FPostedSong);
   try {
-    if (ADOQuery1->State() == dsInsert || ADOQuery1->State() == dsEdit)
+    if (ADOQuery1->State() == dsInsert || ADOQuery1->State() == dsEdit) {
       ADOQuery1->Cancel();
-    else if (Posted && !ADOQuery1->IsEmpty())
+    } else if (!posted.empty() && ADOQuery1->BookmarkValid(posted)) {
+      // Failed after its post (reading the list anew, say): the row goes again, found by its
+      // bookmark rather than taken to be the current one.
+      ADOQuery1->GotoBookmark(posted);
       ADOQuery1->Delete();
+    }
   } catch (const Exception&) {
-    // The song could not be written in the first place; nothing is left to discard.
+    // The list cannot be written now; the failure was reported already.
   }
 }
 
@@ -237,7 +245,7 @@ void TForm5::N5Click(TObject*) {
     try {
       AppendSong(path);
     } catch (const Exception& e) {
-      DiscardFailedSong(false);
+      DiscardFailedSong();
       ShowError("添加文件歌曲列表异常！\r" + e.Message(), "错误");
       Form1->WriteErrorLog("添加文件歌曲列表异常！ " + e.Message() + " " + path);
     }
@@ -255,7 +263,7 @@ void TForm5::N6Click(TObject*) {
     });
     ADOQuery1->Refresh();
   } catch (const Exception& e) {
-    DiscardFailedSong(false);
+    DiscardFailedSong();
     RefreshAfterFailedImport(ADOQuery1);
     ShowError("添加文件夹歌曲列表异常！\r" + e.Message(), "错误");
     Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + e.Message() + " " + IncludeTrailingPathDelimiter(folder) + name);

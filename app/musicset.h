@@ -127,7 +127,9 @@ class TForm5 : public TForm {
   void AppendSong(const std::string& Path);
   void AppendSong(const std::string& Path, const std::string& Length, bool ListRefresh);
   // Drops a song whose import failed: the pending insert, or the row once it was posted.
-  void DiscardFailedSong(bool Posted);
+  void DiscardFailedSong();
+  // The row the song being added was posted as (empty before its post and once it is gone).
+  TBookmark FPostedSong;
   // Deletes the songs selected in the song list and recounts the category.
   void DeleteSelectedSongs();
   // The slots of the list that overlap the one in the editor on a shared weekday; Sql's

@@ -673,6 +673,10 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
   p.Event("OnDrawColumnCell", &G::OnDrawColumnCell);
   p.Event("OnDrawDataCell", &G::OnDrawDataCell);
   p.Event("OnGetCellParams", &G::OnGetCellParams);
+  p.Event("OnGetBtnParams", &G::OnGetBtnParams);
+  p.Event("OnEditButtonClick", &G::OnEditButtonClick);
+  p.Event("OnMoveRecords", &G::OnMoveRecords);
+  p.Event("OnSortMarkingChanged", &G::OnSortMarkingChanged);
   p.Event("OnGetFooterParams", &G::OnGetFooterParams);
   p.Event("OnDrawFooterCell", &G::OnDrawFooterCell);
   p.Event("OnCellClick", &G::OnCellClick);
@@ -692,6 +696,7 @@ static const classes::TPublished<TCustomDBGridGd, TCustomGrid> CustomDBGridGdInf
       .Default(AllowedOperationsDefault);
   p.template Set<TDBGridGdEditAction>("EditActions", &G::EditActions, &G::SetEditActions).Default(TDBGridGdEditActions{});
   p.Bool("FindDialogModal", &G::FindDialogModal, &G::SetFindDialogModal).Default(true);
+  p.Bool("SortLocal", &G::SortLocal, &G::SetSortLocal).Default(false);
   p.Event("OnTitleBtnClick", &G::OnTitleBtnClick);
   p.Event("OnCheckButton", &G::OnCheckButton);
 });

@@ -211,6 +211,9 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TDrawColumnCellEventGd OnDrawColumnCell;
   TDrawDataCellEventGd OnDrawDataCell;
   TGetCellParamsEventGd OnGetCellParams;
+  // Fired twice for each title cell of a column with a field: before the cell's colours are
+  // set (its Background and SortMarker count) and after its font is set (its font counts).
+  TGetBtnParamsEventGd OnGetBtnParams;
   TGetFooterParamsEventGd OnGetFooterParams;
   TDrawFooterCellEventGd OnDrawFooterCell;
   TDBGridClickEventGd OnCellClick;
@@ -407,7 +410,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void SyncSumListDataSet();
   // Whether Column's title button is held down (the press the mouse code keeps).
   bool TitlePressed(TColumnGd* Column) const;
-  void DrawTitleText(TColumnGd* Column, const TRect& ARect, const std::string& Text, int TextInset, bool Pressed);
+  void DrawTitleText(TColumnGd* Column, const TRect& ARect, const std::string& Text, int TextInset, bool Pressed,
+                     TSortMarkerGd Marker);
   void DrawMultiTitleCell(TColumnGd* Column, const TRect& ARect, TGridDrawState AState, bool Is3D);
   void BuildHeadTree();
   void MeasureTitleHeights();
@@ -432,6 +436,9 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   // window the user can leave open.
   bool FindDialogModal() const { return FFindDialogModal; }
   void SetFindDialogModal(bool Value) { FFindDialogModal = Value; }
+  // Kept for the definitions: sorting is the data service's whatever it says.
+  bool SortLocal() const { return FSortLocal; }
+  void SetSortLocal(bool Value) { FSortLocal = Value; }
   // 0 idle; 1 row tracking, 2 column selection, 3 cell or rectangle tracking, 6 frozen-column
   // sizing, 7 record moving.
   int MouseTrackMode() const { return FMouseTrackMode; }
@@ -514,6 +521,7 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   TDBGridGdAllowedOperations FAllowedOperations = AllowedOperationsDefault;
   TDBGridGdEditActions FEditActions;
   bool FFindDialogModal = true;
+  bool FSortLocal = false;
   int FMouseTrackMode = 0;
   TPoint FPressPoint;
   TPoint FMousePoint;

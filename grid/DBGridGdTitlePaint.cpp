@@ -63,18 +63,20 @@ bool TCustomDBGridGd::TitlePressed(TColumnGd* Column) const {
 }
 
 void TCustomDBGridGd::DrawTitleText(TColumnGd* Column, const TRect& ARect, const std::string& Text, int TextInset,
-                                    bool Pressed) {
+                                    bool Pressed, TSortMarkerGd Marker) {
   TCanvas* canvas = Canvas();
   TColumnTitleGd* title = Column->Title();
   TRect textRect = ARect;
-  const int area = title->SortMarkerAreaWidth();
+  // A marker the painting handler gave a column outside the sort order shows without an index.
+  int area = title->SortMarkerAreaWidth();
+  if (title->SortIndex() == 0 && Marker != smNoneGd && 16 <= Column->Width() - 4) area = 16;
   canvas->FillRect(ARect);
-  if (area > 0 && title->SortMarker() != smNoneGd) {
+  if (area > 0 && Marker != smNoneGd) {
     TCustomImageList* markers = grid::GridResources().SortMarkers.get();
     textRect.Right = std::max(textRect.Left, textRect.Right - area);
     const int x = ARect.Right - 16 + (16 - markers->Width()) / 2 + (Pressed ? 1 : 0);
     const int y = (ARect.Top + ARect.Bottom - markers->Height()) / 2 + (Pressed ? 1 : 0);
-    markers->Draw(canvas, x, y, title->SortMarker() == smDownGd ? 0 : 1);
+    markers->Draw(canvas, x, y, Marker == smDownGd ? 0 : 1);
     if (area > 16) {
       // The place in the sort order, left of the marker.
       const TColor color = canvas->Font()->Color();
@@ -107,11 +109,22 @@ void TCustomDBGridGd::DrawTitleText(TColumnGd* Column, const TRect& ARect, const
 void TCustomDBGridGd::DrawTitleCell(TColumnGd* Column, TRect ARect, TGridDrawState, bool, int TextInset) {
   TCanvas* canvas = Canvas();
   const int col = Column->Index() + FIndicatorOffset;
+  const bool pressed = TitlePressed(Column);
   TColor background = canvas->Brush()->Color();
+  TSortMarkerGd marker = Column->Title()->SortMarker();
+  const bool askHandler = OnGetBtnParams && Column->Field() != nullptr;
+  if (askHandler) {
+    OnGetBtnParams(this, Column, canvas->Font(), background, marker, pressed);
+    // The font goes back to the title's; the second call's font changes are the ones kept.
+    canvas->SetFont(Column->Title()->Font());
+    TColor unused = background;
+    TSortMarkerGd again = marker;
+    OnGetBtnParams(this, Column, canvas->Font(), unused, again, pressed);
+  }
   if (IsCellInSelection(col, 0)) GetFixedCellHighlight(0, canvas->Font(), background, true);
   canvas->Brush()->SetColor(background);
   THeadTreeNode* leaf = FUseMultiTitle ? LeafOfColumn(Column->Index()) : nullptr;
-  DrawTitleText(Column, ARect, leaf ? leaf->Text : Column->Title()->Caption(), TextInset, TitlePressed(Column));
+  DrawTitleText(Column, ARect, leaf ? leaf->Text : Column->Title()->Caption(), TextInset, pressed, marker);
 }
 
 void TCustomDBGridGd::DrawMultiTitleCell(TColumnGd* Column, const TRect& ARect, TGridDrawState AState, bool Is3D) {

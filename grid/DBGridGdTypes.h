@@ -112,6 +112,10 @@ using TGetFooterParamsEventGd =
 // over Rect. Row is the footer row.
 using TDrawFooterCellEventGd =
     std::function<void(TObject* Sender, int DataCol, int Row, TColumnGd* Column, const TRect& Rect, TGridDrawState State)>;
+// A title cell about to be painted: the handler may change its font, background and the sort
+// marker shown (this painting only); IsDown while the title button is pressed.
+using TGetBtnParamsEventGd = std::function<void(TObject* Sender, TColumnGd* Column, TFont* AFont, TColor& Background,
+                                                TSortMarkerGd& SortMarker, bool IsDown)>;
 using TDBGridClickEventGd = std::function<void(TColumnGd* Column)>;
 using TMovedEventGd = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 using TDBSumListEventGd = std::function<void(TObject* Sender)>;

@@ -7,6 +7,7 @@
 #include "platform/os/Painting.h"
 #include "platform/os/ThemeParts.h"
 #include "platform/os/Themes.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace fc {
 
@@ -568,6 +569,23 @@ void TFcBitBtn::SetImages(TCustomImageList* Value) {
   if (!fc::RelinkImages(FImages, Value, FImageChangeLink.get(), this)) return;
   Invalidate();
 }
+
+void TFcBitBtn::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TFcButton::ActionChange(Sender, CheckDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (action && (!CheckDefaults || FImageIndex == -1)) SetImageIndex(action->ImageIndex());
+}
+
+void TFcBitBtn::ChangeScale(int M, int D) {
+  if (M != D && D != 0) {
+    // -1 centres glyph and caption: it is a mode, not a measure.
+    if (FMargin > 0) FMargin = MulDiv(FMargin, M, D);
+    FSpacing = MulDiv(FSpacing, M, D);
+  }
+  TFcButton::ChangeScale(M, D);
+}
+
+HPALETTE TFcBitBtn::GetPalette() { return FGlyph->Palette(); }
 
 void TFcBitBtn::Notification(TComponent* AComponent, TOperation Operation) {
   TFcButton::Notification(AComponent, Operation);

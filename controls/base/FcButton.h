@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "controls/base/FcCommon.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ExtCtrls.h"
@@ -265,7 +266,14 @@ class TFcBitBtn : public TFcButton {
   bool IsCaptionStored() const;
   bool IsCancelStored() const { return Kind() == bkCustom; }
 
+  // The glyph's palette (none for a true-colour glyph).
+  HPALETTE GetPalette() override;
+
  protected:
+  // ImageIndex follows a custom action when not checking defaults, or while it is -1.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  // Margin and Spacing scale with the control.
+  void ChangeScale(int M, int D) override;
   void GetCaptionRect(TRect& Rect) override;
   void DrawButtonCaption() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -380,6 +388,8 @@ class TFcToolButton : public TGraphicControl {
   // Stored tests of the definition writer.
   bool IsShowCaptionStored() const { return !FUseToolbarShowCaption; }
   bool IsGradientColorStyleStored() const { return !FUseToolbarVisualStyle; }
+  bool IsDownStored() const;
+  bool IsImageIndexStored() const;
 
   // Called before the menu drops down; the sender is the menu.
   TNotifyEvent OnDropDown;
@@ -400,6 +410,12 @@ class TFcToolButton : public TGraphicControl {
   void CMEnabledChanged(TMessage& Message) override;
   void DefineProperties(TFiler* Filer) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Down follows the action's Checked and ImageIndex its ImageIndex, when not checking
+  // defaults or while they are false and -1.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  TControlActionLink* CreateActionLink() override;
+  // Assigned to a custom action, the button gives it its caption, state, Down and ImageIndex.
+  void AssignTo(TPersistent* Dest) override;
 
   virtual void FetchToolbarSettings();
   // Draws the face in Rect and shrinks Rect to what lies inside it.
@@ -468,6 +484,20 @@ class TFcToolButton : public TGraphicControl {
 enum TFcControlButtonStyle { cbsNone, cbsLeft, cbsUp, cbsRight, cbsDown, cbsDropDown };
 const classes::TEnumInfo& EnumInfo(TFcControlButtonStyle);
 
+// The link of a tool button to its action: Checked is linked while Down shows it, ImageIndex
+// while the button's equals the action's.
+class TFcToolButtonActionLink : public TControlActionLink {
+ public:
+  explicit TFcToolButtonActionLink(TObject* AClient);
+  bool IsCheckedLinked() override;
+  bool IsImageIndexLinked() override;
+  void SetChecked(bool Value) override;
+  void SetImageIndex(int Value) override;
+
+ protected:
+  TFcToolButton* FToolButton;
+};
+
 class TFcControlButton : public TGraphicControl {
  public:
   explicit TFcControlButton(TComponent* AOwner);
@@ -481,6 +511,8 @@ class TFcControlButton : public TGraphicControl {
   virtual void SetGlyph(TBitmap* Value);
   int NumGlyphs() const { return FNumGlyphs; }
   virtual void SetNumGlyphs(int Value);
+  // The glyph's palette (none for a true-colour glyph).
+  HPALETTE GetPalette() override { return FGlyph->Palette(); }
   // Held down, the button clicks after InitialDelay ms, then every Delay ms, until released.
   bool RepeatClicks() const { return FRepeatClicks; }
   void SetRepeatClicks(bool Value) { FRepeatClicks = Value; }

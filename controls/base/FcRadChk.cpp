@@ -10,6 +10,7 @@
 #include "platform/os/Painting.h"
 #include "platform/os/Themes.h"
 #include "platform/os/WindowDC.h"
+#include "platform/rtl/FlagScope.h"
 
 namespace {
 
@@ -447,6 +448,40 @@ void TFcCustomGlyphButton::Paint() {
 
 // ---- TFcCustomCheckBox ----
 
+// ---- actions
+
+bool TFcCustomGlyphButton::IsCheckedStored() const {
+  auto* link = ActionLink();
+  return !link || !link->IsCheckedLinked();
+}
+
+void TFcCustomGlyphButton::SetCheckedQuietly(bool Value) {
+  rtl::TFlagScope quiet(FClicksDisabled);
+  SetChecked(Value);
+}
+
+void TFcCustomGlyphButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TFcCustomButton::ActionChange(Sender, CheckDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  // Taking the action's value is no user's click: it must not execute the action again.
+  if (action && (!CheckDefaults || !Checked())) SetCheckedQuietly(action->Checked());
+}
+
+TControlActionLink* TFcCustomGlyphButton::CreateActionLink() { return new TFcCheckedActionLink(this); }
+
+TFcCheckedActionLink::TFcCheckedActionLink(TObject* AClient)
+    : TWinControlActionLink(AClient), FGlyphButton(dynamic_cast<TFcCustomGlyphButton*>(AClient)) {}
+
+bool TFcCheckedActionLink::IsCheckedLinked() {
+  return TWinControlActionLink::IsCheckedLinked() && FGlyphButton->Checked() == CustomAction()->Checked();
+}
+
+void TFcCheckedActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) FGlyphButton->SetCheckedQuietly(Value);
+}
+
+// ---- check box
+
 TFcCustomCheckBox::TFcCustomCheckBox(TComponent* AOwner) : TFcCustomGlyphButton(AOwner) {
   SetGlyphCells(9);
   SetAlignmentVertical(avTop);
@@ -615,7 +650,7 @@ static const classes::TPublished<TFcCustomCheckBox, TFcCustomGlyphButton> FcCust
   using B = TFcCustomCheckBox;
   p.Enum("AlignmentVertical", &B::AlignmentVertical, &B::SetAlignmentVertical).Default(avTop);
   p.Enum("State", &B::State, &B::SetState).Default(cbUnchecked);
-  p.Bool("Checked", &B::Checked, &B::SetChecked).Default(false);
+  p.Bool("Checked", &B::Checked, &B::SetChecked).Default(false).Stored(&B::IsCheckedStored);
   p.Bool("AllowGrayed", &B::AllowGrayed, &B::SetAllowGrayed).Default(false);
 });
 static const classes::TPublished<TFcCheckBox, TFcCustomCheckBox> FcCheckBoxInfo;

@@ -10,6 +10,7 @@
 #include "controls/base/FcButton.h"
 #include "controls/base/FcCommon.h"
 #include "controls/base/FcPanel.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/ButtonCtrls.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImgList.h"
@@ -37,6 +38,8 @@ class TFcCustomGlyphButton : public TFcCustomButton, public IFrameControllerClie
   virtual void SetAlignment(TLeftRight Value);
   virtual bool Checked() const { return false; }
   virtual void SetChecked(bool) {}
+  // Definitions write Checked only when no action supplies it.
+  bool IsCheckedStored() const;
 
   // A strip of cells of equal width (owned; assigned by copy).
   TBitmap* CustomGlyphs() const { return FCustomGlyphs.get(); }
@@ -107,6 +110,10 @@ class TFcCustomGlyphButton : public TFcCustomButton, public IFrameControllerClie
   void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
   void SetGlyphCells(int Value) { FGlyphCells = Value; }
 
+  // Checked follows a custom action when not checking defaults, or while it is false.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  TControlActionLink* CreateActionLink() override;
+
   void Paint() override;
   void AdjustSize() override;
   void CreateWnd() override;
@@ -127,6 +134,9 @@ class TFcCustomGlyphButton : public TFcCustomButton, public IFrameControllerClie
   void CMMouseLeave(TMessage& Message) override;
 
  private:
+  friend class TFcCheckedActionLink;
+  // Sets Checked without the click a change of state makes.
+  void SetCheckedQuietly(bool Value);
   // Decides UseCustomGlyphs from the image list and the strip.
   void CustomGlyphsChanged();
   void StoreColor(TColor& Field, TColor Value);
@@ -163,6 +173,18 @@ class TFcCustomGlyphButton : public TFcCustomButton, public IFrameControllerClie
   bool FBackgroundTransparent = false;
   bool FUsingMouse = false;
   bool FClicksDisabled = false;
+};
+
+// The link of a glyph button to its action: Checked is linked while the button shows the
+// action's Checked, and the action sets it without a click.
+class TFcCheckedActionLink : public TWinControlActionLink {
+ public:
+  explicit TFcCheckedActionLink(TObject* AClient);
+  bool IsCheckedLinked() override;
+  void SetChecked(bool Value) override;
+
+ protected:
+  TFcCustomGlyphButton* FGlyphButton;
 };
 
 class TFcCustomCheckBox : public TFcCustomGlyphButton {

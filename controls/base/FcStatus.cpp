@@ -4,6 +4,7 @@
 
 #include "controls/base/FcPanel.h"
 #include "platform/classes/Filer.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/gdi/Text.h"
 #include "platform/os/WindowDC.h"
@@ -126,6 +127,16 @@ void TFcCustomStatusPane::Loaded() {
   if (!ParentColor()) SetTransparent(false);
   FNormalColor = FCurrentColor = Font()->Color();
   UpdateAutoWidth();
+}
+
+bool TFcCustomStatusPane::ExecuteAction(TBasicAction* AAction) {
+  if (FHintCapture) {
+    if (auto* hint = dynamic_cast<THintAction*>(AAction)) {
+      SetCaption(hint->Hint());
+      return true;
+    }
+  }
+  return TGraphicControl::ExecuteAction(AAction);
 }
 
 void TFcCustomStatusPane::CMTextChanged(TMessage& Message) {

@@ -73,6 +73,12 @@ class TFcCustomStatusPane : public TGraphicControl, public IFrameControllerClien
 
   void Loaded() override;
 
+  // While set, the application's hint (the hint action) becomes the pane's caption.
+  bool HintCapture() const { return FHintCapture; }
+  void SetHintCapture(bool Value) { FHintCapture = Value; }
+  // Takes the hint action's hint as the caption while HintCapture is set.
+  bool ExecuteAction(TBasicAction* AAction) override;
+
  protected:
   void Paint() override;
   virtual void DrawPaneCaption(const std::string& Text);
@@ -112,6 +118,7 @@ class TFcCustomStatusPane : public TGraphicControl, public IFrameControllerClien
   TColor FNormalColor = clWindowText;
   TColor FCurrentColor = clWindowText;
   bool FBlinkShown = false;
+  bool FHintCapture = false;
   fc::TFrameControllerLink FFrameController;
   TFcFrameControllerNotifications FFrameControllerNotifications = AllFrameControllerNotifications;
 };

@@ -38,7 +38,9 @@ TFcToolButton::~TFcToolButton() {
   if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
 }
 
-bool TFcToolButton::IsSplit() const { return FToolStyle == tsDropDown && static_cast<bool>(OnClick); }
+bool TFcToolButton::IsSplit() const {
+  return FToolStyle == tsDropDown && (static_cast<bool>(OnClick) || Action() != nullptr);
+}
 
 bool TFcToolButton::IsPressed() const {
   return FState == tbsDown || FState == tbsExclusive || (FState == tbsDropDownPressed && !IsSplit());
@@ -326,6 +328,54 @@ void TFcToolButton::ReadSelectionColor(TReader* Reader, TColor& Target) {
 
 void TFcToolButton::ReadUseGradients(TReader* Reader) {
   if (Reader->ReadBoolean()) FVisualStyle = vsGradient;
+}
+
+// ---- actions
+
+bool TFcToolButton::IsDownStored() const { return !ActionLink() || !ActionLink()->IsCheckedLinked(); }
+bool TFcToolButton::IsImageIndexStored() const { return !ActionLink() || !ActionLink()->IsImageIndexLinked(); }
+
+void TFcToolButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TGraphicControl::ActionChange(Sender, CheckDefaults);
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (!action) return;
+  if (!CheckDefaults || !FDown) SetDown(action->Checked());
+  if (!CheckDefaults || FImageIndex == -1) SetImageIndex(action->ImageIndex());
+}
+
+TControlActionLink* TFcToolButton::CreateActionLink() { return new TFcToolButtonActionLink(this); }
+
+void TFcToolButton::AssignTo(TPersistent* Dest) {
+  auto* action = dynamic_cast<TCustomAction*>(Dest);
+  if (!action) {
+    TGraphicControl::AssignTo(Dest);
+    return;
+  }
+  action->SetCaption(Caption());
+  action->SetEnabled(Enabled());
+  action->SetHint(Hint());
+  action->SetVisible(Visible());
+  action->SetChecked(FDown);
+  action->SetImageIndex(FImageIndex);
+}
+
+TFcToolButtonActionLink::TFcToolButtonActionLink(TObject* AClient)
+    : TControlActionLink(AClient), FToolButton(dynamic_cast<TFcToolButton*>(AClient)) {}
+
+bool TFcToolButtonActionLink::IsCheckedLinked() {
+  return TControlActionLink::IsCheckedLinked() && CustomAction()->Checked() == FToolButton->Down();
+}
+
+bool TFcToolButtonActionLink::IsImageIndexLinked() {
+  return TControlActionLink::IsImageIndexLinked() && CustomAction()->ImageIndex() == FToolButton->ImageIndex();
+}
+
+void TFcToolButtonActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) FToolButton->SetDown(Value);
+}
+
+void TFcToolButtonActionLink::SetImageIndex(int Value) {
+  if (IsImageIndexLinked()) FToolButton->SetImageIndex(Value);
 }
 
 void TFcToolButton::Notification(TComponent* AComponent, TOperation Operation) {
@@ -742,7 +792,7 @@ static const classes::TPublished<TFcToolButton, TGraphicControl> FcToolButtonInf
   p.Bool("ParentColor", &B::ParentColor, &B::SetParentColor).Default(false);
   p.Int("Width", &B::Width, &B::SetWidthValue);
   p.Int("Height", &B::Height, &B::SetHeightValue);
-  p.Int("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1);
+  p.Int("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1).Stored(&B::IsImageIndexStored);
   p.Int("DownIndex", &B::DownIndex, &B::SetDownIndex).Default(-1);
   p.Int("HotIndex", &B::HotIndex, &B::SetHotIndex).Default(-1);
   p.Int("DisabledIndex", &B::DisabledIndex, &B::SetDisabledIndex).Default(-1);
@@ -754,7 +804,7 @@ static const classes::TPublished<TFcToolButton, TGraphicControl> FcToolButtonInf
   p.Component("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu);
   p.Event("OnDropDown", &B::OnDropDown);
   p.Int("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
-  p.Bool("Down", &B::Down, &B::SetDown).Default(false);
+  p.Bool("Down", &B::Down, &B::SetDown).Default(false).Stored(&B::IsDownStored);
   p.Bool("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp).Default(false);
   p.Bool("Flat", &B::Flat, &B::SetFlat).Default(true);
   p.Bool("Transparent", &B::Transparent, &B::SetTransparent).Default(true);

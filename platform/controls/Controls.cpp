@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/classes/Filer.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Painting.h"
@@ -257,6 +259,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+  SetAction(nullptr);
   if (Application) Application->ControlDestroyed(this);
   controls::ForgetDragged(this);
   if (MouseCtl == this) MouseCtl = nullptr;
@@ -338,6 +341,7 @@ void TControl::DefineProperties(TFiler* Filer) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation == opRemove) ForgetAction(AComponent);
 }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
@@ -807,8 +811,16 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 // -- dispatchers --
 
+void TControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  const int left = MulDiv(FLeft, M, D);
+  const int top = MulDiv(FTop, M, D);
+  SetBounds(left, top, MulDiv(FLeft + FWidth, M, D) - left, MulDiv(FTop + FHeight, M, D) - top);
+}
+
 void TControl::Click() {
   if (OnClick) OnClick(this);
+  else if (FActionLink && !HasState(csDesigning)) FActionLink->Execute(this);
 }
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
@@ -932,7 +944,7 @@ static const classes::TPublished<TControl, TComponent> ControlInfo([](classes::T
   p.Set<TAnchorKind>("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(AnchorsDefault);
   p.Object("Constraints", &TControl::Constraints, &TControl::SetConstraints);
   p.Bool("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(false);
-  p.String("Caption", &TControl::Caption, &TControl::SetCaption);
+  p.String("Caption", &TControl::Caption, &TControl::SetCaption).Stored(&TControl::IsCaptionStored);
   p.Int("Color", &TControl::Color, &TControl::SetColor)
       .Default(clWindow)
       .Idents(ColorIdents())
@@ -940,9 +952,10 @@ static const classes::TPublished<TControl, TComponent> ControlInfo([](classes::T
   p.Object("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
   p.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
   p.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
-  p.Bool("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
-  p.Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
-  p.String("Hint", &TControl::Hint, &TControl::SetHint);
+  p.Bool("Visible", &TControl::Visible, &TControl::SetVisible).Default(true).Stored(&TControl::IsVisibleStored);
+  p.Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Stored(&TControl::IsEnabledStored);
+  p.String("Hint", &TControl::Hint, &TControl::SetHint).Stored(&TControl::IsHintStored);
+  p.Component("Action", &TControl::Action, &TControl::SetAction);
   p.Component("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
   p.Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
   p.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);

@@ -35,6 +35,8 @@ class TWinControl;
 class TCustomForm;
 class TDragObject;
 class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 // ---- enumerations and sets ----
 
@@ -350,6 +352,25 @@ class TControl : public TComponent {
   void Loaded() override;
   void SetName(const std::string& NewName) override;
 
+  // ---- actions (ActnList.h) ----
+  // The action the control follows (nil: none). Assigning one takes its caption, enabled, hint
+  // and visible state (while loading only where the control has no value of its own); a click
+  // without an OnClick executes it.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TControlActionLink* ActionLink() const { return FActionLink.get(); }
+  // Offers an action to the control; true when it handled it (by default when the action
+  // handles the control as its target).
+  virtual bool ExecuteAction(TBasicAction* AAction);
+  virtual bool UpdateAction(TBasicAction* AAction);
+  // Lets the linked action update itself (OnUpdate).
+  virtual void InitiateAction();
+  // Definitions write these only when no action supplies them.
+  bool IsCaptionStored() const;
+  bool IsEnabledStored() const;
+  bool IsHintStored() const;
+  bool IsVisibleStored() const;
+
   // ---- events ----
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -388,6 +409,11 @@ class TControl : public TComponent {
   virtual HDC GetDeviceContext(HWND& WindowHandle);
   // Updates the anchoring rules from the current bounds (after a move by the program).
   void UpdateAnchorRules();
+  // Scales the control's position and size by M / D (a definition made at D pixels per inch
+  // shown at M); controls scale their own pixel measures along.
+  virtual void ChangeScale(int M, int D);
+  // The palette the control draws with; none on the true-colour raster.
+  virtual HPALETTE GetPalette() { return nullptr; }
 
  protected:
   virtual std::string GetText();
@@ -415,6 +441,12 @@ class TControl : public TComponent {
   void OtherButton(TMessage& Message, TMouseButton Button, bool Down, TShiftState Shift);
   void BeginAutoDrag() { BeginDrag(false); }
   bool IsEvent(TControlStyleFlag Flag) const { return !FControlStyle.Contains(Flag); }
+  // The action's properties reach the control: all of them, or with CheckDefaults only those
+  // the control still has at their defaults.
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  // Makes the link of this control's kind (the caller owns it).
+  virtual TControlActionLink* CreateActionLink();
+  std::unique_ptr<TControlActionLink> FActionLink;
 
   // ---- message handlers ----
   virtual void WMLButtonDown(TMessage& Message);
@@ -472,6 +504,8 @@ class TControl : public TComponent {
   void ChangeParentFlag(bool& Flag, bool Value, UINT Msg);
   void FontChanged();
   void DoConstraintsChange();
+  // Drops the link when its action (AComponent) goes away.
+  void ForgetAction(TComponent* AComponent);
 
   TAlign FAlign = alNone;
   TAnchors FAnchors = AnchorsDefault;
@@ -535,6 +569,10 @@ class TWinControl : public TControl {
   virtual void AlignControls(TControl* AControl, TRect& Rect);
   virtual void AdjustClientRect(TRect& Rect);
   bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  // Scales the control and everything inside it by M / D.
+  void ScaleBy(int M, int D) { ChangeScale(M, D); }
+  // Scales the children too.
+  void ChangeScale(int M, int D) override;
   TBorderWidth BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(TBorderWidth Value);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;

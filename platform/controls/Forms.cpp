@@ -5,8 +5,10 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Resources.h"
+#include "platform/controls/ActnList.h"
 #include "platform/gdi/FontMatch.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Focus.h"
 #include "platform/os/Input.h"
@@ -160,6 +162,15 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::Loaded() {
+  // A definition made at another pixels-per-inch: its controls and its client size are scaled
+  // to the screen's (the form keeps its place).
+  const int screenPpi = Screen ? Screen->PixelsPerInch() : 96;
+  if (FScaled && FPixelsPerInch > 0 && FPixelsPerInch != screenPpi) {
+    ScaleBy(screenPpi, FPixelsPerInch);
+    FClientWidth = MulDiv(FClientWidth, screenPpi, FPixelsPerInch);
+    FClientHeight = MulDiv(FClientHeight, screenPpi, FPixelsPerInch);
+    FPixelsPerInch = screenPpi;
+  }
   TWinControl::Loaded();
   if (FClientWidth > 0) TControl::SetClientWidth(FClientWidth);
   if (FClientHeight > 0) TControl::SetClientHeight(FClientHeight);
@@ -912,6 +923,7 @@ bool TApplication::DoIdle() {
   GetCursorPos(&p);
   controls::UpdateMouseControl(p);
   if (FShowHint && !controls::MouseControl()) CancelHint();
+  controls::UpdateActionLinks();
   bool done = true;
   if (OnIdle) OnIdle(this, done);
   return done;
@@ -966,7 +978,14 @@ void TApplication::SetShowHint(bool Value) {
 void TApplication::SetHint(const std::string& Value) {
   if (FHint == Value) return;
   FHint = Value;
-  if (OnHint) OnHint(this);
+  if (OnHint) {
+    OnHint(this);
+    return;
+  }
+  // Without a handler the hint goes to whatever control captures it (a status line).
+  THintAction action(nullptr);
+  action.SetHint(Value);
+  action.Execute();
 }
 
 void TApplication::StartHintTimer(int Pause, bool Show) {

@@ -505,6 +505,19 @@ void TWinControl::WMSysColorChange(TMessage& M) {
 
 void TWinControl::CMBorderChanged(TMessage&) { Realign(); }
 
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  struct Enable {
+    TWinControl* Control;
+    ~Enable() { Control->EnableAlign(); }
+  } enable{this};
+  // Children first: their bounds are relative to this control's client area, which is not
+  // changed by the scaling of this control's own position.
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+  if (!dynamic_cast<TCustomForm*>(this)) TControl::ChangeScale(M, D);
+}
+
 void TWinControl::SetBorderWidth(TBorderWidth Value) {
   Value = std::max(Value, 0);
   if (FBorderWidth == Value) return;

@@ -32,6 +32,8 @@ class TGraphic : public TPersistent {
   // Drawn leaving out its transparent parts.
   virtual bool Transparent() const { return FTransparent; }
   virtual void SetTransparent(bool Value);
+  // The graphic's palette: none, as every graphic is held in true colour.
+  virtual HPALETTE Palette() const { return nullptr; }
   // Set by every change; cleared by the program.
   bool Modified() const { return FModified; }
   void SetModified(bool Value);

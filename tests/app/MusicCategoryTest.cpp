@@ -213,6 +213,28 @@ TEST_F(MusicCategoryTest, AFailedSongIsReportedAndLogged) {
   EXPECT_EQ(answers.Shown().back().Request.Caption, "错误");
 }
 
+// A file import that fails after its song was written (reading the list anew) deletes that song
+// again and goes on with the next file.
+TEST_F(MusicCategoryTest, ASongWhoseImportFailsAfterItsPostIsDeletedAgain) {
+  AddCategory(2, "Rock");
+  std::string dir = App.PathInExeDir("rock");
+  StartProgram();
+  OpenWindow();
+  ShowCategory("Rock");
+  TDataSet* songs = Form5->ADOQuery1;
+  for (const char* name : {"a", "b", "c"}) AudioFile(dir, std::string(name) + ".mp3", 1);
+  songs->AfterRefresh = [](TDataSet* D) {
+    if (D->FieldByName("name")->AsString() == "b") throw Exception("the list cannot be read");
+  };
+  test::TScriptedAnswers answers;
+  answers.Answer(IDOK, "添加文件歌曲列表异常！\r");
+  ChooseFiles({dir + "/a.mp3", dir + "/b.mp3", dir + "/c.mp3"});
+  Form5->N5->Click();
+  songs->AfterRefresh = nullptr;
+  EXPECT_EQ(answers.Shown().size(), 1u);
+  EXPECT_EQ(Scalar("select group_concat(name) from (select name from music order by name)"), "a,c");
+}
+
 // The song menu: delete, delete from disk (to the trash), clear, and show the song in its folder.
 TEST_F(MusicCategoryTest, TheSongMenuDeletesAndShowsTheFolder) {
   AddCategory(2, "Rock");

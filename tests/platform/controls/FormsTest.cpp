@@ -412,4 +412,47 @@ TEST(FormAutoRange, DisablingNestsAndAStrayEnableIsIgnored) {
   EXPECT_TRUE(form.AutoRangeDisabled()) << "the stray enable did not count ahead";
 }
 
+// A definition made at 120 pixels per inch: its controls' positions and sizes and the client
+// size come out at the screen's 96; with Scaled off they stay as written.
+TEST(FormScaling, ADefinitionMadeAtAnotherPixelsPerInchIsScaledToTheScreens) {
+  test::THeadlessApp app;
+  for (bool scaled : {true, false}) {
+    auto form = std::make_unique<TCoreTestForm>(nullptr);
+    const std::string text = std::string(R"(object CoreTestForm: TCoreTestForm
+  Left = 50
+  Top = 40
+  ClientHeight = 300
+  ClientWidth = 400
+  PixelsPerInch = 120
+  Scaled = )") + (scaled ? "True" : "False") + R"(
+  object Panel1: TTestPanel
+    Left = 10
+    Top = 20
+    Width = 200
+    Height = 100
+    object Shape1: TTestShape
+      Left = 5
+      Top = 15
+      Width = 50
+      Height = 25
+    end
+  end
+end
+)";
+    ReadComponentText(form.get(), text);
+    SCOPED_TRACE(scaled);
+    if (scaled) {
+      EXPECT_EQ(form->Panel1->BoundsRect(), (TRect{8, 16, 168, 96}));
+      EXPECT_EQ(form->Shape1->BoundsRect(), (TRect{4, 12, 44, 32}));
+      EXPECT_EQ(form->ClientWidth(), 320);
+      EXPECT_EQ(form->ClientHeight(), 240);
+      EXPECT_EQ(form->PixelsPerInch(), 96);
+    } else {
+      EXPECT_EQ(form->Panel1->BoundsRect(), (TRect{10, 20, 210, 120}));
+      EXPECT_EQ(form->ClientWidth(), 400);
+    }
+    EXPECT_EQ(form->Left(), 50);
+  }
+}
+
 }  // namespace
