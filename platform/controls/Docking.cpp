@@ -286,6 +286,10 @@ void TControl::Dock(TWinControl* NewDockSite, const TRect& ARect) {
       FUndockHeight = FHeight;
     }
     if (old && old != NewDockSite) std::erase(old->FDockClients, this);
+    // A form moving between the desktop and a site changes the kind of its window: it is made
+    // again for its new place.
+    if (auto* form = dynamic_cast<TCustomForm*>(this); form && form->HandleAllocated() && !FParent)
+      form->DestroyHandle();
     FHostDockSite = NewDockSite;
     if (NewDockSite) {
       if (std::find(NewDockSite->FDockClients.begin(), NewDockSite->FDockClients.end(), this) ==
