@@ -132,4 +132,141 @@ TEST_F(DockingTest, AFormIsDraggedOutOfItsTabToFloatAndTheSheetGoes) {
   EXPECT_EQ(EndDockTargets, std::vector<TObject*>{nullptr});
 }
 
+TEST_F(DockingTest, AFloatingFormIsDraggedIntoThePanelBelowACaptionedGrabberAndOutAgainIntoThePageControl) {
+  // Back in: a dock drag of the floating form over the panel shows the panel's inside.
+  Input.MoveTo(Tool->ClientToScreen({20, 20}));
+  App.ProcessMessages();
+  Tool->BeginDrag(true);
+  Input.MoveTo(Panel->ClientToScreen({120, 100}));
+  App.ProcessMessages();
+  TRect inside = Panel->ClientRect();
+  static_cast<TWinControl*>(Panel)->AdjustClientRect(inside);
+  const TPoint a = Panel->ClientToScreen(inside.TopLeft());
+  EXPECT_EQ(controls::ShownDockRect(), TRect(a.X, a.Y, a.X + inside.Width(), a.Y + inside.Height()));
+  Input.Release();
+  App.ProcessMessages();
+  ASSERT_EQ(Tool->HostDockSite(), Panel);
+  EXPECT_EQ(Tool->Parent(), Panel);
+  EXPECT_EQ(EndDockTargets, std::vector<TObject*>{Panel});
+  auto* manager = dynamic_cast<TFcPanelDockManager*>(Panel->DockManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(Panel->DoubleBuffered());
+  // The grabber band of 14 pixels lies on top of the form, the close button at its right end.
+  EXPECT_EQ(Tool->BoundsRect(), TRect(inside.Left, inside.Top + 14, inside.Right, inside.Bottom));
+  const TRect grabber = manager->GrabberRect(Tool.get());
+  EXPECT_EQ(grabber, TRect(inside.Left, inside.Top, inside.Right, inside.Top + 14));
+  EXPECT_EQ(manager->CloseButtonRect(grabber), TRect(inside.Right - 15, inside.Top + 1, inside.Right - 2, inside.Top + 12));
+  EXPECT_EQ(manager->CaptionFont()->Name(), "Verdana");
+  EXPECT_EQ(manager->ButtonFont()->Name(), "Marlett");
+
+  // Out again: pressing the grabber drags the form, here into the page control.
+  const TPoint from = Panel->ClientToScreen({grabber.Left + 30, grabber.Top + 6});
+  DragAndDrop(from, Pages->ClientToScreen({120, 100}));
+  EXPECT_EQ(Tool->HostDockSite(), Pages);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "Tool");
+  EXPECT_EQ(Panel->DockClientCount(), 0);
+  EXPECT_TRUE(manager->Clients().empty());
+}
+
+TEST_F(DockingTest, ThePanelsUnDockEventKeepsItsClientAndTheCloseButtonHidesIt) {
+  ASSERT_TRUE(Tool->ManualDock(Panel));
+  App.ProcessMessages();
+  TControl* undocked = nullptr;
+  Panel->OnUnDock = [&undocked](TObject*, TControl* Client, TWinControl*, bool& Allow) {
+    undocked = Client;
+    Allow = false;
+  };
+  EXPECT_FALSE(Tool->ManualFloat({10, 300, 170, 400}));
+  EXPECT_FALSE(Tool->ManualDock(Pages));
+  EXPECT_EQ(undocked, Tool.get());
+  EXPECT_EQ(Tool->HostDockSite(), Panel);
+  EXPECT_EQ(Pages->PageCount(), 1);
+
+  auto* manager = static_cast<TDockTree*>(Panel->DockManager());
+  const TRect close = manager->CloseButtonRect(manager->GrabberRect(Tool.get()));
+  Input.Click(Panel->ClientToScreen({close.Left + 5, close.Top + 5}));
+  App.ProcessMessages();
+  EXPECT_FALSE(Tool->Visible());
+  EXPECT_TRUE(manager->GrabberRect(Tool.get()).IsEmpty());
+}
+
+TEST_F(DockingTest, ADoubleClickOnADockedFormsTabFloatsItUnlessTheControlSaysNo) {
+  ASSERT_TRUE(Tool->ManualDock(Pages));
+  App.ProcessMessages();
+  Pages->SetDblClickUndocks(false);
+  Input.DoubleClick(TabCentre(1));
+  App.ProcessMessages();
+  EXPECT_EQ(Tool->HostDockSite(), Pages);
+  Pages->SetDblClickUndocks(true);
+  Input.Wait(1000);
+  Input.DoubleClick(TabCentre(1));
+  App.RunFor(1100);
+  EXPECT_TRUE(Tool->Floating());
+  EXPECT_EQ(Tool->Width(), 160);
+  EXPECT_EQ(Tool->Height(), 100);
+  EXPECT_EQ(Pages->PageCount(), 1);
+}
+
+TEST_F(DockingTest, TheSplitterPassesItsPanesDockingEventsOnAsTheSender) {
+  auto* splitter = new TFcSplitter(Host.get());
+  splitter->SetParent(Host.get());
+  splitter->SetBounds(0, 0, 300, 200);
+  splitter->UpperLeft()->SetDockSite(true);
+  splitter->LowerRight()->SetDockSite(true);
+  std::vector<std::string> events;
+  auto note = [&events, splitter](const char* Name) {
+    return [&events, splitter, Name](TObject* Sender, auto&&...) {
+      events.push_back(std::string(Name) + (Sender == splitter ? "" : " (wrong sender)"));
+    };
+  };
+  splitter->OnULDockDrop = note("UL drop");
+  splitter->OnULUnDock = note("UL undock");
+  splitter->OnLRDockDrop = note("LR drop");
+  splitter->OnLRUnDock = note("LR undock");
+  splitter->OnULGetSiteInfo = note("UL site");
+  splitter->OnLRGetSiteInfo = note("LR site");
+  splitter->OnULDockOver = note("UL over");
+  splitter->OnLRDockOver = note("LR over");
+  TFcSplitterPane* upper = splitter->UpperLeft()->Pane();
+  TFcSplitterPane* lower = splitter->LowerRight()->Pane();
+  ASSERT_TRUE(Tool->ManualDock(upper));
+  ASSERT_TRUE(Tool->ManualDock(lower));
+  ASSERT_TRUE(Tool->ManualFloat({10, 300, 170, 400}));
+  TRect r;
+  bool can = true;
+  upper->GetSiteInfo(Tool.get(), r, {}, can);
+  lower->GetSiteInfo(Tool.get(), r, {}, can);
+  TDragDockObject drag(Tool.get());
+  bool accept = true;
+  upper->DockOver(&drag, 0, 0, dsDragMove, accept);
+  lower->DockOver(&drag, 0, 0, dsDragMove, accept);
+  EXPECT_EQ(events, (std::vector<std::string>{"UL drop", "UL undock", "LR drop", "LR undock", "UL site", "LR site",
+                                              "UL over", "LR over"}));
+  // A pane that is a dock site takes the mouse itself; others let it through to the splitter.
+  EXPECT_NE(upper->Perform(WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+  splitter->LowerRight()->SetDockSite(false);
+  EXPECT_EQ(lower->Perform(WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
+
+// The fixture's windows with the form docked into the page control, and then into the panel.
+TEST_F(DockingTest, DockedFormsLookAsKept) {
+  auto* label = new TFcPanel(Tool.get());
+  label->SetParent(Tool.get());
+  label->SetAlign(alClient);
+  label->SetColor(clWhite);
+  label->SetBorderOuter(fsNone);
+  ASSERT_TRUE(Tool->ManualDock(Pages));
+  App.ProcessMessages();
+  const gdi::TSurface inPages = App.Presenter().Snapshot(Host->Handle());
+  ASSERT_TRUE(Tool->ManualDock(Panel));
+  App.ProcessMessages();
+  const gdi::TSurface inPanel = App.Presenter().Snapshot(Host->Handle());
+  if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) {
+    test::SavePng(inPages, std::string(dir) + "/docked-in-page-control.png");
+    test::SavePng(inPanel, std::string(dir) + "/docked-in-panel.png");
+  }
+  EXPECT_TRUE(test::MatchesSnapshot(inPages, "fc-docked-in-page-control", 24, 300));
+  EXPECT_TRUE(test::MatchesSnapshot(inPanel, "fc-docked-in-panel", 24, 300));
+}
+
 }  // namespace
