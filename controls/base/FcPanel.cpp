@@ -203,14 +203,14 @@ TRect TFcCustomPanel::ClientRect() {
   TRect r = TCustomPanel::ClientRect();
   // Without a window the platform takes the border ring off; the panel paints it itself.
   if (!HandleAllocated()) r = {0, 0, r.Right + 2 * BorderWidth(), r.Bottom + 2 * BorderWidth()};
-  if (!FDockSite) ShrinkRectByBorders(r, false);
+  if (!DockSite()) ShrinkRectByBorders(r, false);
   return r;
 }
 
 void TFcCustomPanel::AdjustClientRect(TRect& Rect) {
   TCustomPanel::AdjustClientRect(Rect);
   InflateRect(&Rect, -BorderWidth(), -BorderWidth());
-  if (FDockSite) ShrinkRectByBorders(Rect, false);
+  if (DockSite()) ShrinkRectByBorders(Rect, false);
 }
 
 TPoint TFcCustomPanel::CursorClientPos() {
@@ -887,6 +887,10 @@ static const classes::TPublished<TFcCustomPanel, TCustomPanel> FcCustomPanelInfo
   p.Bool("WordWrap", &P::WordWrap, &P::SetWordWrap).Default(true);
   p.Bool("DockSite", &P::DockSite, &P::SetDockSite).Default(false);
   p.Bool("UseDockManager", &P::UseDockManager, &P::SetUseDockManager).Default(false);
+  p.Event("OnGetSiteInfo", &P::OnGetSiteInfo);
+  p.Event("OnDockOver", &P::OnDockOver);
+  p.Event("OnDockDrop", &P::OnDockDrop);
+  p.Event("OnUnDock", &P::OnUnDock);
   p.Component("FrameController", &P::FrameController, &P::SetFrameController);
   p.template Set<TFcFrameControllerProperty>("FrameControllerNotifications", &P::FrameControllerNotifications,
                                              &P::SetFrameControllerNotifications)

@@ -10,6 +10,7 @@
 
 #include "controls/base/FcCommon.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Docking.h"
 #include "platform/controls/ExtCtrls.h"
 
 namespace fc {
@@ -107,12 +108,6 @@ class TFcCustomPanel : public TCustomPanel, public IFrameControllerClient {
   TFcVisualStyle VisualStyle() const { return FVisualStyle; }
   virtual void SetVisualStyle(TFcVisualStyle Value);
 
-  // Window definitions store these for panels that children dock into; nothing docks yet.
-  bool DockSite() const { return FDockSite; }
-  void SetDockSite(bool Value) { FDockSite = Value; }
-  bool UseDockManager() const { return FUseDockManager; }
-  void SetUseDockManager(bool Value) { FUseDockManager = Value; }
-
   TNotifyEvent OnPaint;
 
   // With alBottom a new height keeps the bottom edge (and with alRight a new width the right
@@ -133,6 +128,8 @@ class TFcCustomPanel : public TCustomPanel, public IFrameControllerClient {
   virtual void DrawCaption(TRect Rect);
   virtual void DrawGrid(TRect Rect);
   void Paint() override;
+  // A dock site with UseDockManager gets a TFcPanelDockManager and paints double-buffered.
+  std::unique_ptr<TDockManager> CreateDockManager() override;
   // The children are aligned inside the frames and the border ring.
   void AdjustClientRect(TRect& Rect) override;
   void WndProc(TMessage& Message) override;
@@ -195,13 +192,33 @@ class TFcCustomPanel : public TCustomPanel, public IFrameControllerClient {
   int FTextMarginVertical = 0;
   TFcVisualStyle FVisualStyle = vsWinXP;
   bool FWordWrap = true;
-  bool FDockSite = false;
-  bool FUseDockManager = false;
   fc::TFrameControllerLink FFrameController;
   TFcFrameControllerNotifications FFrameControllerNotifications = AllFrameControllerNotifications;
   TSize FOldSize;
   // Which children were enabled when the panel was disabled.
   std::vector<TEnabledChild> FEnabledChildren;
+};
+
+// The dock manager of a framed panel: grabbers of 14 pixels that show the docked control's
+// caption in "Verdana" 8 (active-caption colours while the control has the focus, inactive
+// ones otherwise) with a close button, the "Marlett" 8 glyph "r" (drawn by hand where the face
+// is missing). Outside design time it watches the panel's messages to repaint the grabbers
+// when the focus may have moved (WM_COMMAND, WM_MOUSEACTIVATE).
+class TFcPanelDockManager : public TDockTree {
+ public:
+  explicit TFcPanelDockManager(TFcCustomPanel* Panel);
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  TFont* ButtonFont() const { return FButtonFont.get(); }
+  TRect CloseButtonRect(const TRect& Grabber) override;
+
+ protected:
+  void PaintDockFrame(TCanvas* Canvas, TControl* Control, const TRect& ARect) override;
+  void WindowProc(TMessage& Message) override;
+
+ private:
+  TFcCustomPanel* FPanel;
+  std::unique_ptr<TFont> FCaptionFont;
+  std::unique_ptr<TFont> FButtonFont;
 };
 
 class TFcPanel : public TFcCustomPanel {

@@ -102,6 +102,23 @@ void TFcPaneData::Assign(TPersistent* Source) {
 
 // ---- splitter ----
 
+void TFcSplitter::ForwardDockEvents(TFcSplitterPane* Pane, TGetSiteInfoEvent& GetSiteInfo, TDockOverEvent& DockOver,
+                                    TDockDropEvent& DockDrop, TUnDockEvent& UnDock) {
+  Pane->OnGetSiteInfo = [this, &GetSiteInfo](TObject*, TControl* Client, TRect& Influence, TPoint Pos, bool& Can) {
+    if (GetSiteInfo) GetSiteInfo(this, Client, Influence, Pos, Can);
+  };
+  Pane->OnDockOver = [this, &DockOver](TObject*, TDragDockObject* Source, int X, int Y, TDragState State,
+                                       bool& Accept) {
+    if (DockOver) DockOver(this, Source, X, Y, State, Accept);
+  };
+  Pane->OnDockDrop = [this, &DockDrop](TObject*, TDragDockObject* Source, int X, int Y) {
+    if (DockDrop) DockDrop(this, Source, X, Y);
+  };
+  Pane->OnUnDock = [this, &UnDock](TObject*, TControl* Client, TWinControl* NewTarget, bool& Allow) {
+    if (UnDock) UnDock(this, Client, NewTarget, Allow);
+  };
+}
+
 TFcSplitter::TFcSplitter(TComponent* AOwner) : TFcCustomPanel(AOwner) {
   SetControlStyle(TControlStyle{csCaptureMouse, csOpaque, csDisplayDragImage});
   SetBorderOuter(fsNone);
@@ -111,6 +128,8 @@ TFcSplitter::TFcSplitter(TComponent* AOwner) : TFcCustomPanel(AOwner) {
     FPanes[i]->SetParent(this);
     FPaneData[i] = std::make_unique<TFcPaneData>(FPanes[i]);
   }
+  ForwardDockEvents(FPanes[0], OnULGetSiteInfo, OnULDockOver, OnULDockDrop, OnULUnDock);
+  ForwardDockEvents(FPanes[1], OnLRGetSiteInfo, OnLRDockOver, OnLRDockDrop, OnLRUnDock);
   // Shared cursor resources of the program; a missing one leaves the usual cursor.
   FCursors[0] = LoadCursor(nullptr, "FCSPLIT_HORZ");
   FCursors[1] = LoadCursor(nullptr, "FCSPLIT_HORZHOTSPOT");
@@ -864,4 +883,12 @@ static const classes::TPublished<TFcSplitter, TFcCustomPanel> FcSplitterInfo([](
   p.Event("OnChange", &TFcSplitter::OnChange);
   p.Event("OnChanging", &TFcSplitter::OnChanging);
   p.Event("OnHotSpotClick", &TFcSplitter::OnHotSpotClick);
+  p.Event("OnULGetSiteInfo", &TFcSplitter::OnULGetSiteInfo);
+  p.Event("OnULDockOver", &TFcSplitter::OnULDockOver);
+  p.Event("OnULDockDrop", &TFcSplitter::OnULDockDrop);
+  p.Event("OnULUnDock", &TFcSplitter::OnULUnDock);
+  p.Event("OnLRGetSiteInfo", &TFcSplitter::OnLRGetSiteInfo);
+  p.Event("OnLRDockOver", &TFcSplitter::OnLRDockOver);
+  p.Event("OnLRDockDrop", &TFcSplitter::OnLRDockDrop);
+  p.Event("OnLRUnDock", &TFcSplitter::OnLRUnDock);
 });

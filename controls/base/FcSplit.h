@@ -182,6 +182,16 @@ class TFcSplitter : public TFcCustomPanel {
   TNotifyEvent OnChange;
   TPositionChangingEvent OnChanging;
   TNotifyEvent OnHotSpotClick;
+  // The docking events of the upper-left (UL) and lower-right (LR) panes, with the splitter as
+  // the sender.
+  TGetSiteInfoEvent OnULGetSiteInfo;
+  TDockOverEvent OnULDockOver;
+  TDockDropEvent OnULDockDrop;
+  TUnDockEvent OnULUnDock;
+  TGetSiteInfoEvent OnLRGetSiteInfo;
+  TDockOverEvent OnLRDockOver;
+  TDockDropEvent OnLRDockDrop;
+  TUnDockEvent OnLRUnDock;
 
   // Raised while any splitter finishes loading.
   static int SplittersLoading;
@@ -220,6 +230,9 @@ class TFcSplitter : public TFcCustomPanel {
   void WMCancelMode(TMessage& Message) override;
 
  private:
+  // Hands a pane's docking events on to the splitter's, with the splitter as the sender.
+  void ForwardDockEvents(TFcSplitterPane* Pane, TGetSiteInfoEvent& GetSiteInfo, TDockOverEvent& DockOver,
+                         TDockDropEvent& DockDrop, TUnDockEvent& UnDock);
   friend class TFcSplitterPane;
   template <class V>
   void Repaint(V& Field, V Value) {

@@ -720,8 +720,24 @@ class TFcPageControl : public TFcCustomTabControl {
   void SetChildOrder(TComponent* Child, int Order) override;
   void ShowControl(TControl* AControl) override;
 
+  // Docking (with DockSite): a dropped client gets a sheet of its own, captioned after a form
+  // client; the sheet's tab follows the client's caption and visibility; a client leaving
+  // takes its sheet with it.
+  void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
+  void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DockDrop(TDragDockObject* Source, int X, int Y) override;
+  // The docked client on the page of a tab (its first child hosted here), or none.
+  TControl* DockClientOfTab(int TabIndex) const;
+
  protected:
   virtual TFcTabSheet* GetPage(int Index) const;
+  void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+  void DoRemoveDockClient(TControl* Client) override;
+  void CMDockNotification(TMessage& Message) override;
+  void CMUnDockClient(TMessage& Message) override;
+  // A press on a docked client's tab starts dragging the client; a double click floats it.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WMLButtonDblClk(TMessage& Message) override;
   void FireChanging(int NewIndex, bool& AllowChange) override;
   void TabChanged() override;
   void FireChange() override;
@@ -752,6 +768,11 @@ class TFcPageControl : public TFcCustomTabControl {
   bool FDblClickUndocks = true;
   // Set while the control switches pages itself: no veto, no change events.
   bool FInternalChange = false;
+  // The sheet made for a client being docked, and the page whose client is leaving.
+  TFcTabSheet* FNewDockSheet = nullptr;
+  TFcTabSheet* FUndockingPage = nullptr;
+  // The page a docked client sits on, or none.
+  TFcTabSheet* PageOfDockClient(TControl* Client) const;
 };
 
 // ---- strip buttons ----

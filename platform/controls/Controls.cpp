@@ -262,6 +262,7 @@ TControl::~TControl() {
   SetAction(nullptr);
   if (Application) Application->ControlDestroyed(this);
   controls::ForgetDragged(this);
+  controls::ForgetDockClient(this);
   if (MouseCtl == this) MouseCtl = nullptr;
   if (CaptureControl == this) {
     CaptureControl = nullptr;
@@ -626,14 +627,20 @@ void TControl::Dispatch(TMessage& M) {
     case WM_CANCELMODE: WMCancelMode(M); return;
     case WM_WINDOWPOSCHANGED: WMWindowPosChanged(M); return;
     case CM_ENABLEDCHANGED: CMEnabledChanged(M); return;
-    case CM_VISIBLECHANGED: CMVisibleChanged(M); return;
+    case CM_VISIBLECHANGED:
+      CMVisibleChanged(M);
+      controls::NotifyDockHost(this, M.Msg);
+      return;
     case CM_FONTCHANGED: CMFontChanged(M); return;
     case CM_COLORCHANGED: CMColorChanged(M); return;
     case CM_PARENTFONTCHANGED: CMParentFontChanged(M); return;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(M); return;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(M); return;
     case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(M); return;
-    case CM_TEXTCHANGED: CMTextChanged(M); return;
+    case CM_TEXTCHANGED:
+      CMTextChanged(M);
+      controls::NotifyDockHost(this, M.Msg);
+      return;
     case CM_MOUSEENTER: CMMouseEnter(M); return;
     case CM_MOUSELEAVE: CMMouseLeave(M); return;
     case CM_HITTEST: CMHitTest(M); return;
@@ -962,6 +969,9 @@ static const classes::TPublished<TControl, TComponent> ControlInfo([](classes::T
   p.Int("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault).Idents(CursorIdents());
   p.Int("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag).Idents(CursorIdents());
   p.Enum("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+  p.Enum("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
+  p.Event("OnStartDock", &TControl::OnStartDock);
+  p.Event("OnEndDock", &TControl::OnEndDock);
   p.Enum("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).Default(bdLeftToRight);
   p.Bool("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
   p.Event("OnClick", &TControl::OnClick);

@@ -34,9 +34,14 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TDragObject;
+class TDragDockObject;
+class TDockManager;
 class TPopupMenu;
 class TBasicAction;
 class TControlActionLink;
+namespace controls {
+struct TDockAccess;
+}
 
 // ---- enumerations and sets ----
 
@@ -62,6 +67,8 @@ using TControlStyle = TSet<TControlStyleFlag>;
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+// A drag moves data to a target (dkDrag) or the control itself into a dock site (dkDock).
+enum TDragKind { dkDrag, dkDock };
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TImeMode {
   imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel,
@@ -75,6 +82,7 @@ using TImeName = std::string;
 const classes::TEnumInfo& EnumInfo(TAlign);
 const classes::TEnumInfo& EnumInfo(TAnchorKind);
 const classes::TEnumInfo& EnumInfo(TDragMode);
+const classes::TEnumInfo& EnumInfo(TDragKind);
 const classes::TEnumInfo& EnumInfo(TBiDiMode);
 const classes::TEnumInfo& EnumInfo(TImeMode);
 const classes::TEnumInfo& EnumInfo(TBevelCut);
@@ -101,6 +109,16 @@ using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int 
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Docking (Docking.h): a dock drag starting (the handler may supply the drag object), a site
+// asked whether and where a client may dock (InfluenceRect in screen coordinates), the client
+// moving over a site, dropped on it, and leaving it (clearing Allow keeps it docked).
+using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect,
+                                             TPoint MousePos, bool& CanDock)>;
+using TDockOverEvent =
+    std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 
 // ---- message records passed by pointer in lParam ----
 
@@ -130,6 +148,22 @@ struct TDragRec {
   TDragObject* Source = nullptr;
   TControl* Target = nullptr;
   bool Docking = false;
+};
+// CM_DOCKCLIENT (to the site a dock drag drops on): lParam points at one; answers 1 when docked.
+struct TDockClientRec {
+  TDragDockObject* DockSource = nullptr;
+  TPoint MousePos;  // site client coordinates
+};
+// CM_UNDOCKCLIENT (to the site a client leaves): lParam points at one; answers 1 when allowed.
+struct TUnDockRec {
+  TWinControl* NewTarget = nullptr;  // none: the client floats
+  TControl* Client = nullptr;
+};
+// CM_DOCKNOTIFICATION (to a docked client's site when the client's caption or visibility
+// changes): lParam points at one; Msg is CM_TEXTCHANGED or CM_VISIBLECHANGED.
+struct TDockNotifyRec {
+  TControl* Client = nullptr;
+  UINT Msg = 0;
 };
 
 // ---- drag objects ----
@@ -319,6 +353,34 @@ class TControl : public TComponent {
   void EndDrag(bool Drop);
   bool Dragging() const;
 
+  // ---- docking (Docking.cpp) ----
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  // The site the control is docked in (a floating host form for a floating control that is
+  // not a form), or none.
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  // Floats on its own: a form without a parent, or alone in a floating host form.
+  bool Floating() const;
+  // Docks the control into NewDockSite (none: floats it where it is) beside DropControl on
+  // ControlSide (alNone / alClient: where the site puts new clients). False when the site it
+  // leaves refuses (OnUnDock) or the new one does not take it.
+  bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+  // Floats the control at ScreenPos (screen coordinates of the floating window): a form stands
+  // on its own, another control gets a floating host form. False when its site refuses.
+  bool ManualFloat(const TRect& ScreenPos);
+  // Moves the control into NewDockSite at ARect (site client coordinates; none: floats it at
+  // ARect in screen coordinates), leaving its old site. ManualDock and dock drops call it.
+  virtual void Dock(TWinControl* NewDockSite, const TRect& ARect);
+  // The size the control takes when it floats (its size when docking began).
+  int UndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : FWidth; }
+  int UndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : FHeight; }
+  void SetUndockWidth(int Value) { FUndockWidth = Value; }
+  void SetUndockHeight(int Value) { FUndockHeight = Value; }
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
+  virtual void DoStartDock(TDragDockObject*& DragObject);
+  virtual void DoEndDock(TObject* Target, int X, int Y);
+
   // ---- repainting ----
   virtual void Invalidate();
   virtual void Repaint();
@@ -496,6 +558,7 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;
   friend class TCustomForm;
+  friend struct controls::TDockAccess;
   // Stores a property; a change is announced with Msg and, for a value that may come from the
   // parent, makes it the control's own.
   template <class V>
@@ -523,6 +586,10 @@ class TControl : public TComponent {
   bool FParentBiDiMode = true;
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
+  TWinControl* FHostDockSite = nullptr;
+  int FUndockWidth = 0;
+  int FUndockHeight = 0;
 };
 
 // ---- TWinControl ----
@@ -601,6 +668,35 @@ class TWinControl : public TControl {
   // The windowed children and their children in tab order.
   void GetTabOrderList(std::vector<TWinControl*>& List);
 
+  // ---- docking (Docking.cpp) ----
+  // A dock site takes controls dropped on it by a dock drag. With UseDockManager its dock
+  // manager arranges the clients and paints their grabbers (made by CreateDockManager).
+  bool DockSite() const { return FDockSite; }
+  virtual void SetDockSite(bool Value);
+  bool UseDockManager() const { return FUseDockManager; }
+  virtual void SetUseDockManager(bool Value);
+  TDockManager* DockManager() const { return FDockManager.get(); }
+  // Replaces the dock manager (none: the site arranges nothing).
+  void SetDockManager(std::unique_ptr<TDockManager> Value);
+  int DockClientCount() const { return static_cast<int>(FDockClients.size()); }
+  TControl* DockClients(int Index) const { return FDockClients.at(static_cast<size_t>(Index)); }
+  // Whether Client may dock here (CanDock comes in true), and the area (screen coordinates) in
+  // which the pointer docks it (comes in as the site's window rectangle); OnGetSiteInfo may
+  // change both.
+  virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+  // The client moving over the site: places the dock rectangle (the dock manager's, else the
+  // whole site) and asks OnDockOver.
+  virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // The client dropped on the site: docks it at the dock rectangle, gives it to the dock
+  // manager and fires OnDockDrop.
+  virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+  // Client leaves the site for NewTarget: OnUnDock may refuse.
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TDockOverEvent OnDockOver;
+  TDockDropEvent OnDockDrop;
+  TUnDockEvent OnUnDock;
+
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
   TBrush* Brush() const { return FBrush.get(); }
@@ -645,6 +741,15 @@ class TWinControl : public TControl {
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
+  // The dock manager a dock site with UseDockManager gets (the platform's dock tree).
+  virtual std::unique_ptr<TDockManager> CreateDockManager();
+  // Places a client that docks here at ARect (client coordinates); the site becomes its parent.
+  virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
+  // A client has left the site (it has another parent already).
+  virtual void DoRemoveDockClient(TControl* Client);
+  virtual void CMDockClient(TMessage& Message);
+  virtual void CMUnDockClient(TMessage& Message);
+  virtual void CMDockNotification(TMessage& Message);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void DestroyWnd();
@@ -731,6 +836,7 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TCustomForm;
   friend struct TWindowBinder;
+  friend struct controls::TDockAccess;
   void Insert(TControl* AControl);
   void Remove(TControl* AControl);
 
@@ -749,6 +855,10 @@ class TWinControl : public TControl {
   TImeName FImeName;
   bool FCtl3D = true;
   bool FParentCtl3D = true;
+  bool FDockSite = false;
+  bool FUseDockManager = false;
+  std::unique_ptr<TDockManager> FDockManager;
+  std::vector<TControl*> FDockClients;
 };
 
 // ---- canvases ----

@@ -15,5 +15,12 @@ extern TControl* CaptureControl;
 void ForgetDragged(TControl* Control);
 // A drag is in progress (keys go to it, not to the controls).
 bool DragInProgress();
+// A control going away leaves the site it is docked in; a site going away lets its clients go.
+void ForgetDockClient(TControl* Control);
+void ForgetDockSite(TWinControl* Site);
+// Tells a docked control's site that its caption or visibility changed (CM_DOCKNOTIFICATION).
+void NotifyDockHost(TControl* Control, UINT Msg);
+// A CM_DRAG of a dock drag reaching a dock site.
+void DockDragMessage(TWinControl* Site, TMessage& Message, const TDragRec& Rec);
 
 }  // namespace controls

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/Docking.h"
 #include "platform/controls/Forms.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Input.h"
@@ -42,6 +43,7 @@ struct TDragDriver {
     rec.Pos = Object->FDragPos;
     rec.Source = Object;
     rec.Target = target;
+    rec.Docking = dynamic_cast<TDragDockObject*>(Object) != nullptr;
     return target->Perform(CM_DRAG, static_cast<WPARAM>(Kind), reinterpret_cast<LPARAM>(&rec)) != 0;
   }
 
@@ -66,6 +68,10 @@ struct TDragDriver {
     if (!Object) return;
     if (!Active && std::abs(StartPos.X - Pos.X) < Threshold && std::abs(StartPos.Y - Pos.Y) < Threshold) return;
     Active = true;
+    if (auto* dock = dynamic_cast<TDragDockObject*>(Object)) {
+      DockTo(dock, Pos);
+      return;
+    }
     TControl* target = FindDragTarget(Pos, false);
     if (target != Object->FDragTarget) {
       DragMessage(dmDragLeave);
@@ -82,8 +88,35 @@ struct TDragDriver {
     if (Screen) ::SetCursor(Screen->Cursors(Object->GetDragCursor(accepted, p.X, p.Y)));
   }
 
+  // A dock drag: the site under the pointer places the dock rectangle; where none takes the
+  // client, the rectangle is where it would float.
+  void DockTo(TDragDockObject* Dock, TPoint Pos) {
+    TWinControl* site = controls::FindDockSite(Control, Pos);
+    if (site != Object->FDragTarget) {
+      DragMessage(dmDragLeave);
+      if (!Object) return;
+      Object->FDragTarget = site;
+      Object->FDragPos = Pos;
+      DragMessage(dmDragEnter);
+      if (!Object) return;
+    }
+    Object->FDragPos = Pos;
+    const bool accepted = DragMessage(dmDragMove);
+    if (!Object) return;
+    Dock->SetFloating(!accepted);
+    if (!accepted) {
+      const TPoint at{Pos.X - Dock->MouseDelta().X, Pos.Y - Dock->MouseDelta().Y};
+      Dock->SetDockRect({at.X, at.Y, at.X + Control->UndockWidth(), at.Y + Control->UndockHeight()});
+      Dock->SetDropOnControl(nullptr);
+      Dock->SetDropAlign(alNone);
+    }
+    controls::ShowDockRect(Dock->DockRect());
+    if (Screen) ::SetCursor(Screen->Cursors(crDefault));
+  }
+
   void Done(bool Drop) {
     if (!Object || Object->FCancelling) return;
+    controls::ShowDockRect({});
     TDragObject* obj = Object;
     obj->FCancelling = true;
     obj->FDropped = Drop;
@@ -176,9 +209,17 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
   }
   if (Threshold < 0) Threshold = GetSystemMetrics(SM_CXDRAG);
   TDragObject* obj = nullptr;
-  DoStartDrag(obj);
-  const bool owned = obj == nullptr;
-  if (owned) obj = new TDragControlObject(this);
+  bool owned = false;
+  if (FDragKind == dkDock) {
+    TDragDockObject* dock = nullptr;
+    DoStartDock(dock);
+    owned = dock == nullptr;
+    obj = owned ? new TDragDockObject(this) : dock;
+  } else {
+    DoStartDrag(obj);
+    owned = obj == nullptr;
+    if (owned) obj = new TDragControlObject(this);
+  }
   drag.Init(this, obj, owned, Immediate, Threshold);
 }
 
@@ -211,6 +252,10 @@ void TControl::DragDrop(TObject* Source, int X, int Y) {
 void TControl::CMDrag(TMessage& Message) {
   auto* rec = reinterpret_cast<TDragRec*>(Message.LParam);
   if (!rec || rec->Target != this) return;
+  if (rec->Docking) {
+    if (auto* site = dynamic_cast<TWinControl*>(this)) controls::DockDragMessage(site, Message, *rec);
+    return;
+  }
   TObject* source = rec->Source ? rec->Source->DragSource() : nullptr;
   TPoint p = ScreenToClient(rec->Pos);
   switch (static_cast<TDragMessage>(Message.WParam)) {

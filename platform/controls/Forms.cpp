@@ -203,6 +203,8 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
   }
   Params.WindowClass.style = CS_DBLCLKS;
+  // A form docked in a site shows without its frame: the site gives it a grabber or a tab.
+  if (FParent && HostDockSite()) return;
   if (FPosition == poDefault || FPosition == poDefaultPosOnly) Params.X = Params.Y = CW_USEDEFAULT;
   if ((FPosition == poDefault || FPosition == poDefaultSizeOnly) &&
       (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin))

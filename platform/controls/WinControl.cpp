@@ -5,6 +5,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/Docking.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/gdi/Gdi.h"
@@ -87,6 +88,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::mak
 
 TWinControl::~TWinControl() {
   Destroying();
+  controls::ForgetDockSite(this);
   // Leaves the parent while this is still a windowed control (the parent tells them apart).
   if (FParent) FParent->RemoveControl(this);
   if (FHandle) DestroyWindowHandle();
@@ -727,6 +729,7 @@ void TWinControl::PaintHandler(TMessage& Message) {
       RestoreDC(dc, saved);
     }
     PaintControls(dc, nullptr);
+    if (FDockSite && FUseDockManager && FDockManager) FDockManager->PaintSite(dc);
   } catch (...) {
     if (own) EndPaint(FHandle, &ps);
     throw;
@@ -1064,6 +1067,9 @@ void TWinControl::SetCtl3D(bool Value) {
 void TWinControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_PAINT: WMPaint(M); return;
+    case CM_DOCKCLIENT: CMDockClient(M); return;
+    case CM_UNDOCKCLIENT: CMUnDockClient(M); return;
+    case CM_DOCKNOTIFICATION: CMDockNotification(M); return;
     case WM_ERASEBKGND: WMEraseBkgnd(M); return;
     case WM_PRINTCLIENT: WMPrintClient(M); return;
     case WM_SETFOCUS: WMSetFocus(M); return;
