@@ -859,10 +859,17 @@ bool TColumnGd::CanModifyCell(bool TryEdit) {
   return true;
 }
 
-void TColumnGd::StepCellValue(int Delta) {
+TDataSet* TColumnGd::LookupListDataSet() const {
+  TField* field = Field();
+  if (!field || field->FieldKind() != fkLookup) return nullptr;
+  if (TDataSource* source = FDropDownBox->ListSource(); source && source->DataSet()) return source->DataSet();
+  return field->LookupDataSet();
+}
+
+void TColumnGd::StepCellValue(double Delta) {
   if (!CanModifyCell(true)) return;
   TField* field = Field();
-  const bool forward = Delta == 1;
+  const bool forward = Delta > 0;
   const std::string text = field->EditText();
   switch (CellKind()) {
     case ckCheckbox: WriteCheckState(ReadCheckState() == cbChecked ? cbUnchecked : cbChecked); break;
@@ -897,7 +904,25 @@ void TColumnGd::StepCellValue(int Delta) {
         }
       }
       break;
-    case ckLookupField: break;
+    case ckLookupField: {
+      TDataSet* list = LookupListDataSet();
+      if (!list || !list->Active() || list->IsEmpty() || field->KeyFields().empty()) return;
+      const Variant key = field->DataSet()->FieldValues(field->KeyFields());
+      // A key no list record has (or none at all) steps to the first record, or back to the last.
+      if (VarIsNull(key) || !list->Locate(field->LookupKeyFields(), key, 0)) {
+        if (forward) list->First();
+        else list->Last();
+      } else if (forward) {
+        list->Next();
+        if (list->Eof()) list->First();
+      } else {
+        list->Prior();
+        if (list->Bof()) list->Last();
+      }
+      const std::string shown = list->FieldByName(field->LookupResultField())->DisplayText();
+      WriteCellValue(shown, list->FieldValues(field->LookupKeyFields()), false);
+      break;
+    }
   }
 }
 

@@ -526,8 +526,12 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   int CellImageIndex() const;
   // Writes an edited value: as text when UseText, else as a value. OnUpdateData may take over.
   void WriteCellValue(const std::string& Text, const Variant& Value, bool UseText);
-  // Steps a check box, image or list cell (or a number) forward (Delta 1) or backward.
-  void StepCellValue(int Delta);
+  // Steps a check box, image, list or lookup cell forward (Delta above 0) or backward; a number
+  // moves by Delta.
+  void StepCellValue(double Delta);
+  // The data set a lookup cell chooses from: the drop-down's list source, else the field's
+  // lookup data set (none for other cells).
+  TDataSet* LookupListDataSet() const;
   bool CanModifyCell(bool TryEdit);
   // Width taken at the right of the cell by edit buttons (none yet).
   int EditButtonsWidth() const { return 0; }

@@ -588,13 +588,13 @@ void TDBGridInplaceEdit::MainButtonPressed(bool Down) {
 void TDBGridInplaceEdit::StepValue(bool Down) {
   TColumnGd* column = Column();
   if (!column) return;
-  // Plain text counts up with the button's upper half; lists, images and check boxes step
-  // the other way.
-  const int sign = column->CellKind() == ckPlain ? 1 : -1;
-  StepBy((Down ? -1 : 1) * sign);
+  // Plain text counts up by the column's Increment with the button's upper half; lists,
+  // images and check boxes step the other way.
+  const double sign = column->CellKind() == ckPlain ? 1 : -1;
+  StepBy((Down ? -1 : 1) * sign * column->Increment());
 }
 
-void TDBGridInplaceEdit::StepBy(int Delta) {
+void TDBGridInplaceEdit::StepBy(double Delta) {
   TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   if (!column || !grid || !column->CanModifyCell(true)) return;
@@ -1151,9 +1151,7 @@ int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix) {
 
 TDataSet* TDBGridInplaceEdit::LookupList() const {
   TColumnGd* column = Column();
-  if (!column || !column->Field() || column->Field()->FieldKind() != fkLookup) return nullptr;
-  if (TDataSource* source = column->DropDownBox()->ListSource(); source && source->DataSet()) return source->DataSet();
-  return column->Field()->LookupDataSet();
+  return column ? column->LookupListDataSet() : nullptr;
 }
 
 void TDBGridInplaceEdit::ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex) {
