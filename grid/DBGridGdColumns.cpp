@@ -5,6 +5,7 @@
 
 #include "grid/DBGridGd.h"
 #include "grid/DBLookupGridsGd.h"
+#include "grid/base/GdPlatform.h"
 #include "platform/controls/Menus.h"
 #include "platform/data/DBError.h"
 #include "platform/os/Painting.h"
@@ -790,7 +791,13 @@ int TColumnGd::CellImageIndex() const {
   int result = -1;
   if (FKeyList && FKeyList->Count() > 0) result = FKeyList->IndexOf(field->EditText());
   else if (FPickList && FPickList->Count() > 0) result = FPickList->IndexOf(field->EditText());
-  else if (grid::IsNumericType(field->DataType())) result = field->IsNull() ? -1 : field->AsInteger();
+  else if (grid::IsNumericType(field->DataType())) {
+    if (field->IsNull()) return FNotInKeyListIndex;
+    // A number beyond the 32-bit range shows no image; it never raises while painting.
+    const std::optional<int> index = ImageIndexOfNumber(field->AsFloat());
+    if (!index) return -1;
+    result = *index;
+  }
   return result == -1 ? FNotInKeyListIndex : result;
 }
 

@@ -8,6 +8,7 @@
 #include "grid/DBGridGd.h"
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
+#include "grid/base/GdPlatform.h"
 #include "grid/base/DBCtrlsGd.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/Mask.h"
@@ -623,13 +624,14 @@ void TDBGridInplaceEdit::UpdateImageIndex() {
   TColumnGd* column = Column();
   if (!column || !column->ImageList()) return;
   TField* field = column->Field();
-  int index = -1;
+  std::optional<int> found = -1;
   if (column->PickList()->Count() > 0) {
-    index = column->PickList()->IndexOf(Text());
+    found = column->PickList()->IndexOf(Text());
   } else if (field && !field->IsNull() && grid::IsNumericType(field->DataType())) {
-    index = field->AsInteger();
+    found = ImageIndexOfNumber(field->AsFloat());
   }
-  if (index == -1) index = column->NotInKeyListIndex();
+  // A number beyond the 32-bit range shows no image.
+  const int index = !found ? -1 : *found == -1 ? column->NotInKeyListIndex() : *found;
   if (index == FImageIndex) return;
   FImageIndex = index;
   Invalidate();

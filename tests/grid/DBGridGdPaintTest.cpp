@@ -47,6 +47,34 @@ TEST_F(PaintTest, EveryVisibleCellIsDrawnOnceWithItsRowsRecordActive) {
   EXPECT_EQ(CurrentName(), "row4");  // painting leaves the current record where it was
 }
 
+TEST_F(PaintTest, ANumberBeyondTheImageIndexRangeShowsNoImageAndPaintingGoesOn) {
+  TCustomImageList images(Form.get());
+  TDBGridColumnGd* price = Grid->Columns()->Add();
+  price->SetFieldName("price");
+  price->SetImageList(&images);
+  price->SetNotInKeyListIndex(5);
+  Grid->Columns()->Add()->SetFieldName("name");
+  struct TCase {
+    double Value;
+    int Index;
+  } cases[] = {{3e9, -1}, {-3e9, -1}, {2147483647.0, 2147483647}, {2.5, 2}, {-1, 5}, {1e300, -1}};
+  for (const TCase& c : cases) {
+    Table.Edit();
+    Table.FieldByName("price")->SetAsFloat(c.Value);
+    Table.Post();
+    EXPECT_EQ(price->CellImageIndex(), c.Index) << c.Value;
+  }
+  Table.Edit();
+  Table.FieldByName("price")->SetAsFloat(3e9);
+  Table.Post();
+  Table.First();
+  int cells = 0;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumnGd*, TGridDrawState) { ++cells; };
+  Paint();
+  EXPECT_EQ(cells, Grid->DataLink()->RecordCount() * 2) << "every cell after the big number is drawn too";
+  Grid->OnDrawColumnCell = nullptr;
+}
+
 TEST_F(PaintTest, AThrowingHandlerLeavesTheActiveRecordAsItWas) {
   Table.MoveBy(2);
   const int active = Grid->DataLink()->ActiveRecord();
