@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBGridGdEditor.h"
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/GdPlatform.h"
 #include "platform/controls/Menus.h"
 #include "platform/data/DBError.h"
 #include "platform/os/Painting.h"
+#include "platform/os/SystemMetrics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
@@ -931,6 +933,19 @@ void TColumnGd::StepCellValue(double Delta) {
       break;
     }
   }
+}
+
+int TColumnGd::EditButtonsWidth() const {
+  TCustomDBGridGd* grid = Grid();
+  const bool flat = grid && grid->Flat();
+  const int defaultWidth = flat ? DefaultFlatButtonWidthValue() + 1 : GetSystemMetrics(SM_CXVSCROLL);
+  int width = GetColumnEditKind(const_cast<TColumnGd*>(this)) != iekSimple ? defaultWidth : 0;
+  for (int i = 0; i < EditButtons()->Count(); ++i) {
+    TEditButtonGd* button = EditButtons()->ButtonAt(i);
+    if (!button->Visible()) continue;
+    width += button->Width() != 0 ? button->Width() + (flat ? 1 : 0) : defaultWidth;
+  }
+  return width;
 }
 
 void TColumnGd::FillCellParams(TColCellParamsGd& Params) const {

@@ -533,8 +533,9 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // lookup data set (none for other cells).
   TDataSet* LookupListDataSet() const;
   bool CanModifyCell(bool TryEdit);
-  // Width taken at the right of the cell by edit buttons (none yet).
-  int EditButtonsWidth() const { return 0; }
+  // Width the edit buttons take at the right of the cell: the main button when the in-cell
+  // editor shows one, and every visible extra button, each with its separator when Flat.
+  int EditButtonsWidth() const;
   void FillCellParams(TColCellParamsGd& Params) const;
   void GetColCellParams(bool EditMode, TColCellParamsGd& Params);
   // Clears every assigned property.
