@@ -705,6 +705,17 @@ TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValueByTheColumnsIncrement) {
     App.ProcessMessages();
   }
   EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), -2.25) << "the lower half counts down";
+  // A key-list cell steps the other way: the upper half goes back to the previous entry.
+  Keyed->KeyList()->SetText("1\n2\n3\n");
+  Keyed->SetButtonStyle(cbsUpDownGd);
+  Key(VK_ESCAPE);
+  GoTo(Keyed);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekUpDown);
+  button = Editor()->MainButton();
+  Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + 1});
+  App.ProcessMessages();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 3);
 }
 
 TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {

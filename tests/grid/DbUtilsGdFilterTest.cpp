@@ -74,6 +74,9 @@ TEST(FilterParserTest, TableOfTexts) {
       Fails("Null", fotNumber, "Unexpected expression after operator: Null"),
       Fails("!Null", fotNumber, "Unexpected expression after operator: !Null"),
       Fails(">", fotNumber, "Unexpected expression after operator: >"),
+      Fails("= NOT NULL", fotNumber, "Unexpected expression after operator: = NOT NULL"),
+      // a value after the NULL word stands for nothing
+      Parses("Null 5", fotNumber, froIsNull, Null),
       Parses("!~ab", fotString, froNotLike, "ab"),
       Parses("NOT LIKE ab", fotString, froNotLike, "ab"),
       Parses("~ab", fotString, froLike, "ab"),
