@@ -366,6 +366,8 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   bool FFocusPainted = false;  // the grid or its editor had the focus when the grid last painted
   std::unique_ptr<TFont> FFooterFont;
   TColCellParamsGd FCellParams;
+  // The previous record's cell, reused by every duplicate test.
+  TColCellParamsGd FDuplicateParams;
 
   TDBGridOptions FOptions = DBGridOptionsDefault;
   TDBGridGdOptions FOptionsGd = DBGridGdOptionsDefault;

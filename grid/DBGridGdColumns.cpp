@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBGridGdEditor.h"
 #include "grid/DBLookupGridsGd.h"
+#include "grid/base/GdPlatform.h"
 #include "platform/controls/Menus.h"
 #include "platform/data/DBError.h"
 #include "platform/os/Painting.h"
+#include "platform/os/SystemMetrics.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
@@ -790,7 +793,13 @@ int TColumnGd::CellImageIndex() const {
   int result = -1;
   if (FKeyList && FKeyList->Count() > 0) result = FKeyList->IndexOf(field->EditText());
   else if (FPickList && FPickList->Count() > 0) result = FPickList->IndexOf(field->EditText());
-  else if (grid::IsNumericType(field->DataType())) result = field->IsNull() ? -1 : field->AsInteger();
+  else if (grid::IsNumericType(field->DataType())) {
+    if (field->IsNull()) return FNotInKeyListIndex;
+    // A number beyond the 32-bit range shows no image; it never raises while painting.
+    const std::optional<int> index = ImageIndexOfNumber(field->AsFloat());
+    if (!index) return -1;
+    result = *index;
+  }
   return result == -1 ? FNotInKeyListIndex : result;
 }
 
@@ -859,10 +868,17 @@ bool TColumnGd::CanModifyCell(bool TryEdit) {
   return true;
 }
 
-void TColumnGd::StepCellValue(int Delta) {
+TDataSet* TColumnGd::LookupListDataSet() const {
+  TField* field = Field();
+  if (!field || field->FieldKind() != fkLookup) return nullptr;
+  if (TDataSource* source = FDropDownBox->ListSource(); source && source->DataSet()) return source->DataSet();
+  return field->LookupDataSet();
+}
+
+void TColumnGd::StepCellValue(double Delta) {
   if (!CanModifyCell(true)) return;
   TField* field = Field();
-  const bool forward = Delta == 1;
+  const bool forward = Delta > 0;
   const std::string text = field->EditText();
   switch (CellKind()) {
     case ckCheckbox: WriteCheckState(ReadCheckState() == cbChecked ? cbUnchecked : cbChecked); break;
@@ -897,8 +913,39 @@ void TColumnGd::StepCellValue(int Delta) {
         }
       }
       break;
-    case ckLookupField: break;
+    case ckLookupField: {
+      TDataSet* list = LookupListDataSet();
+      if (!list || !list->Active() || list->IsEmpty() || field->KeyFields().empty()) return;
+      const Variant key = field->DataSet()->FieldValues(field->KeyFields());
+      // A key no list record has (or none at all) steps to the first record, or back to the last.
+      if (VarIsNull(key) || !list->Locate(field->LookupKeyFields(), key, 0)) {
+        if (forward) list->First();
+        else list->Last();
+      } else if (forward) {
+        list->Next();
+        if (list->Eof()) list->First();
+      } else {
+        list->Prior();
+        if (list->Bof()) list->Last();
+      }
+      const std::string shown = list->FieldByName(field->LookupResultField())->DisplayText();
+      WriteCellValue(shown, list->FieldValues(field->LookupKeyFields()), false);
+      break;
+    }
   }
+}
+
+int TColumnGd::EditButtonsWidth() const {
+  TCustomDBGridGd* grid = Grid();
+  const bool flat = grid && grid->Flat();
+  const int defaultWidth = flat ? DefaultFlatButtonWidthValue() + 1 : GetSystemMetrics(SM_CXVSCROLL);
+  int width = GetColumnEditKind(const_cast<TColumnGd*>(this)) != iekSimple ? defaultWidth : 0;
+  for (int i = 0; i < EditButtons()->Count(); ++i) {
+    TEditButtonGd* button = EditButtons()->ButtonAt(i);
+    if (!button->Visible()) continue;
+    width += button->Width() != 0 ? button->Width() + (flat ? 1 : 0) : defaultWidth;
+  }
+  return width;
 }
 
 void TColumnGd::FillCellParams(TColCellParamsGd& Params) const {

@@ -526,11 +526,16 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   int CellImageIndex() const;
   // Writes an edited value: as text when UseText, else as a value. OnUpdateData may take over.
   void WriteCellValue(const std::string& Text, const Variant& Value, bool UseText);
-  // Steps a check box, image or list cell (or a number) forward (Delta 1) or backward.
-  void StepCellValue(int Delta);
+  // Steps a check box, image, list or lookup cell forward (Delta above 0) or backward; a number
+  // moves by Delta.
+  void StepCellValue(double Delta);
+  // The data set a lookup cell chooses from: the drop-down's list source, else the field's
+  // lookup data set (none for other cells).
+  TDataSet* LookupListDataSet() const;
   bool CanModifyCell(bool TryEdit);
-  // Width taken at the right of the cell by edit buttons (none yet).
-  int EditButtonsWidth() const { return 0; }
+  // Width the edit buttons take at the right of the cell: the main button when the in-cell
+  // editor shows one, and every visible extra button, each with its separator when Flat.
+  int EditButtonsWidth() const;
   void FillCellParams(TColCellParamsGd& Params) const;
   void GetColCellParams(bool EditMode, TColCellParamsGd& Params);
   // Clears every assigned property.

@@ -8,6 +8,7 @@
 #include "grid/DBGridGd.h"
 #include "grid/DBLookupGridsGd.h"
 #include "grid/base/CalculatorGd.h"
+#include "grid/base/GdPlatform.h"
 #include "grid/base/DBCtrlsGd.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/Mask.h"
@@ -588,13 +589,13 @@ void TDBGridInplaceEdit::MainButtonPressed(bool Down) {
 void TDBGridInplaceEdit::StepValue(bool Down) {
   TColumnGd* column = Column();
   if (!column) return;
-  // Plain text counts up with the button's upper half; lists, images and check boxes step
-  // the other way.
-  const int sign = column->CellKind() == ckPlain ? 1 : -1;
-  StepBy((Down ? -1 : 1) * sign);
+  // Plain text counts up by the column's Increment with the button's upper half; lists,
+  // images and check boxes step the other way.
+  const double sign = column->CellKind() == ckPlain ? 1 : -1;
+  StepBy((Down ? -1 : 1) * sign * column->Increment());
 }
 
-void TDBGridInplaceEdit::StepBy(int Delta) {
+void TDBGridInplaceEdit::StepBy(double Delta) {
   TColumnGd* column = Column();
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   if (!column || !grid || !column->CanModifyCell(true)) return;
@@ -623,13 +624,14 @@ void TDBGridInplaceEdit::UpdateImageIndex() {
   TColumnGd* column = Column();
   if (!column || !column->ImageList()) return;
   TField* field = column->Field();
-  int index = -1;
+  std::optional<int> found = -1;
   if (column->PickList()->Count() > 0) {
-    index = column->PickList()->IndexOf(Text());
+    found = column->PickList()->IndexOf(Text());
   } else if (field && !field->IsNull() && grid::IsNumericType(field->DataType())) {
-    index = field->AsInteger();
+    found = ImageIndexOfNumber(field->AsFloat());
   }
-  if (index == -1) index = column->NotInKeyListIndex();
+  // A number beyond the 32-bit range shows no image.
+  const int index = !found ? -1 : *found == -1 ? column->NotInKeyListIndex() : *found;
   if (index == FImageIndex) return;
   FImageIndex = index;
   Invalidate();
@@ -1151,9 +1153,7 @@ int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix) {
 
 TDataSet* TDBGridInplaceEdit::LookupList() const {
   TColumnGd* column = Column();
-  if (!column || !column->Field() || column->Field()->FieldKind() != fkLookup) return nullptr;
-  if (TDataSource* source = column->DropDownBox()->ListSource(); source && source->DataSet()) return source->DataSet();
-  return column->Field()->LookupDataSet();
+  return column ? column->LookupListDataSet() : nullptr;
 }
 
 void TDBGridInplaceEdit::ApplyCompletion(const std::string& Value, int SelectFrom, int ItemIndex) {

@@ -74,7 +74,7 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
   // Steps the cell's value (up/down button and keys).
   void StepValue(bool Down);
   // Steps it by Delta as the column counts (1 its next value).
-  void StepBy(int Delta);
+  void StepBy(double Delta);
   void DblClick() override;
   // The picture beside the text follows the text (a pick-list item's, a number's).
   void UpdateImageIndex();

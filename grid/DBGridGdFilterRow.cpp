@@ -232,11 +232,7 @@ void TSTColumnFilterGd::ClearFilter() {
 std::string TSTColumnFilterGd::ExpressionAsText() const {
   if (FExpression.OperandType == fotOther || FExpression.Operator1 == froNone) return {};
   if (ListSource()) return VariantToQuotedList(FExpression.Operand1);
-  std::string text = FilterConditionAsText(FExpression.Operator1, FExpression.Operand1);
-  if (FExpression.Relation != froNone)
-    text += " " + std::string(FilterOperatorDisplayText[FExpression.Relation]) + " " +
-            FilterConditionAsText(FExpression.Operator2, FExpression.Operand2);
-  return text;
+  return FilterExpressionAsText(FExpression);
 }
 
 TStrings* TSTColumnFilterGd::ValueList() {

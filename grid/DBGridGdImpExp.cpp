@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "grid/DBGridGdScreenPosition.h"
 #include "grid/base/PropFilerGd.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/os/Clipboard.h"
@@ -28,31 +29,6 @@ namespace grid {
 TDataSet* GridDataSet(TCustomDBGridGd* Grid) {
   return Grid->DataSource() && Grid->DataLink()->Active() ? Grid->DataSource()->DataSet() : nullptr;
 }
-
-
-// The grid's screen position put back however a walk ends (not while unwinding an error
-// that the restore itself would hide).
-class TScreenPositionKept {
- public:
-  explicit TScreenPositionKept(TCustomDBGridGd* Grid) : FGrid(Grid), FPosition(Grid->SaveScreenPosition()) {}
-  ~TScreenPositionKept() {
-    if (FActive) try {
-        FGrid->RestoreScreenPosition(FPosition);
-      } catch (...) {
-      }
-  }
-  void Restore() {
-    FActive = false;
-    FGrid->RestoreScreenPosition(FPosition);
-  }
-  TScreenPositionKept(const TScreenPositionKept&) = delete;
-  TScreenPositionKept& operator=(const TScreenPositionKept&) = delete;
-
- private:
-  TCustomDBGridGd* FGrid;
-  TCustomDBGridGd::TScreenPositionGd FPosition;
-  bool FActive = true;
-};
 
 // The visible columns from data column Left to Right.
 TColumnsGdList VisibleColumnRange(TCustomDBGridGd* Grid, int Left, int Right) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "grid/DBGridGd.h"
+#include "grid/DBGridGdScreenPosition.h"
+#include "grid/base/GdPlatform.h"
 #include "platform/controls/Menus.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/os/Messages.h"
@@ -795,6 +797,19 @@ void TCustomDBGridGd::SetFrozenCols(int Value) {
 
 // ---- optimal widths ----
 
+namespace {
+
+// The width Text takes in the canvas font: its widest line when broken into lines of at most
+// Room pixels (a word longer than that stands out of it), else its one line.
+int TextWidthIn(TCanvas* Canvas, const std::string& Text, bool WordWrap, int Room) {
+  if (!WordWrap) return Canvas->TextWidth(Text);
+  TRect measure{0, 0, std::max(1, Room), 0};
+  DrawTextOfString(Canvas->Handle(), Text, -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  return measure.Width();
+}
+
+}  // namespace
+
 int TCustomDBGridGd::TitleTextWidth(TColumnGd* Column) {
   TColumnTitleGd* title = Column->Title();
   const int area = title->SortMarkerAreaWidth();
@@ -806,7 +821,9 @@ int TCustomDBGridGd::TitleTextWidth(TColumnGd* Column) {
   if (THeadTreeNode* leaf = FUseMultiTitle ? LeafOfColumn(Column->Index()) : nullptr) text = leaf->Text;
   // Rotated text is as wide as one of its lines is high.
   if (title->Orientation() == tohVertical) return canvas->TextHeight(text) + margin;
-  return canvas->TextWidth(text) + margin;
+  // Titles of several lines break in their cell.
+  const bool wrap = FUseMultiTitle || FTitleHeight > 0 || FTitleLines > 0;
+  return TextWidthIn(canvas, text, wrap, Column->Width() - margin) + margin;
 }
 
 int TCustomDBGridGd::FooterTextWidth(TColumnGd* Column) {
@@ -843,33 +860,33 @@ void TCustomDBGridGd::FitColumnsWidthToData(const TColumnsGdList& Columns) {
   TDataSet* dataSet = FDataLink->DataSet();
   TCanvas* canvas = Canvas();
   {
-    dataSet->DisableControls();
-    struct TRestore {
-      TDataSet* DataSet;
-      TBookmark Bookmark;
-      ~TRestore() {
-        if (!Bookmark.empty() && DataSet->BookmarkValid(Bookmark)) DataSet->GotoBookmark(Bookmark);
-        DataSet->EnableControls();
-      }
-    } restore{dataSet, dataSet->IsEmpty() ? TBookmark() : dataSet->Bookmark()};
+    // The walk leaves the current record where it stood on the screen.
+    grid::TDisabledControls disabled(dataSet);
+    grid::TScreenPositionKept position(this);
+    // The cells' shared parameters: nothing is allocated per cell.
+    TColCellParamsGd params;
     dataSet->First();
     while (!dataSet->Eof()) {
       for (size_t i = 0; i < Columns.size(); ++i) {
         TColumnGd* column = Columns[i];
-        int cell = 4;
+        const int buttons = column->AlwaysShowEditButton() ? column->EditButtonsWidth() : 0;
+        int cell = 4 + buttons;
         TCustomImageList* images = column->ImageList();
         switch (column->CellKind()) {
           case ckImage: cell += images ? images->Width() : 0; break;
           case ckCheckbox: cell += 13; break;
           default: {
-            TColCellParamsGd params;
             column->FillCellParams(params);
             params.Font = canvas->Font();
             canvas->SetFont(column->Font());
             GetCellParams(column, canvas->Font(), params.Background, params.State);
             column->GetColCellParams(false, params);
-            cell += canvas->TextWidth(params.Text);
-            if (images && column->ShowImageAndText()) cell += images->Width() + 4;
+            int room = column->Width() - cell;
+            if (images && column->ShowImageAndText()) {
+              cell += images->Width() + 4;
+              room -= images->Width() + 4;
+            }
+            cell += TextWidthIn(canvas, params.Text, column->WordWrap() && FCanWrapText, room);
             break;
           }
         }
@@ -877,6 +894,7 @@ void TCustomDBGridGd::FitColumnsWidthToData(const TColumnsGdList& Columns) {
       }
       dataSet->Next();
     }
+    position.Restore();
   }
   TGridLayoutScope scope(*this);
   for (size_t i = 0; i < Columns.size(); ++i) {

@@ -402,7 +402,7 @@ void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow
 bool TCustomDBGridGd::IsDuplicate(TColumnGd* Column, int DataRow, const std::string& Text) {
   if (DataRow <= 0) return false;
   FDataLink->SetActiveRecord(DataRow - 1);
-  TColCellParamsGd previous;
+  TColCellParamsGd& previous = FDuplicateParams;
   Column->FillCellParams(previous);
   previous.Col = Column->Index() + FIndicatorOffset;
   previous.Row = DataRow - 1 + FTitleOffset;

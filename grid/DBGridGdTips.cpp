@@ -218,7 +218,7 @@ bool TCustomDBGridGd::CellToolTip(THintInfo& Info, TGridCoord Cell) {
     always = column->CellKind() == ckImage || column->CellKind() == ckCheckbox;
     if (TCustomImageList* images = column->ImageList(); images && column->ShowImageAndText())
       cell.Left += images->Width() + 5;
-    cell.Right -= column->EditButtonsWidth();
+    if (column->AlwaysShowEditButton()) cell.Right -= column->EditButtonsWidth();
   } else {
     const int footerIndex = FFooterRowCount + Cell.Y - RowCount();
     if (footerIndex < 0) return false;

@@ -161,11 +161,15 @@ char FilterCharAt(const std::string& Text, int Pos);
 // Values of the operand type: numbers by StrToFloat, date-times by StrToDateTime, each item
 // of a list alike; Null stays Null and every other type keeps the text.
 Variant ConvertFilterOperand(const Variant& Value, TFilterOperandType OperandType);
-// A value as a filter text writes it: a double by FloatToStr, a date-time in the short date
-// format, anything else in single quotes with each quote inside doubled.
+// A value as a filter text writes it: a double by FloatToStr (quoted when its text holds a
+// decimal comma), a date-time in the short date format with the time of day when it has one,
+// anything else in single quotes with each quote inside doubled.
 std::string FilterValueAsText(const Variant& Value);
 // One condition as text: "=Null", "<>Null", "In (1,2)", "> 5", "~ 'ab'".
 std::string FilterConditionAsText(TFilterRowOperator Operator, const Variant& Value);
+// A whole expression as text that ParseFilterRowText reads back into the same expression:
+// "> 1 AND < 5", "> 1 AND" (a trailing relation), empty without a condition.
+std::string FilterExpressionAsText(const TFilterRowExpression& Expression);
 
 // ---- data-set adapters ----
 // A data set's class and its ancestors' names, the class itself first ("TADOQuery",

@@ -61,6 +61,9 @@ int OperatorWordCode(const std::string& Word) {
   return 0;
 }
 
+// How many NOTs may follow each other before the text is refused.
+constexpr int MaxNotDepth = 16;
+
 // One parse of one text: the text, the error texts' tail and the comma rule in force.
 class TFilterLexer {
  public:
@@ -77,7 +80,7 @@ class TFilterLexer {
   // The lexeme at Pos. Probe: only the code matters (is an operator ahead?), so values are
   // not read, only checked where reading them would fail at once; this keeps the look-ahead
   // at each blank of a long plain value from reading the rest of the text again and again.
-  TFilterRowOperator Lexeme(int& Pos, Variant& Value, bool Probe) {
+  TFilterRowOperator Lexeme(int& Pos, Variant& Value, bool Probe, int NotDepth = 0) {
     Value = std::string();
     if (Beyond(Pos)) return froNone;
     int raw = 0;
@@ -123,8 +126,11 @@ class TFilterLexer {
     }
     Pos = SkipFilterBlanks(FText, Pos);
     if (raw == rawNot) {
+      // NOT only negates LIKE, IN and NULL, so a run of NOTs is never a condition; it is
+      // refused before its depth could exhaust the stack.
+      if (NotDepth >= MaxNotDepth) Fail(ErrorInExpression);
       Variant ignored;
-      switch (Lexeme(Pos, ignored, Probe)) {
+      switch (Lexeme(Pos, ignored, Probe, NotDepth + 1)) {
         case froLike: return froNotLike;
         case froIn: return froNotIn;
         case froIsNull: return froIsNotNull;
@@ -140,12 +146,17 @@ class TFilterLexer {
   }
 
   // One value or, while commas separate items, a comma list of them (an array when more
-  // than one was read; an item after a trailing comma is Null).
+  // than one was read). An empty item of a list (",1", "1,,2", "1,") is refused: only a
+  // quoted value may be empty.
   Variant Values(int& Pos) {
     std::vector<Variant> items;
     for (;;) {
+      const bool quoted = At(Pos) == '\'';
       items.push_back(OneValue(Pos));
-      if (VarIsNull(items.back()) || !FCommas || At(Pos) != ',') break;
+      const bool more = FCommas && At(Pos) == ',';
+      const bool empty = !quoted && (VarIsNull(items.back()) || items.back().AsString().empty());
+      if (empty && (more || items.size() > 1)) Fail(ErrorInExpression);
+      if (VarIsNull(items.back()) || !more) break;
       ++Pos;
     }
     return items.size() > 1 ? VarArrayOf(std::move(items)) : items.front();
@@ -207,7 +218,8 @@ void ReadCondition(TFilterLexer& Lexer, int& Pos, TFilterRowOperator Code, Varia
     Operand = std::move(Value);
     return;
   }
-  if (Code == froNone) Lexer.Fail(ErrorInExpression);
+  // AND and OR join conditions; neither is a condition's operator.
+  if (Code == froNone || Code == froAnd || Code == froOr) Lexer.Fail(ErrorInExpression);
   const bool list = Code == froIn || Code == froNotIn;
   if (list) Lexer.SetCommaSeparates(true);
   Pos = SkipFilterBlanks(Lexer.Text(), Pos);
@@ -310,9 +322,15 @@ void ParseFilterRowText(const std::string& Text, TFilterRowExpression& Expressio
 }
 
 std::string FilterValueAsText(const Variant& Value) {
-  if (VarType(Value) == varDouble) return FloatToStr(Value.AsDouble());
-  if (VarType(Value) == varDate) return FormatDateTime(FormatSettings().ShortDateFormat, Value.AsDateTime());
-  return "'" + StringReplace(VarToStr(Value), "'", "''", {rfReplaceAll}) + "'";
+  const auto quoted = [](const std::string& Text) { return "'" + StringReplace(Text, "'", "''", {rfReplaceAll}) + "'"; };
+  if (VarType(Value) == varDouble) {
+    // With a decimal comma a number is quoted, so that no list reads its comma as a separator.
+    const std::string text = FloatToStr(Value.AsDouble());
+    return text.find(',') == std::string::npos ? text : quoted(text);
+  }
+  // The time of day too when there is one, so that the text reads back as the same value.
+  if (VarType(Value) == varDate) return DateTimeToStr(Value.AsDateTime());
+  return quoted(VarToStr(Value));
 }
 
 std::string FilterConditionAsText(TFilterRowOperator Operator, const Variant& Value) {
@@ -330,6 +348,15 @@ std::string FilterConditionAsText(TFilterRowOperator Operator, const Variant& Va
     return text + " (" + items + ")";
   }
   return text + " " + FilterValueAsText(Value);
+}
+
+std::string FilterExpressionAsText(const TFilterRowExpression& Expression) {
+  if (Expression.Operator1 == froNone) return {};
+  std::string text = FilterConditionAsText(Expression.Operator1, Expression.Operand1);
+  if (Expression.Relation != froNone) text += " " + std::string(FilterOperatorDisplayText[Expression.Relation]);
+  if (Expression.Relation != froNone && Expression.Operator2 != froNone)
+    text += " " + FilterConditionAsText(Expression.Operator2, Expression.Operand2);
+  return text;
 }
 
 // ---- data-set adapters ----

@@ -169,7 +169,9 @@ void TCalculatorGd::BeginEntry() {
 
 void TCalculatorGd::RefreshEqualCaption() {
   if (spEqual == nullptr) return;
-  const bool pending = FOperand != 0 && FStatus == StatusEntering && IsArithmetic(FOperator);
+  // An operation waits while a number is entered after an operator, whatever the operand:
+  // "-3" from 0 is evaluated before it is accepted.
+  const bool pending = FStatus == StatusEntering && IsArithmetic(FOperator);
   spEqual->SetCaption(pending ? "=" : "Ok");
 }
 
@@ -210,16 +212,24 @@ void TCalculatorGd::HandleCalcKey(char32_t Key) {
   const std::string text = DisplayText();
   if ((Key < 0x80 && std::string(1, static_cast<char>(Key)) == separator) || Key == U'.' || Key == U',') {
     BeginEntry();
-    if (DisplayText().find(separator) == std::string::npos) TextBox->SetCaption(DisplayText() + separator);
+    // An exponent form takes no separator: "1E20." would read as no number.
+    const std::string shown = DisplayText();
+    if (shown.find(separator) == std::string::npos && shown.find('E') == std::string::npos)
+      TextBox->SetCaption(shown + separator);
   } else if (Key == KeyCopy) {
     controls::SetClipboardText(Handle(), text);
   } else if (Key == KeyBackspace) {
     BeginEntry();
     const std::string shown = DisplayText();
-    if (shown.size() == 1 || (shown.size() == 2 && shown[0] == '-'))
+    if (shown.size() == 1 || (shown.size() == 2 && shown[0] == '-')) {
       TextBox->SetCaption("0");
-    else
-      TextBox->SetCaption(shown.substr(0, shown.size() - 1));
+    } else {
+      // An exponent left without its digits ("1.5E-") goes with them.
+      std::string rest = shown.substr(0, shown.size() - 1);
+      if (rest.find('E') != std::string::npos)
+        while (!rest.empty() && (rest.back() == 'E' || rest.back() == '-' || rest.back() == '+')) rest.pop_back();
+      TextBox->SetCaption(rest.empty() ? "0" : rest);
+    }
   } else if (IsOperatorKey(Key)) {
     ApplyOperator(Key);
   } else if (Key == KeyPaste) {

@@ -2,10 +2,10 @@
 // before the text, the recently-used drop-down, the tool-tip, the flat border, the painting of
 // unfocused aligned text and the mark under a missing required value.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "grid/base/DBCtrlsGd.h"
+#include "grid/base/GdPlatform.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/NewStyleControls.h"
@@ -377,9 +377,8 @@ void TCustomDBEditGd::RefreshImageIndex() {
     case varSingle:
     case varDouble:
     case varCurrency: {
-      // Halves go to the even neighbour; a value no image index can hold keeps the base index.
-      const double rounded = std::nearbyint(value.AsDouble());
-      if (std::isfinite(rounded) && rounded >= INT_MIN && rounded <= INT_MAX) index = static_cast<int>(rounded);
+      // A value no image index can hold keeps the base index.
+      if (const std::optional<int> rounded = ImageIndexOfNumber(value.AsDouble())) index = *rounded;
       break;
     }
     default: break;

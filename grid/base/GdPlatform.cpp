@@ -1,5 +1,8 @@
 #include "grid/base/GdPlatform.h"
 
+#include <climits>
+#include <cmath>
+
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/data/DataLink.h"
@@ -96,6 +99,12 @@ HBITMAP LoadSystemBitmap(HINSTANCE Instance, const char* Name) { return LoadBitm
 void ResizeVarArray(Variant& Array, int HighBound) { VarArrayRedim(Array, HighBound); }
 
 TRect ZeroRect() { return TRect{0, 0, 0, 0}; }
+
+std::optional<int> ImageIndexOfNumber(double Value) {
+  const double rounded = std::nearbyint(Value);
+  if (!(std::isfinite(rounded) && rounded >= INT_MIN && rounded <= INT_MAX)) return std::nullopt;
+  return static_cast<int>(rounded);
+}
 
 int CompareDataSetBookmarks(TDataSet* DataSet, const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
   return DataSet->CompareBookmarks(Bookmark1, Bookmark2);

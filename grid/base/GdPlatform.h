@@ -5,6 +5,7 @@
 // share; and TMemoryStreamGd, a memory stream whose growth step can be set.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/classes/Streams.h"
@@ -65,6 +66,9 @@ HBITMAP LoadSystemBitmap(HINSTANCE Instance, const char* Name);
 // Changes the high bound of a one-dimensional variant array, keeping its elements.
 void ResizeVarArray(Variant& Array, int HighBound);
 TRect ZeroRect();
+// The image index a number stands for: the nearest integer (halves to the even neighbour);
+// none for a value no image index can hold, infinities and NaN included.
+std::optional<int> ImageIndexOfNumber(double Value);
 
 // ---- data sets ----
 // The data set's own order of two of its bookmarks: negative when Bookmark1's record comes

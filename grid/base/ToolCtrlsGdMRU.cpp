@@ -95,7 +95,11 @@ void TMRUListGd::SetActive(bool Value) {
   if (OnActiveChange) OnActiveChange(this);
 }
 
-void TMRUListGd::SetItems(TStrings* Value) { FItems->Assign(Value); }
+// Assigned items beyond the limit go at once, the oldest first.
+void TMRUListGd::SetItems(TStrings* Value) {
+  FItems->Assign(Value);
+  Trim();
+}
 
 void TMRUListGd::SetLimit(int Value) {
   FLimit = std::max(Value, 0);

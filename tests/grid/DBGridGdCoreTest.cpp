@@ -245,6 +245,25 @@ TEST_F(GridTest, CheckStatesReadBooleansNullsAndKeyListItems) {
   EXPECT_EQ(column->ReadCheckState(), cbGrayed);
   column->SetFieldName("use");  // a Boolean field ignores the keys
   EXPECT_EQ(column->ReadCheckState(), cbChecked);
+  Table.Edit();
+  Table.FieldByName("use")->Clear();
+  Table.Post();
+  EXPECT_EQ(column->ReadCheckState(), cbGrayed) << "a NULL Boolean";
+  // With one key only a text that is not it is neither checked nor unchecked.
+  column->SetFieldName("name");
+  column->KeyList()->Delete(1);
+  Table.Edit();
+  Table.FieldByName("name")->SetAsString("N");
+  Table.Post();
+  EXPECT_EQ(column->ReadCheckState(), cbGrayed);
+  // Writing a state writes the first alternative of its key.
+  column->KeyList()->Add("0;N");
+  Table.Edit();
+  column->WriteCheckState(cbUnchecked);
+  EXPECT_EQ(CurrentName(), "0");
+  column->WriteCheckState(cbChecked);
+  EXPECT_EQ(CurrentName(), "1");
+  Table.Post();
 }
 
 TEST_F(GridTest, SteppingCellsWrapsAndANullNumberBecomesZero) {
@@ -272,6 +291,15 @@ TEST_F(GridTest, SteppingCellsWrapsAndANullNumberBecomesZero) {
   EXPECT_EQ(CurrentName(), "a");
   column->StepCellValue(-1);  // backward from the first: to the last
   EXPECT_EQ(CurrentName(), "b");
+  column->StepCellValue(1);  // forward from the last: to the first
+  EXPECT_EQ(CurrentName(), "a");
+  column->StepCellValue(-1);
+  EXPECT_EQ(CurrentName(), "b");
+  // A read-only column steps nothing.
+  column->SetReadOnly(true);
+  column->StepCellValue(1);
+  EXPECT_EQ(CurrentName(), "b");
+  column->SetReadOnly(false);
   Table.Post();
   // An image cell without keys has nothing to step to.
   TCustomImageList images(nullptr);

@@ -688,17 +688,34 @@ TEST_F(GridEditorListTest, TheSearchKeysAndEnterAsTabWorkFromTheEditor) {
   EXPECT_EQ(Grid->SelectedField(), Picked) << "Enter went on to the next column";
 }
 
-TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValue) {
+TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValueByTheColumnsIncrement) {
   TColumnGd* price = AddColumn("price");
   price->SetButtonStyle(cbsUpDownGd);
-  price->SetIncrement(1);
+  price->SetIncrement(0.25);
   GoTo(price);
   Key(VK_F2);
   ASSERT_EQ(Editor()->EditKind(), iekUpDown);
   TEditButtonControlGd* button = Editor()->MainButton();
   Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + 1});
   App.ProcessMessages();
-  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 2.5);
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), 1.75);
+  price->SetIncrement(2);
+  for (int i = 0; i < 2; ++i) {
+    Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + button->Height() - 2});
+    App.ProcessMessages();
+  }
+  EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), -2.25) << "the lower half counts down";
+  // A key-list cell steps the other way: the upper half goes back to the previous entry.
+  Keyed->KeyList()->SetText("1\n2\n3\n");
+  Keyed->SetButtonStyle(cbsUpDownGd);
+  Key(VK_ESCAPE);
+  GoTo(Keyed);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->EditKind(), iekUpDown);
+  button = Editor()->MainButton();
+  Input.Click(Editor()->Handle(), TPoint{button->Left() + 2, button->Top() + 1});
+  App.ProcessMessages();
+  EXPECT_EQ(Table.FieldByName("id")->AsInteger(), 3);
 }
 
 TEST_F(GridEditorListTest, TheRecentTextsOpenWhileTheTextDiffersFromEmpty) {
@@ -879,6 +896,39 @@ TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
   EXPECT_EQ(Editor()->Text(), "rock");
   Key(VK_RETURN);
   EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
+}
+
+TEST_F(GridLookupEditTest, SteppingALookupCellWalksTheListRecordsAndWrapsAround) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  TField* status = Songs.FieldByName("status");
+  struct TCase {
+    Variant From;
+    double Delta;
+    int To;
+    const char* Shown;
+  } cases[] = {
+      {Variant(1), 1, 2, "jazz"},     {Variant(3), 1, 1, "pop"},  {Variant(2), -1, 1, "pop"},
+      {Variant(1), -1, 3, "rock"},    {Variant::Null(), 1, 1, "pop"},  {Variant::Null(), -1, 3, "rock"},
+      {Variant(9), 1, 1, "pop"},      {Variant(2), 2, 3, "rock"},
+  };
+  for (const TCase& c : cases) {
+    Songs.Edit();
+    status->SetValue(c.From);
+    Songs.Post();
+    column->StepCellValue(c.Delta);
+    EXPECT_EQ(status->AsInteger(), c.To) << VarToStr(c.From) << " by " << c.Delta;
+    EXPECT_EQ(Songs.FieldByName("kind")->AsString(), c.Shown) << VarToStr(c.From) << " by " << c.Delta;
+    Songs.Post();
+  }
+  // A double click in the editor steps too, Shift backward.
+  column->SetDblClickNextVal(true);
+  Key(VK_F2);
+  ASSERT_EQ(Editor()->Text(), "rock");
+  SendMessage(Editor()->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessage(Editor()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  App.ProcessMessages();
+  EXPECT_EQ(Editor()->Text(), "pop");
+  EXPECT_EQ(status->AsInteger(), 1);
 }
 
 TEST_F(GridLookupEditTest, DeleteOfAllTheTextClearsTheKey) {

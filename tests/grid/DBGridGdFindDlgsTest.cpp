@@ -137,6 +137,21 @@ TEST_F(FindDialogTest, CaseAndDisplayTextComparison) {
   EXPECT_EQ(Find(dialog), 3);
 }
 
+TEST_F(FindDialogTest, AWholeFieldMatchSkipsTextsThatOnlyBeginOrContainIt) {
+  TDBGridGdFindDlg* dialog = Open("row1");
+  Choose(dialog, 1, 2);
+  EXPECT_EQ(Find(dialog), 1);
+  ExpectMiss(dialog, "row1");  // not row10 to row19
+  dialog->cbText->SetText("ow2");
+  dialog->cbTextChange(dialog->cbText);
+  Choose(dialog, 1, 2);
+  ExpectMiss(dialog, "ow2");
+  Choose(dialog, 2, 2);
+  ExpectMiss(dialog, "ow2");  // the start of the field only
+  Choose(dialog, 0, 2);
+  EXPECT_EQ(Find(dialog), 2);
+}
+
 TEST_F(FindDialogTest, ATextSearchedTwiceIsListedOnce) {
   TDBGridGdFindDlg* dialog = Open("row7");
   EXPECT_EQ(Find(dialog), 7);

@@ -315,6 +315,42 @@ TEST_F(SumListTest, HandlersRunInTheirOrderAndAfterScrollForEveryRecordWalked) {
   EXPECT_NE(std::find(log.begin(), log.end(), "app post, count 5"), log.end());
 }
 
+TEST_F(SumListTest, ACountOfAFieldCountsItsNonNullValuesThroughEditsInsertsAndDeletes) {
+  auto list = std::make_unique<TDBSumListProducer>(nullptr);
+  TDBSum* sum = list->SumCollection()->Add();
+  sum->SetGroupOperation(goCount);
+  sum->SetFieldName("id");
+  list->SetDataSet(&Table);
+  EXPECT_EQ(Count(list.get()), 4);
+  Table.First();
+  Table.Edit();
+  Table.FieldByName("id")->Clear();
+  Table.Post();
+  EXPECT_EQ(Count(list.get()), 3) << "a value posted as NULL leaves the count";
+  Table.Edit();
+  Table.FieldByName("id")->Clear();
+  Table.Post();
+  EXPECT_EQ(Count(list.get()), 3) << "NULL again changes nothing";
+  Table.Edit();
+  Table.FieldByName("id")->SetAsInteger(1);
+  Table.Post();
+  EXPECT_EQ(Count(list.get()), 4);
+  Table.Append();
+  Table.Post();
+  EXPECT_EQ(Count(list.get()), 4) << "a new record without a value is not counted";
+  AppendOne();
+  EXPECT_EQ(Count(list.get()), 5);
+  Table.Last();
+  Table.Delete();
+  EXPECT_EQ(Count(list.get()), 4);
+  Table.First();
+  Table.Edit();
+  Table.FieldByName("id")->Clear();
+  Table.Post();
+  Table.Delete();
+  EXPECT_EQ(Count(list.get()), 3) << "deleting a NULL takes nothing off";
+}
+
 TEST_F(SumListTest, ExternalRecalcLeavesTheValuesToTheApplication) {
   auto list = CountingList(&Table);
   int recalcs = 0;

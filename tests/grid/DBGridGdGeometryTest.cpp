@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "grid/DBGridGd.h"
+#include "grid/base/ToolCtrlsGd.h"
+#include "platform/os/SystemMetrics.h"
 #include "tests/grid/GridFixture.h"
 
 namespace {
@@ -153,6 +155,55 @@ TEST_F(GeometryTest, OptimalWidthMeasuresEveryRecordTitlesAndFooters) {
   name->SetWidth(5);
   Grid->OptimizeColWidth(name);
   EXPECT_EQ(name->Width(), 5);
+}
+
+TEST_F(GeometryTest, OptimalWidthKeepsTheCurrentRecordWhereItStandsOnTheScreen) {
+  AddRows(30);
+  Grid->Columns()->Items(1)->SetWidth(5);  // the fitted width keeps the rows on the screen as many
+  Table.First();
+  Table.MoveBy(Grid->DataLink()->RecordCount() - 2);
+  App.ProcessMessages();
+  const int recNo = Table.RecNo();
+  const int place = Grid->DataLink()->ActiveRecord();
+  ASSERT_GT(place, Grid->DataLink()->RecordCount() / 2) << "near the bottom, away from the middle";
+  Grid->OptimizeColWidth(Grid->Columns()->Items(1));
+  EXPECT_EQ(Table.RecNo(), recNo);
+  EXPECT_EQ(Grid->DataLink()->ActiveRecord(), place);
+}
+
+TEST_F(GeometryTest, OptimalWidthCountsAlwaysShownEditButtonsAndWrapsWrappedText) {
+  TColumnGd* name = Grid->Columns()->Items(1);
+  Table.First();
+  Table.Edit();
+  Table.FieldByName("name")->SetAsString("alpha beta gamma");
+  Table.Post();
+  TCanvas* canvas = Grid->Canvas();
+  canvas->SetFont(name->Font());
+  const int text = canvas->TextWidth("alpha beta gamma") + 4;
+  name->SetButtonStyle(cbsEllipsisGd);
+  Grid->OptimizeColWidth(name);
+  EXPECT_EQ(name->Width(), text) << "a button shown only while editing takes no room";
+  name->SetAlwaysShowEditButton(true);
+  Grid->OptimizeColWidth(name);
+  EXPECT_EQ(name->Width(), text + GetSystemMetrics(SM_CXVSCROLL));
+  TEditButtonGd* extra = name->EditButtons()->Add();
+  extra->SetWidth(10);
+  name->EditButtons()->Add()->SetVisible(false);
+  Grid->SetFlat(true);
+  Grid->OptimizeColWidth(name);
+  EXPECT_EQ(name->Width(), text + DefaultFlatButtonWidthValue() + 1 + 10 + 1);
+  name->SetAlwaysShowEditButton(false);
+
+  // Wrapped text breaks in the column's width: its widest line counts.
+  name->SetWordWrap(true);
+  name->SetWidth(canvas->TextWidth("alpha beta") + 4 + 2);
+  Grid->OptimizeColWidth(name);
+  EXPECT_EQ(name->Width(), text) << "rows one line high do not wrap";
+  name->SetWidth(canvas->TextWidth("alpha beta") + 4 + 2);
+  Grid->SetRowLines(2);
+  ASSERT_TRUE(Grid->CanWrapText());
+  Grid->OptimizeColWidth(name);
+  EXPECT_EQ(name->Width(), canvas->TextWidth("alpha beta") + 4);
 }
 
 TEST_F(GeometryTest, NegativeRowHeightAndLinesAreZero) {

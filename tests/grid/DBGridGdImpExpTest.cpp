@@ -110,6 +110,22 @@ TEST_F(ImpExpTest, TextAndCsvOfSelectedRows) {
   EXPECT_EQ(Export<TDBGridGdExportAsText>(), "1\t\r\n2\trow2\r\n3\tsay \"hi\"");
 }
 
+TEST_F(ImpExpTest, ANumberBeyondTheImageIndexRangeIsExported) {
+  TCustomImageList images(Form.get());
+  TDBGridColumnGd* price = Grid->Columns()->Add();
+  price->SetFieldName("price");
+  price->SetImageList(&images);
+  price->SetShowImageAndText(true);
+  price->OnGetCellParams = [](TObject*, bool, TColCellParamsGd*) {};  // the cell's every parameter is read
+  Table.First();
+  Table.Edit();
+  Table.FieldByName("price")->SetAsFloat(3e9);
+  Table.Post();
+  const std::string firstRows = "\"id\";\"name\";\"price\"\r\n\"1\";\"row1\";\"3000000000\"\r\n";
+  EXPECT_EQ(Export<TDBGridGdExportAsCSV>(true).substr(0, firstRows.size()), firstRows);
+  EXPECT_NE(Export<TDBGridGdExportAsVCLDBIF>(true), "");
+}
+
 // A column's own cell event shapes what its cells export, with or without the grid's, and sees
 // the cell's text and state also where the format itself reads only the field.
 TEST_F(ImpExpTest, AColumnsCellEventShapesItsExportedCells) {

@@ -47,6 +47,90 @@ TEST_F(PaintTest, EveryVisibleCellIsDrawnOnceWithItsRowsRecordActive) {
   EXPECT_EQ(CurrentName(), "row4");  // painting leaves the current record where it was
 }
 
+// A column hiding duplicates leaves a cell blank when the record above shows the same text,
+// and merges it with that row; the first visible row always shows its text.
+TEST_F(PaintTest, HiddenDuplicatesLeaveCellsBlankBelowTheSameTextButNeverOnTheFirstVisibleRow) {
+  const char* names[] = {"a", "a", "b", "B", "b", "b"};
+  for (int i = 0; i < Table.RecordCount(); ++i) {
+    Table.SetRecNo(i + 1);
+    Table.Edit();
+    Table.FieldByName("name")->SetAsString(i < 6 ? names[i] : "same");
+    Table.Post();
+  }
+  TDBGridColumnGd* name = Grid->Columns()->Add();
+  name->SetFieldName("name");
+  name->SetColor(clYellow);  // the merged grid line takes the column's colour
+  name->SetHideDuplicates(true);
+  // The cell of grid row Row: whether anything but its background is drawn inside it, and the
+  // colour of the grid line above it.
+  struct TCellLook {
+    bool Text;
+    COLORREF LineAbove;
+  };
+  auto look = [&](int Row) {
+    const TRect r = Grid->CellRect(1, Row);
+    const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+    const TPoint grid = Grid->ClientToScreen({0, 0}), form = Form->ClientToScreen({0, 0});
+    auto pixel = [&](int X, int Y) { return gdi::ColorOfPixel(shot.Get(grid.X - form.X + X, grid.Y - form.Y + Y)); };
+    TCellLook result{false, pixel(r.Left + r.Width() / 2, r.Top - 1)};
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) result.Text |= pixel(x, y) != ColorToRGB(clYellow);
+    return result;
+  };
+  Table.SetRecNo(Table.RecordCount());  // the current row away from the rows looked at
+  Table.First();
+  Table.MoveBy(Grid->DataLink()->RecordCount() - 1);
+  Paint();
+  const int top = Grid->TitleOffset();
+  const bool shown[] = {true, false, true, true, true, false};  // the comparison heeds the letter case
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(names[i]);
+    const TCellLook cell = look(top + i);
+    EXPECT_EQ(cell.Text, shown[i]) << i;
+    if (i > 0) {
+      EXPECT_EQ(cell.LineAbove == ColorToRGB(clYellow), !shown[i]) << i;
+    }
+  }
+  // Scrolled down: the record above the first visible row shows the same text, yet the first
+  // row shows it.
+  Table.Last();
+  Paint();
+  ASSERT_EQ(Table.FieldByName("name")->AsString(), "same");
+  EXPECT_TRUE(look(top).Text);
+  EXPECT_FALSE(look(top + 1).Text);
+  name->SetHideDuplicates(false);
+  Paint();
+  EXPECT_TRUE(look(top + 1).Text);
+}
+
+TEST_F(PaintTest, ANumberBeyondTheImageIndexRangeShowsNoImageAndPaintingGoesOn) {
+  TCustomImageList images(Form.get());
+  TDBGridColumnGd* price = Grid->Columns()->Add();
+  price->SetFieldName("price");
+  price->SetImageList(&images);
+  price->SetNotInKeyListIndex(5);
+  Grid->Columns()->Add()->SetFieldName("name");
+  struct TCase {
+    double Value;
+    int Index;
+  } cases[] = {{3e9, -1}, {-3e9, -1}, {2147483647.0, 2147483647}, {2.5, 2}, {-1, 5}, {1e300, -1}};
+  for (const TCase& c : cases) {
+    Table.Edit();
+    Table.FieldByName("price")->SetAsFloat(c.Value);
+    Table.Post();
+    EXPECT_EQ(price->CellImageIndex(), c.Index) << c.Value;
+  }
+  Table.Edit();
+  Table.FieldByName("price")->SetAsFloat(3e9);
+  Table.Post();
+  Table.First();
+  int cells = 0;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumnGd*, TGridDrawState) { ++cells; };
+  Paint();
+  EXPECT_EQ(cells, Grid->DataLink()->RecordCount() * 2) << "every cell after the big number is drawn too";
+  Grid->OnDrawColumnCell = nullptr;
+}
+
 TEST_F(PaintTest, AThrowingHandlerLeavesTheActiveRecordAsItWas) {
   Table.MoveBy(2);
   const int active = Grid->DataLink()->ActiveRecord();

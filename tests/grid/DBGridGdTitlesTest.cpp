@@ -121,6 +121,27 @@ TEST_F(TitleTest, TheTreeRefusesNodesOutsideIt) {
   EXPECT_EQ(a->Height, 5);
 }
 
+TEST_F(TitleTest, TheSortMarkersAreaNarrowsToItsFallbackThenToNothing) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  EXPECT_EQ(Title(0)->SortMarkerAreaWidth(), 0) << "no marker";
+  Title(0)->SetSortMarker(smUpGd);
+  const std::pair<int, int> single[] = {{100, 16}, {20, 16}, {19, 2}, {6, 2}, {5, 0}};
+  for (const auto& [width, area] : single) {
+    column->SetWidth(width);
+    EXPECT_EQ(Title(0)->SortMarkerAreaWidth(), area) << width;
+  }
+  // Several markers add the width of the marker's number.
+  Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghMultiSortMarking});
+  Title(1)->SetSortMarker(smDownGd);
+  Grid->Canvas()->SetFont(grid::GridResources().SortMarkerFont.get());
+  const int digit = Grid->Canvas()->TextWidth("1");
+  const std::pair<int, int> several[] = {{20 + digit, 16 + digit}, {19 + digit, 2 + digit}, {5 + digit, 0}};
+  for (const auto& [width, area] : several) {
+    column->SetWidth(width);
+    EXPECT_EQ(Title(0)->SortMarkerAreaWidth(), area) << width;
+  }
+}
+
 TEST_F(TitleTest, SortIndexesStayDenseWithMultiSortMarking) {
   Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghMultiSortMarking});
   for (int i = 0; i < 4; ++i) Title(i)->SetSortMarker(i % 2 ? smUpGd : smDownGd);

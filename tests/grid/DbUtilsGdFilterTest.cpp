@@ -74,6 +74,9 @@ TEST(FilterParserTest, TableOfTexts) {
       Fails("Null", fotNumber, "Unexpected expression after operator: Null"),
       Fails("!Null", fotNumber, "Unexpected expression after operator: !Null"),
       Fails(">", fotNumber, "Unexpected expression after operator: >"),
+      Fails("= NOT NULL", fotNumber, "Unexpected expression after operator: = NOT NULL"),
+      // a value after the NULL word stands for nothing
+      Parses("Null 5", fotNumber, froIsNull, Null),
       Parses("!~ab", fotString, froNotLike, "ab"),
       Parses("NOT LIKE ab", fotString, froNotLike, "ab"),
       Parses("~ab", fotString, froLike, "ab"),
@@ -104,9 +107,20 @@ TEST(FilterParserTest, TableOfTexts) {
       // a doubled quote inside a quoted value is one quote
       Parses("'it''s'", fotString, froLike, "it's"),
       Parses("=''''", fotString, froEqual, "'"),
-      // a trailing comma leaves a Null last item
-      Parses("1,", fotNumber, froIn, List({1.0, Null})),
-      Parses("a,", fotString, froIn, List({"a", Null})),
+      // a list item may be empty only when quoted
+      Fails("1,", fotNumber, "Error in expression: 1,"),
+      Fails("a,", fotString, "Error in expression: a,"),
+      Fails(",a", fotString, "Error in expression: ,a"),
+      Fails("a,,b", fotString, "Error in expression: a,,b"),
+      Fails("In(1,)", fotNumber, "Error in expression: In(1,)"),
+      Fails(">1 AND In(2,,3)", fotNumber, "Error in expression: >1 AND In(2,,3)"),
+      Parses("'a',''", fotString, froIn, List({"a", ""})),
+      // AND and OR join conditions and are no condition's operator
+      Fails("OR 1", fotNumber, "Error in expression: OR 1"),
+      Fails("AND x", fotString, "Error in expression: AND x"),
+      Fails("& x", fotString, "Error in expression: & x"),
+      Fails("=1 AND OR 2", fotNumber, "Error in expression: =1 AND OR 2"),
+      Fails("=1 | & 2", fotNumber, "Error in expression: =1 | & 2"),
       Fails(")", fotString, "Unexpected AND or OR: )"),
       // the error tail is the whole trimmed text
       Fails("   In 1 ", fotNumber, "'(' expected: In 1"),
@@ -159,6 +173,81 @@ TEST(FilterParserTest, ALongPlainValueParsesWithoutRereadingItsWords) {
   ParseFilterRowText(text, e);
   EXPECT_EQ(e.Operator1, froLike);
   EXPECT_EQ(e.Operand1.AsString(), Trim(text));
+}
+
+TEST(FilterParserTest, ARunOfNotsIsRefusedWithoutExhaustingTheStack) {
+  for (const std::string& unit : {std::string("!"), std::string("NOT ")}) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += unit;
+    for (const std::string& tail : {std::string("~a"), std::string(">1 AND ")}) {
+      const std::string whole = tail == "~a" ? text + tail : tail + text + "~a";
+      TFilterRowExpression e;
+      e.OperandType = fotString;
+      try {
+        ParseFilterRowText(whole, e);
+        ADD_FAILURE() << "no error for " << unit << " before or after";
+      } catch (const Exception& error) {
+        EXPECT_EQ(error.Message().substr(0, 21), "Error in expression: ");
+      }
+    }
+  }
+  // A short run keeps its meaning: NOT negates LIKE, IN and NULL only.
+  TFilterRowExpression e;
+  e.OperandType = fotString;
+  EXPECT_THROW(ParseFilterRowText("!!~a", e), Exception);
+  ParseFilterRowText("NOT LIKE a", e);
+  EXPECT_EQ(e.Operator1, froNotLike);
+}
+
+// Every expression the parser accepts is written as a text that parses into it again.
+TEST(FilterParserTest, EveryAcceptedExpressionReadsBackFromItsOwnText) {
+  struct TCase {
+    const char* Text;
+    TFilterOperandType Type;
+    const char* Decimal;
+  } cases[] = {
+      {"abc", fotString, "."},           {"New York", fotString, "."},
+      {"'it''s'", fotString, "."},      {"'a,b','c'", fotString, "."},
+      {"'a',''", fotString, "."},       {"=''", fotString, "."},
+      {"!~ab", fotString, "."},         {"NOT IN('x', 'y')", fotString, "."},
+      {"New AND York", fotString, "."}, {">1 XOR 5", fotString, "."},
+      {"yes", fotBoolean, "."},         {"5", fotNumber, "."},
+      {"-2.5", fotNumber, "."},         {"1,2,3", fotNumber, "."},
+      {"1,5", fotNumber, ","},          {"In('1,5', 2)", fotNumber, ","},
+      {">=1,25 AND <>3", fotNumber, ","}, {"In(1,2) | =Null", fotNumber, "."},
+      {"<>Null", fotNumber, "."},       {">1 AND", fotNumber, "."},
+      {">1 OR", fotString, "."},        {">1 AND In(2,3", fotNumber, "."},
+      {"!In(1)", fotNumber, "."},       {"=2024-03-05", fotDateTime, "."},
+      {">2024-03-05 08:30:15", fotDateTime, "."}, {"In(2024-03-05,2024-03-06 12:00:00)", fotDateTime, "."},
+  };
+  // ISO dates and times for the time of the test.
+  struct TIsoDates {
+    TFormatSettings Saved = FormatSettings();
+    TIsoDates() {
+      FormatSettings().ShortDateFormat = "yyyy-mm-dd";
+      FormatSettings().LongTimeFormat = "hh:nn:ss";
+      FormatSettings().DateSeparator = "-";
+      FormatSettings().TimeSeparator = ":";
+    }
+    ~TIsoDates() { FormatSettings() = Saved; }
+  } isoDates;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("text [") + c.Text + "] decimal " + c.Decimal);
+    TDecimalSeparator decimal(c.Decimal);
+    TFilterRowExpression first;
+    first.OperandType = c.Type;
+    ParseFilterRowText(c.Text, first);
+    const std::string written = FilterExpressionAsText(first);
+    SCOPED_TRACE("written [" + written + "]");
+    TFilterRowExpression again;
+    again.OperandType = c.Type;
+    ASSERT_NO_THROW(ParseFilterRowText(written, again));
+    EXPECT_EQ(again.Operator1, first.Operator1);
+    EXPECT_EQ(Show(again.Operand1), Show(first.Operand1));
+    EXPECT_EQ(again.Relation, first.Relation);
+    EXPECT_EQ(again.Operator2, first.Operator2);
+    EXPECT_EQ(Show(again.Operand2), Show(first.Operand2));
+  }
 }
 
 TEST(FilterParserTest, OperandTypesOfFieldTypes) {

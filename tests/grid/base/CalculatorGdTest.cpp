@@ -86,6 +86,12 @@ TEST_F(CalculatorGdTest, KeySequences) {
       {"12+3=", "15", "Ok"},
       {"12+3==", "15", "Ok"},
       {"12+3", "3", "="},
+      // an operation waits on an operand of 0 too
+      {"-3", "3", "="},
+      {"-3=", "-3", "Ok"},
+      {"0-3=", "-3", "Ok"},
+      {"0*", "0", "Ok"},
+      {"5+3=-", "8", "Ok"},
       {"200+10%", "220", "Ok"},
       {"50*10%", "5", "Ok"},
       {"200-10%", "180", "Ok"},
@@ -96,6 +102,10 @@ TEST_F(CalculatorGdTest, KeySequences) {
       {"1/0=C7", "7", "Ok"},
       {"1234567890123456", "123456789012345", "Ok"},
       {"1234567890123456I", "-123456789012345", "Ok"},
+      {"12345678901234I5", "-123456789012345", "Ok"},  // the minus takes no digit's place
+      {"6/1=", "6", "Ok"},
+      {"1R", "1", "Ok"},
+      {"0S", "0", "Ok"},
       {"5I\b", "0", "Ok"},
       {"12\b", "1", "Ok"},
       {"12+3=\b", "0", "Ok"},
@@ -153,6 +163,31 @@ TEST_F(CalculatorGdTest, TheClipboardTakesAndGivesTheDisplay) {
     ASSERT_TRUE(test::SetClipboardText(text));
     EXPECT_NO_THROW(Calc->HandleCalcKey(22)) << text;
     EXPECT_EQ(Calc->DisplayText(), "17.5") << text;
+  }
+}
+
+TEST_F(CalculatorGdTest, AnEnteredNumberInExponentFormStaysANumber) {
+  struct TCase {
+    const char* Pasted;
+    const char* Keys;
+    const char* Display;
+    double Value;
+  } cases[] = {
+      {"1e20", ".", "1E20", 1e20},
+      {"1e20", ".5", "1E20", 1e20},
+      {"0.00000015", "\b", "1.5", 1.5},
+      {"0.00000015", "\b\b", "1.", 1},
+      {"1e20", "\b", "1E2", 100},
+      {"-2e-9", "\b", "-2", -2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Pasted) + " then " + c.Keys);
+    Press(Calc, "C5");  // a number being entered
+    ASSERT_TRUE(test::SetClipboardText(c.Pasted));
+    Calc->HandleCalcKey(22);
+    Press(Calc, c.Keys);
+    EXPECT_EQ(Calc->DisplayText(), c.Display);
+    EXPECT_DOUBLE_EQ(Calc->DisplayValue(), c.Value);
   }
 }
 
@@ -244,6 +279,17 @@ TEST_F(PopupCalculatorGdTest, EnterEvaluatesAPendingOperationAndThenAccepts) {
   EXPECT_EQ(editor->GetValue(), Variant(15.0));
   Popup->HandleCalcKey(U'=');
   EXPECT_EQ(Host.Closes, (std::vector<bool>{true, true}));
+}
+
+TEST_F(PopupCalculatorGdTest, EnterAfterAMinusFromZeroGivesTheNegativeNumber) {
+  for (const char* keys : {"-3\r\r", "-3=\r", "0-3\r\r"}) {
+    SCOPED_TRACE(keys);
+    Host.Closes.clear();
+    Popup->SetValue(Variant(0));
+    for (const char* k = keys; *k; ++k) Popup->HandleCalcKey(static_cast<unsigned char>(*k));
+    EXPECT_EQ(Host.Closes, std::vector<bool>{true});
+    EXPECT_EQ(Popup->GetValue(), Variant(-3.0));
+  }
 }
 
 TEST_F(PopupCalculatorGdTest, EscAndTheCloseMessageRefuse) {

@@ -46,6 +46,18 @@ TEST(MRUListGdTest, ANegativeLimitKeepsNothingAndTrimsAtOnce) {
   EXPECT_EQ(mru.Items()->Count(), 0);
   mru.RememberText("d");
   EXPECT_EQ(mru.Items()->Count(), 0);
+  // Items assigned beyond the limit go at once, the oldest first.
+  TStringList texts;
+  for (const char* t : {"a", "b", "c", "d"}) texts.Add(t);
+  mru.SetLimit(3);
+  mru.SetItems(&texts);
+  EXPECT_EQ(Texts(mru.Items()), (V{"b", "c", "d"}));
+  // Assigning a whole list takes its limit with its items: none is lost to the old limit.
+  TMRUListGd wide(nullptr);
+  wide.SetLimit(10);
+  wide.SetItems(&texts);
+  mru.Assign(&wide);
+  EXPECT_EQ(Texts(mru.Items()), (V{"a", "b", "c", "d"}));
 }
 
 TEST(MRUListGdTest, MatchesBeginWithTheTextAndPassTheFilter) {
