@@ -276,6 +276,23 @@ TEST_F(CheckBoxTest, OnlyAnImageListOfMoreThanNineImagesHasHotCells) {
   }
 }
 
+// The list going away while the box lives: the box only forgets it and goes back to the built-in
+// glyph (nothing of the half-destroyed list is called, which the sanitizers would catch).
+TEST_F(CheckBoxTest, AFreedImageListLeavesTheBuiltInGlyph) {
+  auto* images = new TCustomImageList(nullptr);
+  images->SetSize(20, 20);
+  TBitmap cell(20, 20);
+  images->Add(&cell, nullptr);
+  Box->SetCustomGlyphImages(images);
+  EXPECT_EQ(Box->GlyphWidth(), 20);
+  delete images;
+  EXPECT_EQ(Box->CustomGlyphImages(), nullptr);
+  EXPECT_FALSE(Box->UseCustomGlyphs());
+  EXPECT_EQ(Box->GlyphWidth(), 13);
+  Box->SetState(cbChecked);
+  App.ProcessMessages();
+}
+
 TEST_F(CheckBoxTest, AVisibleFrameControllerSwitchesToTheFlatGlyphInItsColours) {
   TFcFrameController controller(nullptr);
   controller.SetFrameVisible(true);

@@ -191,6 +191,37 @@ TEST_F(DateTimeEditTest, DatesStepAndTheSeparatorIsTyped) {
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Date->Date()), "2027-03-04");
 }
 
+// Steps that would leave the dates the platform holds stop at its first or last day.
+TEST_F(DateTimeEditTest, DateStepsStopAtTheEndsOfTheCalendar) {
+  Focus(Date);
+  const struct {
+    TDateTime From;
+    UINT Key;
+    bool Shift;
+    const char* Shows;
+  } cases[] = {
+      {EncodeDate(9999, 12, 31), VK_UP, false, "9999-12-31"},
+      {EncodeDate(9999, 12, 20), VK_PRIOR, false, "9999-12-31"},
+      {EncodeDate(9999, 3, 20), VK_PRIOR, true, "9999-12-31"},
+      {EncodeDate(1, 1, 1), VK_DOWN, false, "0001-1-1"},
+      {EncodeDate(1, 1, 20), VK_NEXT, false, "0001-1-1"},
+      {EncodeDate(1, 6, 1), VK_NEXT, true, "0001-1-1"},
+  };
+  for (const auto& c : cases) {
+    Date->SetDate(c.From);
+    if (c.Shift) Input.KeyDown(VK_SHIFT);
+    Key(c.Key);
+    if (c.Shift) Input.KeyUp(VK_SHIFT);
+    App.RunFor(50);
+    EXPECT_EQ(Date->Text(), c.Shows) << FormatDateTime("yyyy-mm-dd", c.From) << " key " << c.Key;
+  }
+  Date->SetDate(EncodeDate(9999, 12, 31));
+  Type("+");
+  EXPECT_EQ(Date->Text(), "9999-12-31");
+  Type("+");
+  EXPECT_EQ(Date->Text(), "9999-12-31");
+}
+
 TEST_F(DateTimeEditTest, TheLimits) {
   Date->SetDate(EncodeDate(2026, 12, 5));
   Date->SetMaxDate(EncodeDate(2027, 1, 31));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -358,6 +359,40 @@ TEST_F(SpinnerTest, LargerImagesWidenTheButtonsAndRaiseTheSpinner) {
   Spinner->SetImages(nullptr);
   images.SetSize(40, 40);
   EXPECT_EQ(Spinner->ButtonWidth(), 28) << "a list no longer used is not followed";
+}
+
+TEST_F(SpinnerTest, AFreedImageListIsOnlyForgotten) {
+  auto* images = new TImageList(nullptr);
+  images->SetSize(24, 24);
+  Spinner->SetImages(images);
+  delete images;
+  EXPECT_EQ(Spinner->Images(), nullptr);
+  EXPECT_EQ(Spinner->ButtonWidth(), 28);
+  App.ProcessMessages();
+}
+
+// Steps near the ends of int stop at them, in a free range (Min = Max) as in a full one.
+TEST_F(SpinnerTest, PagesStopAtTheLimitsOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  Spinner->SetFocus();
+  for (bool fullRange : {false, true}) {
+    SCOPED_TRACE(fullRange);
+    Spinner->SetMin(fullRange ? kMin : 0);
+    Spinner->SetMax(fullRange ? kMax : 0);
+    Spinner->SetValue(kMax - 5);
+    Incs.clear();
+    Key(VK_PRIOR);
+    EXPECT_EQ(Spinner->Value(), kMax);
+    Key(VK_PRIOR);
+    EXPECT_EQ(Spinner->Value(), kMax);
+    Spinner->SetValue(kMin + 5);
+    Key(VK_NEXT);
+    EXPECT_EQ(Spinner->Value(), kMin);
+    Key(VK_NEXT);
+    EXPECT_EQ(Spinner->Value(), kMin);
+    EXPECT_EQ(Incs, (std::vector<int>{10, -10})) << "a step that moves nothing fires nothing";
+  }
 }
 
 TEST_F(SpinnerTest, ShowsTheValueInHexWithItsPrefix) {
