@@ -538,6 +538,26 @@ TEST_P(DBControlsTest, AComboOnAReadOnlyDataSetIgnoresTheKeysAndTheList) {
   EXPECT_EQ(Data->State(), dsBrowse);
 }
 
+// A wheel turn over a combo whose link may not edit changes nothing and is left to the
+// parent; one that may edit steps the choice and stays with the combo.
+TEST_P(DBControlsTest, AWheelTurnTheLinkRefusesGoesToTheParent) {
+  int parentTurns = 0;
+  Form.OnMouseWheel = [&parentTurns](TObject*, TShiftState, int, TPoint, bool& Handled) {
+    ++parentTurns;
+    Handled = true;
+  };
+  const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA));
+  Source.SetAutoEdit(false);
+  Num->Perform(WM_MOUSEWHEEL, down, 0);
+  EXPECT_EQ(Num->ItemIndex(), 2);
+  EXPECT_EQ(parentTurns, 1);
+  Source.SetAutoEdit(true);
+  Num->Perform(WM_MOUSEWHEEL, down, 0);
+  EXPECT_EQ(Num->ItemIndex(), 3);
+  EXPECT_EQ(parentTurns, 1);
+  Form.OnMouseWheel = nullptr;
+}
+
 TEST_P(DBControlsTest, EscInTheComboRestoresWhenClosedAndOnlyClosesWhenOpen) {
   Focus(Num);
   Key(VK_DOWN);
