@@ -540,6 +540,47 @@ TEST_F(SpinEditTest, CutAndPasteChangeTheTextOnlyWhereTheKeysMay) {
   }
 }
 
+// Leaving the edit puts a typed value into the range (text that does not read gives Min).
+TEST_F(SpinEditTest, LeavingClampsTheTypedValue) {
+  auto* other = new TButton(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(100, 10, 40, 21);
+  Edit->SetMin(5);
+  Edit->SetMax(100);
+  const struct {
+    const char* Typed;
+    const char* Left;
+  } cases[] = {{"500", "100"}, {"2", "5"}, {"", "5"}, {"42", "42"}};
+  for (const auto& c : cases) {
+    Edit->SetFocus();
+    App.RunFor(20);
+    Edit->SelectAll();
+    Edit->SetSelText(c.Typed);
+    other->SetFocus();
+    App.RunFor(20);
+    EXPECT_EQ(Edit->Text(), c.Left) << c.Typed;
+  }
+}
+
+// A step keeps the caret among the digits: after the last one while the number grows or
+// shrinks by a digit.
+TEST_F(SpinEditTest, AStepKeepsTheCaretAtItsDigit) {
+  Edit->SetFocus();
+  Edit->SetValue(9);
+  Edit->SetSelStart(1);
+  Key(VK_UP);
+  EXPECT_EQ(Edit->Text(), "10");
+  EXPECT_EQ(Edit->SelStart(), 2);
+  Key(VK_DOWN);
+  EXPECT_EQ(Edit->Text(), "9");
+  EXPECT_EQ(Edit->SelStart(), 1);
+  Key(VK_UP);
+  Edit->SetSelStart(1);
+  Key(VK_UP);
+  EXPECT_EQ(Edit->Text(), "11");
+  EXPECT_EQ(Edit->SelStart(), 1) << "the same number of digits leaves the caret";
+}
+
 TEST_F(SpinEditTest, AMinAboveMaxPullsBoth) {
   Edit->SetValue(50);
   Edit->SetMin(200);

@@ -414,6 +414,25 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   EXPECT_EQ(list->Items()->Count(), 5);
 }
 
+// A folder the list makes itself is shown by its own refresh: the change message it causes is
+// skipped, while a change made elsewhere afterwards is followed.
+TEST_F(ShellBrowsingTest, TheListSkipsTheChangeOfItsOwnNewFolder) {
+  TFcShellList* list = MakeList();
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  SettleChanges();
+  int refreshes = 0;
+  list->OnFillStart = [&](TObject*) { ++refreshes; };
+  ASSERT_TRUE(list->NewFolder(false));
+  EXPECT_EQ(refreshes, 1);
+  SettleChanges();
+  EXPECT_EQ(refreshes, 1) << "its own change refreshes nothing more";
+  shelltest::Touch(Home / "Music" / "g.mp3");
+  EXPECT_TRUE(WaitFor([&] { return refreshes == 2; }));
+}
+
 // The tree watches every folder it filled, far beyond the 63 a wait of the original platform
 // could hold.
 TEST_F(ShellBrowsingTest, TheTreeWatchesEveryFolderItFilled) {
