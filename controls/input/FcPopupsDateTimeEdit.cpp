@@ -307,7 +307,8 @@ void TFcDateTimeEditPart<Base>::Step(int Amount, bool Months, bool Years, bool H
   } else {
     const TDateTime base = FValue == 0 ? Now() : FValue;
     value = Hours ? IncHour(base, Amount) : IncMinute(base, Amount);
-    if (value < 0) value = value + 1;
+    // A step back past midnight of day 0 gives that time of day on day 0.
+    if (value < 0) value = ComposeDateTime(0, value);
     FTimeEntered = true;
   }
   FValue = value;

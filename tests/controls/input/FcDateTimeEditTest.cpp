@@ -148,6 +148,7 @@ TEST_F(DateTimeEditTest, KeysStepTheTime) {
   Time->SetTime(EncodeTime(0, 0, 30, 0));
   Key(VK_DOWN);
   EXPECT_EQ(Time->Text(), "23:59:30");
+  EXPECT_EQ(Time->Value().Value, EncodeTime(23, 59, 30, 0).Value) << "a time of day on day 0, not before it";
   // An empty time steps from now.
   Time->Clear();
   Key(VK_NEXT);

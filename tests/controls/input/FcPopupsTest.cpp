@@ -67,6 +67,8 @@ TEST_F(TextReadingTest, DatesInTheDayMonthYearOrder) {
       {"13/4/2027", true, 2027, 4, 13},
       // 4 first becomes the day, then 13 (above 12) replaces it; the month stays today's.
       {"4/13/2027", true, 2027, 12, 13},
+      // Only the first number above 12 is taken as the day: the second is a month of 14.
+      {"13/14/2027", false, 0, 0, 0},
       {"DEC 25", true, 2026, 12, 25},
       {"25 december 2027", true, 2027, 12, 25},
       {"251227", true, 2027, 12, 25},
@@ -119,6 +121,8 @@ TEST_F(TextReadingTest, TimesWithCompactRunsMarkersAndCorrections) {
       {"2:05 p", true, "14:05:00.000"},
       {"25:70", false, "01:00:00.000"},
       {"10:30:15:1234", true, "10:30:15.000"},
+      // Three digits after the hour split 2+1: minutes 30, seconds 5.
+      {"10 305", true, "10:30:05.000"},
       {"65537", false, "00:00:00.000"},
       {"123456789012", false, "00:00:00.000"},
   });

@@ -11,6 +11,7 @@
 
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/classes/Filer.h"
+#include "platform/controls/ButtonCtrls.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/shell/DragDrop.h"
 #include "platform/shell/Launch.h"
@@ -431,6 +432,36 @@ TEST_F(ShellBrowsingTest, TheListSkipsTheChangeOfItsOwnNewFolder) {
   EXPECT_EQ(refreshes, 1) << "its own change refreshes nothing more";
   shelltest::Touch(Home / "Music" / "g.mp3");
   EXPECT_TRUE(WaitFor([&] { return refreshes == 2; }));
+}
+
+// A change in the folder is shown after a pause: 400 ms while the list has the focus, 2 s
+// while it has not.
+TEST_F(ShellBrowsingTest, AChangeIsShownSoonerWhileTheListHasTheFocus) {
+  TFcShellList* list = MakeList();
+  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+  auto* other = new TButton(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(700, 8, 40, 20);
+  Show();
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  SettleChanges();
+  int refreshes = 0;
+  list->OnFillStart = [&](TObject*) { ++refreshes; };
+  other->SetFocus();
+  App.ProcessMessages();
+  PostMessage(list->Handle(), CM_FCFOLDERCHANGE, 0, 0);  // as the watcher posts it for the folder
+  App.RunFor(1900);
+  EXPECT_EQ(refreshes, 0);
+  App.RunFor(200);
+  EXPECT_EQ(refreshes, 1);
+  list->SetFocus();
+  App.ProcessMessages();
+  PostMessage(list->Handle(), CM_FCFOLDERCHANGE, 0, 0);
+  App.RunFor(350);
+  EXPECT_EQ(refreshes, 1);
+  App.RunFor(100);
+  EXPECT_EQ(refreshes, 2);
 }
 
 // The tree watches every folder it filled, far beyond the 63 a wait of the original platform
