@@ -31,6 +31,17 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
     tree->OnFillStart = [this](TObject*) { ++Fills; };
     return tree;
   }
+  // A shown list following the changes of Music, its fills counted in Refreshes from now on.
+  TFcShellList* WatchingListAtMusic(int& Refreshes) {
+    TFcShellList* list = MakeList();
+    list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+    Show();
+    shell::TIdListPtr music = Parse(Home / "Music");
+    list->Folder()->SetIdList(music.get());
+    SettleChanges();
+    list->OnFillStart = [&Refreshes](TObject*) { ++Refreshes; };
+    return list;
+  }
   TTreeNode* Node(TFcCustomShellTree* Tree, const std::string& Text) {
     for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
       if (n->Text() == Text) return n;
@@ -418,14 +429,8 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
 // A folder the list makes itself is shown by its own refresh: the change message it causes is
 // skipped, while a change made elsewhere afterwards is followed.
 TEST_F(ShellBrowsingTest, TheListSkipsTheChangeOfItsOwnNewFolder) {
-  TFcShellList* list = MakeList();
-  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
-  Show();
-  shell::TIdListPtr music = Parse(Home / "Music");
-  list->Folder()->SetIdList(music.get());
-  SettleChanges();
   int refreshes = 0;
-  list->OnFillStart = [&](TObject*) { ++refreshes; };
+  TFcShellList* list = WatchingListAtMusic(refreshes);
   ASSERT_TRUE(list->NewFolder(false));
   EXPECT_EQ(refreshes, 1);
   SettleChanges();
@@ -437,17 +442,11 @@ TEST_F(ShellBrowsingTest, TheListSkipsTheChangeOfItsOwnNewFolder) {
 // A change in the folder is shown after a pause: 400 ms while the list has the focus, 2 s
 // while it has not.
 TEST_F(ShellBrowsingTest, AChangeIsShownSoonerWhileTheListHasTheFocus) {
-  TFcShellList* list = MakeList();
-  list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
   auto* other = new TButton(Form.get());
   other->SetParent(Form.get());
   other->SetBounds(700, 8, 40, 20);
-  Show();
-  shell::TIdListPtr music = Parse(Home / "Music");
-  list->Folder()->SetIdList(music.get());
-  SettleChanges();
   int refreshes = 0;
-  list->OnFillStart = [&](TObject*) { ++refreshes; };
+  TFcShellList* list = WatchingListAtMusic(refreshes);
   other->SetFocus();
   App.ProcessMessages();
   PostMessage(list->Handle(), CM_FCFOLDERCHANGE, 0, 0);  // as the watcher posts it for the folder
