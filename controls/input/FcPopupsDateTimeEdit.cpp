@@ -23,17 +23,15 @@ double WholeDays(TDateTime Value) { return std::trunc(static_cast<double>(Value)
 
 std::string RangeMessage(const char* Message, TDateTime Bound) { return ::Format(Message, {DateToStr(Bound)}); }
 
-// A date stepped Amount days, months or years from Base, held inside the dates the platform
-// can hold (0001-01-01 to 9999-12-31, with Base's time of day): a step past either end stops
-// there.
+// A date stepped Amount days, months or years from Base. A step past the dates the platform
+// holds (the steps raise there) stops at the first or last one, 0001-01-01 or 9999-12-31, with
+// Base's time of day.
 TDateTime StepDate(TDateTime Base, int Amount, bool Months, bool Years) {
-  const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
   try {
-    const TDateTime value = Years ? IncYear(Base, Amount) : Months ? IncMonth(Base, Amount) : IncDay(Base, Amount);
-    if (WholeDays(value) >= WholeDays(first) && WholeDays(value) <= WholeDays(last)) return value;
+    return Years ? IncYear(Base, Amount) : Months ? IncMonth(Base, Amount) : IncDay(Base, Amount);
   } catch (const EConvertError&) {
+    return ComposeDateTime(Amount > 0 ? EncodeDate(9999, 12, 31) : EncodeDate(1, 1, 1), Base);
   }
-  return ComposeDateTime(Amount > 0 ? last : first, Base);
 }
 
 }  // namespace

@@ -318,9 +318,13 @@ TEST_F(FcSplitTest, EscapeDuringADragGivesItUp) {
 }
 
 // A drag given up keeps the position the bar has as the one to come back to: after the
-// splitter was narrowed below it and is widened again, the bar stays.
+// splitter was narrowed below the position the user gave and is widened again, the bar stays.
 TEST_F(FcSplitTest, EscapeRemembersThePositionTheBarHas) {
   Show();
+  Press(BarCentre());
+  MoveTo({BarCentre().X + 10, 50});
+  Release();
+  ASSERT_EQ(Split->Position(), 110);
   Split->SetWidth(80);
   const int held = Split->Position();
   ASSERT_LT(held, 100);

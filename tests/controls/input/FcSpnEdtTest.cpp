@@ -550,8 +550,9 @@ TEST_F(SpinEditTest, LeavingClampsTheTypedValue) {
   const struct {
     const char* Typed;
     const char* Left;
-  } cases[] = {{"500", "100"}, {"2", "5"}, {"", "5"}, {"42", "42"}};
+  } cases[] = {{"500", "100"}, {"2", "5"}, {"", "5"}, {"42", "42"}, {"-", "-10"}};
   for (const auto& c : cases) {
+    if (c.Left == std::string("-10")) Edit->SetMin(-10);
     Edit->SetFocus();
     App.RunFor(20);
     Edit->SelectAll();
@@ -579,6 +580,11 @@ TEST_F(SpinEditTest, AStepKeepsTheCaretAtItsDigit) {
   Key(VK_UP);
   EXPECT_EQ(Edit->Text(), "11");
   EXPECT_EQ(Edit->SelStart(), 1) << "the same number of digits leaves the caret";
+  Edit->SetValue(100);
+  Edit->SetSelStart(1);
+  Key(VK_DOWN);
+  EXPECT_EQ(Edit->Text(), "99");
+  EXPECT_EQ(Edit->SelStart(), 0) << "one digit fewer moves it back";
 }
 
 TEST_F(SpinEditTest, AMinAboveMaxPullsBoth) {
