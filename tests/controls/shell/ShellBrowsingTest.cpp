@@ -189,6 +189,14 @@ TEST_F(ShellBrowsingTest, BackspaceWithALinkedTreeSelectsTheParentAndTheListFoll
   EXPECT_EQ(tree->Selected()->Text(), "Music");
   EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
   EXPECT_EQ(list->Items()->Count(), 5);
+  // A folder the list is given moves the tree's selection too.
+  list->Folder()->SetIdList(albums.get());
+  App.RunFor(50);
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Albums");
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  App.RunFor(50);
 
   // Folders stay in the tree when the list is told so, at once.
   list->SetOptions(list->Options() + TFcShellListOptions{sloHideFoldersWhenLinkedToTree});
