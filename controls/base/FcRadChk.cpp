@@ -148,13 +148,11 @@ void TFcCustomGlyphButton::SetFrameController(TFcFrameController* Value) { FFram
 void TFcCustomGlyphButton::SetCustomGlyphs(TBitmap* Value) { FCustomGlyphs->Assign(Value); }
 
 void TFcCustomGlyphButton::SetCustomGlyphImages(TCustomImageList* Value) {
-  if (FCustomGlyphImages == Value) return;
-  if (FCustomGlyphImages) FCustomGlyphImages->UnRegisterChanges(FImageChangeLink.get());
-  FCustomGlyphImages = Value;
-  if (Value) {
-    Value->RegisterChanges(FImageChangeLink.get());
-    Value->FreeNotification(this);
-  }
+  if (!fc::RelinkImages(FCustomGlyphImages, Value, FImageChangeLink.get(), this)) return;
+  CustomGlyphImagesChanged();
+}
+
+void TFcCustomGlyphButton::CustomGlyphImagesChanged() {
   FUpdateBackground = true;
   CustomGlyphsChanged();
   Invalidate();
@@ -194,7 +192,11 @@ void TFcCustomGlyphButton::Notification(TComponent* AComponent, TOperation Opera
   TFcCustomButton::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   FFrameController.Removed(AComponent);
-  if (AComponent == FCustomGlyphImages) SetCustomGlyphImages(nullptr);
+  // The list is being destroyed: only the reference is dropped, nothing of it is called.
+  if (AComponent == FCustomGlyphImages) {
+    FCustomGlyphImages = nullptr;
+    CustomGlyphImagesChanged();
+  }
 }
 
 bool TFcCustomGlyphButton::GlyphOnRight() const {

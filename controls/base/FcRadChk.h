@@ -139,6 +139,7 @@ class TFcCustomGlyphButton : public TFcCustomButton, public IFrameControllerClie
   void SetCheckedQuietly(bool Value);
   // Decides UseCustomGlyphs from the image list and the strip.
   void CustomGlyphsChanged();
+  void CustomGlyphImagesChanged();
   void StoreColor(TColor& Field, TColor Value);
   // Repaints the glyph (without erasing) when the mouse over it changes its look.
   void InvalidateHotTrack();

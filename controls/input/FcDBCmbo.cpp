@@ -207,7 +207,8 @@ void TFcDBComboBox::CNCommand(TMessage& Message) {
 
 void TFcDBComboBox::WMMouseWheel(TMessage& Message) {
   if (DroppedDown() || FBinding.Edit()) TFcCustomComboBox::WMMouseWheel(Message);
-  else Message.Result = 1;
+  // A turn the link refuses is not the combo's: it goes on to the parents (one may scroll).
+  else TCustomComboBox::WMMouseWheel(Message);
 }
 
 void TFcDBComboBox::CMExit(TMessage& Message) {

@@ -2,6 +2,7 @@
 
 #include "platform/controls/ControlMessages.h"
 #include "platform/os/Input.h"
+#include "platform/rtl/Strings.h"
 
 namespace fc {
 
@@ -197,6 +198,9 @@ void TFcDBDateTimeEdit::DataChange() {
 
 void TFcDBDateTimeEdit::UpdateData() {
   if (!FBinding.Link().Editing()) return;
+  // A text that cannot be stored stops the record's update, as an edit mask's does.
+  if (const std::string refusal = RefusalOfText(); !refusal.empty()) throw EConvertError(refusal);
+  if (EditType() == etDate && Value() != 0) CheckDateRange(Value());
   TField* field = Field();
   const TDateTime stored = field->IsNull() ? TDateTime(0) : field->AsDateTime();
   const TDateTime result = EditType() == etTime ? ComposeDateTime(stored, Value()) : ComposeDateTime(Value(), stored);
@@ -206,6 +210,24 @@ void TFcDBDateTimeEdit::UpdateData() {
 
 void TFcDBDateTimeEdit::DropDown() {
   if (FieldCanChange()) TFcDateTimeEditPart<TFcDBEdit>::DropDown();
+}
+
+std::string TFcDBDateTimeEdit::RefusalOfText() {
+  const bool time = EditType() == etTime;
+  if (time ? static_cast<bool>(OnInvalidTime) : static_cast<bool>(OnInvalidDate)) return {};
+  const std::string text = Trim(Text());
+  if (text.empty()) return {};  // an empty edit clears the field
+  // The readers fill what is missing from today or midnight: a text without a number reads,
+  // but says nothing.
+  TDateTime value;
+  const bool number = text.find_first_of("0123456789") != std::string::npos;
+  if (number && (time ? TextToTime(text, value) : TextToDate(text, value))) return {};
+  return ::Format(time ? SFcNotATime : SFcNotADate, {text});
+}
+
+void TFcDBDateTimeEdit::TextRefused() {
+  Reset();
+  DoDateTimeChange(Value());
 }
 
 void TFcDBDateTimeEdit::CMExit(TMessage& Message) {

@@ -144,6 +144,11 @@ class TFcDBDateTimeEdit : public TFcDateTimeEditPart<TFcDBEdit> {
   void UpdateData() override;
   void DropDown() override;
   void CMExit(TMessage& Message) override;
+  // A text that does not read as a time or date ("25:70", "abc") is refused, unless an
+  // invalid-text event is there to decide on it.
+  std::string RefusalOfText() override;
+  // The field's value is shown again (selected) and reported, so that the record keeps it.
+  void TextRefused() override;
 
  private:
   // A link that may edit a bound, modifiable field of a data source.

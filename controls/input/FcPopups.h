@@ -40,6 +40,8 @@ inline constexpr const char* SFcClockHowToUse =
 inline constexpr const char* SFcDateExceedsMax = "Date exceeds maximum of %s";
 inline constexpr const char* SFcDateBelowMin = "Date is less than minimum of %s";
 inline constexpr const char* SFcDateBeyondRange = "Date is beyond valid date range";
+inline constexpr const char* SFcNotADate = "'%s' is not a valid date";
+inline constexpr const char* SFcNotATime = "'%s' is not a valid time";
 
 class EFcCalendarError : public Exception {
  public:
@@ -604,9 +606,17 @@ class TFcDateTimeEditPart : public Base {
   // Shows Value as one that was not entered (as a value read from elsewhere).
   void ShowValue(TDateTime Value);
   // Reads the text when the edit is left: the invalid-text events decide on text that does
-  // not read; a date outside the limits gets the range message. False when the focus or the
-  // invalid text stays.
+  // not read; a date outside the limits gets the range message. A refused text (a date outside
+  // the limits, or what RefusalOfText names) is reported in a message box, TextRefused runs
+  // and the edit takes the focus back. False when the focus or the invalid text stays.
   bool ValidateOnExit();
+  // The message that refuses the text as it stands when the edit is left; empty (here always)
+  // when the text goes on to the invalid-text events and the range test.
+  virtual std::string RefusalOfText() { return {}; }
+  // After the edit's text was refused on leaving; the edit keeps its value here.
+  virtual void TextRefused() {}
+  // EFcCalendarError when the date of Value lies outside MinDate..MaxDate.
+  void CheckDateRange(TDateTime Value) const;
   virtual void DropDownCalendar();
   virtual void DropDownTimePicker();
   virtual void DoDateTimeChange(TDateTime DateTime);

@@ -23,6 +23,17 @@ double WholeDays(TDateTime Value) { return std::trunc(static_cast<double>(Value)
 
 std::string RangeMessage(const char* Message, TDateTime Bound) { return ::Format(Message, {DateToStr(Bound)}); }
 
+// A date stepped Amount days, months or years from Base. A step past the dates the platform
+// holds (the steps raise there) stops at the first or last one, 0001-01-01 or 9999-12-31, with
+// Base's time of day.
+TDateTime StepDate(TDateTime Base, int Amount, bool Months, bool Years) {
+  try {
+    return Years ? IncYear(Base, Amount) : Months ? IncMonth(Base, Amount) : IncDay(Base, Amount);
+  } catch (const EConvertError&) {
+    return ComposeDateTime(Amount > 0 ? EncodeDate(9999, 12, 31) : EncodeDate(1, 1, 1), Base);
+  }
+}
+
 }  // namespace
 
 template <class Base>
@@ -72,9 +83,7 @@ template <class Base>
 void TFcDateTimeEditPart<Base>::SetDate(TDateTime Value) {
   if (!CanChangeValue()) return;
   rtl::TFlagScope setting(FSettingDate);
-  const double day = WholeDays(Value);
-  if (FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
-  if (FMinDate != 0 && day < FMinDate) throw EFcCalendarError(RangeMessage(SFcDateBelowMin, FMinDate));
+  CheckDateRange(Value);
   FValue = Value;
   FDateEntered = true;
   SetEditType(etDate);
@@ -119,6 +128,13 @@ void TFcDateTimeEditPart<Base>::Clear() {
   FDateEntered = false;
   FTimeEntered = false;
   UpdateText();
+}
+
+template <class Base>
+void TFcDateTimeEditPart<Base>::CheckDateRange(TDateTime Value) const {
+  const double day = WholeDays(Value);
+  if (FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
+  if (FMinDate != 0 && day < FMinDate) throw EFcCalendarError(RangeMessage(SFcDateBelowMin, FMinDate));
 }
 
 template <class Base>
@@ -226,11 +242,7 @@ bool TFcDateTimeEditPart<Base>::ValidateText() {
     else if (FValue == 0) this->SetText("");
     (time ? FTimeEntered : FDateEntered) = false;
   }
-  if (!time && FValue != 0) {
-    const double day = WholeDays(FValue);
-    if (FMaxDate != 0 && day > FMaxDate) throw EFcCalendarError(RangeMessage(SFcDateExceedsMax, FMaxDate));
-    if (FMinDate != 0 && day < FMinDate) throw EFcCalendarError(RangeMessage(SFcDateBelowMin, FMinDate));
-  }
+  if (!time && FValue != 0) CheckDateRange(FValue);
   if (keepFocused || keepInvalidText) return false;
   UpdateText();
   return true;
@@ -251,20 +263,25 @@ void TFcDateTimeEditPart<Base>::CMExit(TMessage& Message) {
 template <class Base>
 bool TFcDateTimeEditPart<Base>::ValidateOnExit() {
   if (FSuppressExitValidation || this->HasState(csDestroying)) return true;
-  bool outOfRange = false, kept = false;
+  std::string refusal;
+  bool kept = false;
   {
     rtl::TFlagScope suppress(FSuppressExitValidation);
-    try {
-      kept = !ValidateText();
-    } catch (const EFcCalendarError&) {
-      outOfRange = true;
+    refusal = RefusalOfText();
+    if (refusal.empty()) {
+      try {
+        kept = !ValidateText();
+      } catch (const EFcCalendarError&) {
+        refusal = SFcDateBeyondRange;
+      }
     }
   }
-  if (outOfRange) {
-    Application->MessageBox(SFcDateBeyondRange, Application->Title(), MB_ICONERROR);
-    if (this->CanFocus()) this->SetFocus();
-  }
-  return !kept;
+  if (refusal.empty()) return !kept;
+  Application->MessageBox(refusal, Application->Title(), MB_ICONERROR);
+  TextRefused();
+  if (!this->CanFocus()) return true;
+  this->SetFocus();
+  return false;
 }
 
 template <class Base>
@@ -283,13 +300,13 @@ void TFcDateTimeEditPart<Base>::Step(int Amount, bool Months, bool Years, bool H
   if (!CanChangeValue()) return;
   TDateTime value;
   if (FEditType == etDate) {
-    const TDateTime base = FValue == 0 ? ::Date() : FValue;
-    value = Years ? IncYear(base, Amount) : Months ? IncMonth(base, Amount) : IncDay(base, Amount);
+    value = StepDate(FValue == 0 ? ::Date() : FValue, Amount, Months, Years);
     FDateEntered = true;
   } else {
     const TDateTime base = FValue == 0 ? Now() : FValue;
     value = Hours ? IncHour(base, Amount) : IncMinute(base, Amount);
-    if (value < 0) value = value + 1;
+    // A step back past midnight of day 0 gives that time of day on day 0.
+    if (value < 0) value = ComposeDateTime(0, value);
     FTimeEntered = true;
   }
   FValue = value;

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "controls/base/FcGrafx.h"
 #include "platform/gdi/Frames.h"
@@ -677,7 +679,11 @@ void TFcSpinner::DefineProperties(TFiler* Filer) {
 void TFcSpinner::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FImages) SetImages(nullptr);
+  // The list is being destroyed: only the reference is dropped, nothing of it is called.
+  if (AComponent == FImages) {
+    FImages = nullptr;
+    Invalidate();
+  }
   FFrameController.Removed(AComponent);
 }
 
@@ -708,15 +714,25 @@ void TFcSpinner::SetValue(int NewValue) {
   NotifyDesignerModified(this);
 }
 
+namespace {
+
+// Value + Amount held at the limits of int: a step near the end of the range stops there.
+int SaturatedSum(int Value, int64_t Amount) {
+  const int64_t sum = static_cast<int64_t>(Value) + Amount;
+  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void TFcSpinner::DoIncrement(int Amount) {
   const int before = FValue;
-  SetValue(FValue + Amount);
+  SetValue(SaturatedSum(FValue, Amount));
   if (FValue != before && OnIncrement) OnIncrement(this, Amount);
 }
 
 void TFcSpinner::DoDecrement(int Amount) {
   const int before = FValue;
-  SetValue(FValue - Amount);
+  SetValue(SaturatedSum(FValue, -static_cast<int64_t>(Amount)));
   if (FValue != before && OnDecrement) OnDecrement(this, Amount);
 }
 

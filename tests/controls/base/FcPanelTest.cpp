@@ -358,6 +358,39 @@ TEST_F(PanelPaintTest, AGradientRunsFromTheStartColourAtTheTop) {
   EXPECT_EQ(At(0, 15), middle) << "the bands run across the panel";
 }
 
+// The caption stands at the top, the middle or the bottom of the panel by AlignmentVertical.
+TEST_F(PanelPaintTest, TheCaptionStandsWhereItIsAlignedVertically) {
+  Panel.SetBounds(10, 10, 40, 48);
+  Form.SetHeight(70);
+  Panel.SetCaption("Hg");
+  Panel.Font()->SetColor(clBlack);
+  // The first and last rows holding a pixel of the caption.
+  auto rows = [this] {
+    At(0, 0);
+    const gdi::TSurface shot = App.Presenter().Snapshot(Form.Handle());
+    std::pair<int, int> found{-1, -1};
+    for (int y = 0; y < Panel.Height(); ++y)
+      for (int x = 0; x < Panel.Width(); ++x)
+        if (gdi::ColorOfPixel(shot.Get(Panel.Left() + x, Panel.Top() + y)) == ColorToRGB(clBlack)) {
+          if (found.first < 0) found.first = y;
+          found.second = y;
+          break;
+        }
+    return found;
+  };
+  Panel.SetAlignmentVertical(avTop);
+  const auto top = rows();
+  Panel.SetAlignmentVertical(avCenter);
+  const auto centre = rows();
+  Panel.SetAlignmentVertical(avBottom);
+  const auto bottom = rows();
+  ASSERT_GE(top.first, 0);
+  EXPECT_LT(top.second, Panel.Height() / 2);
+  EXPECT_GT(centre.first, top.first);
+  EXPECT_GT(bottom.first, centre.first);
+  EXPECT_GE(bottom.second, Panel.Height() - 8) << "down by the bottom frame";
+}
+
 TEST_F(PanelPaintTest, TheGridDotsEveryStepAndNoneWithAStepOfZero) {
   Panel.SetBorderOuter(fsNone);
   Panel.SetShowGrid(true);
@@ -515,6 +548,24 @@ TEST_F(StatusBarTest, PanesGrowWithTheBarInProportionOnceItIsWideEnough) {
   EXPECT_FALSE(second.Visible());
   Bar.SetSimpleStatus(false);
   EXPECT_TRUE(Pane.Visible());
+}
+
+// The panes follow the bar only from a width of 50 pixels on.
+TEST_F(StatusBarTest, PanesScaleFromFiftyPixelsOn) {
+  Bar.SetAutoScalePanes(true);
+  const int frame = Form.Width() - Bar.Width();
+  Form.SetWidth(frame + 100);
+  ASSERT_EQ(Bar.Width(), 100);
+  Pane.SetWidth(20);
+  Form.SetWidth(frame + 45);
+  EXPECT_EQ(Pane.Width(), 20) << "45 pixels: not scaled";
+  Form.SetWidth(frame + 100);
+  EXPECT_EQ(Pane.Width(), 20);
+  Form.SetWidth(frame + 55);
+  EXPECT_EQ(Pane.Width(), 11) << "55 pixels: scaled by -45 / 100";
+  Bar.SetAutoScalePanes(false);
+  Form.SetWidth(frame + 110);
+  EXPECT_EQ(Pane.Width(), 11) << "not asked to scale";
 }
 
 }  // namespace

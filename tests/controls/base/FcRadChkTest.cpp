@@ -276,6 +276,27 @@ TEST_F(CheckBoxTest, OnlyAnImageListOfMoreThanNineImagesHasHotCells) {
   }
 }
 
+// An image list gives the glyphs once it holds an image. The list going away while the box
+// lives: the box only forgets it and goes back to the built-in glyph (nothing of the
+// half-destroyed list is called, which the sanitizers would catch).
+TEST_F(CheckBoxTest, AnImageListGivesTheGlyphsWhileItHoldsImagesAndIsForgottenWhenFreed) {
+  auto* images = new TCustomImageList(nullptr);
+  images->SetSize(20, 20);
+  Box->SetCustomGlyphImages(images);
+  EXPECT_FALSE(Box->UseCustomGlyphs()) << "no images yet";
+  EXPECT_EQ(Box->GlyphWidth(), 13);
+  TBitmap cell(20, 20);
+  images->Add(&cell, nullptr);
+  EXPECT_TRUE(Box->UseCustomGlyphs());
+  EXPECT_EQ(Box->GlyphWidth(), 20);
+  delete images;
+  EXPECT_EQ(Box->CustomGlyphImages(), nullptr);
+  EXPECT_FALSE(Box->UseCustomGlyphs());
+  EXPECT_EQ(Box->GlyphWidth(), 13);
+  Box->SetState(cbChecked);
+  App.ProcessMessages();
+}
+
 TEST_F(CheckBoxTest, AVisibleFrameControllerSwitchesToTheFlatGlyphInItsColours) {
   TFcFrameController controller(nullptr);
   controller.SetFrameVisible(true);

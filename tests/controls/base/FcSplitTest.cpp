@@ -317,6 +317,26 @@ TEST_F(FcSplitTest, EscapeDuringADragGivesItUp) {
   EXPECT_EQ(Split->Position(), 70);
 }
 
+// A drag given up keeps the position the bar has as the one to come back to: after the
+// splitter was narrowed below the position the user gave and is widened again, the bar stays.
+TEST_F(FcSplitTest, EscapeRemembersThePositionTheBarHas) {
+  Show();
+  Press(BarCentre());
+  MoveTo({BarCentre().X + 10, 50});
+  Release();
+  ASSERT_EQ(Split->Position(), 110);
+  Split->SetWidth(80);
+  const int held = Split->Position();
+  ASSERT_LT(held, 100);
+  Press(BarCentre());
+  MoveTo({held - 10, 50});
+  Input.Key(VK_ESCAPE);
+  App.ProcessMessages();
+  Release();
+  Split->SetWidth(200);
+  EXPECT_EQ(Split->Position(), held);
+}
+
 TEST_F(FcSplitTest, TheHotSpotCollapsesAPaneAndRestoresIt) {
   Split->SetHotSpotVisible(true);
   EXPECT_EQ(Split->SplitterWidth(), 7) << "room for the hot spot";

@@ -143,6 +143,18 @@ TEST_F(FcComboTest, EditPartCompletesRefusesOrKeepsTheTypedCase) {
   }
 }
 
+// The search's pause is one and a half seconds from the last letter.
+TEST_F(FcComboTest, LettersJoinWithinOneAndAHalfSecondsOfTheLast) {
+  TFcComboBox* combo = Focused(csDropDownList);
+  Type("b");
+  App.RunFor(1400);
+  Type("l");
+  EXPECT_EQ(combo->ItemIndex(), 3);  // "bl": Blue
+  App.RunFor(1500);
+  Type("c");
+  EXPECT_EQ(combo->ItemIndex(), 4);  // searched alone: Cherry
+}
+
 TEST_F(FcComboTest, KeepSearchCaseShowsTheTypedPrefixWithTheItemsTailSelected) {
   TFcComboBox* combo = Focused(csDropDown, {"ABCD", "XY"});
   combo->SetKeepSearchCase(true);

@@ -538,6 +538,26 @@ TEST_P(DBControlsTest, AComboOnAReadOnlyDataSetIgnoresTheKeysAndTheList) {
   EXPECT_EQ(Data->State(), dsBrowse);
 }
 
+// A wheel turn over a combo whose link may not edit changes nothing and is left to the
+// parent; one that may edit steps the choice and stays with the combo.
+TEST_P(DBControlsTest, AWheelTurnTheLinkRefusesGoesToTheParent) {
+  int parentTurns = 0;
+  Form.OnMouseWheel = [&parentTurns](TObject*, TShiftState, int, TPoint, bool& Handled) {
+    ++parentTurns;
+    Handled = true;
+  };
+  const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA));
+  Source.SetAutoEdit(false);
+  Num->Perform(WM_MOUSEWHEEL, down, 0);
+  EXPECT_EQ(Num->ItemIndex(), 2);
+  EXPECT_EQ(parentTurns, 1);
+  Source.SetAutoEdit(true);
+  Num->Perform(WM_MOUSEWHEEL, down, 0);
+  EXPECT_EQ(Num->ItemIndex(), 3);
+  EXPECT_EQ(parentTurns, 1);
+  Form.OnMouseWheel = nullptr;
+}
+
 TEST_P(DBControlsTest, EscInTheComboRestoresWhenClosedAndOnlyClosesWhenOpen) {
   Focus(Num);
   Key(VK_DOWN);
@@ -689,6 +709,8 @@ TEST_P(DBControlsTest, TheCalendarTakesItsKeysAndItsDateReachesTheField) {
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Field("stardate")->AsDateTime()), "2024-05-02");
 }
 
+// A date outside the limits gets the range message; the record keeps the field's date, also
+// when it is posted at once or while the edit holds the date.
 TEST_P(DBControlsTest, OnlyADateOutOfRangeGetsTheRangeMessage) {
   StarDate->SetMaxDate(EncodeDate(2024, 12, 31));
   Focus(StarDate);
@@ -699,6 +721,13 @@ TEST_P(DBControlsTest, OnlyADateOutOfRangeGetsTheRangeMessage) {
   Focus(Other);
   EXPECT_EQ(answers.Pending(), 0u);
   EXPECT_TRUE(StarDate->Focused());
+  EXPECT_EQ(StarDate->Text(), FormatDateTime("ddddd", EncodeDate(2024, 5, 1)));
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Field("stardate")->AsDateTime()), "2024-05-01");
+  StarDate->SelectAll();
+  Type(FormatDateTime("ddddd", EncodeDate(2025, 1, 1)));
+  EXPECT_THROW(Data->Post(), EFcCalendarError);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Field("stardate")->AsDateTime()), "2024-05-01");
   StarDate->SelectAll();
   Type(FormatDateTime("ddddd", EncodeDate(2024, 12, 31)));
   // A time that does not read goes to its event, without a message.
@@ -710,6 +739,61 @@ TEST_P(DBControlsTest, OnlyADateOutOfRangeGetsTheRangeMessage) {
   Focus(Other);
   EXPECT_EQ(invalid, 1);
   EXPECT_EQ(answers.Shown().size(), 1u);
+}
+
+// Text that does not read as a time or date is refused with a message naming it: the field
+// keeps its value, the edit shows it again and keeps the focus, and what follows the edit's
+// changes follows it back.
+TEST_P(DBControlsTest, TextThatDoesNotReadIsRefusedAndTheFieldKept) {
+  std::vector<std::string> followed;
+  PTime->OnDateTimeChange = [&followed](TObject*, TDateTime Value) {
+    followed.push_back(FormatDateTime("hh:nn:ss", Value));
+  };
+  const struct {
+    TFcDBDateTimeEdit* Edit;
+    const char* Typed;
+    const char* Column;
+  } cases[] = {{PTime, "25:70", "ptime"},       {PTime, "99999", "ptime"},
+               {PTime, "pm", "ptime"},          {StarDate, "abc", "stardate"},
+               {StarDate, "99999", "stardate"}, {StarDate, "31/2/2027", "stardate"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const std::string before = c.Edit->Text();
+    const TDateTime stored = Field(c.Column)->AsDateTime();
+    Focus(c.Edit);
+    c.Edit->SelectAll();
+    Type(c.Typed);
+    test::TScriptedAnswers answers;
+    answers.Answer(IDOK, c.Edit == PTime ? std::string("'") + c.Typed + "' is not a valid time"
+                                         : std::string("'") + c.Typed + "' is not a valid date");
+    Focus(Other);
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_TRUE(c.Edit->Focused());
+    EXPECT_EQ(c.Edit->Text(), before);
+    Data->Post();
+    EXPECT_EQ(Field(c.Column)->AsDateTime(), stored);
+  }
+  ASSERT_FALSE(followed.empty());
+  EXPECT_EQ(followed.back(), "08:00:00");
+  // A time that reads, and an emptied edit, are taken as before.
+  Focus(PTime);
+  PTime->SelectAll();
+  Type("930");
+  test::TScriptedAnswers none;
+  Focus(Other);
+  EXPECT_TRUE(none.Shown().empty());
+  Data->Post();
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Field("ptime")->AsDateTime()), "09:30:00");
+}
+
+// Text that does not read, posted while the edit holds it, stops the post.
+TEST_P(DBControlsTest, APostOfTextThatDoesNotReadIsStopped) {
+  Focus(PTime);
+  PTime->SelectAll();
+  Type("25:70");
+  EXPECT_THROW(Data->Post(), EConvertError);
+  Data->Cancel();
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", Field("ptime")->AsDateTime()), "08:00:00");
 }
 
 TEST_P(DBControlsTest, NoPopupOpensWithoutAFieldToChange) {

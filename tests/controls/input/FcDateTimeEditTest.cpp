@@ -148,6 +148,7 @@ TEST_F(DateTimeEditTest, KeysStepTheTime) {
   Time->SetTime(EncodeTime(0, 0, 30, 0));
   Key(VK_DOWN);
   EXPECT_EQ(Time->Text(), "23:59:30");
+  EXPECT_EQ(Time->Value().Value, EncodeTime(23, 59, 30, 0).Value) << "a time of day on day 0, not before it";
   // An empty time steps from now.
   Time->Clear();
   Key(VK_NEXT);
@@ -189,6 +190,37 @@ TEST_F(DateTimeEditTest, DatesStepAndTheSeparatorIsTyped) {
   Type("2027-3-4");
   EXPECT_EQ(Date->Text(), "2027-3-4") << "the date separator is typed, not a step";
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Date->Date()), "2027-03-04");
+}
+
+// Steps that would leave the dates the platform holds stop at its first or last day.
+TEST_F(DateTimeEditTest, DateStepsStopAtTheEndsOfTheCalendar) {
+  Focus(Date);
+  const struct {
+    TDateTime From;
+    UINT Key;
+    bool Shift;
+    const char* Shows;
+  } cases[] = {
+      {EncodeDate(9999, 12, 31), VK_UP, false, "9999-12-31"},
+      {EncodeDate(9999, 12, 20), VK_PRIOR, false, "9999-12-31"},
+      {EncodeDate(9999, 3, 20), VK_PRIOR, true, "9999-12-31"},
+      {EncodeDate(1, 1, 1), VK_DOWN, false, "0001-1-1"},
+      {EncodeDate(1, 1, 20), VK_NEXT, false, "0001-1-1"},
+      {EncodeDate(1, 6, 1), VK_NEXT, true, "0001-1-1"},
+  };
+  for (const auto& c : cases) {
+    Date->SetDate(c.From);
+    if (c.Shift) Input.KeyDown(VK_SHIFT);
+    Key(c.Key);
+    if (c.Shift) Input.KeyUp(VK_SHIFT);
+    App.RunFor(50);
+    EXPECT_EQ(Date->Text(), c.Shows) << FormatDateTime("yyyy-mm-dd", c.From) << " key " << c.Key;
+  }
+  Date->SetDate(EncodeDate(9999, 12, 31));
+  Type("+");
+  EXPECT_EQ(Date->Text(), "9999-12-31");
+  Type("+");
+  EXPECT_EQ(Date->Text(), "9999-12-31");
 }
 
 TEST_F(DateTimeEditTest, TheLimits) {

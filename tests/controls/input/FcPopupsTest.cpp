@@ -67,9 +67,14 @@ TEST_F(TextReadingTest, DatesInTheDayMonthYearOrder) {
       {"13/4/2027", true, 2027, 4, 13},
       // 4 first becomes the day, then 13 (above 12) replaces it; the month stays today's.
       {"4/13/2027", true, 2027, 12, 13},
+      // Only the first number above 12 is taken as the day: the second is a month of 14.
+      {"13/14/2027", false, 0, 0, 0},
       {"DEC 25", true, 2026, 12, 25},
       {"25 december 2027", true, 2027, 12, 25},
       {"251227", true, 2027, 12, 25},
+      // Three and five digits split 1+2 and 1+2+2.
+      {"403", true, 2026, 3, 4},
+      {"40327", true, 2027, 3, 4},
       {"25122027", true, 2027, 12, 25},
       {"2512202", false, 0, 0, 0},
       {"31/2/2027", false, 0, 0, 0},
@@ -92,12 +97,22 @@ TEST_F(TextReadingTest, DatesInTheYearMonthDayOrder) {
   });
 }
 
+struct TimeCase {
+  const char* Text;
+  bool Ok;
+  const char* Shown;  // hh:nn:ss.zzz
+};
+
+void CheckTimes(std::initializer_list<TimeCase> Cases) {
+  for (const TimeCase& c : Cases) {
+    TDateTime time = -1;
+    EXPECT_EQ(TextToTime(c.Text, time), c.Ok) << c.Text;
+    EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", time), c.Shown) << c.Text;
+  }
+}
+
 TEST_F(TextReadingTest, TimesWithCompactRunsMarkersAndCorrections) {
-  struct Case {
-    const char* Text;
-    bool Ok;
-    const char* Shown;
-  } cases[] = {
+  CheckTimes({
       {"", true, "00:00:00.000"},
       {"1230", true, "12:30:00.000"},
       {"930", true, "09:30:00.000"},
@@ -106,14 +121,23 @@ TEST_F(TextReadingTest, TimesWithCompactRunsMarkersAndCorrections) {
       {"2:05 p", true, "14:05:00.000"},
       {"25:70", false, "01:00:00.000"},
       {"10:30:15:1234", true, "10:30:15.000"},
+      // Three digits after the hour split 2+1: minutes 30, seconds 5.
+      {"10 305", true, "10:30:05.000"},
       {"65537", false, "00:00:00.000"},
       {"123456789012", false, "00:00:00.000"},
-  };
-  for (const Case& c : cases) {
-    TDateTime time = -1;
-    EXPECT_EQ(TextToTime(c.Text, time), c.Ok) << c.Text;
-    EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", time), c.Shown) << c.Text;
-  }
+  });
+}
+
+// With milliseconds in the format, a run of five digits (four are split 2+2) is cut by tens
+// below 1000 and marks the text invalid.
+TEST_F(TextReadingTest, MillisecondsAboveTheRangeAreCutByTens) {
+  FormatSettings().LongTimeFormat = "h:mm:ss.zzz";
+  CheckTimes({
+      {"10:30:15.12", true, "10:30:15.012"},
+      {"10:30:15.10000", false, "10:30:15.100"},
+      {"10:30:15.12345", false, "10:30:15.123"},
+      {"10:30:15.65535", false, "10:30:15.655"},
+  });
 }
 
 TEST_F(TextReadingTest, TokensAndFieldOrders) {
@@ -496,6 +520,24 @@ TEST_F(CalendarTest, AHeldArrowRepeatsSlowlyThenFast) {
   Input.Release();
   App.RunFor(500);
   EXPECT_EQ(View(), "2028-02") << "the release stops it";
+}
+
+// The frame of today moves to the new day at midnight, with no input.
+TEST_F(CalendarTest, AtMidnightTheTodayFrameMovesOn) {
+  Cal->CalendarColors()->SetTodaysDateFrame(clRed);
+  Cal->SetDate(EncodeDate(2026, 12, 20));
+  auto framed = [this](int Day) {
+    App.ProcessMessages();
+    const TRect r = Cal->DayRect(EncodeDate(2026, 12, Day));
+    const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+    return gdi::ColorOfPixel(shot.Get(Cal->Left() + r.Left, Cal->Top() + r.Top)) == ColorToRGB(clRed);
+  };
+  EXPECT_TRUE(framed(7));
+  EXPECT_FALSE(framed(8));
+  App.Clock().SetWallNow(test::LocalDateTime(2026, 12, 7, 23, 59, 59));
+  App.RunFor(1500);
+  EXPECT_FALSE(framed(7));
+  EXPECT_TRUE(framed(8));
 }
 
 TEST_F(CalendarTest, TodayClearAndFillDays) {

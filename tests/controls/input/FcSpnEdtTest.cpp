@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -360,6 +361,40 @@ TEST_F(SpinnerTest, LargerImagesWidenTheButtonsAndRaiseTheSpinner) {
   EXPECT_EQ(Spinner->ButtonWidth(), 28) << "a list no longer used is not followed";
 }
 
+TEST_F(SpinnerTest, AFreedImageListIsOnlyForgotten) {
+  auto* images = new TImageList(nullptr);
+  images->SetSize(24, 24);
+  Spinner->SetImages(images);
+  delete images;
+  EXPECT_EQ(Spinner->Images(), nullptr);
+  EXPECT_EQ(Spinner->ButtonWidth(), 28);
+  App.ProcessMessages();
+}
+
+// Steps near the ends of int stop at them, in a free range (Min = Max) as in a full one.
+TEST_F(SpinnerTest, PagesStopAtTheLimitsOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  Spinner->SetFocus();
+  for (bool fullRange : {false, true}) {
+    SCOPED_TRACE(fullRange);
+    Spinner->SetMin(fullRange ? kMin : 0);
+    Spinner->SetMax(fullRange ? kMax : 0);
+    Spinner->SetValue(kMax - 5);
+    Incs.clear();
+    Key(VK_PRIOR);
+    EXPECT_EQ(Spinner->Value(), kMax);
+    Key(VK_PRIOR);
+    EXPECT_EQ(Spinner->Value(), kMax);
+    Spinner->SetValue(kMin + 5);
+    Key(VK_NEXT);
+    EXPECT_EQ(Spinner->Value(), kMin);
+    Key(VK_NEXT);
+    EXPECT_EQ(Spinner->Value(), kMin);
+    EXPECT_EQ(Incs, (std::vector<int>{10, -10})) << "a step that moves nothing fires nothing";
+  }
+}
+
 TEST_F(SpinnerTest, ShowsTheValueInHexWithItsPrefix) {
   Spinner->SetMax(1000);
   Spinner->SetValue(255);
@@ -503,6 +538,53 @@ TEST_F(SpinEditTest, CutAndPasteChangeTheTextOnlyWhereTheKeysMay) {
     SendMessage(Edit->Handle(), WM_CUT, 0, 0);
     EXPECT_EQ(Edit->Text().empty(), c.Changes) << c.KeyEdit << c.ReadOnly;
   }
+}
+
+// Leaving the edit puts a typed value into the range (text that does not read gives Min).
+TEST_F(SpinEditTest, LeavingClampsTheTypedValue) {
+  auto* other = new TButton(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(100, 10, 40, 21);
+  Edit->SetMin(5);
+  Edit->SetMax(100);
+  const struct {
+    const char* Typed;
+    const char* Left;
+  } cases[] = {{"500", "100"}, {"2", "5"}, {"", "5"}, {"42", "42"}, {"-", "-10"}};
+  for (const auto& c : cases) {
+    if (c.Left == std::string("-10")) Edit->SetMin(-10);
+    Edit->SetFocus();
+    App.RunFor(20);
+    Edit->SelectAll();
+    Edit->SetSelText(c.Typed);
+    other->SetFocus();
+    App.RunFor(20);
+    EXPECT_EQ(Edit->Text(), c.Left) << c.Typed;
+  }
+}
+
+// A step keeps the caret among the digits: after the last one while the number grows or
+// shrinks by a digit.
+TEST_F(SpinEditTest, AStepKeepsTheCaretAtItsDigit) {
+  Edit->SetFocus();
+  Edit->SetValue(9);
+  Edit->SetSelStart(1);
+  Key(VK_UP);
+  EXPECT_EQ(Edit->Text(), "10");
+  EXPECT_EQ(Edit->SelStart(), 2);
+  Key(VK_DOWN);
+  EXPECT_EQ(Edit->Text(), "9");
+  EXPECT_EQ(Edit->SelStart(), 1);
+  Key(VK_UP);
+  Edit->SetSelStart(1);
+  Key(VK_UP);
+  EXPECT_EQ(Edit->Text(), "11");
+  EXPECT_EQ(Edit->SelStart(), 1) << "the same number of digits leaves the caret";
+  Edit->SetValue(100);
+  Edit->SetSelStart(1);
+  Key(VK_DOWN);
+  EXPECT_EQ(Edit->Text(), "99");
+  EXPECT_EQ(Edit->SelStart(), 0) << "one digit fewer moves it back";
 }
 
 TEST_F(SpinEditTest, AMinAboveMaxPullsBoth) {

@@ -11,6 +11,7 @@
 
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/classes/Filer.h"
+#include "platform/controls/ButtonCtrls.h"
 #include "platform/os/SystemMetrics.h"
 #include "platform/shell/DragDrop.h"
 #include "platform/shell/Launch.h"
@@ -29,6 +30,17 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
     if (!Watching) tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
     tree->OnFillStart = [this](TObject*) { ++Fills; };
     return tree;
+  }
+  // A shown list following the changes of Music, its fills counted in Refreshes from now on.
+  TFcShellList* WatchingListAtMusic(int& Refreshes) {
+    TFcShellList* list = MakeList();
+    list->SetOptions(list->Options() + TFcShellListOptions{sloDynamicRefresh});
+    Show();
+    shell::TIdListPtr music = Parse(Home / "Music");
+    list->Folder()->SetIdList(music.get());
+    SettleChanges();
+    list->OnFillStart = [&Refreshes](TObject*) { ++Refreshes; };
+    return list;
   }
   TTreeNode* Node(TFcCustomShellTree* Tree, const std::string& Text) {
     for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
@@ -177,6 +189,14 @@ TEST_F(ShellBrowsingTest, BackspaceWithALinkedTreeSelectsTheParentAndTheListFoll
   EXPECT_EQ(tree->Selected()->Text(), "Music");
   EXPECT_EQ(list->Folder()->GetPathName(), (Home / "Music").string());
   EXPECT_EQ(list->Items()->Count(), 5);
+  // A folder the list is given moves the tree's selection too.
+  list->Folder()->SetIdList(albums.get());
+  App.RunFor(50);
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Albums");
+  shell::TIdListPtr music = Parse(Home / "Music");
+  list->Folder()->SetIdList(music.get());
+  App.RunFor(50);
 
   // Folders stay in the tree when the list is told so, at once.
   list->SetOptions(list->Options() + TFcShellListOptions{sloHideFoldersWhenLinkedToTree});
@@ -412,6 +432,43 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   shelltest::Touch(Home / "Music" / "f.mp3");
   SettleChanges();
   EXPECT_EQ(list->Items()->Count(), 5);
+}
+
+// A folder the list makes itself is shown by its own refresh: the change message it causes is
+// skipped, while a change made elsewhere afterwards is followed.
+TEST_F(ShellBrowsingTest, TheListSkipsTheChangeOfItsOwnNewFolder) {
+  int refreshes = 0;
+  TFcShellList* list = WatchingListAtMusic(refreshes);
+  ASSERT_TRUE(list->NewFolder(false));
+  EXPECT_EQ(refreshes, 1);
+  SettleChanges();
+  EXPECT_EQ(refreshes, 1) << "its own change refreshes nothing more";
+  shelltest::Touch(Home / "Music" / "g.mp3");
+  EXPECT_TRUE(WaitFor([&] { return refreshes == 2; }));
+}
+
+// A change in the folder is shown after a pause: 400 ms while the list has the focus, 2 s
+// while it has not.
+TEST_F(ShellBrowsingTest, AChangeIsShownSoonerWhileTheListHasTheFocus) {
+  auto* other = new TButton(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(700, 8, 40, 20);
+  int refreshes = 0;
+  TFcShellList* list = WatchingListAtMusic(refreshes);
+  other->SetFocus();
+  App.ProcessMessages();
+  PostMessage(list->Handle(), CM_FCFOLDERCHANGE, 0, 0);  // as the watcher posts it for the folder
+  App.RunFor(1900);
+  EXPECT_EQ(refreshes, 0);
+  App.RunFor(200);
+  EXPECT_EQ(refreshes, 1);
+  list->SetFocus();
+  App.ProcessMessages();
+  PostMessage(list->Handle(), CM_FCFOLDERCHANGE, 0, 0);
+  App.RunFor(350);
+  EXPECT_EQ(refreshes, 1);
+  App.RunFor(100);
+  EXPECT_EQ(refreshes, 2);
 }
 
 // The tree watches every folder it filled, far beyond the 63 a wait of the original platform
