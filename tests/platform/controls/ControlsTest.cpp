@@ -206,13 +206,23 @@ struct TMouseLog {
   }
 };
 
-TEST_F(ControlTest, MouseInputReachesGraphicAndWindowedControlsInTheirCoordinates) {
-  auto* shape = Make<TTestShape>(Form, "Shape", Bounds(10, 10, 40, 40));
-  auto* button = Make<TTestButton>(Form, "Button", Bounds(100, 10, 40, 40));
-  ShowForm();
+// A shape and a button, 40 pixels square at (10, 10) and (100, 10), on the shown form, their
+// mouse events logged.
+class MouseTest : public ControlTest {
+ protected:
+  MouseTest() {
+    shape = Make<TTestShape>(Form, "Shape", Bounds(10, 10, 40, 40));
+    button = Make<TTestButton>(Form, "Button", Bounds(100, 10, 40, 40));
+    ShowForm();
+    log.Attach(shape, "shape");
+    log.Attach(button, "button");
+  }
+  TTestShape* shape = nullptr;
+  TTestButton* button = nullptr;
   TMouseLog log;
-  log.Attach(shape, "shape");
-  log.Attach(button, "button");
+};
+
+TEST_F(MouseTest, MouseInputReachesGraphicAndWindowedControlsInTheirCoordinates) {
   Input.Click(Form->Handle(), Point(15, 20));
   Input.Click(button->Handle(), Point(5, 6));
   Input.Click(Form->Handle(), Point(200, 150));
@@ -223,7 +233,7 @@ TEST_F(ControlTest, MouseInputReachesGraphicAndWindowedControlsInTheirCoordinate
 
 // While designed, a control keeps only the mouse messages it claims through CM_DESIGNHITTEST;
 // the form's designer gets the others. Without a designer, or at run time, nothing changes.
-TEST_F(ControlTest, AtDesignTimeTheDesignerGetsTheMouseAControlDoesNotClaim) {
+TEST_F(MouseTest, AtDesignTimeTheDesignerGetsTheMouseAControlDoesNotClaim) {
   struct TDesigner : TFormDesigner {
     std::vector<std::string> Got;
     void Modified() override {}
@@ -231,12 +241,6 @@ TEST_F(ControlTest, AtDesignTimeTheDesignerGetsTheMouseAControlDoesNotClaim) {
       if (Message.Msg == WM_LBUTTONDOWN) Got.push_back(Sender->Name());
     }
   } designer;
-  auto* shape = Make<TTestShape>(Form, "Shape", Bounds(10, 10, 40, 40));
-  auto* button = Make<TTestButton>(Form, "Button", Bounds(100, 10, 40, 40));
-  ShowForm();
-  TMouseLog log;
-  log.Attach(shape, "shape");
-  log.Attach(button, "button");
   auto clickBoth = [&] {
     Input.Click(Form->Handle(), Point(15, 20));
     Input.Click(button->Handle(), Point(5, 6));
