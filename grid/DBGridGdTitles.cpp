@@ -141,9 +141,14 @@ int TColumnTitleGd::SortMarkerAreaWidth() const {
   int w = 16;
   TCustomDBGridGd* grid = FColumn->Grid();
   if (grid && grid->SortMarkedColumns().size() >= 2) {
+    // Measured in the marker's font; the caller's font is put back, since titles are drawn in
+    // it right after this query.
     TCanvas* canvas = grid->Canvas();
+    TFont callers;
+    callers.Assign(canvas->Font());
     canvas->SetFont(grid::GridResources().SortMarkerFont.get());
     w += canvas->TextWidth(IntToStr(FSortIndex));
+    canvas->SetFont(&callers);
   }
   const int room = FColumn->Width() - 4;
   if (w <= room) return w;

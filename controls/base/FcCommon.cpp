@@ -606,8 +606,12 @@ TMonitor* FindMonitorAtPoint(const TPoint& Point) {
   return nullptr;
 }
 
-void NotifyDesignerModified(TControl*) {
-  // Forms are never designed in this program: there is no designer to tell.
+void NotifyDesignerModified(TControl* Control) {
+  if (Control == nullptr) return;
+  const TComponentState busy = csLoading | csReading | csWriting | csDestroying | csUpdating | csFixups;
+  if (!Control->HasState(csDesigning) || (Control->ComponentState() & busy) != 0) return;
+  TCustomForm* form = GetParentForm(Control);
+  if (form && form->Designer()) form->Designer()->Modified();
 }
 
 void InvalidateTransparentChildren(TWinControl* Container) {

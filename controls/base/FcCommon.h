@@ -405,7 +405,9 @@ TRect GetMonitorRect(TMonitor* Monitor);
 // The first monitor whose full rectangle holds Point, or nullptr.
 TMonitor* FindMonitorAtPoint(const TPoint& Point);
 
-// Tells the form designer that the control's form was modified (no designer runs here: nothing).
+// Tells the designer of the control's form that the form was modified: only while the control
+// is being designed and is not loading, reading, writing, being destroyed, updating or fixing
+// up references, and only when its form has a designer.
 void NotifyDesignerModified(TControl* Control);
 // Invalidates each child with a published Boolean "Transparent" that is true.
 void InvalidateTransparentChildren(TWinControl* Container);

@@ -711,7 +711,18 @@ void TFcStatusBar::SetSimpleStatus(bool Value) {
   if (FSimpleStatus == Value) return;
   FSimpleStatus = Value;
   DisableAlign();
-  for (int i = 0; i < ControlCount(); ++i) Controls(i)->SetVisible(!Value);
+  const bool designing = HasState(csDesigning);
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* child = Controls(i);
+    child->SetVisible(!Value);
+    // A designer shows hidden controls unless told not to: the simple text stands alone there too.
+    if (designing) {
+      TControlStyle style = child->ControlStyle();
+      if (Value) style.Include(csNoDesignVisible);
+      else style.Exclude(csNoDesignVisible);
+      child->SetControlStyle(style);
+    }
+  }
   EnableAlign();
   Invalidate();
 }

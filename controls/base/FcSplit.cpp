@@ -67,6 +67,26 @@ void TFcSplitterPane::WndProc(TMessage& Message) {
   TFcCustomPanel::WndProc(Message);
 }
 
+void TFcSplitterPane::Paint() {
+  TFcCustomPanel::Paint();
+  if (!HasState(csDesigning) || BorderOuter() != fsNone || BorderInner() != fsNone) return;
+  static constexpr TColor kHatch = 0x00808080;
+  TCanvas* canvas = Canvas();
+  const TRect r = GetFullRect();
+  const bool vertical = FSplitter && FSplitter->Orientation() == orVertical;
+  canvas->Brush()->SetColor(kHatch);
+  canvas->Brush()->SetStyle(vertical ? bsFDiagonal : bsBDiagonal);
+  canvas->FillRect(r);
+  if (FSplitter && FSplitter->UpperLeftPane() == this) {
+    canvas->Pen()->SetColor(kHatch);
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(r);
+    canvas->Pen()->SetStyle(psSolid);
+  }
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
 void TFcSplitterPane::CMVisibleChanged(TMessage& Message) {
   TFcCustomPanel::CMVisibleChanged(Message);
   if (FSplitter) FSplitter->PaneVisibilityChanged();
@@ -180,12 +200,14 @@ void TFcSplitter::SetPosition(int Value) {
   bool allow = true;
   if (OnChanging) OnChanging(this, Value, allow);
   if (!allow) return;
+  const bool moved = Value != FPosition;
   FPosition = Value;
   const int base = PercentBase();
   FPercent = base == 0 ? 0 : RoundEven(static_cast<double>(FPosition) / base * 100);
   LayoutPanes();
   GetEffectivePosition();
   if (OnChange) OnChange(this);
+  if (moved && !Loading()) NotifyDesignerModified(this);
 }
 
 void TFcSplitter::SetPositionByUser(int Value) {
@@ -264,9 +286,24 @@ void TFcSplitter::SetOrientation(TOrientation Value) {
   }
   LayoutPanes();
   Invalidate();
+  // A designed pane's hatching runs the other way now.
+  for (TFcSplitterPane* pane : FPanes) pane->Invalidate();
 }
 
-void TFcSplitter::SetSelectedPane(TSelectedPane Value) { FSelectedPane = Value; }
+void TFcSplitter::SetSelectedPane(TSelectedPane Value) {
+  if (Loading() || !HasState(csDesigning)) {
+    FSelectedPane = Value;
+    return;
+  }
+  if (Value == FSelectedPane) return;
+  const bool active = TakeFocusFromInside();
+  FSelectedPane = Value;
+  // The chosen pane comes first, so that the first control found in the tab order is its own.
+  SelectedPaneControl()->SetTabOrder(0);
+  for (TFcSplitterPane* pane : FPanes) pane->Invalidate();
+  if (active) SelectFirst();
+  LayoutPanes();
+}
 
 TFcSplitterPane* TFcSplitter::SelectedPaneControl() const {
   return FSelectedPane == spUpperLeft ? FPanes[0] : FPanes[1];
@@ -432,16 +469,20 @@ void TFcSplitter::Resize() {
 
 // ---- showing and loading ----
 
+bool TFcSplitter::TakeFocusFromInside() {
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  for (TWinControl* c = form->ActiveControl(); c; c = c->Parent())
+    if (c == this) {
+      if (CanFocus()) form->SetActiveControl(this);
+      return true;
+    }
+  return false;
+}
+
 void TFcSplitter::ShowControl(TControl* AControl) {
   if (!Loading() && (AControl == FPanes[0] || AControl == FPanes[1]) && !AControl->Visible()) {
-    if (TCustomForm* form = GetParentForm(this)) {
-      TWinControl* active = form->ActiveControl();
-      for (TWinControl* c = active; c; c = c->Parent())
-        if (c == this) {
-          if (CanFocus()) form->SetActiveControl(this);
-          break;
-        }
-    }
+    TakeFocusFromInside();
     AControl->SetVisible(true);
   }
   TFcCustomPanel::ShowControl(AControl);
@@ -542,6 +583,16 @@ void TFcSplitter::Loaded() {
 }
 
 // ---- painting ----
+
+void TFcSplitter::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DESIGNHITTEST) {
+    const bool shiftCtrl = (Message.WParam & MK_SHIFT) != 0 && (Message.WParam & MK_CONTROL) != 0;
+    const TPoint at = LParamToPoint(Message.LParam);
+    Message.Result = !shiftCtrl && (FDragging || PtInRect(&FBarBounds, at)) ? 1 : 0;
+    return;
+  }
+  TFcCustomPanel::WndProc(Message);
+}
 
 void TFcSplitter::Paint() {
   TFcCustomPanel::Paint();

@@ -33,7 +33,9 @@ using TPositionChangingEvent = std::function<void(TObject* Sender, int NewPos, b
 class TFcSplitter;
 
 // One of the two panes. The splitter makes, places and frees it; the pane lets the mouse
-// through to the splitter where it has no child.
+// through to the splitter where it has no child. While it is being designed a pane without
+// frames shows where it lies: grey hatching (diagonal one way or the other with the
+// splitter's orientation), and a dotted outline around the upper-left pane.
 class TFcSplitterPane : public TFcCustomPanel {
  public:
   explicit TFcSplitterPane(TComponent* AOwner);
@@ -41,6 +43,7 @@ class TFcSplitterPane : public TFcCustomPanel {
 
  protected:
   void WndProc(TMessage& Message) override;
+  void Paint() override;
   void CMVisibleChanged(TMessage& Message) override;
   void CMEnter(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
@@ -113,6 +116,8 @@ class TFcSplitter : public TFcCustomPanel {
   TFixedPane FixedPane() const { return FFixedPane; }
   virtual void SetFixedPane(TFixedPane Value);
   TSelectedPane SelectedPane() const { return FSelectedPane; }
+  // While designed (and not loading) a change also puts the chosen pane first in the tab
+  // order and, when the focus was inside the splitter, focuses the first control in it.
   virtual void SetSelectedPane(TSelectedPane Value);
   // The pane SelectedPane names.
   virtual TFcSplitterPane* SelectedPaneControl() const;
@@ -212,6 +217,9 @@ class TFcSplitter : public TFcCustomPanel {
   virtual void RememberManualPosition(int Position);
   virtual void ResetHotSpotState();
 
+  // While designed the splitter claims the designer's mouse messages over the bar and while
+  // dragging it, except with Shift and Ctrl both held.
+  void WndProc(TMessage& Message) override;
   void Paint() override;
   void Loaded() override;
   void Resize() override;
@@ -248,6 +256,8 @@ class TFcSplitter : public TFcCustomPanel {
   int PercentBase() const;
   bool InHotSpot(TPoint P) const;
   void PaneVisibilityChanged();
+  // Makes the splitter its form's active control when the focus lies inside it; true then.
+  bool TakeFocusFromInside();
   // Ends a drag without moving the bar (Esc, a lost mouse).
   void AbandonDrag();
   void BeginGhost();

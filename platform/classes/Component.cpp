@@ -128,6 +128,11 @@ void TComponent::SetComponentState(TComponentStateFlag Flag, bool On) {
     FComponentState &= ~static_cast<TComponentState>(Flag);
 }
 
+void TComponent::SetDesigning(bool Value) {
+  SetComponentState(csDesigning, Value);
+  for (TComponent* owned : FComponents) owned->SetDesigning(Value);
+}
+
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner == this) return;
   if (!AComponent->FName.empty()) {

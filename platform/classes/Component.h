@@ -78,6 +78,8 @@ class TComponent : public TPersistent {
   TComponentState ComponentState() const { return FComponentState; }
   bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
   void SetComponentState(TComponentStateFlag Flag, bool On);
+  // Marks this component and everything it owns (at any depth) as being designed, or no longer.
+  void SetDesigning(bool Value);
 
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);

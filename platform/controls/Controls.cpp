@@ -581,6 +581,7 @@ void TControl::WndProc(TMessage& Message) {
     TCustomForm* form = GetParentForm(this);
     if (form && form->WantChildKey(this, Message)) return;
   } else if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+    if (DesignerTakesMouse(Message)) return;
     if (!FControlStyle.Contains(csDoubleClicks)) {
       switch (Message.Msg) {
         case WM_LBUTTONDBLCLK:
@@ -610,6 +611,19 @@ void TControl::WndProc(TMessage& Message) {
     }
   }
   Dispatch(Message);
+}
+
+bool TControl::DesignerTakesMouse(TMessage& Message) {
+  if (!HasState(csDesigning)) return false;
+  TCustomForm* form = GetParentForm(this);
+  if (!form || !form->Designer()) return false;
+  // The control is asked with the message's keys and client point whether it handles the
+  // mouse there itself; a wheel message carries a screen point.
+  const TPoint at = Message.Msg == WM_MOUSEWHEEL ? ScreenToClient(LParamToPoint(Message.LParam))
+                                                 : LParamToPoint(Message.LParam);
+  if (Perform(CM_DESIGNHITTEST, Message.WParam, PointToLParam(at)) != 0) return false;
+  form->Designer()->MouseMessage(this, Message);
+  return true;
 }
 
 void TControl::Dispatch(TMessage& M) {

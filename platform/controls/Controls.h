@@ -494,6 +494,9 @@ class TControl : public TComponent {
   void UpdateBoundsRect(const TRect& R);
   void Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
   virtual void VisibleChanging() {}
+  // Mouse messages first: while the control is being designed on a form with a designer, a
+  // message the control does not claim through CM_DESIGNHITTEST (keys in WParam, the client
+  // point in LParam; a non-zero answer claims it) goes to the designer instead.
   virtual void WndProc(TMessage& Message);
   void DefineProperties(TFiler* Filer) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -559,6 +562,8 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TCustomForm;
   friend struct controls::TDockAccess;
+  // True when the form's designer took the mouse message (see WndProc).
+  bool DesignerTakesMouse(TMessage& Message);
   // Stores a property; a change is announced with Msg and, for a value that may come from the
   // parent, makes it the control's own.
   template <class V>

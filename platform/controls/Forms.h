@@ -78,6 +78,18 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 // A key-down message before any control sees it (menu shortcuts); Handled stops it.
 using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
 
+// What a visual designer of a form offers the controls on it while they are being designed
+// (csDesigning). The program designs no forms; a designer plugs in through SetDesigner.
+class TFormDesigner {
+ public:
+  virtual ~TFormDesigner() = default;
+  // The form or a control on it changed in a way the designer should keep.
+  virtual void Modified() = 0;
+  // A mouse message that Sender did not claim (its CM_DESIGNHITTEST answered 0): the designer
+  // uses it to select, move and size controls; Sender never sees it.
+  virtual void MouseMessage(TControl* Sender, TMessage& Message) = 0;
+};
+
 class TCustomForm : public TWinControl {
  public:
   // Makes the form without reading a definition (the platform's CreateNew).
@@ -103,6 +115,9 @@ class TCustomForm : public TWinControl {
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
   TWinControl* ActiveControl() const { return FActiveControl; }
+  // The designer of the form (not owned), or none at run time.
+  TFormDesigner* Designer() const { return FDesigner; }
+  void SetDesigner(TFormDesigner* Value) { FDesigner = Value; }
   // EInvalidOperation "Cannot focus a disabled or invisible window" for a control that cannot
   // take the focus.
   void SetActiveControl(TWinControl* Control);
@@ -220,6 +235,7 @@ class TCustomForm : public TWinControl {
   TWindowState FWindowState = wsNormal;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
+  TFormDesigner* FDesigner = nullptr;
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;
   TFormState FFormState;

@@ -157,6 +157,19 @@ TEST_F(TitlePaintTest, APressedTitleButtonIsDrawnSunken) {
   EXPECT_NE(raised, static_cast<COLORREF>(GetSysColor(COLOR_3DDKSHADOW)));
 }
 
+// With several sorted columns the marker's index is measured in its own font; the query must
+// leave the canvas in the font the title is drawn in next.
+TEST_F(TitlePaintTest, MeasuringTheMarkerAreaKeepsTheCanvasFont) {
+  TFont* font = Grid->Canvas()->Font();
+  font->SetName("DejaVu Serif");
+  font->SetSize(15);
+  font->SetStyle(TFontStyles{fsItalic});
+  ASSERT_GT(Grid->Columns()->Items(1)->Title()->SortMarkerAreaWidth(), 16);
+  EXPECT_EQ(font->Name(), "DejaVu Serif");
+  EXPECT_EQ(font->Size(), 15);
+  EXPECT_EQ(font->Style(), TFontStyles{fsItalic});
+}
+
 // The left grid: a group cell over two leaves, sort markers with their indexes 1 and 2, a
 // frozen column and raised footers of each kind.
 TEST_F(TitlePaintTest, AGroupCellSpansItsLeavesAndMarkersShowTheirIndexes) {

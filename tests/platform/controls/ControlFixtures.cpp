@@ -44,6 +44,10 @@ void TTestButton::WndProc(TMessage& Message) {
     Message.Result = DlgCode;
     return;
   }
+  if (Message.Msg == CM_DESIGNHITTEST) {
+    Message.Result = DesignHitTest && DesignHitTest(LParamToPoint(Message.LParam), Message.WParam) ? 1 : 0;
+    return;
+  }
   TCustomControl::WndProc(Message);
 }
 void TTestButton::Paint() {

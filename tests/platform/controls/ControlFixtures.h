@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class TTestButton : public TCustomControl {
   int Paints = 0;
   // Answer to WM_GETDLGCODE.
   LRESULT DlgCode = 0;
+  // Whether the button claims a designer's mouse message at a client point with its keys.
+  std::function<bool(TPoint, WPARAM)> DesignHitTest;
 
  protected:
   void WndProc(TMessage& Message) override;

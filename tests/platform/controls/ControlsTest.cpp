@@ -206,19 +206,68 @@ struct TMouseLog {
   }
 };
 
-TEST_F(ControlTest, MouseInputReachesGraphicAndWindowedControlsInTheirCoordinates) {
-  auto* shape = Make<TTestShape>(Form, "Shape", Bounds(10, 10, 40, 40));
-  auto* button = Make<TTestButton>(Form, "Button", Bounds(100, 10, 40, 40));
-  ShowForm();
+// A shape and a button, 40 pixels square at (10, 10) and (100, 10), on the shown form, their
+// mouse events logged.
+class MouseTest : public ControlTest {
+ protected:
+  MouseTest() {
+    shape = Make<TTestShape>(Form, "Shape", Bounds(10, 10, 40, 40));
+    button = Make<TTestButton>(Form, "Button", Bounds(100, 10, 40, 40));
+    ShowForm();
+    log.Attach(shape, "shape");
+    log.Attach(button, "button");
+  }
+  TTestShape* shape = nullptr;
+  TTestButton* button = nullptr;
   TMouseLog log;
-  log.Attach(shape, "shape");
-  log.Attach(button, "button");
+};
+
+TEST_F(MouseTest, MouseInputReachesGraphicAndWindowedControlsInTheirCoordinates) {
   Input.Click(Form->Handle(), Point(15, 20));
   Input.Click(button->Handle(), Point(5, 6));
   Input.Click(Form->Handle(), Point(200, 150));
   Pump();
   EXPECT_EQ(log.Events, (std::vector<std::string>{"shape down 0 5,10", "shape click", "shape up 0 5,10",
                                                   "button down 0 5,6", "button click", "button up 0 5,6"}));
+}
+
+// While designed, a control keeps only the mouse messages it claims through CM_DESIGNHITTEST;
+// the form's designer gets the others. Without a designer, or at run time, nothing changes.
+TEST_F(MouseTest, AtDesignTimeTheDesignerGetsTheMouseAControlDoesNotClaim) {
+  struct TDesigner : TFormDesigner {
+    std::vector<std::string> Got;
+    void Modified() override {}
+    void MouseMessage(TControl* Sender, TMessage& Message) override {
+      if (Message.Msg == WM_LBUTTONDOWN) Got.push_back(Sender->Name());
+    }
+  } designer;
+  auto clickBoth = [&] {
+    Input.Click(Form->Handle(), Point(15, 20));
+    Input.Click(button->Handle(), Point(5, 6));
+    Pump();
+  };
+  Form->SetDesigning(true);
+  EXPECT_TRUE(shape->HasState(csDesigning) && button->HasState(csDesigning)) << "the owned ones too";
+  clickBoth();
+  EXPECT_EQ(log.Events.size(), 6u) << "no designer: the controls still get their clicks";
+  log.Events.clear();
+
+  Form->SetDesigner(&designer);
+  clickBoth();
+  EXPECT_TRUE(log.Events.empty());
+  EXPECT_EQ(designer.Got, (std::vector<std::string>{"Shape", "Button"}));
+
+  // The button claims the mouse in its left half.
+  button->DesignHitTest = [](TPoint P, WPARAM) { return P.X < 20; };
+  clickBoth();
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"button down 0 5,6", "button click", "button up 0 5,6"}));
+  EXPECT_EQ(designer.Got.size(), 3u);
+
+  Form->SetDesigning(false);
+  log.Events.clear();
+  clickBoth();
+  EXPECT_EQ(log.Events.size(), 6u);
+  EXPECT_EQ(designer.Got.size(), 3u);
 }
 
 TEST_F(ControlTest, ThePressedControlKeepsTheMouseUntilReleasedAndClicksOnlyInside) {
