@@ -446,3 +446,34 @@ TEST_F(LooksTest, GridsShowTheirIndicatorRowColoursSelectionAndLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same two grids, their name column showing its buttons always: an ellipsis, a plus and
+// a glyph button; raised 3D cells on the left, flat cells on the right.
+TEST_F(LooksTest, CellsShowTheirEditButtonsAlways) {
+  TBitmap glyph;
+  glyph.SetSize(6, 6);
+  glyph.Canvas()->Brush()->SetColor(clGreen);
+  glyph.Canvas()->FillRect({0, 0, 6, 6});
+  Left->SetOptionsGd(Left->OptionsGd() + TDBGridGdOptions{dghData3D});
+  for (TDBGridGd* grid : {Left, Right}) {
+    TColumnGd* name = grid->Columns()->Items(1);
+    name->SetWidth(95);
+    name->SetButtonStyle(cbsEllipsisGd);
+    name->SetAlwaysShowEditButton(true);
+    TEditButtonGd* plus = name->EditButtons()->Add();
+    plus->SetStyle(ebsPlusGd);
+    plus->SetVisible(true);
+    TEditButtonGd* picture = name->EditButtons()->Add();
+    picture->SetStyle(ebsGlyphGd);
+    picture->SetWidth(14);
+    picture->SetGlyph(&glyph);
+    picture->SetVisible(true);
+  }
+  Table.Locate("id", Variant(3), {});
+  App.ProcessMessages();
+  EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "db-grid-edit-buttons", 24, 200));
+}
+
+}  // namespace
