@@ -76,6 +76,11 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void SetTitleFont(TFont* Value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // The size of an edit button drawn in a cell: the scroll-bar arrow width, or the flat
+  // button width when Flat; as high as the flat look makes it when the rows have room for
+  // that, else as high as the default row.
+  int EditButtonWidth() const;
+  int EditButtonHeight() const;
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
   // The grid's own drawing of cell content (the base grid's is off).
@@ -346,7 +351,9 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   void DrawFooterCell(TColumnGd* Column, int DataCol, int FooterIndex, const TRect& ARect, TGridDrawState AState,
                       int TextInset, int VertInset);
   void DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow, TRect ARect, TGridDrawState AState, int TextInset,
-                      int VertInset);
+                      int VertInset, bool Is3D);
+  // The column's edit buttons in the free strip right of TextRight in the cell Cell.
+  void DrawCellEditButtons(TColumnGd* Column, const TRect& Cell, int TextRight, bool Is3D);
   bool IsDuplicate(TColumnGd* Column, int DataRow, const std::string& Text);
   void DrawGridLines(const TGridDrawInfo& Info);
   int DefaultDataRowHeight() const { return DefaultRowHeight(); }

@@ -938,12 +938,14 @@ void TColumnGd::StepCellValue(double Delta) {
 int TColumnGd::EditButtonsWidth() const {
   TCustomDBGridGd* grid = Grid();
   const bool flat = grid && grid->Flat();
-  const int defaultWidth = flat ? DefaultFlatButtonWidthValue() + 1 : GetSystemMetrics(SM_CXVSCROLL);
-  int width = GetColumnEditKind(const_cast<TColumnGd*>(this)) != iekSimple ? defaultWidth : 0;
+  // A flat button has a 1-pixel separator at its left; a width below 1 takes the default.
+  const int defaultWidth = grid ? grid->EditButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  const int separator = flat ? 1 : 0;
+  int width = GetColumnEditKind(const_cast<TColumnGd*>(this)) != iekSimple ? defaultWidth + separator : 0;
   for (int i = 0; i < EditButtons()->Count(); ++i) {
     TEditButtonGd* button = EditButtons()->ButtonAt(i);
     if (!button->Visible()) continue;
-    width += button->Width() != 0 ? button->Width() + (flat ? 1 : 0) : defaultWidth;
+    width += (button->Width() > 0 ? button->Width() : defaultWidth) + separator;
   }
   return width;
 }

@@ -279,6 +279,12 @@ void TCustomDBGridGd::EditedFieldChanged(TField* Field) {
 
 // ---- the in-cell editor ----
 
+TEditButtonStyleGd EditKindButtonStyle(TInplaceEditKindGd Kind) {
+  static constexpr TEditButtonStyleGd styles[] = {ebsDropDownGd, ebsEllipsisGd, ebsDropDownGd, ebsDropDownGd,
+                                                  ebsDropDownGd, ebsUpDownGd,   ebsDropDownGd};
+  return styles[Kind];
+}
+
 TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column) {
   if (!Column) return iekSimple;
   switch (Column->ButtonStyle()) {
@@ -460,10 +466,7 @@ void TDBGridInplaceEdit::SetEditKind(TInplaceEditKindGd Value) {
   FSettingReadOnly = true;
   if (!FReadOnlyStored) TInplaceEdit::SetReadOnly(column && column->ReadOnly());
   FSettingReadOnly = false;
-  // The main button of the kind.
-  static constexpr TEditButtonStyleGd styles[] = {ebsDropDownGd, ebsEllipsisGd, ebsDropDownGd, ebsDropDownGd,
-                                                  ebsDropDownGd, ebsUpDownGd,   ebsDropDownGd};
-  FMainButton->SetStyle(styles[Value]);
+  FMainButton->SetStyle(EditKindButtonStyle(Value));
   FMainButton->SetVisible(Value != iekSimple);
   Invalidate();
 }

@@ -167,6 +167,8 @@ class TDBGridInplaceEdit : public TInplaceEdit, public IPopupHostGd {
 
 // The editor kind of Column's cells.
 TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column);
+// The style of the main button an editor of Kind shows (iekSimple shows none).
+TEditButtonStyleGd EditKindButtonStyle(TInplaceEditKindGd Kind);
 // The first item of List equal to Text in any letter case (with Prefix: the first that begins
 // with it); -1 when none.
 int LocateStringItem(TStrings* List, const std::string& Text, bool Prefix);

@@ -215,7 +215,7 @@ void TCustomDBGridGd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
           canvas->FillRect(rect);
         }
       } else {
-        DrawRecordCell(column, dataCol, dataRow, rect, AState, textInset, vertInset);
+        DrawRecordCell(column, dataCol, dataRow, rect, AState, textInset, vertInset, is3D);
       }
     }
   } else {
@@ -310,10 +310,15 @@ void TCustomDBGridGd::DrawFooterCell(TColumnGd* Column, int DataCol, int FooterI
 }
 
 void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow, TRect ARect, TGridDrawState AState,
-                                     int TextInset, int VertInset) {
+                                     int TextInset, int VertInset, bool Is3D) {
   TCanvas* canvas = Canvas();
   const TActiveRecordScope active(*FDataLink, DataRow);
   const int saved = active.Saved();
+  // Buttons shown always keep a strip free at the right: the text, the required mark and the
+  // owner-draw events get the rest of the cell (the caller's cell rectangle is untouched).
+  const TRect cell = ARect;
+  const int buttonsWidth = Column->AlwaysShowEditButton() ? Column->EditButtonsWidth() : 0;
+  ARect.Right = std::max(ARect.Left, ARect.Right - buttonsWidth);
 
   // Odd and even rows, where the column keeps the grid's colour.
   TColor background = Column->Color();
@@ -379,6 +384,7 @@ void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow
         break;
     }
   }
+  if (buttonsWidth > 0) DrawCellEditButtons(Column, cell, cell.Right - buttonsWidth, Is3D);
   // A required field left empty in the record being edited gets a dotted red underline.
   TField* field = Column->Field();
   TDataSet* dataSet = FDataLink->DataSet();
@@ -397,6 +403,62 @@ void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow
     canvas->Brush()->SetColor(Column->Color());
     canvas->FillRect({ARect.Left, ARect.Top - GridLineWidth(), ARect.Right, ARect.Top});
   }
+}
+
+void TCustomDBGridGd::DrawCellEditButtons(TColumnGd* Column, const TRect& Cell, int TextRight, bool Is3D) {
+  TCanvas* canvas = Canvas();
+  const TColor background = canvas->Brush()->Color();
+  const int width = EditButtonWidth() + (FFlat ? 1 : 0);
+  const int height = EditButtonHeight();
+  const bool active = FDataLink->Active();
+  // The whole cell, 3D frame included: a 3D cell's default button reaches into it.
+  TRect whole = Cell;
+  if (Is3D) InflateRect(&whole, 1, 1);
+  canvas->RequiredState(TCanvasState{csHandleValid, csBrushValid});
+  HDC dc = canvas->Handle();
+  // Buttons wider than the cell are cut at its edges, never drawn over the neighbours.
+  const int savedDC = SaveDC(dc);
+  IntersectClipRect(dc, whole.Left, whole.Top, whole.Right, whole.Bottom);
+  // The strip takes the cell's colour first: the space under buttons lower than the row, and
+  // the pixels a 3D cell's shifted default button leaves, show no stale picture.
+  canvas->FillRect({std::max(TextRight, Cell.Left), Cell.Top, Cell.Right, Cell.Bottom});
+  // With the flat look on a 3D cell the pixel column left of each button takes the cell's
+  // colour, so the button stands apart from the text.
+  auto draw = [&](TBitmap* Glyph, TEditButtonStyleGd Style, const TRect& Button) {
+    if (FFlat && Is3D) {
+      canvas->Brush()->SetColor(background);
+      canvas->FillRect({Button.Left - 1, Button.Top, Button.Left, Button.Bottom});
+    }
+    DrawEditButtonInCell(canvas, Glyph, background, active, FFlat, whole, Button, Style, false);
+  };
+  int x = TextRight;
+  const TInplaceEditKindGd kind = GetColumnEditKind(Column);
+  if (kind != iekSimple) {
+    TRect button{x, Cell.Top, x + width, Cell.Top + height};
+    if (Is3D) OffsetRect(&button, 1, -1);
+    draw(nullptr, EditKindButtonStyle(kind), button);
+    x += width;
+  }
+  TEditButtonsGd* buttons = Column->EditButtons();
+  for (int i = 0; i < buttons->Count(); ++i) {
+    TEditButtonGd* item = buttons->ButtonAt(i);
+    if (!item->Visible()) continue;
+    const int w = (item->Width() < 1 ? EditButtonWidth() : item->Width()) + (FFlat ? 1 : 0);
+    draw(item->Glyph(), item->Style(), {x, Cell.Top, x + w, Cell.Top + height});
+    x += w;
+  }
+  RestoreDC(dc, savedDC);
+  canvas->Refresh();
+  canvas->Brush()->SetColor(background);
+}
+
+int TCustomDBGridGd::EditButtonWidth() const {
+  return FFlat ? DefaultFlatButtonWidthValue() : GetSystemMetrics(SM_CXVSCROLL);
+}
+
+int TCustomDBGridGd::EditButtonHeight() const {
+  const int width = EditButtonWidth();
+  return DefaultRowHeight() > EditButtonHeightFor(width, true) ? EditButtonHeightFor(width, FFlat) : DefaultRowHeight();
 }
 
 bool TCustomDBGridGd::IsDuplicate(TColumnGd* Column, int DataRow, const std::string& Text) {

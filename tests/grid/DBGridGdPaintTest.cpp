@@ -208,6 +208,152 @@ TEST_F(PaintTest, DataCellsIn3DGetARectOnePixelInside) {
   EXPECT_GT(checked, 0);
 }
 
+// A yellow column showing its buttons always: the ellipsis of its editor kind, then a plus
+// button of the default width, a hidden one, and a glyph button 14 pixels wide. The rows are
+// three lines high, so there is room under the buttons.
+class EditButtonsPaintTest : public PaintTest {
+ protected:
+  static constexpr COLORREF GlyphColor = RGB(200, 0, 200);
+  EditButtonsPaintTest() {
+    // The glyph is transparent where its bottom-left pixel's colour is: a white ring.
+    Glyph.SetSize(8, 8);
+    Glyph.Canvas()->Brush()->SetColor(clWhite);
+    Glyph.Canvas()->FillRect({0, 0, 8, 8});
+    Glyph.Canvas()->Brush()->SetColor(static_cast<TColor>(GlyphColor));
+    Glyph.Canvas()->FillRect({2, 2, 6, 6});
+    Grid->SetOptions(Grid->Options() - TDBGridOptions{dgEditing});
+    Grid->SetRowLines(3);
+    Grid->Columns()->Add()->SetFieldName("id");
+    Name = Grid->Columns()->Add();
+    Name->SetFieldName("name");
+    Name->SetWidth(140);
+    Name->SetColor(clYellow);
+    Name->SetButtonStyle(cbsEllipsisGd);
+    Name->SetAlwaysShowEditButton(true);
+    AddButton(ebsPlusGd, 0, true);
+    AddButton(ebsDropDownGd, 0, false);
+    AddButton(ebsGlyphGd, 14, true)->SetGlyph(&Glyph);
+    Grid->Columns()->Add()->SetFieldName("price");
+  }
+  TEditButtonGd* AddButton(TEditButtonStyleGd Style, int Width, bool Visible) {
+    TEditButtonGd* button = Name->EditButtons()->Add();
+    button->SetStyle(Style);
+    button->SetWidth(Width);
+    button->SetVisible(Visible);
+    return button;
+  }
+  // The name cell of the third row, without its 3D frame.
+  TRect NameCell() {
+    TRect r = Grid->CellRect(1 + Grid->IndicatorOffset(), Grid->TitleOffset() + 2);
+    if (Grid->OptionsGd().Contains(dghData3D)) InflateRect(&r, -1, -1);
+    return r;
+  }
+  COLORREF Pixel(const gdi::TSurface& Shot, int X, int Y) {
+    const TPoint grid = Grid->ClientToScreen({0, 0}), form = Form->ClientToScreen({0, 0});
+    return gdi::ColorOfPixel(Shot.Get(grid.X - form.X + X, grid.Y - form.Y + Y));
+  }
+  TBitmap Glyph;
+  TDBGridColumnGd* Name = nullptr;
+};
+
+// The buttons stand side by side from the right end of the text: the default one (moved a
+// pixel right on a 3D cell, behind its flat separator and frame when flat), the plus button
+// and the glyph button; nothing is drawn under them, and the owner-draw events get the cell
+// without them.
+TEST_F(EditButtonsPaintTest, TheDefaultAndTheVisibleExtraButtonsStandRightOfTheText) {
+  struct TCase {
+    bool Flat, Data3D;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Flat ? "flat" : "raised") + (c.Data3D ? " 3D" : ""));
+    Grid->SetFlat(c.Flat);
+    Grid->SetOptionsGd(c.Data3D ? Grid->OptionsGd() + TDBGridGdOptions{dghData3D}
+                                : Grid->OptionsGd() - TDBGridGdOptions{dghData3D});
+    App.ProcessMessages();
+    const int flat = c.Flat ? 1 : 0;
+    const int w = Grid->EditButtonWidth() + flat;  // a default button with its separator
+    const int glyphW = 14 + flat;
+    ASSERT_EQ(Name->EditButtonsWidth(), 2 * w + glyphW);
+    const TRect cell = NameCell();
+    const int x0 = cell.Right - Name->EditButtonsWidth();
+    TRect eventRect;
+    Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, int DataCol, TColumnGd*, TGridDrawState) {
+      if (DataCol == 1 && RowOf(Rect) == Grid->TitleOffset() + 2) eventRect = Rect;
+    };
+    Paint();
+    Grid->OnDrawColumnCell = nullptr;
+    EXPECT_EQ(eventRect, (TRect{cell.Left, cell.Top, x0, cell.Bottom}));
+    const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+    const COLORREF yellow = ColorToRGB(clYellow);
+    // The text area is yellow up to the buttons; the default button's face starts after the
+    // 3D shift, the flat separator and the flat frame.
+    const int y = cell.Top + 3;
+    int firstFace = x0;
+    while (firstFace < cell.Right && Pixel(shot, firstFace, y) == yellow) ++firstFace;
+    EXPECT_EQ(firstFace, x0 + (c.Data3D ? 1 : 0) + 2 * flat);
+    EXPECT_EQ(Pixel(shot, x0 - 1, y), yellow);
+    // The glyph sits in the middle of the last button and nowhere else.
+    TRect box{cell.Right, cell.Bottom, cell.Left, cell.Top};
+    for (int py = cell.Top; py < cell.Bottom; ++py)
+      for (int px = cell.Left; px < cell.Right; ++px)
+        if (Pixel(shot, px, py) == GlyphColor)
+          box = {std::min(box.Left, px), std::min(box.Top, py), std::max(box.Right, px + 1), std::max(box.Bottom, py + 1)};
+    const int glyphLeft = x0 + 2 * w + flat;  // after its separator
+    EXPECT_EQ(box.Width(), 4);
+    EXPECT_NEAR((box.Left + box.Right) / 2.0, glyphLeft + (14 / 2.0), 1);
+    const int h = Grid->EditButtonHeight();
+    ASSERT_LT(h, cell.Height());
+    EXPECT_NEAR((box.Top + box.Bottom) / 2.0, cell.Top + h / 2.0, 1);
+    // The buttons are EditButtonHeight high (a flat glyph button's frame has the cell's
+    // colour); under them the cell's colour.
+    const int column = glyphLeft + 1;
+    int lowest = cell.Top;
+    for (int py = cell.Top; py < cell.Bottom; ++py)
+      if (Pixel(shot, column, py) != yellow) lowest = py;
+    EXPECT_EQ(lowest, cell.Top + h - 1 - flat);
+    EXPECT_EQ(Pixel(shot, x0 + w + w / 2, cell.Bottom - 1), yellow);
+  }
+}
+
+// A cell too narrow and too low for its buttons shows what fits of them and leaves its
+// neighbours alone; its text area shrinks to nothing, never to a rectangle turned inside out.
+TEST_F(EditButtonsPaintTest, ButtonsLargerThanTheCellAreCutAtItsEdges) {
+  Name->SetWidth(20);
+  const int row = Grid->TitleOffset() + 2;
+  // A row lower than the buttons (changing the column lays the grid out again).
+  auto lowRow = [&] { Grid->SetRowHeights(row, Grid->EditButtonHeight() - 6); };
+  lowRow();
+  const TRect cell = NameCell();
+  ASSERT_EQ(cell.Height(), Grid->EditButtonHeight() - 6);
+  const TRect left = Grid->CellRect(Grid->IndicatorOffset(), row);
+  const TRect right = Grid->CellRect(2 + Grid->IndicatorOffset(), row);
+  // The pixels around the cell: the neighbours' edges and the grid lines (the row below has
+  // buttons of its own).
+  auto around = [&] {
+    lowRow();
+    Paint();
+    const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+    std::vector<COLORREF> pixels;
+    for (int y = cell.Top - 1; y <= cell.Bottom; ++y)
+      for (int x : {left.Right - 1, left.Right, cell.Left - 1, cell.Right, right.Left, right.Left + 1})
+        pixels.push_back(Pixel(shot, x, y));
+    for (int x = cell.Left; x < cell.Right; ++x) pixels.push_back(Pixel(shot, x, cell.Bottom));
+    return pixels;
+  };
+  Name->SetAlwaysShowEditButton(false);
+  const std::vector<COLORREF> plain = around();
+  Name->SetAlwaysShowEditButton(true);
+  TRect eventRect;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, int DataCol, TColumnGd*, TGridDrawState) {
+    if (DataCol == 1 && RowOf(Rect) == row) eventRect = Rect;
+  };
+  EXPECT_EQ(around(), plain);
+  Grid->OnDrawColumnCell = nullptr;
+  EXPECT_EQ(eventRect, (TRect{cell.Left, cell.Top, cell.Left, cell.Bottom}));
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  EXPECT_NE(Pixel(shot, cell.Left + 5, cell.Top + 3), ColorToRGB(clYellow));  // a button is there
+}
+
 }  // namespace
 
 namespace {
@@ -297,6 +443,37 @@ TEST_F(LooksTest, GridsShowTheirIndicatorRowColoursSelectionAndLines) {
   App.ProcessMessages();
   EXPECT_EQ(Left->SelectedRows()->GetCount(), 2);
   EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "db-grid-looks", 24, 200));
+}
+
+}  // namespace
+
+namespace {
+
+// The same two grids, their name column showing its buttons always: an ellipsis, a plus and
+// a glyph button; raised 3D cells on the left, flat cells on the right.
+TEST_F(LooksTest, CellsShowTheirEditButtonsAlways) {
+  TBitmap glyph;
+  glyph.SetSize(6, 6);
+  glyph.Canvas()->Brush()->SetColor(clGreen);
+  glyph.Canvas()->FillRect({0, 0, 6, 6});
+  Left->SetOptionsGd(Left->OptionsGd() + TDBGridGdOptions{dghData3D});
+  for (TDBGridGd* grid : {Left, Right}) {
+    TColumnGd* name = grid->Columns()->Items(1);
+    name->SetWidth(95);
+    name->SetButtonStyle(cbsEllipsisGd);
+    name->SetAlwaysShowEditButton(true);
+    TEditButtonGd* plus = name->EditButtons()->Add();
+    plus->SetStyle(ebsPlusGd);
+    plus->SetVisible(true);
+    TEditButtonGd* picture = name->EditButtons()->Add();
+    picture->SetStyle(ebsGlyphGd);
+    picture->SetWidth(14);
+    picture->SetGlyph(&glyph);
+    picture->SetVisible(true);
+  }
+  Table.Locate("id", Variant(3), {});
+  App.ProcessMessages();
+  EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Form->Handle()), "db-grid-edit-buttons", 24, 200));
 }
 
 }  // namespace
