@@ -40,8 +40,9 @@ UINT_PTR SetTimerEntry(HWND wnd, UINT_PTR idEvent, UINT elapse, TIMERPROC timerF
   it->Proc = timerFunc;
   it->Wall = wall;
   if (wall) {
-    // The first wall-aligned moment after now: in this period when its phase is still to come.
-    os::PlaceWallTick(*it, now, wallNow, os::WallPeriodOf(*it, wallNow - os::kWallTickPhaseMs));
+    // The first tick comes in the next period of the wall clock, so never in the one it was
+    // set in, even when set before that period's phase.
+    os::PlaceWallTick(*it, now, wallNow, os::WallPeriodOf(*it, wallNow));
   } else {
     it->Due = now + elapse;
   }

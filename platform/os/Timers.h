@@ -30,7 +30,7 @@ constexpr UINT kWallTickPhaseMs = 2;
 
 // As SetTimer, but the ticks keep to the wall clock: each comes kWallTickPhaseMs after a
 // whole multiple of Elapse of wall time (for a 1 s timer, just after each wall second), the
-// first at the next such moment. Each tick places the next one from the wall time it finds,
+// first in the period after the one it is set in. Each tick places the next one from the wall time it finds,
 // so a late tick, a step of the wall clock or a suspend puts the timer back on its phase at
 // the tick after it; a tick never comes twice in one period of the wall clock (one the clock
 // stepped back into is passed over).

@@ -178,8 +178,9 @@ TEST_F(WallTimerTest, TicksJustAfterEveryWallSecondOfADay) {
 }
 
 TEST_F(WallTimerTest, TheFirstTickComesAtTheNextPhaseAndASecondNeverTicksTwice) {
-  // Set at this many ms into a second: the first tick comes that many ms later.
-  const std::vector<std::pair<int64_t, int64_t>> cases = {{0, kPhase}, {1, kPhase - 1}, {kPhase, 1000}, {999, kPhase + 1}};
+  // Set at this many ms into a second, the first tick comes this many ms later: in the next
+  // second, never in the one it was set in.
+  const std::vector<std::pair<int64_t, int64_t>> cases = {{0, 1000 + kPhase}, {1, 999 + kPhase}, {kPhase, 1000}, {999, kPhase + 1}};
   for (auto [into, wait] : cases) {
     os::ResetThreadQueue();
     Ticks.clear();
@@ -240,9 +241,9 @@ TEST_F(WallTimerTest, ABusySpellCostsOnlyTheSecondsItTook) {
   };
   Run(9000);
   for (int64_t& t : Ticks) t -= base;
-  // One late tick when the thread is free again, then back on the phase; 4 and 5 are lost.
-  EXPECT_EQ(Ticks, (std::vector<int64_t>{kPhase, 1000 + kPhase, 2000 + kPhase, 3000 + kPhase, 5700 + kPhase,
-                                         6000 + kPhase, 7000 + kPhase, 8000 + kPhase}));
+  // One late tick when the thread is free again, then back on the phase; 5 and 6 are lost.
+  EXPECT_EQ(Ticks, (std::vector<int64_t>{1000 + kPhase, 2000 + kPhase, 3000 + kPhase, 4000 + kPhase,
+                                         6700 + kPhase, 7000 + kPhase, 8000 + kPhase}));
 }
 
 }  // namespace
