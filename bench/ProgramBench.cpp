@@ -293,7 +293,8 @@ class TTimedEngine : public media::Engine {
   std::unique_ptr<media::Stream> Open(const std::string& Path) override {
     const int64_t from = SteadyUs();
     auto stream = std::make_unique<TTimedStream>(*this, FReal.Open(Path));
-    if (Current) Current->OpenUs += SteadyUs() - from;
+    // Only what is opened before the sound starts delays it (the next task's pre-roll follows).
+    if (Current && Current->PlayUs < 0) Current->OpenUs += SteadyUs() - from;
     return stream;
   }
   std::optional<int64_t> ProbeLengthMs(const std::string& Path) override { return FReal.ProbeLengthMs(Path); }
