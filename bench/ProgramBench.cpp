@@ -650,7 +650,7 @@ std::vector<std::map<std::string, double>> Firings(const std::map<std::string, d
   return tasks;
 }
 
-void BM_HeardStartOf24TasksOnTheirSecond(benchmark::State& State) {
+void BM_FiringHeardStartOf24Tasks(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State) figures = RunChild("firing", true, true);
   Report(State, figures, {"tasks", "stamped", "on_the_second", "max_stamp_lateness_s", "heard", "heard_early",
@@ -685,7 +685,7 @@ void BM_HeardStartOf24TasksOnTheirSecond(benchmark::State& State) {
   State.counters["start_mean_ms"] = sums["start_ms"] / count;
   std::fflush(stdout);
 }
-BENCHMARK(BM_HeardStartOf24TasksOnTheirSecond)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FiringHeardStartOf24Tasks)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
