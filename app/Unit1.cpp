@@ -41,6 +41,8 @@ constexpr int kDaySeconds = 86400;
 constexpr int kClashShiftSeconds = 10;
 // A tick this many seconds after a task's time still plays it.
 constexpr int kLateTickSeconds = 5;
+// How long before its second a task's file is opened and pre-rolled.
+constexpr int kPrepareAheadSeconds = 3;
 // A wall clock that shows an earlier time than at the last look by more than this was set back.
 constexpr double kClockStepBackSeconds = 2;
 // The writes the database refused are tried again at most this often.
@@ -153,6 +155,9 @@ TForm1::~TForm1() {
 
 void TForm1::Loaded() {
   TForm::Loaded();
+  // The timers that compare the time of day to the second tick just after each wall second,
+  // so that a task sounds at the start of its second rather than anywhere in it.
+  for (TTimer* timer : {Timer2, num1, T_musictype}) timer->SetWallAligned(true);
   using app::TGlyphKind;
   app::SetTitlePicture(Image1, FcPanel3->Color());
   app::SetButtonGlyph(FcRapidFireButton6, TGlyphKind::Hide);
@@ -525,6 +530,23 @@ int TForm1::OwnSeconds() {
 }
 
 void TForm1::Timer2Timer(TObject*) {
+  FireDueTasks();
+  PrepareNextTask();
+}
+
+void TForm1::PrepareNextTask() {
+  if (!AutoMode || !ADOQuery1->Active() || ADOQuery1->IsEmpty()) return;
+  ADOQuery1->First();
+  const int ahead = SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime()) - NowSeconds();
+  if (ahead <= 0 || ahead > kPrepareAheadSeconds) return;
+  MediaPlayer1->Prepare(ADOQuery1->FieldByName("filenameall")->AsString());
+  if (Form2->FcCheckBox6->Checked() && ADOQuery1->FieldByName("befrom")->AsBoolean()) {
+    const bool own = ADOQuery1->FieldByName("befromy")->AsBoolean();
+    Form2->MediaPlayer1->Prepare(Form2->PreludeFile(own ? ADOQuery1->FieldByName("befrompath")->AsString() : ""));
+  }
+}
+
+void TForm1::FireDueTasks() {
   CheckClock();
   if (FDueTasks.empty()) {
     int now = NowSeconds();

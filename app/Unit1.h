@@ -369,6 +369,12 @@ class TForm1 : public TForm {
   // Fires a due task: plays it, then stamps it, moves it on and reloads the list. False when
   // the task is gone.
   bool FireTask(const TDueTask& Task);
+  // The scheduler tick's firing part: takes the tasks due now and fires the first of them.
+  void FireDueTasks();
+  // When the first pending task is due within a few seconds (in automatic mode), its file, and
+  // the prelude that will come before it, are opened and pre-rolled on their players, so that
+  // its play at the due second only starts them.
+  void PrepareNextTask();
   // The broadcast just started plays, or waits for its prelude.
   bool BroadcastStarted();
   // Logs the task as missed and moves it on unplayed: a repeating task to its next repetition

@@ -62,6 +62,9 @@ TForm2::~TForm2() {
 
 void TForm2::Loaded() {
   TForm::Loaded();
+  // The time actions compare the time of day to the second: their check ticks just after
+  // each wall second.
+  Timer3->SetWallAligned(true);
   app::SetTitlePicture(Image1, FcPanel3->Color());
   app::SetButtonGlyph(FcRapidFireButton7, app::TGlyphKind::Close);
   app::SetButtonGlyph(FcRapidFireButton1, app::TGlyphKind::Play);
@@ -182,8 +185,7 @@ void TForm2::FormActivate(TObject*) {
 
 void TForm2::FcRapidFireButton1Click(TObject*) {
   SetMixerVolume(static_cast<uint16_t>(FcSpinner1->Value() * kPreludeStep));
-  if (Trim(Form1->PreludePath).empty() || Screen->ActiveCustomForm() == this)
-    Form1->PreludePath = FcButtonEdit1->Text();
+  Form1->PreludePath = PreludeFile(Form1->PreludePath);
   if (!FileExists(Trim(Form1->PreludePath))) {
     EndPrelude();
     return;
@@ -201,6 +203,11 @@ void TForm2::FcRapidFireButton1Click(TObject*) {
   Timer1->SetEnabled(true);
   FcRapidFireButton1->SetEnabled(false);
   FcRapidFireButton3->SetEnabled(true);
+}
+
+std::string TForm2::PreludeFile(const std::string& TaskPrelude) {
+  if (Trim(TaskPrelude).empty() || Screen->ActiveCustomForm() == this) return FcButtonEdit1->Text();
+  return TaskPrelude;
 }
 
 void TForm2::FcRapidFireButton3Click(TObject*) {

@@ -100,6 +100,11 @@ class TForm2 : public TForm {
   bool TimeActionDue(TFcCheckBox* Box, TFcDateTimeEdit* Edit, std::string& Last);
   // The prelude is over (or could not start): full volume, buttons back, the waiting broadcast plays.
   void EndPrelude();
+
+ public:
+  // The prelude file that plays before a task whose own prelude is TaskPrelude: the options'
+  // own file when the task has none, or while the options window is the active window.
+  std::string PreludeFile(const std::string& TaskPrelude);
 };
 
 extern TForm2* Form2;

@@ -8,8 +8,13 @@
 //   - CPU seconds per hour of idle waiting: a real minute with no task due, scaled to an hour,
 //     headless and on an X display (an Xvfb server of its own), with the loop's wake-ups of
 //     that minute by source;
-//   - firing lateness: 20 tasks spread over a minute, each task's stamped play time against
-//     the second it was due, and how long after that second its file started to play;
+//   - firing lateness: 24 tasks 3 s apart, a quarter of them with a prelude, the music playing
+//     under the first half (it is paused for each task and comes back after it): each task's
+//     stamped play time against the second it was due, and for each task the time from its due
+//     second to the first buffer of its sound (the prelude's, when it has one) reaching the
+//     sound output, split into the tick's phase (due second to the scheduler's tick), the work
+//     of the tick before the play call, opening and pre-rolling the file inside the tick, and
+//     the pipeline's start (play call to that first buffer); mean, 99th percentile and maximum;
 //   - resident memory after a quarter-hour of use on an X display: the main window shown, the
 //     music playing through songs (WAV files and an MP3), an announcement with its prelude every
 //     three minutes, the other windows opened and closed and the lists scrolled now and then;
@@ -29,6 +34,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,8 +72,9 @@ namespace {
 
 constexpr int kTasks = 1000;
 constexpr int kSongs = 10000;
-constexpr int kFiringTasks = 20;
-constexpr int kFiringSpacingS = 3;  // 20 tasks, 3 s apart: a minute
+constexpr int kFiringTasks = 24;
+constexpr int kFiringSpacingS = 3;  // 24 tasks, 3 s apart
+constexpr int kFiringPreludeEvery = 4;  // every fourth task has a prelude
 constexpr int kFiringLeadS = 15;    // the first is due this long after the start
 constexpr int kIdleSeconds = 60;
 constexpr int kStartupSettleMs = 3000;  // start-up is over once the 1.5 s recompute has run
@@ -185,16 +193,16 @@ void PrepareFolder(const std::string& Dir, bool Firing, const std::string& Audio
   auto db = data::SqliteDatabase::OpenExisting(path);
   const int now = SecondOfDay(Now());
   db->Exec("begin");
-  auto task = [&](const std::string& name, int at, const std::string& file) {
+  auto task = [&](const std::string& name, int at, const std::string& file, bool prelude = false) {
     db->Exec("insert into db (use, filename, filenameall, status, num, moreplay, bew, ptime, befrom, stardate, "
-             "enddate, week, timel) values (1, '" + name + "', '" + file + "', 0, 0, 0, 0, '" + Hms(at) +
-             "', 0, '2000-01-01', '2099-12-31', '1 2 3 4 5 6 7', '00:01')");
+             "enddate, week, timel) values (1, '" + name + "', '" + file + "', 0, 0, 0, 0, '" + Hms(at) + "', " +
+             (prelude ? "1" : "0") + ", '2000-01-01', '2099-12-31', '1 2 3 4 5 6 7', '00:01')");
   };
   // Every 80 s round the day, leaving out the ten minutes from now.
   for (int i = 0, at = now + 600; i < kTasks; ++i, at += 80) task("task" + std::to_string(i), at, Dir + "missing.mp3");
   if (Firing)
     for (int i = 0; i < kFiringTasks; ++i)
-      task("fire" + std::to_string(i), now + kFiringLeadS + i * kFiringSpacingS, Audio);
+      task("fire" + std::to_string(i), now + kFiringLeadS + i * kFiringSpacingS, Audio, i % kFiringPreludeEvery == 1);
   // The last announcement two minutes before the end, so that the music stays paused.
   if (!Songs.empty())
     for (int at = kAnnouncementEveryS; at < UseMinutes() * 60 - 120; at += kAnnouncementEveryS)
@@ -247,38 +255,93 @@ class TStartupTray : public shell::TrayHost {
   int64_t ReadyAt = 0;
 };
 
-// The real engine, noting when each file starts to play (wall time, milliseconds).
+int64_t SteadyUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The local wall time as seconds of the day, to the microsecond (the program's Now() keeps
+// milliseconds only).
+double LocalSecondOfDay() {
+  const int64_t unixUs =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::time_t secs = static_cast<std::time_t>(unixUs / 1000000);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const int64_t localUs = unixUs + static_cast<int64_t>(local.tm_gmtoff) * 1000000;
+  return static_cast<double>(((localUs % 86400000000LL) + 86400000000LL) % 86400000000LL) / 1e6;
+}
+
+// One scheduler tick that started a sound: when it came, what it spent opening files, when the
+// first sound was asked to play and when its first buffer reached the output (steady-clock
+// microseconds).
+struct TFiring {
+  double TickSecond = 0;  // local second of the day, with its fraction
+  int64_t TickUs = 0;
+  int64_t OpenUs = 0;
+  int64_t PlayUs = -1;
+  int64_t HeardUs = -1;
+  bool Music = false;  // the music was playing when the tick came
+};
+
+// The real engine, noting when each file starts to play (wall time, days) and, for the sound a
+// scheduler tick starts, the road of its firing.
 class TTimedEngine : public media::Engine {
  public:
   explicit TTimedEngine(media::Engine& Real) : FReal(Real) {}
   std::unique_ptr<media::Stream> Open(const std::string& Path) override {
-    return std::make_unique<TTimedStream>(*this, FReal.Open(Path));
+    const int64_t from = SteadyUs();
+    auto stream = std::make_unique<TTimedStream>(*this, FReal.Open(Path));
+    // Only what is opened before the sound starts delays it (the next task's pre-roll follows).
+    if (Current && Current->PlayUs < 0) Current->OpenUs += SteadyUs() - from;
+    return stream;
   }
   std::optional<int64_t> ProbeLengthMs(const std::string& Path) override { return FReal.ProbeLengthMs(Path); }
   std::vector<double> Started;  // wall times of the first Play of each stream, in days
+  std::deque<TFiring> Firings;
+  TFiring* Current = nullptr;  // the firing of the tick running now
 
  private:
   class TTimedStream : public media::Stream {
    public:
     TTimedStream(TTimedEngine& Owner, std::unique_ptr<media::Stream> Real) : FOwner(Owner), FReal(std::move(Real)) {}
+    ~TTimedStream() override { NoteHeard(); }
     int64_t LengthMs() override { return FReal->LengthMs(); }
-    int64_t PositionMs() override { return FReal->PositionMs(); }
+    int64_t PositionMs() override {
+      NoteHeard();
+      return FReal->PositionMs();
+    }
     void Seek(int64_t Ms) override { FReal->Seek(Ms); }
     void Play() override {
       if (!FPlayed) FOwner.Started.push_back(Now().Value);
       FPlayed = true;
+      if (FOwner.Current && FOwner.Current->PlayUs < 0) {
+        FFiring = FOwner.Current;
+        FFiring->PlayUs = SteadyUs();
+      }
       FReal->Play();
     }
     void Pause() override { FReal->Pause(); }
-    bool Ended() override { return FReal->Ended(); }
+    bool Ended() override {
+      NoteHeard();
+      return FReal->Ended();
+    }
     std::string TakeError() override { return FReal->TakeError(); }
     void SetGain(double Gain) override { FReal->SetGain(Gain); }
     void Release() override { FReal->Release(); }
+    std::optional<int64_t> OutputStartedUs() override { return FReal->OutputStartedUs(); }
 
    private:
+    // The monitors ask the players every 100 ms: the first buffer's time is read then.
+    void NoteHeard() {
+      if (!FFiring || FFiring->HeardUs >= 0) return;
+      if (auto at = FReal->OutputStartedUs()) FFiring->HeardUs = *at;
+    }
     TTimedEngine& FOwner;
     std::unique_ptr<media::Stream> FReal;
     bool FPlayed = false;
+    TFiring* FFiring = nullptr;
   };
   media::Engine& FReal;
 };
@@ -384,8 +447,23 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
       std::sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       RunWithSteps(steps);
     } else if (Mode == "firing") {
-      RunWithSteps({{(kFiringLeadS + kFiringTasks * kFiringSpacingS + 5) * 1000, nullptr}});
-      // The stamps: backtime against ptime of the 20 tasks, in whole seconds.
+      // Each scheduler tick is noted; one that started a sound is kept as a firing.
+      TNotifyEvent tick = Form1->Timer2->OnTimer;
+      Form1->Timer2->OnTimer = [&engine, tick](TObject* Sender) {
+        TFiring& firing = engine.Firings.emplace_back();
+        firing.TickSecond = LocalSecondOfDay();
+        firing.TickUs = SteadyUs();
+        firing.Music = Form1->MediaPlayer2->Mode() == mpPlaying;
+        engine.Current = &firing;
+        tick(Sender);
+        engine.Current = nullptr;
+        if (firing.PlayUs < 0) engine.Firings.pop_back();
+      };
+      // The music plays under the first half of the tasks and stays paused after the others.
+      const int64_t half = (kFiringLeadS + kFiringTasks / 2 * kFiringSpacingS - 1) * 1000LL;
+      RunWithSteps({{half, [] { Form2->FcCheckBox4->SetChecked(false); }},
+                    {(kFiringLeadS + kFiringTasks * kFiringSpacingS + 5) * 1000, nullptr}});
+      // The stamps: backtime against ptime of the tasks, in whole seconds.
       auto db = data::SqliteDatabase::OpenExisting(Dir + "VN.dll");
       data::SqliteStatement rows(*db, "select ptime, backtime from db where filename like 'fire%' order by ptime");
       std::vector<int> due;
@@ -405,20 +483,29 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
       report.Say("stamped", stamped);
       report.Say("on_the_second", onTheSecond);
       report.Say("max_stamp_lateness_s", latest);
-      // The starts: each play against the due second it belongs to.
-      std::vector<double> lateness;
-      for (double at : engine.Started) {
-        const double second = (at - std::floor(at)) * 86400.0;
+      // Each firing against the due second it belongs to: the time to the first buffer heard,
+      // and its parts.
+      int n = 0, early = 0, withMusic = 0;
+      for (const TFiring& f : engine.Firings) {
         int best = -1;
         for (int d : due)
-          if (second >= d && second - d < kFiringSpacingS) best = d;
-        if (best >= 0) lateness.push_back((second - best) * 1000.0);
+          if (f.TickSecond >= d && f.TickSecond - d < kFiringSpacingS) best = d;
+        if (best < 0 || f.HeardUs < 0) continue;
+        const double phase = (f.TickSecond - best) * 1000.0;
+        const double heard = phase + static_cast<double>(f.HeardUs - f.TickUs) / 1000.0;
+        const std::string key = "firing" + std::to_string(n++) + ":";
+        report.Say(key + "heard_ms", heard);
+        report.Say(key + "phase_ms", phase);
+        report.Say(key + "tick_work_ms", static_cast<double>(f.PlayUs - f.TickUs - f.OpenUs) / 1000.0);
+        report.Say(key + "open_ms", static_cast<double>(f.OpenUs) / 1000.0);
+        report.Say(key + "start_ms", static_cast<double>(f.HeardUs - f.PlayUs) / 1000.0);
+        report.Say(key + "music", f.Music ? 1 : 0);
+        early += heard < 0;
+        withMusic += f.Music;
       }
-      double sum = 0, worst = 0;
-      for (double l : lateness) sum += l, worst = std::max(worst, l);
-      report.Say("started", static_cast<double>(lateness.size()));
-      report.Say("mean_start_lateness_ms", lateness.empty() ? 0 : sum / static_cast<double>(lateness.size()));
-      report.Say("max_start_lateness_ms", worst);
+      report.Say("heard", n);
+      report.Say("heard_early", early);
+      report.Say("heard_with_music", withMusic);
     }
     Form1 = nullptr;
     Form2 = nullptr;
@@ -550,14 +637,55 @@ void BM_ResidentMemoryAfterAQuarterHourOfUseOnX11(benchmark::State& State) {
 }
 BENCHMARK(BM_ResidentMemoryAfterAQuarterHourOfUseOnX11)->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_FiringLatenessOf20TasksOverAMinute(benchmark::State& State) {
-  std::map<std::string, double> figures;
-  for (auto _ : State) figures = RunChild("firing", true);
-  Report(State, figures,
-         {"tasks", "stamped", "on_the_second", "max_stamp_lateness_s", "started", "mean_start_lateness_ms",
-          "max_start_lateness_ms"});
+// The per-task figures the child reported ("firingN:part"), task by task.
+std::vector<std::map<std::string, double>> Firings(const std::map<std::string, double>& Figures) {
+  std::vector<std::map<std::string, double>> tasks;
+  for (const auto& [name, value] : Figures) {
+    if (!name.starts_with("firing")) continue;
+    const size_t colon = name.find(':');
+    const size_t index = static_cast<size_t>(std::stoi(name.substr(6, colon - 6)));
+    if (tasks.size() <= index) tasks.resize(index + 1);
+    tasks[index][name.substr(colon + 1)] = value;
+  }
+  return tasks;
 }
-BENCHMARK(BM_FiringLatenessOf20TasksOverAMinute)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_FiringHeardStartOf24Tasks(benchmark::State& State) {
+  std::map<std::string, double> figures;
+  for (auto _ : State) figures = RunChild("firing", true, true);
+  Report(State, figures, {"tasks", "stamped", "on_the_second", "max_stamp_lateness_s", "heard", "heard_early",
+                          "heard_with_music"});
+  const auto tasks = Firings(figures);
+  if (tasks.empty()) return;
+  std::printf("Due second to first buffer at the output, per task (ms):\n"
+              "  task   heard   phase  tick work  open+pre-roll  pipeline start  music\n");
+  std::map<std::string, double> sums;
+  std::vector<double> heard;
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    auto part = [&](const char* Name) {
+      auto it = tasks[i].find(Name);
+      return it == tasks[i].end() ? 0.0 : it->second;
+    };
+    std::printf("  %4zu  %6.2f  %6.2f  %9.2f  %13.2f  %14.2f  %5s\n", i, part("heard_ms"), part("phase_ms"),
+                part("tick_work_ms"), part("open_ms"), part("start_ms"), part("music") ? "yes" : "no");
+    for (const char* name : {"heard_ms", "phase_ms", "tick_work_ms", "open_ms", "start_ms"}) sums[name] += part(name);
+    heard.push_back(part("heard_ms"));
+  }
+  std::sort(heard.begin(), heard.end());
+  const double count = static_cast<double>(heard.size());
+  // The nearest-rank percentile.
+  const size_t p99 = static_cast<size_t>(std::ceil(0.99 * count)) - 1;
+  State.counters["heard_mean_ms"] = sums["heard_ms"] / count;
+  State.counters["heard_p99_ms"] = heard[p99];
+  State.counters["heard_max_ms"] = heard.back();
+  State.counters["heard_min_ms"] = heard.front();
+  State.counters["phase_mean_ms"] = sums["phase_ms"] / count;
+  State.counters["tick_work_mean_ms"] = sums["tick_work_ms"] / count;
+  State.counters["open_mean_ms"] = sums["open_ms"] / count;
+  State.counters["start_mean_ms"] = sums["start_ms"] / count;
+  std::fflush(stdout);
+}
+BENCHMARK(BM_FiringHeardStartOf24Tasks)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

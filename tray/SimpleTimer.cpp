@@ -62,7 +62,10 @@ TSimpleTimer::~TSimpleTimer() {
 bool TSimpleTimer::Activate() {
   if (FInterval == 0) return false;
   if (FEnabled) Deactivate(true);
-  if (!gHandler || SetTimer(gHandler->WindowHandle(), FId, FInterval, nullptr) == 0) return false;
+  if (!gHandler) return false;
+  HWND window = gHandler->WindowHandle();
+  UINT_PTR set = FWallAligned ? os::SetWallTimer(window, FId, FInterval, nullptr) : SetTimer(window, FId, FInterval, nullptr);
+  if (set == 0) return false;
   FEnabled = true;
   return true;
 }
@@ -83,6 +86,12 @@ void TSimpleTimer::SetInterval(UINT Value) {
   if (!FEnabled) return;
   if (Value != 0) Activate();
   else Deactivate(false);
+}
+
+void TSimpleTimer::SetWallAligned(bool Value) {
+  if (Value == FWallAligned) return;
+  FWallAligned = Value;
+  if (FEnabled && FOnTimer) Activate();
 }
 
 void TSimpleTimer::SetOnTimer(TNotifyEvent Value) {

@@ -63,6 +63,10 @@ class TSimpleTimer : public TObject {
   UINT Interval() const { return FInterval; }
   // A different value is stored; a running timer restarts with it, or pauses when it is 0.
   void SetInterval(UINT Value);
+  // Ticks kept to the wall clock: each comes a few milliseconds after a whole multiple of
+  // Interval of wall time (os::SetWallTimer). A running timer is set again with it.
+  bool WallAligned() const { return FWallAligned; }
+  void SetWallAligned(bool Value);
   // Stops the timer at its first expiry.
   bool OneShot() const { return FOneShot; }
   void SetOneShot(bool Value) { FOneShot = Value; }
@@ -75,5 +79,6 @@ class TSimpleTimer : public TObject {
   bool FEnabled = false;
   UINT FInterval = 1000;
   bool FOneShot = false;
+  bool FWallAligned = false;
   TNotifyEvent FOnTimer;
 };

@@ -48,6 +48,12 @@ void TTimer::SetInterval(UINT Value) {
   UpdateTimer();
 }
 
+void TTimer::SetWallAligned(bool Value) {
+  if (Value == FWallAligned) return;
+  FWallAligned = Value;
+  UpdateTimer();
+}
+
 void TTimer::SetName(const std::string& NewName) {
   TComponent::SetName(NewName);
   UpdateLabel();
@@ -66,8 +72,10 @@ void TTimer::UpdateLabel() {
 
 void TTimer::UpdateTimer() {
   KillTimer(FWindowHandle, kTimerId);
-  if (FEnabled && FInterval != 0 && SetTimer(FWindowHandle, kTimerId, FInterval, nullptr) == 0)
-    throw EOutOfResources("Not enough timers available");
+  if (!FEnabled || FInterval == 0) return;
+  UINT_PTR set = FWallAligned ? os::SetWallTimer(FWindowHandle, kTimerId, FInterval, nullptr)
+                              : SetTimer(FWindowHandle, kTimerId, FInterval, nullptr);
+  if (set == 0) throw EOutOfResources("Not enough timers available");
 }
 
 void TTimer::WndProc(TMessage& Message) {

@@ -28,6 +28,11 @@ class TTimer : public TComponent {
   UINT Interval() const { return FInterval; }
   // A new value restarts the period; 0 stops the ticks (Enabled keeps its value).
   void SetInterval(UINT Value);
+  // Ticks kept to the wall clock: each comes a few milliseconds after a whole multiple of
+  // Interval of wall time (for 1000, just after each wall second), re-aligned by every tick
+  // (os::SetWallTimer). For work that compares the time of day to the second.
+  bool WallAligned() const { return FWallAligned; }
+  void SetWallAligned(bool Value);
 
   // Called on each tick unless the previous call has not returned yet (a nested message loop
   // inside the handler does not call it again). An exception escaping it goes to
@@ -49,6 +54,7 @@ class TTimer : public TComponent {
 
   bool FEnabled = true;
   UINT FInterval = 1000;
+  bool FWallAligned = false;
   HWND FWindowHandle = nullptr;
   bool FInTimer = false;
   // Cleared by the destructor, so a handler that frees its own timer is noticed.

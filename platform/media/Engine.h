@@ -49,6 +49,11 @@ class Stream {
   // threads) while it does not play; it keeps its place, length and loudness, and the next Play
   // takes them up again. The default holds nothing worth freeing.
   virtual void Release() {}
+  // When the sound of the latest Play reached the output: the steady clock's microseconds at
+  // which the sink took its first buffer after that Play (a pre-rolled stream's sink holds one
+  // already; the next one comes once it is rendered). nullopt until then, and from engines
+  // that cannot tell.
+  virtual std::optional<int64_t> OutputStartedUs() { return std::nullopt; }
 };
 
 class Engine {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +188,8 @@ class GstStream : public Stream {
       }
       if (FLastPositionMs > 0) SeekPipeline(FLastPositionMs);
     }
+    FOutputStartedUs.store(-1);
+    FWatchOutput.store(true);
     if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
       Drain();
       if (FError.empty()) FError = "The file cannot be played: " + FPath;
@@ -203,6 +206,11 @@ class GstStream : public Stream {
   bool Ended() override {
     Drain();
     return FEnded;
+  }
+
+  std::optional<int64_t> OutputStartedUs() override {
+    int64_t at = FOutputStartedUs.load();
+    return at < 0 ? std::nullopt : std::optional<int64_t>(at);
   }
 
   std::string TakeError() override {
@@ -245,12 +253,28 @@ class GstStream : public Stream {
     g_object_set(FPipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
                  nullptr);
     if (FGain >= 0) g_object_set(FPipeline.get(), "volume", FGain * FGain * FGain, nullptr);
+    WatchSinkBuffers();
     gchar* uri = gst_filename_to_uri(FPath.c_str(), nullptr);
     if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
     g_object_set(FPipeline.get(), "uri", uri, nullptr);
     g_free(uri);
     FBus.reset(gst_element_get_bus(FPipeline.get()));
     Preroll();
+  }
+
+  // Notes, on the streaming thread, the first buffer the sink takes after a Play.
+  void WatchSinkBuffers() {
+    GstPad* pad = gst_element_get_static_pad(FSink, "sink");
+    if (!pad) return;
+    gst_pad_add_probe(
+        pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        [](GstPad*, GstPadProbeInfo*, gpointer self) {
+          auto* stream = static_cast<GstStream*>(self);
+          if (stream->FWatchOutput.exchange(false)) stream->FOutputStartedUs.store(g_get_monotonic_time());
+          return GST_PAD_PROBE_OK;
+        },
+        this, nullptr);
+    gst_object_unref(pad);
   }
 
   void SeekPipeline(int64_t ms) {
@@ -319,6 +343,10 @@ class GstStream : public Stream {
 
   std::string FPath;
   bool FNullSink = false;
+  // Written by the sink's streaming thread; declared before the pipeline, which stops that
+  // thread when it goes.
+  std::atomic<bool> FWatchOutput{false};
+  std::atomic<int64_t> FOutputStartedUs{-1};
   double FGain = -1;  // none set yet
   ElementPtr FPipeline;  // none while released
   GstElement* FSink = nullptr;  // owned by the pipeline

@@ -1,6 +1,9 @@
 #include "platform/media/MPlayer.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <optional>
 
 #include "platform/classes/TypeInfo.h"
 #include "platform/media/Engine.h"
@@ -28,8 +31,31 @@ constexpr int64_t kWaitMarginMs = 5000;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchIntervalMs = 50;
 constexpr UINT_PTR kIdleTimer = 2;
+constexpr UINT_PTR kPreparedTimer = 3;
+
+// What tells one state of a file from another: where it lives, its size and its last change.
+struct TFileMark {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = -1;
+  int64_t ChangedNs = 0;
+  bool operator==(const TFileMark&) const = default;
+};
+
+std::optional<TFileMark> MarkOf(const std::string& Path) {
+  struct stat st{};
+  if (stat(Path.c_str(), &st) != 0) return std::nullopt;
+  return TFileMark{st.st_dev, st.st_ino, st.st_size,
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 }  // namespace
+
+struct TMediaPlayer::TPrepared {
+  std::string Path;
+  TFileMark Mark;
+  std::unique_ptr<media::Stream> Stream;
+};
 
 // What a window definition sets on a player.
 static const classes::TPublished<TMediaPlayer, TComponent> MediaPlayerInfo([](auto& p) {
@@ -49,6 +75,7 @@ TMediaPlayer::~TMediaPlayer() {
   media::RemoveGainListener(this);
   if (FWatchWindow) DeallocateHWnd(FWatchWindow);
   FStream.reset();
+  FPrepared.reset();
 }
 
 HWND TMediaPlayer::WatchWindow() {
@@ -61,6 +88,8 @@ HWND TMediaPlayer::WatchWindow() {
       } else if (Message.WParam == kIdleTimer) {
         KillTimer(FWatchWindow, kIdleTimer);
         if (FStream && !FPlaying) FStream->Release();
+      } else if (Message.WParam == kPreparedTimer) {
+        DropPrepared();
       }
     });
     // Names the player in the loop's wake-up counts.
@@ -117,7 +146,8 @@ void TMediaPlayer::Open() {
   Close();
   if (FFileName.empty()) Raise(MCIERR_MISSING_PARAMETER, "No file name was given to open");
   try {
-    FStream = media::CurrentEngine().Open(FFileName);
+    FStream = TakePrepared();
+    if (!FStream) FStream = media::CurrentEngine().Open(FFileName);
   } catch (const media::Failure& e) {
     FStream.reset();
     Raise(CodeOf(e.Kind()), e.what());
@@ -131,6 +161,35 @@ void TMediaPlayer::Open() {
   WatchIdle();
   Succeeded();
   EndCommand();
+}
+
+void TMediaPlayer::Prepare(const std::string& Path) {
+  std::optional<TFileMark> mark = MarkOf(Path);
+  if (!mark) return;
+  if (FPrepared && FPrepared->Path == Path && FPrepared->Mark == *mark) return;
+  DropPrepared();
+  try {
+    FPrepared = std::make_unique<TPrepared>(TPrepared{Path, *mark, media::CurrentEngine().Open(Path)});
+  } catch (const std::exception&) {
+    return;  // the play meets it again, and says so
+  }
+  SetTimer(WatchWindow(), kPreparedTimer, kReleaseAfterMs, nullptr);
+}
+
+std::string TMediaPlayer::PreparedFile() const { return FPrepared ? FPrepared->Path : std::string(); }
+
+std::unique_ptr<media::Stream> TMediaPlayer::TakePrepared() {
+  if (!FPrepared || FPrepared->Path != FFileName) return nullptr;
+  std::unique_ptr<TPrepared> prepared = std::move(FPrepared);
+  if (FWatchWindow) KillTimer(FWatchWindow, kPreparedTimer);
+  // A file written again or replaced since is opened anew; one that went fails as it would.
+  if (MarkOf(prepared->Path) != std::optional<TFileMark>(prepared->Mark)) return nullptr;
+  return std::move(prepared->Stream);
+}
+
+void TMediaPlayer::DropPrepared() {
+  FPrepared.reset();
+  if (FWatchWindow) KillTimer(FWatchWindow, kPreparedTimer);
 }
 
 void TMediaPlayer::Close() {

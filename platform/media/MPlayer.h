@@ -30,8 +30,16 @@ class TMediaPlayer : public TComponent {
   const std::string& FileName() const { return FFileName; }
   void SetFileName(const std::string& Value) { FFileName = Value; }
 
-  // Opens FileName (closing what was open) and pre-rolls it.
+  // Opens FileName (closing what was open) and pre-rolls it. A stream made ready for that
+  // file by Prepare is taken at once, unless the file changed or went since.
   void Open();
+  // Opens and pre-rolls Path ahead of its play, beside what the player has open, so that a
+  // later Open of that file only takes the ready stream. Quietly does nothing when the file
+  // cannot be opened now (the Open at play time meets the failure), and keeps a stream already
+  // ready for the same, unchanged, file. A ready stream not taken within kReleaseAfterMs goes.
+  void Prepare(const std::string& Path);
+  // The file a stream is ready for ("" when none).
+  std::string PreparedFile() const;
   // Releases the file; a closed player reports mpStopped.
   void Close();
   // Plays from the current position (from the start when it stands at the end and AutoRewind).
@@ -105,8 +113,15 @@ class TMediaPlayer : public TComponent {
   void WatchIdle();
   HWND WatchWindow();
 
+  // A stream opened ahead by Prepare, with what its file looked like then.
+  struct TPrepared;
+  // The prepared stream when it is for FileName and the file is as it was; it goes either way.
+  std::unique_ptr<media::Stream> TakePrepared();
+  void DropPrepared();
+
   std::string FFileName;
   std::unique_ptr<media::Stream> FStream;
+  std::unique_ptr<TPrepared> FPrepared;
   MCIDEVICEID FDeviceID = 0;
   bool FPlaying = false;
   bool FPaused = false;

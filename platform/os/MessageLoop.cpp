@@ -144,8 +144,19 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
   int64_t now = rtl::CurrentClock().MonotonicMs();
   {
     std::lock_guard<std::mutex> lock(m.Lock);
-    os::TTimerEntry* t = EarliestTimer(*q, f);
-    if (t && t->Due <= now) {
+    for (;;) {
+      os::TTimerEntry* t = EarliestTimer(*q, f);
+      if (!t || t->Due > now) break;
+      int64_t period = 0, wall = 0;
+      if (t->Wall) {
+        wall = os::WallClockMs();
+        period = os::WallPeriodOf(*t, wall);
+        if (period == t->LastWallPeriod) {
+          // The wall clock went back into the period that had its tick: the next one waits.
+          os::PlaceWallTick(*t, now, wall, period);
+          continue;
+        }
+      }
       *msg = MSG{};
       msg->hwnd = t->Wnd;
       msg->message = WM_TIMER;
@@ -153,7 +164,12 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
       msg->lParam = reinterpret_cast<LPARAM>(t->Proc);
       msg->time = static_cast<DWORD>(now);
       if (q->WakeNamePending) NoteWake(m, *q, t->Wnd ? "timer" : "thread timer", t->Wnd);
-      if (remove) {
+      if (remove && t->Wall) {
+        // The next tick comes in the next period of the wall clock, on its phase, whatever
+        // made this one late.
+        t->LastWallPeriod = period;
+        os::PlaceWallTick(*t, now, wall, period);
+      } else if (remove) {
         // The next tick keeps to the period's grid; ticks missed by a busy loop are dropped.
         t->Due += ((now - t->Due) / t->Period + 1) * t->Period;
       }

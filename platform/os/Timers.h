@@ -23,6 +23,19 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC TimerFunc);
 BOOL KillTimer(HWND Wnd, UINT_PTR IDEvent);
 
 namespace os {
+
+// How long after each whole period of wall time a wall-aligned timer ticks: late enough that a
+// tick taken a millisecond early by the clocks' rounding still lands in its own second.
+constexpr UINT kWallTickPhaseMs = 2;
+
+// As SetTimer, but the ticks keep to the wall clock: each comes kWallTickPhaseMs after a
+// whole multiple of Elapse of wall time (for a 1 s timer, just after each wall second), the
+// first in the period after the one it is set in. Each tick places the next one from the wall time it finds,
+// so a late tick, a step of the wall clock or a suspend puts the timer back on its phase at
+// the tick after it; a tick never comes twice in one period of the wall clock (one the clock
+// stepped back into is passed over).
+UINT_PTR SetWallTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse, TIMERPROC TimerFunc);
+
 // The earliest deadline (monotonic ms) of the calling thread's timers, if it has any.
 std::optional<int64_t> NextTimerDeadline();
 }  // namespace os

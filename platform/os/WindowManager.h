@@ -123,7 +123,19 @@ struct TTimerEntry {
   UINT Period = 0;
   int64_t Due = 0;
   TIMERPROC Proc = nullptr;
+  // Ticks kept to the wall clock (SetWallTimer), and the period of wall time (its index since
+  // the clock's day 0) of the last tick taken.
+  bool Wall = false;
+  int64_t LastWallPeriod = INT64_MIN;
 };
+
+// The wall clock's time in milliseconds since its day 0.
+int64_t WallClockMs();
+// Places the next tick of a wall-aligned timer at the first wall-aligned moment in a period
+// after Period (monotonic Now, wall time Wall).
+void PlaceWallTick(TTimerEntry& Timer, int64_t Now, int64_t Wall, int64_t Period);
+// The period of wall time that the wall time Wall lies in, for a timer of that interval.
+int64_t WallPeriodOf(const TTimerEntry& Timer, int64_t Wall);
 
 // An input message made from an input event, waiting in the queue until it is taken.
 struct TCookedInput {

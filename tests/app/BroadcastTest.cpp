@@ -2,7 +2,10 @@
 // them, a task deleted while its repeats wait, an edit given up for the play button, and
 // files that cannot be played. The day starts on Monday 2026-01-05 at 07:59:00.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+
+#include "platform/os/Timers.h"
 
 #include "platform/rtl/Strings.h"
 #include "tests/app/AppFixture.h"
@@ -32,6 +35,41 @@ TEST_F(AppTest, ATaskPlaysOnceAndThenItsRepeats) {
   EXPECT_EQ(TaskValue(t1, "backtime"), "08:01:05");
   EXPECT_EQ(TaskValue(t3, "backtime"), "08:02:15");
   EXPECT_FALSE(Form1->num1->Enabled());
+}
+
+// Whatever the phase of the second the program started at, a task sounds just after its second
+// begins: its file and its prelude were opened and pre-rolled before, and the tick only starts
+// them.
+TEST_F(AppTest, ATaskSoundsJustAfterItsSecondBeginsWithItsFilesReadyBefore) {
+  AddTwoTasksWithAPrelude();
+  App.Clock().SetWallNow(TDateTime(Now().Value + 437 / 86400000.0));
+  StartProgram();
+  RunUntil(7, 59, 59);
+  EXPECT_EQ(Calls("open"), (Lines{"notice.mp3", "ding.mp3"})) << "ready before the second";
+  EXPECT_TRUE(Calls("play").empty());
+  ASSERT_TRUE(App.RunUntil([&] { return !Calls("play").empty(); }, 2 * test::kSecond));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", Now()), "08:00:00.00" + std::to_string(os::kWallTickPhaseMs));
+  RunUntil(8, 0, 20);
+  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3"}));
+  EXPECT_EQ(Calls("open"), (Lines{"notice.mp3", "ding.mp3"})) << "nothing opened again at play time";
+}
+
+// A task's file replaced after it was made ready is opened again when it plays; one removed
+// meanwhile plays nothing and is logged, as an unprepared one is.
+TEST_F(AppTest, ATaskFileChangedOrRemovedAfterItWasReadyIsOpenedAtPlayTime) {
+  WriteConfig({{"自动运行", "是"}});
+  int changed = AddTask({.Name = "changed", .PTime = "08:00:00"}, 5 * test::kSecond);
+  AddTask({.Name = "removed", .PTime = "08:01:00"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 59);
+  std::ofstream(App.PathInExeDir("changed.mp3"), std::ios::binary) << "another recording";
+  RunUntil(8, 0, 59);
+  std::filesystem::remove(App.PathInExeDir("removed.mp3"));
+  RunUntil(8, 1, 10);
+  EXPECT_EQ(Calls("open"), (Lines{"changed.mp3", "changed.mp3", "removed.mp3"}));
+  EXPECT_EQ(Calls("play"), Lines{"changed.mp3"});
+  EXPECT_EQ(TaskValue(changed, "backtime"), "08:00:00");
+  EXPECT_NE(ErrLog().find("广播播放异常！ " + App.PathInExeDir("removed.mp3")), std::string::npos);
 }
 
 // Between a play and its repeat the broadcast has not ended: the music stays paused, the mixer

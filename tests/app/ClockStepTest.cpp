@@ -96,7 +96,7 @@ class ClockStepTest : public AppTest, public ::testing::WithParamInterface<Clock
     const ClockStep& c = GetParam();
     return test::LocalDateTime(c.Year, c.Month, c.Day) + SecondsOfText(Hms) / 86400.0;
   }
-  TOpenTimes Engine{Services.Engine};
+  TStartTimes Engine{Services.Engine};
 };
 
 TEST_P(ClockStepTest, EveryRowDueInTheStepPlaysOnceOrIsLoggedOnce) {

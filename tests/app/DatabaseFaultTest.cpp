@@ -65,7 +65,7 @@ class DatabaseFaultTest : public AppTest, public ::testing::WithParamInterface<D
     if (id == "Full") program.Exec("pragma max_page_count = 1000000");
   }
 
-  TOpenTimes Engine{Services.Engine};
+  TStartTimes Engine{Services.Engine};
 };
 
 TEST_P(DatabaseFaultTest, AnnouncementsPlayAndTheRowsAreWrittenOnceTheFaultIsGone) {

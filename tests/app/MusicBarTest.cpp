@@ -114,6 +114,7 @@ TEST_F(AppTest, WhileAPreludePlaysTheElapsedTimeIsNotTheLastBroadcasts) {
   EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3", "ding.mp3"}));
   EXPECT_EQ(Form1->FcLabel12->Caption(), "00:00");
   RunUntil(8, 1, 13);
+  App.RunFor(500);  // the prelude's end is noticed within 100 ms
   EXPECT_EQ(Form1->FcLabel12->Caption(), "00:03") << "the broadcast after its prelude";
 }
 

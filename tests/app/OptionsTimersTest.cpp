@@ -1,6 +1,7 @@
 // The options window's own work: reading its settings, the prelude's end, the one-shot music
 // start a second after start-up, and the time actions checked every second. The day starts on
 // Monday 2026-01-05 at 07:59:00.
+#include "platform/os/Timers.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ScriptedAnswers.h"
 
@@ -156,7 +157,9 @@ TEST_F(AppTest, TheCloseTimeSavesTheMusicAndGivesBackTheVolume) {
   RunUntil(7, 59, 41);
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(answers.Shown().empty()) << answers.ShownTexts();
-  EXPECT_EQ(Scalar("select Position from music_Position where idset=0"), std::to_string(40 * test::kSecond));
+  // The check ticks just after 07:59:40 begins.
+  EXPECT_EQ(Scalar("select Position from music_Position where idset=0"),
+            std::to_string(40 * test::kSecond + os::kWallTickPhaseMs));
   EXPECT_EQ(Services.Mixer.Last(), 65535);
 }
 

@@ -93,8 +93,10 @@ TEST_F(UnattendedDayTest, EveryTaskDueOverADayOfFaultsPlaysOrIsLoggedAsMissed) {
     for (auto [from, to] : passes) n += from <= At && At < to;
     return n;
   };
-  std::map<std::string, int> opens;
-  for (const std::string& file : Calls("open")) ++opens[file];
+  // A task's file may be opened ahead of its second and not played (a single task already
+  // played in a repeated hour): what counts is its plays.
+  std::map<std::string, int> plays;
+  for (const std::string& file : Calls("play")) ++plays[file];
   std::string log = ErrLog();
   int due = 0, played = 0, missed = 0;
   for (const DayTask& t : tasks) {
@@ -103,7 +105,7 @@ TEST_F(UnattendedDayTest, EveryTaskDueOverADayOfFaultsPlaysOrIsLoggedAsMissed) {
       dueNow = passed(t.At) ? 1 : 0;
     else
       for (int at = t.At; at <= t.End; at += t.Bew * 60) dueNow += passed(at);
-    int playedNow = opens[t.Name + ".mp3"] / (t.Num + 1);
+    int playedNow = plays[t.Name + ".mp3"] / (t.Num + 1);
     std::string line = " 错过播放时间 " + t.Name + "\r\n";
     int missedNow = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++missedNow;

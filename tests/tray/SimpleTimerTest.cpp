@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/os/Timers.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace {
@@ -46,6 +47,16 @@ TEST_F(SimpleTimerTest, RunsAndRestartsItsPeriodWhenEnabledAgain) {
   timer.SetEnabled(false);
   App.RunFor(1000);
   EXPECT_EQ(Log.size(), 3u);
+}
+
+TEST_F(SimpleTimerTest, AWallAlignedTimerTicksJustAfterEachWallSecond) {
+  App.Clock().SetWallNow(TDateTime(App.Clock().WallNow().Value + 437 / 86400000.0));
+  TSimpleTimer timer(1000, Recorder(Log));
+  timer.SetWallAligned(true);
+  timer.SetEnabled(true);
+  App.RunFor(2600);
+  const int64_t first = 1000 - 437 + os::kWallTickPhaseMs;
+  EXPECT_EQ(Times(), (std::vector<int64_t>{first, first + 1000, first + 2000}));
 }
 
 TEST_F(SimpleTimerTest, EnablingWithIntervalZeroLeavesItStopped) {

@@ -2,6 +2,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/os/MessageLoop.h"
+#include "platform/os/Timers.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace {
@@ -58,6 +59,20 @@ TEST_F(TimerTest, ReEnablingOrChangingTheIntervalRestartsThePeriod) {
   Timer.SetInterval(400);  // the same value changes nothing
   App.RunFor(400);
   EXPECT_EQ(Ticks.back(), 3500);
+}
+
+TEST_F(TimerTest, AWallAlignedTimerTicksJustAfterEachWallSecond) {
+  // The wall clock 437 ms into its second: the ticks come at the next seconds' phase.
+  App.Clock().SetWallNow(TDateTime(App.Clock().WallNow().Value + 437 / 86400000.0));
+  Timer.SetWallAligned(true);
+  App.RunFor(2600);
+  const int64_t first = 1000 - 437 + os::kWallTickPhaseMs;
+  EXPECT_EQ(Ticks, (std::vector<int64_t>{first, first + 1000, first + 2000}));
+  // Back to a plain timer: a new period from now.
+  Ticks.clear();
+  Timer.SetWallAligned(false);
+  App.RunFor(1000);
+  EXPECT_EQ(Ticks, std::vector<int64_t>{3600});
 }
 
 TEST_F(TimerTest, DisabledOrIntervalZeroGivesNoTicks) {

@@ -2,6 +2,10 @@
 #include "platform/media/MPlayer.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/classes/Filer.h"
 #include "platform/media/Mixer.h"
@@ -286,6 +290,78 @@ TEST(MediaPlayerLoop, TheMessageLoopDeliversTheNotification) {
   EXPECT_EQ(seen, std::vector<TMPNotifyValues>{nvSuccessful});
   player.Close();
   media::SetEngine(nullptr);
+}
+
+// Files on disk that the engine opens with a length of 2 s.
+class PreparedPlayerTest : public MediaPlayerTest {
+ protected:
+  void SetUp() override {
+    MediaPlayerTest::SetUp();
+    engine.SetDefaultLengthMs(2000);
+    char dir[] = "/tmp/ostrovel-prepare-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+    Path = Dir + "/notice.mp3";
+    Write(Path, "audio");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(Dir);
+    MediaPlayerTest::TearDown();
+  }
+  static void Write(const std::string& File, const std::string& Bytes) { std::ofstream(File, std::ios::binary) << Bytes; }
+  void PlayIt() {
+    player.Close();
+    player.SetFileName(Path);
+    player.Open();
+    player.Play();
+  }
+  std::string Dir, Path;
+};
+
+TEST_F(PreparedPlayerTest, APreparedFileIsTakenByItsOpenAndPlaysAtOnce) {
+  player.Prepare(Path);
+  player.Prepare(Path);  // already ready: nothing more
+  EXPECT_EQ(engine.Calls(), std::vector<std::string>{"open " + Path});
+  EXPECT_EQ(player.Mode(), mpStopped) << "nothing plays before it is asked";
+  PlayIt();
+  EXPECT_EQ(engine.Calls(), (std::vector<std::string>{"open " + Path, "gain " + Path + " 1.00", "play " + Path}));
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  EXPECT_EQ(engine.OpenStreams(), 1);
+  EXPECT_EQ(player.PreparedFile(), "");
+}
+
+TEST_F(PreparedPlayerTest, AFileThatChangedOrWentIsOpenedAgainAtPlayTime) {
+  player.Prepare(Path);
+  Write(Path, "another recording");
+  engine.ClearCalls();
+  PlayIt();
+  EXPECT_EQ(engine.Calls().front(), "close " + Path) << "the stale stream goes";
+  EXPECT_EQ(engine.Calls().at(1), "open " + Path);
+  EXPECT_EQ(player.Mode(), mpPlaying);
+
+  player.Close();
+  player.Prepare(Path);
+  std::filesystem::remove(Path);
+  EXPECT_THROW(PlayIt(), EMCIDeviceError) << "a file gone fails as it would unprepared";
+  EXPECT_EQ(player.Error(), MCIERR_FILE_NOT_FOUND);
+  EXPECT_EQ(engine.OpenStreams(), 0);
+}
+
+TEST_F(PreparedPlayerTest, PreparingWhatCannotBeOpenedIsQuietAndAnUnusedStreamGoesInTime) {
+  player.Prepare(Dir + "/missing.mp3");
+  EXPECT_EQ(player.PreparedFile(), "");
+  player.Prepare(Path);
+  // Another file is opened and played meanwhile; the prepared one waits beside it.
+  engine.AddFile("/music/a.mp3", 3000);
+  player.SetFileName("/music/a.mp3");
+  player.Open();
+  EXPECT_EQ(player.PreparedFile(), Path);
+  EXPECT_EQ(engine.OpenStreams(), 2);
+  clock.Advance(TMediaPlayer::kReleaseAfterMs);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_EQ(player.PreparedFile(), "");
+  EXPECT_EQ(engine.OpenStreams(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/platform/os/OsFixture.h"
 
+#include "platform/rtl/DateTime.h"
+
 namespace {
 
 using TimerTest = OsTest;
@@ -122,6 +124,126 @@ TEST_F(TimerTest, AForgedTimerMessageDoesNotCallAnything) {
   msg.lParam = reinterpret_cast<LPARAM>(&RecordTimerProc);
   DispatchMessage(&msg);
   EXPECT_TRUE(gProcCalls.empty());
+}
+
+// ---- timers kept to the wall clock ----
+
+constexpr int64_t kPhase = os::kWallTickPhaseMs;
+
+// A wall-aligned 1 s timer whose ticks note the wall time (milliseconds since the clock's day
+// 0); OnTick, when set, runs inside the tick with its index.
+class WallTimerTest : public OsTest {
+ protected:
+  int64_t WallMs() {
+    rtl::TimeStamp ts;
+    rtl::DateTimeToTimeStamp(Clock.WallNow(), ts);
+    return ts.Days * 86400000 + ts.TimeMs;
+  }
+  // Sets the wall clock to 08:00:00 plus Ms on the fixture's day.
+  void SetWall(int64_t Ms) { Clock.SetWallNow(TDateTime(46027.0 + (8 * 3600000.0 + static_cast<double>(Ms)) / 86400000.0)); }
+  HWND Start() {
+    HWND w = RecordingWindow([this](UINT Msg, WPARAM, LPARAM) -> LRESULT {
+      if (Msg != WM_TIMER) return 0;
+      Ticks.push_back(WallMs());
+      if (OnTick) OnTick(Ticks.size() - 1);
+      return 0;
+    });
+    EXPECT_NE(os::SetWallTimer(w, 1, 1000, nullptr), 0u);
+    return w;
+  }
+  void Run(int64_t Ms) {
+    RunUntilTime(Clock, Clock.MonotonicMs() + Ms, [this] { Pump(); });
+  }
+  // Ticks From.. (to the end) each come on the phase of the second after the one before.
+  void ExpectOnPhaseEverySecond(size_t From) {
+    for (size_t i = From; i < Ticks.size(); ++i) {
+      EXPECT_EQ(Ticks[i] % 1000, kPhase) << "tick " << i;
+      if (i > From) {
+        EXPECT_EQ(Ticks[i] - Ticks[i - 1], 1000) << "tick " << i;
+      }
+    }
+  }
+  std::vector<int64_t> Ticks;
+  std::function<void(size_t)> OnTick;
+};
+
+TEST_F(WallTimerTest, TicksJustAfterEveryWallSecondOfADay) {
+  SetWall(437);
+  const int64_t start = WallMs();
+  Start();
+  Run(24 * 3600000LL);
+  ASSERT_EQ(Ticks.size(), 86400u);
+  EXPECT_EQ(Ticks.front(), start - 437 + 1000 + kPhase) << "the first at the next second's phase";
+  ExpectOnPhaseEverySecond(0);
+}
+
+TEST_F(WallTimerTest, TheFirstTickComesAtTheNextPhaseAndASecondNeverTicksTwice) {
+  // Set at this many ms into a second, the first tick comes this many ms later: in the next
+  // second, never in the one it was set in.
+  const std::vector<std::pair<int64_t, int64_t>> cases = {{0, 1000 + kPhase}, {1, 999 + kPhase}, {kPhase, 1000}, {999, kPhase + 1}};
+  for (auto [into, wait] : cases) {
+    os::ResetThreadQueue();
+    Ticks.clear();
+    SetWall(into);
+    HWND w = Start();
+    Run(wait - 1);
+    EXPECT_TRUE(Ticks.empty()) << into;
+    Run(1);
+    EXPECT_EQ(Ticks.size(), 1u) << into;
+    KillTimer(w, 1);
+  }
+  // Set again inside its tick, it keeps to the next second.
+  Ticks.clear();
+  SetWall(500);
+  HWND w = Start();
+  OnTick = [&](size_t) { os::SetWallTimer(w, 1, 1000, nullptr); };
+  Run(3000);
+  ASSERT_EQ(Ticks.size(), 3u);
+  ExpectOnPhaseEverySecond(0);
+  // A plain SetTimer of the same timer lets go of the wall: one period from now.
+  OnTick = nullptr;
+  Run(300);
+  SetTimer(w, 1, 1000, nullptr);
+  Ticks.clear();
+  Run(1000);
+  ASSERT_EQ(Ticks.size(), 1u);
+  EXPECT_EQ(Ticks[0] % 1000, 800) << "one second after it was set, at .800";
+}
+
+TEST_F(WallTimerTest, AfterAClockStepAtMostOneTickIsOffItsPhase) {
+  for (int64_t step : {500LL, 999LL, 3600000LL, -300LL, -1500LL, -3600000LL}) {
+    os::ResetThreadQueue();
+    Ticks.clear();
+    SetWall(0);
+    HWND w = Start();
+    Run(5500);
+    const size_t before = Ticks.size();
+    Clock.SetWallNow(TDateTime(Clock.WallNow().Value + static_cast<double>(step) / 86400000.0));
+    Run(5000);
+    ASSERT_GE(Ticks.size(), before + 4) << step;
+    int offPhase = 0;
+    for (size_t i = before; i < Ticks.size(); ++i) {
+      offPhase += Ticks[i] % 1000 != kPhase;
+      EXPECT_NE(Ticks[i] / 1000, Ticks[i - 1] / 1000) << "two ticks in one second, step " << step;
+    }
+    EXPECT_LE(offPhase, 1) << step;
+    ExpectOnPhaseEverySecond(Ticks.size() - 3);
+    KillTimer(w, 1);
+  }
+}
+
+TEST_F(WallTimerTest, ABusySpellCostsOnlyTheSecondsItTook) {
+  SetWall(0);
+  const int64_t base = WallMs();
+  Start();
+  OnTick = [&](size_t i) {
+    if (i == 3) Clock.Advance(2700);  // the handler keeps the thread busy
+  };
+  Run(9000);
+  for (int64_t& t : Ticks) t -= base;
+  // One late tick when the thread is free again, then back on the phase; 5 and 6 are lost.
+  EXPECT_EQ(Ticks, (std::vector<int64_t>{1000 + kPhase, 2000 + kPhase, 3000 + kPhase, 4000 + kPhase,
+                                         6700 + kPhase, 7000 + kPhase, 8000 + kPhase}));
 }
 
 }  // namespace
