@@ -144,7 +144,7 @@ bool TextToDate(const std::string& Text, TDateTime& Date) {
       size_t at = 0;
       for (int len : cuts[n]) {
         if (working.empty()) break;
-        int value;
+        int value = 0;
         FieldValue(token.substr(at, len), value);
         at += len;
         char letter = working[0];
@@ -154,7 +154,7 @@ bool TextToDate(const std::string& Text, TDateTime& Date) {
         RemoveLetter(working, letter);
       }
     } else {
-      int value;
+      int value = 0;
       if (!FieldValue(token, value)) return false;
       char letter = working[0];
       if (value >= 1000) {
@@ -211,10 +211,10 @@ bool TextToTime(const std::string& Text, TDateTime& Time) {
       cls = ExtractToken(rest, token);
     }
     if (token.empty() || working.empty()) continue;
-    int value;
+    int value = 0;
     if (token.size() == 3 || token.size() == 4) {
       const size_t first = token.size() == 4 || working[0] == 'H' ? token.size() - 2 : 2;
-      int second;
+      int second = 0;
       FieldValue(token.substr(0, first), value);
       FieldValue(token.substr(first), second);
       take(value);
