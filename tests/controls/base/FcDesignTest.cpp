@@ -145,6 +145,19 @@ TEST_F(FcDesignTest, TheBarKeepsTheMouseAndTheDesignerGetsTheRest) {
   App.ProcessMessages();
   EXPECT_EQ(Split->Position(), 120);
   EXPECT_EQ(Designer.Count(Split, WM_LBUTTONDOWN), 1u);
+
+  // Shift and Ctrl coming down during a drag leave the rest of it with the bar.
+  Press({121, 50});
+  MoveTo({131, 50});
+  Input.KeyDown(VK_SHIFT);
+  Input.KeyDown(VK_CONTROL);
+  MoveTo({141, 50});
+  Release();
+  Input.KeyUp(VK_CONTROL);
+  Input.KeyUp(VK_SHIFT);
+  App.ProcessMessages();
+  EXPECT_EQ(Split->Position(), 140);
+  EXPECT_EQ(Designer.Count(Split, WM_LBUTTONUP), 0u);
 }
 
 TEST_F(FcDesignTest, OnlyARealMoveAtDesignTimeTellsTheDesigner) {
