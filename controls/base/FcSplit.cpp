@@ -588,7 +588,8 @@ void TFcSplitter::WndProc(TMessage& Message) {
   if (Message.Msg == CM_DESIGNHITTEST) {
     const bool shiftCtrl = (Message.WParam & MK_SHIFT) != 0 && (Message.WParam & MK_CONTROL) != 0;
     const TPoint at = LParamToPoint(Message.LParam);
-    Message.Result = !shiftCtrl && (FDragging || PtInRect(&FBarBounds, at)) ? 1 : 0;
+    // A drag that started keeps the mouse to its release, whatever keys come down meanwhile.
+    Message.Result = FDragging || (!shiftCtrl && PtInRect(&FBarBounds, at)) ? 1 : 0;
     return;
   }
   TFcCustomPanel::WndProc(Message);

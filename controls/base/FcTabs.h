@@ -530,6 +530,9 @@ class TFcCustomTabControl : public TCustomControl {
   // ---- input (FcTabsInput.cpp) ----
   void BringRowToFront(int Index);
   int NextSelectable(int From, bool Forward);
+  // The answer to the designer's hit test: whether the control handles the mouse at At (client
+  // point, keys as in a mouse message) while it is being designed.
+  bool TakesDesignMouse(WPARAM Keys, TPoint At);
   void StartHotTracking(int Tab);
   void EndHotState();
   void InvalidateHotTabs();

@@ -179,17 +179,32 @@ void TFcCustomTabControl::WndProc(TMessage& Message) {
     HotTrackTick();
     return;
   }
+  if (Message.Msg == CM_DESIGNHITTEST) {
+    Message.Result = TakesDesignMouse(Message.WParam, LParamToPoint(Message.LParam)) ? 1 : 0;
+    return;
+  }
   TCustomControl::WndProc(Message);
 }
 
 // ---- mouse ----
 
+bool TFcCustomTabControl::TakesDesignMouse(WPARAM Keys, TPoint At) {
+  // A press the control took keeps the mouse until its release, so the capture it set is
+  // released here and not left behind with the designer.
+  if (ControlState().Contains(csLButtonDown)) return true;
+  // Only the left button switches tabs; the others go to the designer wherever they are.
+  if ((Keys & (MK_RBUTTON | MK_MBUTTON)) != 0) return false;
+  const int tab = TabAtPos(At.X, At.Y);
+  return tab >= 0 && tab != FTabIndex;
+}
+
 void TFcCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // At design time a disabled tab is chosen like any other, and only by the left button.
   const bool designing = HasState(csDesigning);
-  if ((!designing || Button == mbLeft) && Enabled()) {
+  if (designing ? Button == mbLeft : Enabled()) {
     const int tab = TabAtPos(X, Y);
     FDragSource = tab;
-    if (tab >= 0 && FTabs->Items(tab)->Enabled) {
+    if (tab >= 0 && (FTabs->Items(tab)->Enabled || designing)) {
       // A click on the active tab focuses the control; another tab is selected without it, so a
       // page control can hand the focus to the new page's first control.
       bool proceed = true;
@@ -213,7 +228,8 @@ void TFcCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, int X,
 
 void TFcCustomTabControl::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (FAllowTabDragging && Shift.Contains(ssLeft) && FDragSource >= 0 && FDragSource < FTabs->Count() &&
+  // Tabs are not dragged into another order at design time: the designer would not keep it.
+  if (FAllowTabDragging && !HasState(csDesigning) && Shift.Contains(ssLeft) && FDragSource >= 0 && FDragSource < FTabs->Count() &&
       FTabs->Items(FDragSource)->Enabled && !Dragging()) {
     BeginDrag(false);
     return;

@@ -905,6 +905,15 @@ void TFcSpinner::WndProc(TMessage& Message) {
     Message.Result = DLGC_WANTARROWS;
     return;
   }
+  if (Message.Msg == CM_DESIGNHITTEST) {
+    // At design time the buttons step the value, unless Shift and Ctrl are both held (the
+    // designer then selects the spinner through them); a press on a button keeps the mouse
+    // until its release, so the repeat stops and the button comes up wherever it ends.
+    const bool shiftCtrl = (Message.WParam & MK_SHIFT) != 0 && (Message.WParam & MK_CONTROL) != 0;
+    const bool overButton = AreaAt(LParamToPoint(Message.LParam).X) != saNone;
+    Message.Result = FMinusDown || FPlusDown || (overButton && !shiftCtrl) ? 1 : 0;
+    return;
+  }
   TCustomControl::WndProc(Message);
 }
 

@@ -1,7 +1,8 @@
 // The framed controls while they are being designed (csDesigning) on a form with a designer:
 // the splitter's hatched panes, the bar that keeps the mouse while the designer gets the rest,
-// the designer told of a moved bar, the pane chosen for new controls, and the status bar's
-// children kept out of the designer's view in simple mode.
+// the designer told of a moved bar, the pane chosen for new controls, the status bar's children
+// kept out of the designer's view in simple mode, and the page control whose other tabs take a
+// left click while the designer gets the rest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,28 +12,17 @@
 
 #include "controls/base/FcPanel.h"
 #include "controls/base/FcSplit.h"
+#include "controls/base/FcTabs.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/gdi/Colors.h"
 #include "platform/os/Input.h"
 #include "platform/os/Presenter.h"
+#include "tests/controls/base/RecordingDesigner.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/Snapshot.h"
 
 namespace {
-
-// Counts what a designer is told and keeps the mouse messages it is given, with their senders.
-class TRecordingDesigner : public TFormDesigner {
- public:
-  void Modified() override { ++Modifications; }
-  void MouseMessage(TControl* Sender, TMessage& Message) override { Mouse.push_back({Sender, Message.Msg}); }
-  struct TMouse {
-    TControl* Sender;
-    UINT Msg;
-  };
-  int Modifications = 0;
-  std::vector<TMouse> Mouse;
-};
 
 class FcDesignTest : public test::HeadlessTest {
  protected:
@@ -68,15 +58,7 @@ class FcDesignTest : public test::HeadlessTest {
     Input.Release();
     App.ProcessMessages();
   }
-  // The mouse messages the designer was given by Sender.
-  std::vector<UINT> DesignerMouse(TControl* Sender, UINT Msg) const {
-    std::vector<UINT> out;
-    for (const auto& m : Designer.Mouse)
-      if (m.Sender == Sender && m.Msg == Msg) out.push_back(m.Msg);
-    return out;
-  }
-
-  TRecordingDesigner Designer;
+  test::TRecordingDesigner Designer;
   std::unique_ptr<TForm> Form;
   TFcSplitter* Split = nullptr;
   test::TInputDriver Input;
@@ -139,7 +121,7 @@ TEST_F(FcDesignTest, TheBarKeepsTheMouseAndTheDesignerGetsTheRest) {
   // A click in a pane is the designer's (selecting the pane); the pane never sees it.
   Press({40, 50});
   Release();
-  EXPECT_EQ(DesignerMouse(Split->UpperLeftPane(), WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Designer.Count(Split->UpperLeftPane(), WM_LBUTTONDOWN), 1u);
   EXPECT_EQ(Split->Position(), 100);
 
   // The bar is dragged as at run time; the designer hears of the move, not of the mouse.
@@ -162,7 +144,20 @@ TEST_F(FcDesignTest, TheBarKeepsTheMouseAndTheDesignerGetsTheRest) {
   Input.KeyUp(VK_SHIFT);
   App.ProcessMessages();
   EXPECT_EQ(Split->Position(), 120);
-  EXPECT_EQ(DesignerMouse(Split, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Designer.Count(Split, WM_LBUTTONDOWN), 1u);
+
+  // Shift and Ctrl coming down during a drag leave the rest of it with the bar.
+  Press({121, 50});
+  MoveTo({131, 50});
+  Input.KeyDown(VK_SHIFT);
+  Input.KeyDown(VK_CONTROL);
+  MoveTo({141, 50});
+  Release();
+  Input.KeyUp(VK_CONTROL);
+  Input.KeyUp(VK_SHIFT);
+  App.ProcessMessages();
+  EXPECT_EQ(Split->Position(), 140);
+  EXPECT_EQ(Designer.Count(Split, WM_LBUTTONUP), 0u);
 }
 
 TEST_F(FcDesignTest, OnlyARealMoveAtDesignTimeTellsTheDesigner) {
@@ -210,6 +205,89 @@ TEST_F(FcDesignTest, ChoosingThePaneForNewControlsFocusesItsFirstControl) {
   Split->SetSelectedPane(spUpperLeft);
   EXPECT_EQ(Split->UpperLeftPane()->TabOrder(), 0);
   EXPECT_EQ(Form->ActiveControl(), outside);
+}
+
+// A page control below the splitter: three sheets, the third one's tab disabled, the first active.
+class FcDesignTabsTest : public FcDesignTest {
+ protected:
+  FcDesignTabsTest() {
+    Pages = new TFcPageControl(Form.get());
+    Pages->SetParent(Form.get());
+    Pages->SetBounds(0, 100, 300, 100);
+    for (const char* caption : {"One", "Two", "Three"}) {
+      auto* sheet = new TFcTabSheet(Form.get());
+      sheet->SetCaption(caption);
+      sheet->SetPageControl(Pages);
+    }
+    Pages->Pages(2)->SetTabEnabled(false);
+    Pages->SetActivePageIndex(0);
+    Pages->OnTabClick = [this](TObject*) { ++TabClicks; };
+    Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(210, 0, 80, 20);
+  }
+  TPoint TabPoint(int Index) {
+    const TRect r = Pages->GetTabRect(Index);
+    return Form->ScreenToClient(Pages->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  }
+  void ClickTab(int Index, test::TInputDriver::TButton Button = test::TInputDriver::TButton::Left) {
+    Input.Click(Form->Handle(), TabPoint(Index), Button);
+    App.RunFor(1000);  // no two clicks make a double click
+  }
+  TFcPageControl* Pages = nullptr;
+  TEdit* Edit = nullptr;
+  int TabClicks = 0;
+};
+
+TEST_F(FcDesignTabsTest, ALeftClickOnAnotherTabSwitchesAndTheDesignerGetsTheRest) {
+  Pages->SetHotTrack(true);
+  Design();
+  Show();
+  Form->SetActiveControl(Edit);
+  // Another tab: the control switches to it, press and release alike.
+  ClickTab(1);
+  EXPECT_EQ(Pages->ActivePageIndex(), 1);
+  EXPECT_EQ(TabClicks, 1);
+  EXPECT_EQ(Designer.Count(Pages, WM_LBUTTONDOWN), 0u);
+  EXPECT_EQ(Designer.Count(Pages, WM_LBUTTONUP), 0u) << "the release of the control's press is its own";
+  EXPECT_FALSE(Pages->Focused()) << "no focus taken at design time";
+
+  // The active tab is the designer's (to select the control), and so is the empty strip.
+  ClickTab(1);
+  Input.Click(Form->Handle(), Form->ScreenToClient(Pages->ClientToScreen({290, 5})));
+  App.RunFor(1000);
+  EXPECT_EQ(Designer.Count(Pages, WM_LBUTTONDOWN), 2u);
+  EXPECT_EQ(TabClicks, 1);
+
+  // A disabled tab is chosen too, which it never is at run time.
+  ClickTab(2);
+  EXPECT_EQ(Pages->ActivePageIndex(), 2);
+
+  // The right button belongs to the designer even over another tab; the pointer passing over
+  // the tabs lights none of them.
+  ClickTab(0, test::TInputDriver::TButton::Right);
+  EXPECT_EQ(Pages->ActivePageIndex(), 2);
+  EXPECT_EQ(Designer.Count(Pages, WM_RBUTTONDOWN), 1u);
+  EXPECT_EQ(Pages->HotTab(), -1);
+}
+
+TEST_F(FcDesignTabsTest, NoTabIsDraggedIntoAnotherOrderAtDesignTime) {
+  Pages->SetAllowTabDragging(true);
+  Design();
+  Show();
+  Input.MoveTo(Form->Handle(), TabPoint(1));
+  Input.Press();
+  App.ProcessMessages();
+  for (int step = 1; step <= 4; ++step) {
+    const TPoint from = TabPoint(1), to = TabPoint(0);
+    Input.MoveTo(Form->Handle(), {from.X + (to.X - from.X) * step / 4, from.Y});
+    App.ProcessMessages();
+  }
+  EXPECT_FALSE(Pages->Dragging());
+  Input.Release();
+  App.ProcessMessages();
+  EXPECT_EQ(Pages->ActivePageIndex(), 1);
+  EXPECT_EQ(Pages->Pages(1)->Caption(), "Two");
 }
 
 TEST_F(FcDesignTest, SimpleStatusHidesTheChildrenFromTheDesignerToo) {

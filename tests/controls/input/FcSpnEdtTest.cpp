@@ -19,6 +19,7 @@
 #include "platform/os/SystemMetrics.h"
 #include "platform/os/Themes.h"
 #include "platform/rtl/Clock.h"
+#include "tests/controls/base/RecordingDesigner.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/Snapshot.h"
@@ -404,6 +405,46 @@ TEST_F(SpinnerTest, ShowsTheValueInHexWithItsPrefix) {
   Spinner->SetHexValuePrefix("0x");
   EXPECT_EQ(Spinner->ValueText(), "0xff");
   EXPECT_NE(WriteComponentText(Spinner).find("HexValuePrefix"), std::string::npos);
+}
+
+TEST_F(SpinnerTest, AtDesignTimeTheButtonsStepAndTheDesignerGetsTheRest) {
+  test::TRecordingDesigner designer;
+  Form->SetDesigner(&designer);
+  Spinner->SetValue(40);
+  EXPECT_EQ(designer.Modifications, 0) << "at run time there is no one to tell";
+  auto* edit = new TFcEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(10, 40, 80, 21);
+  Form->SetActiveControl(edit);
+  Form->SetDesigning(true);
+
+  // A held button repeats as at run time, tells the designer of each step, takes no focus.
+  Hold(Plus(), 450);
+  EXPECT_EQ(Spinner->Value(), 42);
+  EXPECT_EQ(designer.Modifications, 2);
+  EXPECT_FALSE(Spinner->Focused());
+  EXPECT_TRUE(designer.Mouse.empty());
+
+  // Slid off its button, the press still ends with the spinner: the repeat stops there.
+  Input.MoveTo(Form->Handle(), Minus());
+  Input.Press();
+  Input.MoveTo(Form->Handle(), Centre(Spinner));
+  Input.Release();
+  App.RunFor(1000);
+  EXPECT_EQ(designer.Count(Spinner, WM_LBUTTONUP), 0u);
+  EXPECT_EQ(Spinner->Value(), 42);
+
+  // The value between the buttons, and a button with Shift and Ctrl held, are the designer's.
+  Input.Click(Form->Handle(), Centre(Spinner));
+  Input.KeyDown(VK_SHIFT);
+  Input.KeyDown(VK_CONTROL);
+  Hold(Plus(), 450);
+  Input.KeyUp(VK_CONTROL);
+  Input.KeyUp(VK_SHIFT);
+  App.RunFor(50);
+  EXPECT_EQ(Spinner->Value(), 42);
+  EXPECT_EQ(designer.Count(Spinner, WM_LBUTTONDOWN), 2u);
+  EXPECT_EQ(designer.Count(Spinner, WM_LBUTTONUP), 2u);
 }
 
 // ---- spin edit ----
