@@ -63,8 +63,7 @@ TEST_F(SchedulerMemoryTest, AClashShiftTheDatabaseRefusedEndsAfterThePlayAndIsWr
   int moved = AddTask({.Name = "moved", .PTime = "08:00:00"}, 3 * test::kSecond);
   Db->Exec("create trigger refuse before update on db begin select raise(abort, 'refused'); end");
   StartProgram();
-  // The writes are tried again once a second (from the first look at 07:59:01): 08:00:34 is
-  // seconds away from any ten-second step.
+  // The kept rows are tried again once a second, from the first look after the start.
   RunUntil(8, 0, 34);
   EXPECT_EQ(Engine.Of("moved.mp3"), Lines{"08:00:10"});
   EXPECT_EQ(Times(moved), "08:00:00 null 0") << "nothing written yet";
