@@ -1,8 +1,8 @@
 // The scheduler's writes into task rows while the database refuses them: a refused change is
 // kept, merged with later changes of the row and written once the database takes it; the log
 // names a row's failure once until the row is written again; a row that is gone drops its
-// change. The program's task table is the data set; its timers are not run, but where a test
-// lets the virtual clock pass the quiet second after a refusal.
+// change. The data set is the task table of the program, started in manual mode so that its
+// scheduler writes none of these rows itself.
 #include "app/TaskWrites.h"
 #include "tests/app/AppFixture.h"
 
