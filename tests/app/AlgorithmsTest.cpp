@@ -148,10 +148,12 @@ class RepeatingClashTest : public AppTest {
 
 TEST_F(RepeatingClashTest, ARepeatingTaskMovesToItsNextRepetitionOrBackToItsStart) {
   struct Case { const char* End; const char* PTime; const char* NextTime; int Plays; };
+  // The first case runs in the list the start-up read; each later one after the clock is set
+  // back to 08:29, which reads the list again.
   const Case cases[] = {
+      {"08:40:00", "08:00:00", "null", 0},      // set back to the start, before now
       {"09:00:00", "08:45:00", "08:45:00", 1},
       {"08:45:00", "08:45:00", "08:45:00", 1},  // the window's end is part of it
-      {"08:40:00", "08:00:00", "null", 0},      // set back to the start, before now
   };
   WriteConfig({{"自动运行", "是"}});
   StartProgram();

@@ -82,6 +82,9 @@ const ClockStep kSteps[] = {
       {"after", "10:01:00", {"10:01:00"}},
       {"everyMinute", "09:56:20", Then(Every("09:56:20", "09:59:20", 1), Every("09:58:20", "10:05:20", 1)), 1,
        "09:56:20", "10:05:20"}}},
+    // Set back by less than a minute: the task due before the start comes round too.
+    {"HalfAMinuteBack", 2026, 1, 5, "09:59:50", false, "10:00:00", "09:59:30", 2,
+     {{"earlier", "09:59:40", {"09:59:40"}}, {"once", "09:59:55", {"09:59:55"}}}},
     {"HalfAnHourForward", 2026, 1, 5, "09:55:00", false, "10:00:00", "10:30:00", 60,
      {{"skipped", "10:10:00", {"missed"}},
       {"after", "10:40:00", {"10:40:00"}},

@@ -116,6 +116,22 @@ TEST_F(AppTest, ATimeActionWhoseBoxIsClearedDoesNothing) {
   EXPECT_TRUE(Started().empty()) << "no shutdown";
 }
 
+// A time action runs once in its second however often the check runs in it, and again at the
+// same second of the next day.
+TEST_F(AppTest, ATimeActionRunsOnceInItsSecondAndAgainTheNextDay) {
+  WriteConfig({{"自动关机时间", "08:00:00"}});
+  StartProgram();
+  const Lines once{"shutdown.exe -s -f -t 10"};
+  RunUntil(8, 0, 0);
+  Form2->Timer3Timer(nullptr);
+  Form2->Timer3Timer(nullptr);
+  App.RunFor(1500);
+  EXPECT_EQ(Started(), once);
+  App.Clock().SetWallNow(test::LocalDateTime(2026, 1, 6, 8, 0, 0));
+  Form2->Timer3Timer(nullptr);
+  EXPECT_EQ(Started(), (Lines{once[0], once[0]}));
+}
+
 // The music start time resumes the saved track of the list the current slot selects.
 TEST_F(AppTest, TheMusicStartTimeResumesTheCurrentSlotsList) {
   WriteConfig({{"音乐音量", "6"}, {"时段播放", "是"}, {"指定播放音乐启动时间", "是"},

@@ -585,6 +585,36 @@ TEST_F(MidnightTest, ANewDayWaitsForAnOpenEdit) {
   EXPECT_EQ(ErrLog(), "");
 }
 
+// Automatic mode chosen while an edit is open over midnight reads Tuesday's list before the new
+// day is let in (the edit given up): that list's rows are Tuesday's to play, not Monday's late.
+TEST_F(MidnightTest, AListReadAfterMidnightIsNotTakenAsLate) {
+  WriteConfig(ShopOptions());
+  int late = AddTask({.Name = "late", .PTime = "23:00:00"});
+  AddTask({.Name = "tue", .PTime = "00:05:00", .Week = "2"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(23, 59, 0);
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", late, 0));
+  Form1->N10->Click();
+  RunUntilTuesday(0, 1, 0);
+  Form1->FcRapidFireButton4->Click();
+  Form1->BitBtn2->Click();
+  RunUntilTuesday(0, 6, 0);
+  EXPECT_EQ(Broadcasts(), Lines{"tue.mp3"});
+  EXPECT_EQ(ErrLog(), "");
+}
+
+// The machine asleep for a day: the task played on Monday plays again on Tuesday at its time.
+TEST_F(MidnightTest, ATaskPlayedYesterdayPlaysAgainToday) {
+  WriteConfig(ShopOptions());
+  AddTask({.Name = "daily", .PTime = "23:58:30"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(23, 59, 0);
+  App.Clock().SetWallNow(test::LocalDateTime(2026, 1, 6, 23, 58, 0));
+  RunUntilTuesday(23, 59, 0);
+  EXPECT_EQ(Broadcasts(), (Lines{"daily.mp3", "daily.mp3"}));
+  EXPECT_EQ(ErrLog(), "");
+}
+
 // A start-up that fails is logged and told in an error box, and the program ends.
 class StartUpFailureTest : public AppTest {
  protected:
