@@ -17,7 +17,7 @@ class SchedulerMemoryTest : public AppTest {
   }
   std::string Times(int No) { return TaskValue(No, "ptime") + " " + TaskValue(No, "nexttime") + " " + TaskValue(No, "status"); }
 
-  TOpenTimes Engine{Services.Engine};
+  TStartTimes Engine{Services.Engine};
 };
 
 // Played before the clock is set back two minutes, single tasks are neither played again nor
