@@ -417,25 +417,54 @@ void TX11Presenter::WriteStates(TNative& native) {
                   static_cast<int>(states.size()));
 }
 
+// Both locks held; the window was just mapped. A desktop that was still forgetting the
+// window's last mapping may have dropped the property after it was written for this one: the
+// flags it lacks are asked for again, as for a mapped window.
+void TX11Presenter::AskForMissingStates(TNative& native) {
+  if (native.OverrideRedirect || native.States.empty() || !Supported("_NET_WM_STATE")) return;
+  Display* d = FDisplay.Get();
+  const Atom property = FDisplay.Atom("_NET_WM_STATE");
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> present;
+  if (XGetWindowProperty(d, native.Window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      present.assign(atoms, atoms + count);
+    }
+    XFree(data);
+  }
+  for (XAtom state : native.States)
+    if (std::find(present.begin(), present.end(), state) == present.end()) AskForState(native, state, true);
+}
+
+// Both locks held. Asks the desktop to set or clear a flag of a mapped window.
+void TX11Presenter::AskForState(TNative& native, XAtom state, bool on) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = native.Window;
+  e.xclient.message_type = FDisplay.Atom("_NET_WM_STATE");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = on ? kStateAdd : kStateRemove;
+  e.xclient.data.l[1] = static_cast<long>(state);
+  e.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(FDisplay.Get(), FDisplay.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 // A _NET_WM_STATE flag: in the property while the window is not mapped (or no desktop
 // manages it), through the desktop afterwards.
 void TX11Presenter::SetState(TNative& native, const char* state, bool on) {
-  Display* d = FDisplay.Get();
-  Atom property = FDisplay.Atom("_NET_WM_STATE"), atom = FDisplay.Atom(state);
+  const Atom atom = FDisplay.Atom(state);
   const bool had = std::find(native.States.begin(), native.States.end(), atom) != native.States.end();
   if (had == on) return;
   if (on) native.States.push_back(atom);
   else std::erase(native.States, atom);
   if (native.Mapped && !native.OverrideRedirect && Supported("_NET_WM_STATE")) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = native.Window;
-    e.xclient.message_type = property;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = on ? kStateAdd : kStateRemove;
-    e.xclient.data.l[1] = static_cast<long>(atom);
-    e.xclient.data.l[3] = kSourceApplication;
-    XSendEvent(d, FDisplay.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskForState(native, atom, on);
     return;
   }
   WriteStates(native);
@@ -800,6 +829,7 @@ bool TX11Presenter::HandleEvent(XEvent& e) {
       break;
     case MapNotify:
       native.Mapped = true;
+      AskForMissingStates(native);
       if (native.WantFocus) {
         native.WantFocus = false;
         RequestFocus(native);

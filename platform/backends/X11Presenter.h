@@ -71,6 +71,8 @@ class TX11Presenter : public os::TPresenter {
   void SetIcon(TNative& Native, HICON Icon);
   void SetState(TNative& Native, const char* State, bool On);
   void WriteStates(TNative& Native);
+  void AskForMissingStates(TNative& Native);
+  void AskForState(TNative& Native, XAtom State, bool On);
   void SetSizeHints(TNative& Native, const TRect& At);
   bool WantsTaskbarEntry(TNative& Native);
   void UpdateTaskbarEntry(TNative& Native);
