@@ -414,7 +414,7 @@ void TForm1::LoadTodayTasks() {
     for (ADOQuery1->Next(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
       if (HMS(ADOQuery1->FieldByName("ptime")->AsDateTime()) != first) break;
       int no = ADOQuery1->FieldByName("no")->AsInteger();
-      if (!ADOTable1->Locate("no", IntToStr(no), loCaseInsensitive)) continue;
+      if (!LocateTask(no)) continue;
       int ptime = SecondsOf(TaskTime("ptime").value_or(0));
       int interval = IntervalSeconds(ADOTable1);
       app::TTaskChange change;
@@ -539,11 +539,40 @@ void TForm1::PrepareNextTask() {
   ADOQuery1->First();
   const int ahead = SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime()) - NowSeconds();
   if (ahead <= 0 || ahead > kPrepareAheadSeconds) return;
+  RememberTaskRow(ADOQuery1->FieldByName("no")->AsInteger());
   MediaPlayer1->Prepare(ADOQuery1->FieldByName("filenameall")->AsString());
   if (Form2->FcCheckBox6->Checked() && ADOQuery1->FieldByName("befrom")->AsBoolean()) {
     const bool own = ADOQuery1->FieldByName("befromy")->AsBoolean();
     Form2->MediaPlayer1->Prepare(Form2->PreludeFile(own ? ADOQuery1->FieldByName("befrompath")->AsString() : ""));
   }
+}
+
+bool TForm1::LocateTask(int No) {
+  ADOTable1->CheckBrowseMode();
+  TBookmark was = ADOTable1->GetBookmark();
+  auto known = FTaskRows.find(No);
+  if (known != FTaskRows.end() && ADOTable1->BookmarkValid(known->second)) {
+    // The row may since hold another task (a table read again): its number tells.
+    ADOTable1->GotoBookmark(known->second);
+    if (ADOTable1->FieldByName("no")->AsInteger() == No) return true;
+  }
+  if (!ADOTable1->Locate("no", IntToStr(No), loCaseInsensitive)) {
+    FTaskRows.erase(No);
+    if (ADOTable1->BookmarkValid(was)) ADOTable1->GotoBookmark(was);
+    return false;
+  }
+  FTaskRows[No] = ADOTable1->GetBookmark();
+  return true;
+}
+
+void TForm1::RememberTaskRow(int No) {
+  // Looking a row up ends an open edit; the one the staff have open stays theirs.
+  if (ADOTable1->State() != dsBrowse) return;
+  auto known = FTaskRows.find(No);
+  if (known != FTaskRows.end() && ADOTable1->BookmarkValid(known->second)) return;
+  TBookmark row = ADOTable1->FindBookmark("no", IntToStr(No), loCaseInsensitive);
+  if (row.empty()) FTaskRows.erase(No);
+  else FTaskRows[No] = row;
 }
 
 void TForm1::FireDueTasks() {
@@ -577,7 +606,7 @@ void TForm1::TakeDueTasks(int Now) {
   // A row is due when its time now (which a clash may have moved) lies after From and not
   // after Now. A single task played today at the time it is meant for is not taken again.
   auto consider = [&](int No, int From) {
-    if (!seen.insert(No).second || FTakenTasks.count(No) || !ADOTable1->Locate("no", IntToStr(No), loCaseInsensitive))
+    if (!seen.insert(No).second || FTakenTasks.count(No) || !LocateTask(No))
       return;
     int at = SecondsOf(TaskTime("ptime").value_or(0));
     if (at < From || at > Now) return;
@@ -622,8 +651,7 @@ bool TForm1::IsDueTask(int No) const {
 bool TForm1::BroadcastStarted() { return IsPlaying(MediaPlayer1) || PreludeMark == "1"; }
 
 bool TForm1::FireTask(const TDueTask& Task) {
-  std::string no = IntToStr(Task.No);
-  if (!ADOTable1->Locate("no", no, loCaseInsensitive)) return false;
+  if (!LocateTask(Task.No)) return false;
   if (IntervalSeconds(ADOTable1) == 0) FPlayedToday.insert({Task.No, OwnSeconds()});
   if (ADOTable1->FieldByName("num")->AsInteger() != 0) {
     RepeatsLeft = ADOTable1->FieldByName("num")->AsInteger();
@@ -637,18 +665,18 @@ bool TForm1::FireTask(const TDueTask& Task) {
   // no announcement from playing.
   FcRapidFireButton1Click(this);
   // Then the row: when it played (only when it did), and its next time.
-  ADOTable1->Locate("no", no, loCaseInsensitive);
+  LocateTask(Task.No);
   app::TTaskChange change = MoveOnAfterPlay();
   if (BroadcastStarted()) change.BackTime = TimeOfDayNow();
   WriteTask(Task.No, change);
   // The fired task is no longer pending: its time is not later than now.
   ReloadTasks();
-  ADOTable1->Locate("no", no, loCaseInsensitive);
+  LocateTask(Task.No);
   return true;
 }
 
 void TForm1::SkipMissedTask(int No, int Now) {
-  if (!ADOTable1->Locate("no", IntToStr(No), loCaseInsensitive)) return;
+  if (!LocateTask(No)) return;
   WriteErrorLog("错过播放时间 " + ADOTable1->FieldByName("filename")->AsString());
   app::TTaskChange change;
   if (int interval = IntervalSeconds(ADOTable1); interval != 0)
@@ -720,7 +748,7 @@ void TForm1::num1Timer(TObject*) {
   if (Form2 && Form2->Timer1->Enabled()) return;
   if (MediaPlayer1->Mode() == mpStopped && RepeatsLeft != 0) {
     // The current row may have moved since the firing: play the counted task itself.
-    if (!ADOTable1->Locate("no", IntToStr(RepeatTaskNo), loCaseInsensitive)) {
+    if (!LocateTask(RepeatTaskNo)) {
       CancelRepeats();
       return;
     }
@@ -749,7 +777,7 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   // Back from the prelude: the task table may have been reopened meanwhile (a recompute, a
   // new day), so the task that waits is found again by its number.
   if (Sender == Form2 && PreludeMark == "1" && FPreludeTaskNo != 0 &&
-      !ADOTable1->Locate("no", IntToStr(FPreludeTaskNo), loCaseInsensitive)) {
+      !LocateTask(FPreludeTaskNo)) {
     PreludeMark.clear();
     CancelRepeats();
     EndBroadcast();
@@ -1314,7 +1342,7 @@ void TForm1::BitBtn1Click(TObject*) {
   if (automatic) ShowMode(true);
   // A new day, a clock set back or a recompute that waited for the edit comes first.
   CheckClock();
-  ADOTable1->Locate("no", IntToStr(no), loCaseInsensitive);
+  LocateTask(no);
   if (ADOTable1->FieldByName("moreplay")->AsBoolean() && ADOTable1->FieldByName("use")->AsBoolean())
     RecalcRepeatTasks();
   else

@@ -3,6 +3,7 @@
 // the broadcast and music players with their monitors, the weekly time slots, the tray icon,
 // config.ini and the error log. It starts hidden; the tray icon is its only sign.
 #include <deque>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -375,6 +376,12 @@ class TForm1 : public TForm {
   // the prelude that will come before it, are opened and pre-rolled on their players, so that
   // its play at the due second only starts them.
   void PrepareNextTask();
+  // Moves the task table to the task numbered No; false, without moving, when it is gone. The
+  // row found for a number before is tried first: walking every row at an announcement's due
+  // second costs more than the second can spare on a long table.
+  bool LocateTask(int No);
+  // Notes where the task numbered No lies, without moving (only while no edit is open).
+  void RememberTaskRow(int No);
   // The broadcast just started plays, or waits for its prelude.
   bool BroadcastStarted();
   // Logs the task as missed and moves it on unplayed: a repeating task to its next repetition
@@ -416,6 +423,7 @@ class TForm1 : public TForm {
   int FPreludeTaskNo = 0;  // the task waiting for the prelude handed off
   std::deque<TDueTask> FDueTasks;  // fallen due, to fire in this order, one per tick
   std::set<int> FTakenTasks;       // rows of the loaded pending list already fired, due or missed
+  std::map<int, TBookmark> FTaskRows;  // where each task was last found, by its number
 };
 
 extern TForm1* Form1;

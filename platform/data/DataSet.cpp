@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/data/DataLink.h"
 #include "platform/data/FieldText.h"
@@ -891,15 +892,22 @@ int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Book
 // ---------------------------------------------------------------- searching
 
 namespace {
-bool KeyMatches(const TField* Field, const Value& FieldValue, const Value& Key, TLocateOptions Options) {
+// A key as its field stores it; nullopt when it cannot be stored there (it matches no value).
+std::optional<Value> StoredKey(const TField* Field, const Value& Key) {
+  if (data::IsNullValue(Key)) return Key;
+  try {
+    return Field->ConvertForStorage(Key);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+bool KeyMatches(const TField* Field, const Value& FieldValue, const Value& Key, const std::optional<Value>& Stored,
+                TLocateOptions Options) {
   if (data::IsNullValue(Key) || data::IsNullValue(FieldValue))
     return data::IsNullValue(Key) && data::IsNullValue(FieldValue);
-  Value k;
-  try {
-    k = Field->ConvertForStorage(Key);
-  } catch (const Exception&) {
-    return false;
-  }
+  if (!Stored) return false;
+  const Value& k = *Stored;
   if (auto s = std::get_if<std::string>(&FieldValue)) {
     std::string a = *s, b = std::get<std::string>(k);
     if (Options & loCaseInsensitive) {
@@ -919,13 +927,16 @@ int TDataSet::FindRecord(const std::vector<TField*>& Keys, const std::vector<Val
                          TLocateOptions Options) {
   if (Keys.size() != Values.size() || Keys.empty()) Error("Number of values does not match the number of fields");
   bool calc = std::any_of(Keys.begin(), Keys.end(), [](TField* f) { return f->FieldKind() != fkData; });
+  // Each key is converted once: a long table is walked at moments that cannot wait.
+  std::vector<std::optional<Value>> stored;
+  for (size_t i = 0; i < Keys.size(); ++i) stored.push_back(StoredKey(Keys[i], Values[i]));
   for (Record* r : FView) {
     if (calc) CalculateFields(*r);
     bool match = true;
     for (size_t i = 0; i < Keys.size() && match; ++i) {
       int slot = Keys[i]->FSlot;
       const Value& v = r->Values[static_cast<size_t>(slot)];
-      match = KeyMatches(Keys[i], v, Values[i], Options);
+      match = KeyMatches(Keys[i], v, Values[i], stored[i], Options);
     }
     if (match) return r->Pos;
   }
@@ -957,6 +968,16 @@ bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TL
   if (pos < 0) return false;
   GotoPos(pos);
   return true;
+}
+
+TBookmark TDataSet::FindBookmark(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  CheckBrowseMode();
+  std::vector<TField*> keys = GetFieldList(KeyFields);
+  int pos = FindRecord(keys, KeyValuesFor(keys, KeyValues), Options);
+  // Calculated keys were worked out for the rows walked; the current row gets its own back.
+  bool calc = std::any_of(keys.begin(), keys.end(), [](TField* f) { return f->FieldKind() != fkData; });
+  if (Record* a = ActiveRec(); calc && a) CalculateFields(*a);
+  return pos < 0 ? TBookmark() : EncodeId(FView[static_cast<size_t>(pos)]->Id);
 }
 
 Variant TDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields) {

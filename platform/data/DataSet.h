@@ -152,6 +152,8 @@ class TDataSet : public TComponent {
   // The result fields' values (a value, or an array for several) of the first row whose key
   // fields match, without moving; Null when no row matches.
   Variant Lookup(const std::string& KeyFields, const Variant& KeyValues, const std::string& ResultFields);
+  // The bookmark of the row Locate would move to, without moving; "" when no row matches.
+  TBookmark FindBookmark(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options);
 
   // ---- filtering ----
   const std::string& Filter() const { return FFilter; }

@@ -54,6 +54,20 @@ TEST_F(AppTest, ATaskSoundsJustAfterItsSecondBeginsWithItsFilesReadyBefore) {
   EXPECT_EQ(Calls("open"), (Lines{"notice.mp3", "ding.mp3"})) << "nothing opened again at play time";
 }
 
+// Making the next task ready looks nothing up in the task table while an edit is open there:
+// the edit stays open until the task's second.
+TEST_F(AppTest, MakingATaskReadyLeavesAnOpenEditOpen) {
+  WriteConfig({{"自动运行", "是"}});
+  AddTask({.Name = "sale", .PTime = "08:00:00"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 55);
+  Form1->ADOTable1->Edit();
+  Form1->ADOTable1->FieldByName("filename")->SetAsString("changed");
+  RunUntil(7, 59, 59);
+  EXPECT_EQ(Calls("open"), Lines{"sale.mp3"});
+  EXPECT_EQ(Form1->ADOTable1->State(), dsEdit);
+}
+
 // A task's file replaced after it was made ready is opened again when it plays; one removed
 // meanwhile plays nothing and is logged, as an unprepared one is.
 TEST_F(AppTest, ATaskFileChangedOrRemovedAfterItWasReadyIsOpenedAtPlayTime) {

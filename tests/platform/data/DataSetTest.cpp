@@ -546,6 +546,7 @@ TEST(DataSetSearch, LocateAndLookup) {
       {"name", "app", loPartialKey, 0},
       {"name", "app", loPartialKey | loCaseInsensitive, 1},
       {"name", "row", 0, 0},
+      {"name", "row", loPartialKey, 2},
       {"id;name", VarArrayOf({5, "row5"}), 0, 5},
       {"id;name", VarArrayOf({5, "row4"}), 0, 0},
       {"amount", 7.5, 0, 5},
@@ -554,9 +555,13 @@ TEST(DataSetSearch, LocateAndLookup) {
   };
   for (const Case& c : cases) {
     ds.SetRecNo(3);
+    // FindBookmark names the row Locate goes to, and stays where it is.
+    TBookmark mark = ds.FindBookmark(c.Fields, c.Keys, c.Options);
+    EXPECT_EQ(CurrentId(ds), 3) << c.Fields;
     bool found = ds.Locate(c.Fields, c.Keys, c.Options);
     EXPECT_EQ(found, c.Id != 0) << c.Fields;
     EXPECT_EQ(CurrentId(ds), c.Id ? c.Id : 3) << c.Fields;
+    EXPECT_EQ(mark, found ? ds.GetBookmark() : TBookmark()) << c.Fields;
   }
   EXPECT_THROW(ds.Locate("nope", 1, 0), EDatabaseError);
   EXPECT_THROW(ds.Locate("id;name", 1, 0), EDatabaseError);
