@@ -1095,9 +1095,16 @@ void TForm1::SaveMusicPosition() {
   FMusicWriteFailures.clear();
 }
 
+int TForm1::SavedMusicId() {
+  // The place belongs to the song the player holds; the list's current row may have moved
+  // since it started (a click in the grid, songs added).
+  if (!MediaPlayer2->FileName().empty()) return PlayingMusicId;
+  return ADOQuery3_music->FieldByName("id")->AsInteger();
+}
+
 void TForm1::UpdateMusicPosition() {
   ADOQuery3_music_po->Edit();
-  ADOQuery3_music_po->FieldByName("id")->SetAsInteger(ADOQuery3_music->FieldByName("id")->AsInteger());
+  ADOQuery3_music_po->FieldByName("id")->SetAsInteger(SavedMusicId());
   ADOQuery3_music_po->FieldByName("FileName")->SetAsString(MediaPlayer2->FileName());
   ADOQuery3_music_po->FieldByName("Position")->SetAsInteger(MediaPlayer2->Position());
   ADOQuery3_music_po->Post();
@@ -1105,8 +1112,9 @@ void TForm1::UpdateMusicPosition() {
 
 void TForm1::AppendMusicPosition() {
   int key = ResumeKey();
+  int id = SavedMusicId();
   ADOQuery3_music_po->Append();
-  ADOQuery3_music_po->FieldByName("id")->SetAsInteger(ADOQuery3_music->FieldByName("id")->AsInteger());
+  ADOQuery3_music_po->FieldByName("id")->SetAsInteger(id);
   ADOQuery3_music_po->FieldByName("FileName")->SetAsString(MediaPlayer2->FileName());
   ADOQuery3_music_po->FieldByName("Position")->SetAsInteger(MediaPlayer2->Position());
   ADOQuery3_music_po->FieldByName("idset")->SetAsInteger(key);

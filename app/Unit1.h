@@ -259,6 +259,8 @@ class TForm1 : public TForm {
   void T_music_vo_addTimer(TObject* Sender);
   void StartMusicFadeIn();
   void SaveMusicPosition();
+  // The song whose place is saved: the one the music player holds, else the list's current row.
+  int SavedMusicId();
   void UpdateMusicPosition();
   void AppendMusicPosition();
   void N17Click(TObject* Sender);

@@ -185,6 +185,25 @@ TEST_F(AppTest, PauseSavesThePositionAndStopEndsPausedMusic) {
   EXPECT_EQ(MixerLevels(), std::vector<int>{65535});
 }
 
+// The place saved is the playing song's, wherever the list's current row has moved meanwhile
+// (a click in the grid, songs added): the next resume plays that song on from there.
+TEST_F(AppTest, ThePlaceSavedIsThePlayingSongsWhereverTheListStands) {
+  WriteConfig({{"音乐音量", "5"}});
+  int first = AddSong("first", 0, 10 * test::kMinute);
+  AddSong("second", 0, 10 * test::kMinute);
+  StartProgram();
+  Form1->FcRapidFireButton10->Click();
+  App.RunFor(5 * test::kSecond);
+  Form1->ADOQuery3_music->Last();
+  Form1->FcRapidFireButton12->Click();
+  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=0"),
+            std::to_string(first) + " " + std::to_string(5 * test::kSecond));
+  Form1->FcRapidFireButton11->Click();
+  Form1->N27->Click();
+  EXPECT_EQ(Calls("play"), (Lines{"first.mp3", "first.mp3"}));
+  EXPECT_EQ(Calls("seek"), Lines{"first.mp3 " + std::to_string(5 * test::kSecond)});
+}
+
 // At a slot's start the music changes to the slot's list and resumes that list's saved track.
 TEST_F(AppTest, ASlotsStartResumesItsListsSavedTrack) {
   auto options = ShopOptions();
