@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 #include "app/Pictures.h"
@@ -241,12 +242,8 @@ void TForm1::FailStart(const std::string& Logged, const std::string& Shown, cons
 }
 
 void TForm1::LogException(const Exception& E) {
-  // The log is the trace a tray program leaves; a log that cannot be written still lets the
-  // platform show the failure.
-  try {
-    WriteErrorLog("程序异常！ " + E.Message());
-  } catch (const Exception&) {
-  }
+  // The log is the trace a tray program leaves; the platform shows the failure as well.
+  WriteErrorLog("程序异常！ " + E.Message());
   Application->ShowException(E);
 }
 
@@ -302,8 +299,14 @@ void TForm1::WriteProgramName() {
 }
 
 void TForm1::WriteErrorLog(const std::string& Message) {
-  AppendTextLine(ExtractFilePath(Application->ExeName()) + "err.txt",
-                 FormatDateTime("yyyymmdd hh:nn:ss", Now()) + " " + Message);
+  std::string line = FormatDateTime("yyyymmdd hh:nn:ss", Now()) + " " + Message;
+  try {
+    AppendTextLine(ExtractFilePath(Application->ExeName()) + "err.txt", line);
+  } catch (const EInOutError& E) {
+    // A full or locked disk must not stop what the log only reports (a broadcast ending, the
+    // music coming back): the line goes to the standard error, which the desktop session keeps.
+    std::cerr << E.Message() << "\n" << line << std::endl;
+  }
 }
 
 void TForm1::ShowMode(bool Automatic) {

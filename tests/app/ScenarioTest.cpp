@@ -413,6 +413,25 @@ TEST_F(AppTest, AnExceptionAHandlerLetsOutIsLoggedAsWellAsShown) {
   EXPECT_EQ(ErrLog(), "20260105 07:59:00 程序异常！ disk I/O error\r\n");
 }
 
+// A log that cannot be written (a full disk, here a folder in its place) stops nothing it only
+// reports: the missing announcement ends with its repeats, the music comes back, and the line
+// goes to the standard error.
+TEST_F(AppTest, ALogThatCannotBeWrittenStopsNothingItReports) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "gone", .PTime = "08:00:00", .Num = 2, .Path = App.PathInExeDir("gone.mp3")});
+  std::filesystem::create_directory(App.PathInExeDir("err.txt"));
+  StartProgram();
+  RunUntil(7, 59, 30);
+  testing::internal::CaptureStderr();
+  RunUntil(8, 0, 5);
+  std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("20260105 08:00:00 广播播放异常！ " + App.PathInExeDir("gone.mp3")), std::string::npos) << shown;
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "song.mp3"}));
+}
+
 // Closing (the tray menu's exit, the close button) asks first; cancelling keeps everything
 // running, OK saves the paused music's place and ends the program at full volume.
 TEST_F(AppTest, ClosingAsksAndSavesThePausedMusic) {
