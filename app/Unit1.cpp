@@ -1115,9 +1115,8 @@ void TForm1::UpdateMusicPosition() {
 
 void TForm1::AppendMusicPosition() {
   int key = ResumeKey();
-  int id = SavedMusicId();
   ADOQuery3_music_po->Append();
-  ADOQuery3_music_po->FieldByName("id")->SetAsInteger(id);
+  ADOQuery3_music_po->FieldByName("id")->SetAsInteger(SavedMusicId());
   ADOQuery3_music_po->FieldByName("FileName")->SetAsString(MediaPlayer2->FileName());
   ADOQuery3_music_po->FieldByName("Position")->SetAsInteger(MediaPlayer2->Position());
   ADOQuery3_music_po->FieldByName("idset")->SetAsInteger(key);

@@ -902,12 +902,12 @@ std::optional<Value> StoredKey(const TField* Field, const Value& Key) {
   }
 }
 
-bool KeyMatches(const TField* Field, const Value& FieldValue, const Value& Key, const std::optional<Value>& Stored,
-                TLocateOptions Options) {
-  if (data::IsNullValue(Key) || data::IsNullValue(FieldValue))
-    return data::IsNullValue(Key) && data::IsNullValue(FieldValue);
-  if (!Stored) return false;
-  const Value& k = *Stored;
+// Key is a key as StoredKey gives it.
+bool KeyMatches(const TField* Field, const Value& FieldValue, const std::optional<Value>& Key, TLocateOptions Options) {
+  const bool nullKey = Key && data::IsNullValue(*Key);
+  if (nullKey || data::IsNullValue(FieldValue)) return nullKey && data::IsNullValue(FieldValue);
+  if (!Key) return false;
+  const Value& k = *Key;
   if (auto s = std::get_if<std::string>(&FieldValue)) {
     std::string a = *s, b = std::get<std::string>(k);
     if (Options & loCaseInsensitive) {
@@ -936,7 +936,7 @@ int TDataSet::FindRecord(const std::vector<TField*>& Keys, const std::vector<Val
     for (size_t i = 0; i < Keys.size() && match; ++i) {
       int slot = Keys[i]->FSlot;
       const Value& v = r->Values[static_cast<size_t>(slot)];
-      match = KeyMatches(Keys[i], v, Values[i], stored[i], Options);
+      match = KeyMatches(Keys[i], v, stored[i], Options);
     }
     if (match) return r->Pos;
   }
@@ -975,8 +975,7 @@ TBookmark TDataSet::FindBookmark(const std::string& KeyFields, const Variant& Ke
   std::vector<TField*> keys = GetFieldList(KeyFields);
   int pos = FindRecord(keys, KeyValuesFor(keys, KeyValues), Options);
   // Calculated keys were worked out for the rows walked; the current row gets its own back.
-  bool calc = std::any_of(keys.begin(), keys.end(), [](TField* f) { return f->FieldKind() != fkData; });
-  if (Record* a = ActiveRec(); calc && a) CalculateFields(*a);
+  if (Record* a = ActiveRec()) CalculateFields(*a);
   return pos < 0 ? TBookmark() : EncodeId(FView[static_cast<size_t>(pos)]->Id);
 }
 
