@@ -19,6 +19,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
 
 namespace {
@@ -29,15 +30,11 @@ std::string Hms(int Seconds) {
   return buf;
 }
 
-// The simulated engine, noting the wall second of every file it opens.
-class TimedEngine : public test::SimulatedEngine {
- public:
-  std::unique_ptr<media::Stream> Open(const std::string& path) override {
-    Opens.emplace_back(path.substr(path.rfind('/') + 1), static_cast<int>(TimeOf(Now()) * 86400 + 1e-6));
-    return SimulatedEngine::Open(path);
-  }
-  std::vector<std::pair<std::string, int>> Opens;  // file name, second of the day
-};
+// The second of the day of a start time "name hh:nn:ss".
+int SecondOfStart(const std::string& Start) {
+  const std::string hms = Start.substr(Start.size() - 8);
+  return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 + std::stoi(hms.substr(6, 2));
+}
 
 struct Expected {
   std::string Name;
@@ -55,7 +52,8 @@ struct DayResult {
 };
 
 DayResult RunDay() {
-  TimedEngine engine;
+  test::SimulatedEngine files;
+  test::TStartTimes engine(files);
   test::TSystemServices services;
   media::SetEngine(&engine);
   test::THeadlessApp app(test::LocalDateTime(2026, 1, 5, 0, 0, 5));
@@ -64,7 +62,7 @@ DayResult RunDay() {
   auto db = data::SqliteDatabase::OpenExisting(dir + "VN.dll");
   auto audio = [&](const std::string& name, int64_t ms) {
     std::ofstream(dir + name, std::ios::binary) << "audio";
-    engine.AddFile(dir + name, ms);
+    files.AddFile(dir + name, ms);
     return dir + name;
   };
   std::string prelude = audio("ding.mp3", 2000);
@@ -124,17 +122,18 @@ DayResult RunDay() {
 
   DayResult result;
   std::map<std::string, int> plays;
-  std::map<std::pair<std::string, int>, bool> openedAt;
-  for (const auto& [file, second] : engine.Opens) {
+  std::map<std::pair<std::string, int>, bool> startedAt;
+  for (const std::string& start : engine.Starts) {
+    const std::string file = start.substr(0, start.size() - 9);
     ++plays[file];
-    openedAt[{file, second}] = true;
+    startedAt[{file, SecondOfStart(start)}] = true;
     if (file.rfind("song", 0) == 0) ++result.Songs;
     else if (file != "ding.mp3") ++result.Broadcasts;
   }
   for (const Expected& e : expected) {
     ++result.Tasks;
     bool onTime = plays[e.Name + ".mp3"] == e.Plays;
-    for (int due : e.Firings) onTime = onTime && openedAt[{e.Prelude ? "ding.mp3" : e.Name + ".mp3", due}];
+    for (int due : e.Firings) onTime = onTime && startedAt[{e.Prelude ? "ding.mp3" : e.Name + ".mp3", due}];
     if (onTime)
       ++result.TasksOnTime;
     else if (result.Failure.empty())

@@ -1,0 +1,59 @@
+#pragma once
+// A sound engine around another that notes the wall time each stream first plays at, as
+// "name hh:nn:ss": a broadcast, a prelude and a song start so, whereas a file may be opened
+// (pre-rolled) a little before it plays.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/Engine.h"
+#include "platform/rtl/DateTime.h"
+
+namespace test {
+
+class TStartTimes : public media::Engine {
+ public:
+  explicit TStartTimes(media::Engine& Inner) : FInner(Inner) {}
+  std::unique_ptr<media::Stream> Open(const std::string& Path) override {
+    return std::make_unique<TStream>(*this, Path.substr(Path.rfind('/') + 1), FInner.Open(Path));
+  }
+  std::optional<int64_t> ProbeLengthMs(const std::string& Path) override { return FInner.ProbeLengthMs(Path); }
+  // The times the file Name started at, in order.
+  std::vector<std::string> Of(const std::string& Name) const {
+    std::vector<std::string> out;
+    for (const std::string& o : Starts)
+      if (o.rfind(Name + " ", 0) == 0) out.push_back(o.substr(Name.size() + 1));
+    return out;
+  }
+  std::vector<std::string> Starts;
+
+ private:
+  class TStream : public media::Stream {
+   public:
+    TStream(TStartTimes& Owner, std::string Name, std::unique_ptr<media::Stream> Inner)
+        : FOwner(Owner), FName(std::move(Name)), FInner(std::move(Inner)) {}
+    int64_t LengthMs() override { return FInner->LengthMs(); }
+    int64_t PositionMs() override { return FInner->PositionMs(); }
+    void Seek(int64_t Ms) override { FInner->Seek(Ms); }
+    void Play() override {
+      if (!FStarted) FOwner.Starts.push_back(FName + " " + FormatDateTime("hh:nn:ss", Now()));
+      FStarted = true;
+      FInner->Play();
+    }
+    void Pause() override { FInner->Pause(); }
+    bool Ended() override { return FInner->Ended(); }
+    std::string TakeError() override { return FInner->TakeError(); }
+    void SetGain(double Gain) override { FInner->SetGain(Gain); }
+    void Release() override { FInner->Release(); }
+
+   private:
+    TStartTimes& FOwner;
+    std::string FName;
+    std::unique_ptr<media::Stream> FInner;
+    bool FStarted = false;
+  };
+  media::Engine& FInner;
+};
+
+}  // namespace test
