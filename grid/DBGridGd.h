@@ -373,8 +373,10 @@ class TCustomDBGridGd : public TCustomGrid, public IInplaceEditHolderGd {
   bool FFocusPainted = false;  // the grid or its editor had the focus when the grid last painted
   std::unique_ptr<TFont> FFooterFont;
   TColCellParamsGd FCellParams;
-  // The previous record's cell, reused by every duplicate test.
+  // The previous record's cell, reused by every duplicate test, with a font of its own: the
+  // handlers the test runs may change the font they are given, never the column's.
   TColCellParamsGd FDuplicateParams;
+  std::unique_ptr<TFont> FDuplicateFont = std::make_unique<TFont>();
 
   TDBGridOptions FOptions = DBGridOptionsDefault;
   TDBGridGdOptions FOptionsGd = DBGridGdOptionsDefault;

@@ -836,7 +836,8 @@ int TCustomDBGridGd::FooterTextWidth(TColumnGd* Column) {
     TAlignment alignment = footer->Alignment();
     std::string text = GetFooterValueText(row, Column);
     GetFooterParams(Column->Index(), row, Column, canvas->Font(), background, alignment, {}, text);
-    widest = std::max(widest, canvas->TextWidth(text) + 5);
+    // A wrapping footer breaks in the column's width, as it is drawn.
+    widest = std::max(widest, TextWidthIn(canvas, text, footer->WordWrap() && FCanWrapText, Column->Width() - 5) + 5);
   }
   return widest;
 }

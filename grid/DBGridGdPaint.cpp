@@ -466,6 +466,8 @@ bool TCustomDBGridGd::IsDuplicate(TColumnGd* Column, int DataRow, const std::str
   FDataLink->SetActiveRecord(DataRow - 1);
   TColCellParamsGd& previous = FDuplicateParams;
   Column->FillCellParams(previous);
+  FDuplicateFont->Assign(Column->Font());
+  previous.Font = FDuplicateFont.get();
   previous.Col = Column->Index() + FIndicatorOffset;
   previous.Row = DataRow - 1 + FTitleOffset;
   GetCellParams(Column, previous.Font, previous.Background, previous.State);

@@ -145,8 +145,9 @@ struct TFilterRowExpression {
 };
 
 // Parses Text into Expression (whose OperandType the caller has set). Raises Exception with
-// a message naming the fault followed by the whole trimmed text; Expression is then left
-// as it was. Value conversion failures (EConvertError) propagate as they are.
+// a message naming the fault followed by the whole trimmed text (a list after an operator
+// other than IN or NOT IN is such a fault); Expression is then left as it was. Value
+// conversion failures (EConvertError) propagate as they are.
 void ParseFilterRowText(const std::string& Text, TFilterRowExpression& Expression);
 // Both operators and the relation froNone, both operands Null; OperandType unchanged.
 void ClearFilterRowExpression(TFilterRowExpression& Expression);

@@ -236,6 +236,9 @@ void ReadCondition(TFilterLexer& Lexer, int& Pos, TFilterRowOperator Code, Varia
     return;
   }
   if (next != froValue) Lexer.Fail(UnexpectedAfterOperator);
+  // Only IN and NOT IN take a list; any other operator compares with one value ("=a,b" is
+  // refused: quoted, 'a,b' is the one value).
+  if (!list && VarIsArray(operand)) Lexer.Fail(UnexpectedAfterOperator);
   Operand = std::move(operand);
   if (list && FirstCondition) {
     Pos = SkipFilterBlanks(Lexer.Text(), Pos);

@@ -233,10 +233,8 @@ void TCalculatorGd::HandleCalcKey(char32_t Key) {
   } else if (IsOperatorKey(Key)) {
     ApplyOperator(Key);
   } else if (Key == KeyPaste) {
-    // Text that is not a number leaves the display as it was.
-    double value = 0;
-    const std::string pasted = Trim(controls::ClipboardText(Handle()));
-    if (!pasted.empty() && TryStrToFloat(pasted, value) && std::isfinite(value)) ShowValue(value);
+    // Text that is not a number raises the conversion error and leaves the display as it was.
+    if (IsClipboardFormatAvailable(CF_TEXT)) ShowValue(StrToFloat(Trim(controls::ClipboardText(Handle()))));
   } else if (Key == KeyEscape || Key == U'C') {
     Clear();
   } else if (Key >= U'0' && Key <= U'9') {

@@ -206,6 +206,33 @@ TEST_F(GeometryTest, OptimalWidthCountsAlwaysShownEditButtonsAndWrapsWrappedText
   EXPECT_EQ(name->Width(), canvas->TextWidth("alpha beta") + 4);
 }
 
+// A wrapping footer breaks in the column's width once rows are taller than one line; one that
+// does not wrap keeps its one line.
+TEST_F(GeometryTest, OptimalWidthWrapsAWrappingFooterInRowsOfSeveralLines) {
+  TColumnGd* name = Grid->Columns()->Items(1);
+  Grid->SetFooterRowCount(1);
+  TColumnFooterGd* footer = name->Footer();
+  footer->SetValueType(fvtStaticText);
+  footer->SetValue("alpha beta gamma delta");
+  TCanvas* canvas = Grid->Canvas();
+  canvas->SetFont(footer->Font());
+  const int whole = canvas->TextWidth("alpha beta gamma delta") + 5;
+  const int wrapped = canvas->TextWidth("alpha beta gamma") + 5;
+  struct TCase {
+    bool WordWrap;
+    int RowLines;
+    int Width;
+  } cases[] = {{true, 0, whole}, {true, 2, wrapped}, {false, 2, whole}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "word wrap " << c.WordWrap << ", row lines " << c.RowLines);
+    footer->SetWordWrap(c.WordWrap);
+    Grid->SetRowLines(c.RowLines);
+    name->SetWidth(wrapped + 2);
+    Grid->OptimizeColWidth(name);
+    EXPECT_EQ(name->Width(), c.Width);
+  }
+}
+
 TEST_F(GeometryTest, NegativeRowHeightAndLinesAreZero) {
   Grid->SetRowHeight(-5);
   Grid->SetRowLines(-1);

@@ -1,7 +1,9 @@
 // Cell painting: the owner-draw events on the painted row's record, the row colours, the
 // default drawing switch, the 3D insets, and a kept picture of the grid's looks.
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "grid/DBGridGd.h"
 #include "platform/graphics/Bitmap.h"
@@ -19,6 +21,12 @@ class PaintTest : public GridTest {
     const TPoint grid = Grid->ClientToScreen({X, Y});
     const TPoint form = Form->ClientToScreen({0, 0});
     return gdi::ColorOfPixel(App.Presenter().Snapshot(Form->Handle()).Get(grid.X - form.X, grid.Y - form.Y));
+  }
+  // The colour at a client point of the grid in a picture of the form.
+  COLORREF PixelOf(const gdi::TSurface& Shot, int X, int Y) {
+    const TPoint grid = Grid->ClientToScreen({X, Y});
+    const TPoint form = Form->ClientToScreen({0, 0});
+    return gdi::ColorOfPixel(Shot.Get(grid.X - form.X, grid.Y - form.Y));
   }
   // The grid row of a cell rectangle.
   int RowOf(const TRect& R) { return Grid->MouseCoord(R.Left + 1, R.Top + 1).Y; }
@@ -101,6 +109,76 @@ TEST_F(PaintTest, HiddenDuplicatesLeaveCellsBlankBelowTheSameTextButNeverOnTheFi
   name->SetHideDuplicates(false);
   Paint();
   EXPECT_TRUE(look(top + 1).Text);
+}
+
+// A handler that reddens the rows over a limit, on a column hiding duplicates: the duplicate
+// test runs the handler for the record above each cell, and that run must not redden the
+// column for good.
+TEST_F(PaintTest, AHandlerColouringSomeRowsLeavesTheColumnsFontAsItWasUnderHiddenDuplicates) {
+  const double prices[] = {1, 9, 2, 9, 3, 4};  // a row under the limit after each one over it
+  for (int i = 0; i < 6; ++i) {
+    Table.SetRecNo(i + 1);
+    Table.Edit();
+    Table.FieldByName("price")->SetAsFloat(prices[i]);
+    Table.Post();
+  }
+  TDBGridColumnGd* price = Grid->Columns()->Add();
+  price->SetFieldName("price");
+  price->SetHideDuplicates(true);
+  const TColor textColor = price->Font()->Color();
+  Grid->OnGetCellParams = [&](TObject*, TColumnGd*, TFont* AFont, TColor&, TGridDrawState) {
+    if (Table.FieldByName("price")->AsFloat() > 5) AFont->SetColor(clRed);
+  };
+  Table.SetRecNo(Table.RecordCount());  // the current row away from the rows looked at
+  Table.First();
+  Table.MoveBy(Grid->DataLink()->RecordCount() - 1);
+  Paint();
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  auto hasRed = [&](int Row) {
+    const TRect r = Grid->CellRect(Grid->IndicatorOffset(), Grid->TitleOffset() + Row);
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        const COLORREF c = PixelOf(shot, x, y);
+        if (GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100) return true;
+      }
+    return false;
+  };
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(hasRed(i), prices[i] > 5) << "row " << i << ", price " << prices[i];
+  EXPECT_EQ(price->Font()->Color(), textColor);
+  EXPECT_FALSE(price->IsFontStored());
+  Grid->OnGetCellParams = nullptr;
+}
+
+// The marker a title-button handler returns is the one drawn, whatever the title's own.
+TEST_F(PaintTest, TheSortMarkerOfTheTitleButtonHandlerIsTheOneDrawn) {
+  TDBGridColumnGd* columns[3];
+  for (TDBGridColumnGd*& column : columns) {
+    column = Grid->Columns()->Add();
+    column->SetFieldName("name");
+    column->SetWidth(70);
+  }
+  columns[0]->Title()->SetSortMarker(smDownGd);
+  ASSERT_EQ(columns[0]->Title()->SortMarker(), smDownGd);
+  // Up for the first two columns (the first one sorted down), down for the third.
+  Grid->OnGetBtnParams = [&](TObject*, TColumnGd* Column, TFont*, TColor&, TSortMarkerGd& SortMarker, bool) {
+    SortMarker = Column == columns[2] ? smDownGd : smUpGd;
+  };
+  Paint();
+  const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+  // The pixels of the marker's place at the right of a title cell.
+  auto marker = [&](int DataCol) {
+    const TRect r = Grid->CellRect(DataCol + Grid->IndicatorOffset(), 0);
+    std::vector<COLORREF> pixels;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Right - 16; x < r.Right - 1; ++x) pixels.push_back(PixelOf(shot, x, y));
+    return pixels;
+  };
+  const std::vector<COLORREF> up = marker(0);
+  const COLORREF face = ColorToRGB(Grid->Columns()->Items(0)->Title()->Color());
+  EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](COLORREF c) { return c != face; })) << "a marker is drawn";
+  EXPECT_EQ(marker(1), up) << "the handler's up marker on a title sorted by nothing";
+  EXPECT_NE(marker(2), up) << "the handler's down marker";
+  Grid->OnGetBtnParams = nullptr;
 }
 
 TEST_F(PaintTest, ANumberBeyondTheImageIndexRangeShowsNoImageAndPaintingGoesOn) {

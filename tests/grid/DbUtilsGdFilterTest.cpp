@@ -122,6 +122,15 @@ TEST(FilterParserTest, TableOfTexts) {
       Fails("=1 AND OR 2", fotNumber, "Error in expression: =1 AND OR 2"),
       Fails("=1 | & 2", fotNumber, "Error in expression: =1 | & 2"),
       Fails(")", fotString, "Unexpected AND or OR: )"),
+      // only IN and NOT IN take a list: any other operator compares with one value
+      Fails("=a,b", fotString, "Unexpected expression after operator: =a,b"),
+      Fails("<>1,5", fotNumber, "Unexpected expression after operator: <>1,5"),
+      Fails("<x,y", fotString, "Unexpected expression after operator: <x,y"),
+      Fails("NOT LIKE 'a','b'", fotString, "Unexpected expression after operator: NOT LIKE 'a','b'"),
+      Fails(">1 AND =2,3", fotNumber, "Unexpected expression after operator: >1 AND =2,3"),
+      Parses("='a,b'", fotString, froEqual, "a,b"),
+      Parses("<>1,5", fotNumber, froNotEqual, 1.5, froNone, froNone, Null, ","),
+      Parses(">1 AND 2,3", fotNumber, froGreater, 1.0, froAnd, froIn, List({2.0, 3.0})),
       // the error tail is the whole trimmed text
       Fails("   In 1 ", fotNumber, "'(' expected: In 1"),
   };
@@ -248,6 +257,52 @@ TEST(FilterParserTest, EveryAcceptedExpressionReadsBackFromItsOwnText) {
     EXPECT_EQ(again.Operator2, first.Operator2);
     EXPECT_EQ(Show(again.Operand2), Show(first.Operand2));
   }
+}
+
+// Every text of up to four pieces that the parser accepts is written as a text that parses
+// into the same expression again.
+TEST(FilterParserTest, EveryAcceptedTextOfSmallPiecesReadsBackFromItsOwnText) {
+  const std::vector<std::string> pieces = {"=", "<>", "<", "~",   "!~",   "In(", ")", "a",
+                                           "1", ",",  "2,3", " AND ", "Null", "'x,y'", "!", " "};
+  std::vector<std::string> texts{""};
+  for (size_t from = 0, length = 0; length < 4; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i)
+      for (const std::string& piece : pieces) texts.push_back(texts[i] + piece);
+    from = to;
+  }
+  std::vector<std::string> failures;
+  int accepted = 0;
+  for (TFilterOperandType type : {fotString, fotNumber}) {
+    for (const std::string& text : texts) {
+      TFilterRowExpression first;
+      first.OperandType = type;
+      try {
+        ParseFilterRowText(text, first);
+      } catch (const Exception&) {
+        continue;
+      }
+      ++accepted;
+      std::string written;
+      TFilterRowExpression again;
+      again.OperandType = type;
+      try {
+        written = FilterExpressionAsText(first);
+        ParseFilterRowText(written, again);
+      } catch (const Exception& error) {
+        failures.push_back("[" + text + "] -> [" + written + "]: " + error.Message());
+        continue;
+      }
+      if (again.Operator1 != first.Operator1 || Show(again.Operand1) != Show(first.Operand1) ||
+          again.Relation != first.Relation || again.Operator2 != first.Operator2 ||
+          Show(again.Operand2) != Show(first.Operand2))
+        failures.push_back("[" + text + "] -> [" + written + "] reads back otherwise");
+    }
+  }
+  EXPECT_GT(accepted, 1000);
+  std::string first;
+  for (size_t i = 0; i < failures.size() && i < 10; ++i) first += failures[i] + "\n";
+  EXPECT_TRUE(failures.empty()) << failures.size() << " texts, the first:\n" << first;
 }
 
 TEST(FilterParserTest, OperandTypesOfFieldTypes) {

@@ -158,12 +158,18 @@ TEST_F(CalculatorGdTest, TheClipboardTakesAndGivesTheDisplay) {
   ASSERT_TRUE(test::SetClipboardText(" 17.5 "));
   Calc->HandleCalcKey(22);  // Ctrl+V
   EXPECT_EQ(Calc->DisplayText(), "17.5");
-  // Text that is not a number leaves the display as it was, and nothing is raised.
-  for (const char* text : {"abc", "", "1e999"}) {
+  // Text that is not a number raises the conversion error and leaves the display as it was.
+  for (const char* text : {"abc", "", "1e999", "12abc"}) {
     ASSERT_TRUE(test::SetClipboardText(text));
-    EXPECT_NO_THROW(Calc->HandleCalcKey(22)) << text;
+    EXPECT_THROW(Calc->HandleCalcKey(22), EConvertError) << text;
     EXPECT_EQ(Calc->DisplayText(), "17.5") << text;
   }
+  // A clipboard without text gives nothing to paste.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_NO_THROW(Calc->HandleCalcKey(22));
+  EXPECT_EQ(Calc->DisplayText(), "17.5");
 }
 
 TEST_F(CalculatorGdTest, AnEnteredNumberInExponentFormStaysANumber) {
