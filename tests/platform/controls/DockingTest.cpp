@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -140,6 +141,16 @@ TEST_F(DockTreeTest, AClientFreedWhileDockedLeavesItsSiteAndItsFloatingHost) {
   EXPECT_EQ(Site->DockClientCount(), 1);
   EXPECT_EQ(Clients[0]->BoundsRect(), TRect(0, 12, 400, 200));
   Site->Repaint();
+
+  // An exception from the site's handling goes to the application; the client goes all the same.
+  std::vector<std::string> reported;
+  Application->OnException = [&reported](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+  Site->OnUnDock = [](TObject*, TControl*, TWinControl*, bool&) { throw Exception("refused"); };
+  delete Clients[0];
+  Clients[0] = nullptr;
+  EXPECT_EQ(reported, std::vector<std::string>{"refused"});
+  EXPECT_TRUE(Tree()->Clients().empty());
+  EXPECT_EQ(Site->DockClientCount(), 0);
 
   ASSERT_TRUE(Clients[2]->ManualFloat({50, 60, 150, 140}));
   ASSERT_NE(dynamic_cast<TFloatingDockHost*>(Clients[2]->Parent()), nullptr);
