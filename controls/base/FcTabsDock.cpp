@@ -63,14 +63,16 @@ void TFcPageControl::DoRemoveDockClient(TControl* Client) {
   TFcTabSheet* page = FUndockingPage;
   FUndockingPage = nullptr;
   if (!page || HasState(csDestroying)) return;
-  SelectNextPage(true);
+  // The page shown moves on only when it is the one going.
+  if (page == FActivePage) SelectNextPage(true);
   delete page;
 }
 
 void TFcPageControl::CMUnDockClient(TMessage& Message) {
   TFcCustomTabControl::CMUnDockClient(Message);
-  if (Message.Result == 0) return;
   auto* rec = reinterpret_cast<TUnDockRec*>(Message.LParam);
+  // A client being destroyed leaves even when OnUnDock would keep it.
+  if (Message.Result == 0 && !(rec && rec->Client && rec->Client->HasState(csDestroying))) return;
   FUndockingPage = PageOfDockClient(rec->Client);
   rec->Client->SetAlign(alNone);
 }

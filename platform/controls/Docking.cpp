@@ -173,15 +173,38 @@ void DockDragMessage(TWinControl* Site, TMessage& Message, const TDragRec& Rec) 
 
 // What the docking routines change inside controls and sites.
 struct controls::TDockAccess {
+// Runs a site's handling of a client that is being destroyed: an exception from it (an
+// OnUnDock handler's) goes to the application and cannot stop the client from going.
+template <class F>
+static void Tell(TWinControl* Site, F&& Call) {
+  try {
+    Call();
+  } catch (...) {
+    if (Application) Application->HandleException(Site);
+  }
+}
+
+// A client going away leaves its site as an undock that nothing can refuse: the site hears it
+// (CM_UNDOCKCLIENT: OnUnDock and the site's own bookkeeping), the client leaves its parent, its
+// zone goes, and the site is told it has left (DoRemoveDockClient), so that no page, zone or
+// grabber stays behind for it. A site that is going away itself only lets it go.
 static void ForgetClient(TControl* Control) {
   TWinControl* host = Control->HostDockSite();
   if (!host) return;
+  if (host->HasState(csDestroying)) {
+    std::erase(host->FDockClients, Control);
+    Control->FHostDockSite = nullptr;
+    return;
+  }
+  // Marked first, so that the site knows the client cannot stay.
+  Control->Destroying();
+  TUnDockRec rec{nullptr, Control};
+  Tell(host, [&] { host->Perform(CM_UNDOCKCLIENT, 0, reinterpret_cast<LPARAM>(&rec)); });
+  Control->SetParent(nullptr);
   std::erase(host->FDockClients, Control);
   Control->FHostDockSite = nullptr;
-  if (host->HasState(csDestroying)) return;
   if (host->FDockManager) host->FDockManager->RemoveControl(Control);
-  if (auto* floating = dynamic_cast<TFloatingDockHost*>(host); floating && host->FDockClients.empty())
-    floating->Release();
+  Tell(host, [&] { host->DoRemoveDockClient(Control); });
 }
 
 static void ForgetSite(TWinControl* Site) {

@@ -7,7 +7,9 @@
 // refuse); a frame on the screen shows the dock rectangle. Dropping on a site sends it
 // CM_DOCKCLIENT: the site the client leaves is asked first (CM_UNDOCKCLIENT, OnUnDock), then the
 // new site docks it (DockDrop, OnDockDrop). Dropping anywhere else floats the client at the
-// rectangle shown. The client's OnStartDock and OnEndDock frame the drag.
+// rectangle shown. The client's OnStartDock and OnEndDock frame the drag. A client freed while
+// docked leaves its site the same way (CM_UNDOCKCLIENT, then DoRemoveDockClient), and no
+// OnUnDock keeps it.
 //
 // A site with UseDockManager has a dock manager: the platform's dock tree (TDockTree) lays the
 // clients out in zones side by side or one above the other, each with a grabber (a band that

@@ -88,6 +88,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::mak
 
 TWinControl::~TWinControl() {
   Destroying();
+  // A docked control leaves its site while it is still a windowed control on its parent.
+  controls::ForgetDockClient(this);
   controls::ForgetDockSite(this);
   // Leaves the parent while this is still a windowed control (the parent tells them apart).
   if (FParent) FParent->RemoveControl(this);

@@ -1,5 +1,6 @@
 // Docking a form into the framed controls: a page control gives it a sheet of its own, a framed
-// panel a captioned grabber; it is dragged out of either to float and dragged back in.
+// panel a captioned grabber; it is dragged out of either to float and dragged back in, and
+// freed while docked it leaves no sheet or zone behind. The grabbers follow the focus.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include "controls/base/FcPanel.h"
 #include "controls/base/FcSplit.h"
 #include "controls/base/FcTabs.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/Docking.h"
+#include "platform/os/Focus.h"
 #include "platform/os/WindowPos.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
@@ -66,6 +69,36 @@ class DockingTest : public test::HeadlessTest {
     Input.Release();
     App.ProcessMessages();
     return shown;
+  }
+
+  // The colour the panel shows now at the top-left corner of a client's grabber (no repaint
+  // forced: what an invalidation brought about).
+  COLORREF GrabberColour(TControl* Client) {
+    App.ProcessMessages();
+    const TRect g = static_cast<TDockTree*>(Panel->DockManager())->GrabberRect(Client);
+    const TPoint at = Panel->ClientToScreen(g.TopLeft());
+    const gdi::TSurface shot = App.Presenter().Snapshot(Host->Handle());
+    return gdi::ColorOfPixel(shot.Get(at.X - Host->Left(), at.Y - Host->Top()));
+  }
+  // A shown form docked into Site, with an edit on it when asked.
+  std::unique_ptr<TForm> DockedForm(const std::string& Caption, TWinControl* Site, bool WithEdit = false) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetCaption(Caption);
+    if (WithEdit) {
+      auto* edit = new TEdit(form.get());
+      edit->SetParent(form.get());
+      edit->SetBounds(4, 4, 80, 21);
+    }
+    form->Show();
+    EXPECT_TRUE(form->ManualDock(Site));
+    App.ProcessMessages();
+    return form;
+  }
+  // The panel's area inside its frame, where its clients are laid out.
+  TRect PanelInside() {
+    TRect r = Panel->ClientRect();
+    static_cast<TWinControl*>(Panel)->AdjustClientRect(r);
+    return r;
   }
 
   std::unique_ptr<TForm> Host;
@@ -188,6 +221,133 @@ TEST_F(DockingTest, ThePanelsUnDockEventKeepsItsClientAndTheCloseButtonHidesIt) 
   App.ProcessMessages();
   EXPECT_FALSE(Tool->Visible());
   EXPECT_TRUE(manager->GrabberRect(Tool.get()).IsEmpty());
+  // The form, still docked, is freed after this test's variables: the panel hears it leave.
+  Panel->OnUnDock = nullptr;
+}
+
+// A docked form that is freed leaves its site as an undock that cannot be refused: its sheet
+// goes and the next one is shown.
+TEST_F(DockingTest, AFormFreedWhileDockedInThePageControlTakesItsSheetWithIt) {
+  std::vector<TControl*> undocked;  // outlives the forms freed at the end
+  ASSERT_TRUE(Tool->ManualDock(Pages));
+  auto other = DockedForm("Other", Pages);
+  Pages->SetActivePage(Pages->Pages(1));
+  App.ProcessMessages();
+  Pages->OnUnDock = [&undocked](TObject*, TControl* Client, TWinControl*, bool& Allow) {
+    undocked.push_back(Client);
+    Allow = false;
+  };
+  TControl* const freed = Tool.get();
+  Tool.reset();
+  App.ProcessMessages();
+  EXPECT_EQ(undocked, std::vector<TControl*>{freed});
+  ASSERT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->Pages(0)->Caption(), "Home");
+  EXPECT_EQ(Pages->Pages(1)->Caption(), "Other");
+  EXPECT_EQ(Pages->ActivePage(), Pages->Pages(1));
+  EXPECT_EQ(Pages->TabIndex(), 1);
+  EXPECT_EQ(Pages->DockClientCount(), 1);
+  EXPECT_EQ(other->Parent(), Pages->Pages(1));
+  EXPECT_TRUE(other->Visible());
+  Pages->Repaint();
+
+  // Freed while another page is shown, the form's sheet goes and the page shown stays.
+  Pages->SetActivePage(Pages->Pages(0));
+  other.reset();
+  App.ProcessMessages();
+  EXPECT_EQ(Pages->PageCount(), 1);
+  EXPECT_EQ(Pages->DockClientCount(), 0);
+  ASSERT_NE(Pages->ActivePage(), nullptr);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "Home");
+}
+
+// A docked form that is freed gives its zone back: the others take the room, and nothing of
+// the panel (its layout, its grabbers, its mouse handling) reaches the freed form any more.
+TEST_F(DockingTest, AFormFreedWhileDockedInThePanelGivesItsZoneBack) {
+  ASSERT_TRUE(Tool->ManualDock(Panel));
+  auto other = DockedForm("Other", Panel);
+  auto* manager = static_cast<TDockTree*>(Panel->DockManager());
+  const TRect inside = PanelInside();
+  ASSERT_LT(other->Height(), inside.Height() / 2);
+  const TRect toolGrabber = manager->GrabberRect(Tool.get());
+  Panel->OnUnDock = [](TObject*, TControl*, TWinControl*, bool& Allow) { Allow = false; };
+
+  Tool.reset();
+  EXPECT_EQ(manager->Clients(), std::vector<TControl*>{other.get()});
+  EXPECT_EQ(Panel->DockClientCount(), 1);
+  EXPECT_EQ(other->BoundsRect(), TRect(inside.Left, inside.Top + 14, inside.Right, inside.Bottom));
+  App.ProcessMessages();
+  Panel->Repaint();
+  Input.Click(Panel->ClientToScreen({toolGrabber.Left + 30, toolGrabber.Top + 6}));
+  App.ProcessMessages();
+  EXPECT_EQ(other->HostDockSite(), Panel);
+}
+
+// In a panel aligned to the bottom the grabbers stand on the left of the clients, each with
+// its close button in the top corner; a press there hides the client and the other takes the
+// room, a press lower on the band does not.
+TEST_F(DockingTest, OnALeftHandGrabberTheCloseButtonSitsAtTheTopAndHidesTheClient) {
+  Pages->Hide();  // the panel runs under it once aligned
+  Panel->SetAlign(alBottom);
+  ASSERT_TRUE(Tool->ManualDock(Panel));
+  auto other = DockedForm("Other", Panel);
+  auto* manager = static_cast<TFcPanelDockManager*>(Panel->DockManager());
+  const TRect inside = PanelInside();
+  const TRect grabber = manager->GrabberRect(Tool.get());
+  EXPECT_EQ(grabber, TRect(inside.Left, inside.Top, inside.Left + 14, inside.Bottom));
+  const TRect close = manager->CloseButtonRect(grabber);
+  EXPECT_EQ(close, TRect(grabber.Left + 1, grabber.Top + 1, grabber.Left + 12, grabber.Top + 12));
+
+  Input.Click(Panel->ClientToScreen({grabber.Left + 7, close.Bottom + 20}));
+  App.ProcessMessages();
+  EXPECT_TRUE(Tool->Visible()) << "below the close button the band only drags";
+  Input.Wait(1000);
+  Input.Click(Panel->ClientToScreen({close.Left + 1, close.Bottom - 1}));
+  App.RunFor(1100);
+  EXPECT_FALSE(Tool->Visible());
+  EXPECT_EQ(Tool->HostDockSite(), Panel);
+  EXPECT_EQ(other->BoundsRect(), TRect(inside.Left + 14, inside.Top, inside.Right, inside.Bottom));
+}
+
+// A grabber shows its client as active while the focus is in it. The panel repaints its
+// grabbers when a docked control tells it of a focus change (WM_COMMAND) ...
+TEST_F(DockingTest, TheGrabbersFollowTheFocusBetweenDockedControls) {
+  TEdit* edits[2];
+  for (TEdit*& edit : edits) {
+    edit = new TEdit(Host.get());
+    edit->SetParent(Host.get());
+    edit->SetBounds(10, 250, 80, 21);
+    ASSERT_TRUE(edit->ManualDock(Panel));
+  }
+  Host->SetActiveControl(edits[0]);
+  Input.Click(edits[0]->Handle());
+  const COLORREF active = ColorToRGB(clActiveCaption), inactive = ColorToRGB(clInactiveCaption);
+  ASSERT_NE(active, inactive);
+  ASSERT_EQ(GrabberColour(edits[0]), active);
+  Input.Click(edits[1]->Handle());
+  EXPECT_EQ(GrabberColour(edits[0]), inactive);
+  EXPECT_EQ(GrabberColour(edits[1]), active);
+}
+
+// ... and when a click into a docked form activates the window (WM_MOUSEACTIVATE), which is
+// all the panel hears of it.
+TEST_F(DockingTest, TheGrabbersFollowAClickThatActivatesTheWindow) {
+  auto first = DockedForm("First", Panel, true);
+  auto second = DockedForm("Second", Panel, true);
+  TControl* firstEdit = first->Controls(0);
+  TControl* secondEdit = second->Controls(0);
+  Input.Click(static_cast<TWinControl*>(firstEdit)->Handle());
+  const COLORREF active = ColorToRGB(clActiveCaption), inactive = ColorToRGB(clInactiveCaption);
+  ASSERT_EQ(GrabberColour(first.get()), active);
+  SetActiveWindow(Tool->Handle());
+  App.ProcessMessages();
+  Panel->Repaint();
+  ASSERT_NE(GetActiveWindow(), Host->Handle());
+  Input.Click(static_cast<TWinControl*>(secondEdit)->Handle());
+  App.ProcessMessages();
+  ASSERT_EQ(GetActiveWindow(), Host->Handle());
+  EXPECT_EQ(GrabberColour(first.get()), inactive);
+  EXPECT_EQ(GrabberColour(second.get()), active);
 }
 
 TEST_F(DockingTest, ADoubleClickOnADockedFormsTabFloatsItUnlessTheControlSaysNo) {

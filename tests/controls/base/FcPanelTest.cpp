@@ -389,6 +389,10 @@ TEST_F(PanelPaintTest, TheCaptionStandsWhereItIsAlignedVertically) {
   EXPECT_GT(centre.first, top.first);
   EXPECT_GT(bottom.first, centre.first);
   EXPECT_GE(bottom.second, Panel.Height() - 8) << "down by the bottom frame";
+  // At the bottom the line ends one row above the inner edge of the frame (2 pixels raised).
+  Panel.Canvas()->Font()->Assign(Panel.Font());
+  const int lineHeight = Panel.Canvas()->TextHeight("Hg");
+  EXPECT_EQ(bottom.first - top.first, (Panel.Height() - 2 - lineHeight - 1) - 2);
 }
 
 TEST_F(PanelPaintTest, TheGridDotsEveryStepAndNoneWithAStepOfZero) {
