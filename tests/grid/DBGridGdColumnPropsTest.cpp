@@ -142,6 +142,10 @@ const char* const kDefinition = R"(object ColumnsForm: TColumnsForm
         Tag = 7
         Title.Caption = 'Name'
         Footer.ValueType = fvtCount
+        Footers = <
+          item
+            ValueType = fvtSum
+          end>
         DropDownBox.UseMultiTitle = True
         STFilter.Visible = False
         ButtonStyle = cbsEllipsisGd
@@ -247,6 +251,8 @@ TEST_F(ColumnPropsTest, ADefinitionSetsEveryPropertyAndEventAndIsWrittenBackAsIt
   EXPECT_EQ(c->Tag(), 7);
   EXPECT_EQ(c->Title()->Caption(), "Name");
   EXPECT_EQ(c->Footer()->ValueType(), fvtCount);
+  ASSERT_EQ(c->Footers()->Count(), 1);
+  EXPECT_EQ(c->Footers()->Items(0)->ValueType(), fvtSum);
   EXPECT_TRUE(c->DropDownBox()->UseMultiTitle());
   EXPECT_FALSE(c->STFilter()->Visible());
   // What the grid's column read no definition of before.
@@ -377,6 +383,12 @@ TEST_F(GridTest, AColumnsUnassignedSettingsFollowTheGridAndOnlyDifferentOnesAreS
   const std::string text = written();
   for (const char* line : {"ImeMode = imHira\n", "ImeName = 'kana'\n", "ButtonStyle = cbsNoneGd\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+  // Given the grid's value again, it is kept but no longer stored.
+  c->SetImeMode(imClose);
+  EXPECT_EQ(written().find("ImeMode"), std::string::npos);
+  c->ResetToDefaults();
+  EXPECT_EQ(c->ButtonStyle(), cbsAutoGd);
+  EXPECT_EQ(c->ImeMode(), imClose);
 }
 
 TEST_F(ColumnPropsTest, AnIncrementOfZeroIsWrittenAndReadBack) {

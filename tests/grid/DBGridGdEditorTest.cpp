@@ -957,9 +957,11 @@ TEST_F(GridLookupEditTest, TheListShowsTheColumnsDisplayFieldsAndTheEditorTheRes
   EXPECT_EQ(Editor()->Text(), "jazz");
   Key(VK_RETURN);
   EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 2);
-  // A later setting reaches the list the column made.
+  // A later setting reaches the list the column made; once assigned, the result field is
+  // kept as the column's own but not stored.
   column->SetLookupDisplayFields("tname");
   EXPECT_EQ(list->ListField(), "tname");
+  EXPECT_FALSE(column->IsLookupDisplayFieldsStored());
   // A field the list data set lacks is an error, and the list stays closed and unbound.
   column->SetLookupDisplayFields("tname;missing");
   Key(VK_F2);
