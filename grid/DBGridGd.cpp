@@ -610,6 +610,34 @@ static const classes::TPublished<TColumnGd, TCollectionItem> ColumnGdInfo([](aut
   p.Object("Footers", &C::Footers, &C::SetFooters);
   p.Object("DropDownBox", &C::DropDownBox, &C::SetDropDownBox);
   p.Object("STFilter", &C::STFilter, &C::SetSTFilter);
+  // the editor's button, drop-downs and input
+  p.Enum("ButtonStyle", &C::ButtonStyle, &C::SetButtonStyle).Default(cbsAutoGd);
+  p.Float("Increment", &C::Increment, &C::SetIncrement).Default(1.0);
+  p.Object("EditButtons", &C::EditButtons, &C::SetEditButtons);
+  p.Object("MRUList", &C::MRUList, &C::SetMRUList);
+  p.Bool("AutoDropDown", &C::AutoDropDown, &C::SetAutoDropDown).Stored(&C::IsAutoDropDownStored);
+  p.Int("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(7);
+  p.Bool("DropDownShowTitles", &C::DropDownShowTitles, &C::SetDropDownShowTitles)
+      .Stored(&C::IsDropDownShowTitlesStored);
+  p.Bool("DropDownSizing", &C::DropDownSizing, &C::SetDropDownSizing).Stored(&C::IsDropDownSizingStored);
+  p.Object("DropDownSpecRow", &C::DropDownSpecRow, &C::SetDropDownSpecRow);
+  p.Int("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  p.String("LookupDisplayFields", &C::LookupDisplayFields, &C::SetLookupDisplayFields)
+      .Stored(&C::IsLookupDisplayFieldsStored);
+  p.Enum("ImeMode", &C::ImeMode, &C::SetImeMode).Stored(&C::IsImeModeStored);
+  p.String("ImeName", &C::ImeName, &C::SetImeName).Stored(&C::IsImeNameStored);
+  p.Enum("BiDiMode", &C::BiDiMode, &C::SetBiDiMode).Stored(&C::IsBiDiModeStored);
+  p.Event("OnCheckDrawRequiredState", &C::OnCheckDrawRequiredState);
+  p.Event("OnEditButtonClick", &C::OnEditButtonClick);
+  p.Event("OnEditButtonDown", &C::OnEditButtonDown);
+  p.Event("OnGetCellParams", &C::OnGetCellParams);
+  p.Event("OnNotInList", &C::OnNotInList);
+  p.Event("OnUpdateData", &C::OnUpdateData);
+  p.Event("OnDropDownBoxCheckButton", &C::OnDropDownBoxCheckButton);
+  p.Event("OnDropDownBoxDrawColumnCell", &C::OnDropDownBoxDrawColumnCell);
+  p.Event("OnDropDownBoxGetCellParams", &C::OnDropDownBoxGetCellParams);
+  p.Event("OnDropDownBoxSortMarkingChanged", &C::OnDropDownBoxSortMarkingChanged);
+  p.Event("OnDropDownBoxTitleBtnClick", &C::OnDropDownBoxTitleBtnClick);
 });
 static const classes::TPublished<TColumnFootersGd, TCollection> ColumnFootersGdInfo;
 static const classes::TPublished<TDBGridColumnGd, TColumnGd> DBGridColumnGdInfo;

@@ -71,6 +71,12 @@ bool IsTextType(TFieldType Type) {
 }  // namespace
 }  // namespace grid
 
+const classes::TEnumInfo& EnumInfo(TColumnButtonStyleGd) {
+  static const classes::TEnumInfo info{"TColumnButtonStyleGd",
+                                       {"cbsAutoGd", "cbsEllipsisGd", "cbsNoneGd", "cbsUpDownGd", "cbsDropDownGd"}};
+  return info;
+}
+
 // ---- grid-wide defaults ----
 
 void TColumnTitleDefValuesGd::Assign(TPersistent* Source) {
@@ -272,6 +278,7 @@ TColumnGd::TColumnGd(TCollection* Collection) : TCollectionItem(nullptr), FFont(
     FFooter = std::make_unique<TColumnFooterGd>(this);
     FFooters = std::make_unique<TColumnFootersGd>(this);
     FDropDownBox = std::make_unique<TColumnDropDownBoxGd>(this);
+    FDropDownBox->SpecRow()->OnChanged = [this](TObject*) { DropDownSpecRowChanged(); };
     FInitialWidth = Width();
   } catch (...) {
     if (grid) grid->EndLayoutQuiet();
@@ -315,6 +322,49 @@ bool TColumnGd::QueryInterface(const TGUID& IID, void** Obj) {
 }
 
 void TColumnGd::SetDropDownBox(TColumnDropDownBoxGd* Value) { FDropDownBox->Assign(Value); }
+
+void TColumnGd::SetButtonStyle(TColumnButtonStyleGd Value) {
+  if (FButtonStyle == Value) return;
+  FButtonStyle = Value;
+  ColumnChanged();
+}
+
+int TColumnGd::DropDownWidth() const { return FDropDownBox->Width(); }
+void TColumnGd::SetDropDownWidth(int Value) {
+  if (FDropDownBox->Width() == Value) return;
+  FDropDownBox->SetWidth(Value);
+  ColumnChanged();
+}
+
+TSpecRowGd* TColumnGd::DropDownSpecRow() const { return FDropDownBox->SpecRow(); }
+void TColumnGd::SetDropDownSpecRow(TSpecRowGd* Value) { FDropDownBox->SpecRow()->Assign(Value); }
+
+void TColumnGd::DropDownSpecRowChanged() {
+  ColumnChanged();
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDropDownGrid.get())) list->SetSpecRow(DropDownSpecRow());
+}
+
+// The drop-down grid's event Event, the grid made first; nil while the column makes none.
+template <class E>
+E* TColumnGd::DropDownGridEvent(E TCustomDBGridGd::*Event) {
+  TCustomDBGridGd* list = DropDownGrid();
+  return list ? &(list->*Event) : nullptr;
+}
+TCheckTitleBtnClickEventGd* TColumnGd::OnDropDownBoxCheckButton() {
+  return DropDownGridEvent(&TCustomDBGridGd::OnCheckButton);
+}
+TDrawColumnCellEventGd* TColumnGd::OnDropDownBoxDrawColumnCell() {
+  return DropDownGridEvent(&TCustomDBGridGd::OnDrawColumnCell);
+}
+TGetCellParamsEventGd* TColumnGd::OnDropDownBoxGetCellParams() {
+  return DropDownGridEvent(&TCustomDBGridGd::OnGetCellParams);
+}
+TNotifyEvent* TColumnGd::OnDropDownBoxSortMarkingChanged() {
+  return DropDownGridEvent(&TCustomDBGridGd::OnSortMarkingChanged);
+}
+TTitleBtnClickEventGd* TColumnGd::OnDropDownBoxTitleBtnClick() {
+  return DropDownGridEvent(&TCustomDBGridGd::OnTitleBtnClick);
+}
 
 void TColumnGd::FreeNotificationOf(TComponent* Component) {
   if (TCustomDBGridGd* grid = Grid(); grid && Component) Component->FreeNotification(grid);
@@ -372,7 +422,14 @@ void TColumnGd::Assign(TPersistent* Source) {
     if (other->Assigned(cvReadOnly)) SetReadOnly(other->FReadOnly);
     if (other->Assigned(cvWordWrap)) SetWordWrap(other->FWordWrap);
     if (other->Assigned(cvCheckboxes)) SetCheckboxes(other->FCheckboxes);
+    if (other->Assigned(cvImeMode)) SetImeMode(other->FImeMode);
+    if (other->Assigned(cvImeName)) SetImeName(other->FImeName);
+    if (other->Assigned(cvLookupDisplayFields)) SetLookupDisplayFields(other->FLookupDisplayFields);
+    if (other->Assigned(cvBiDiMode)) SetBiDiMode(other->FBiDiMode);
+    if (other->Assigned(cvHighlightRequired)) SetHighlightRequired(other->FHighlightRequired);
     FTitle->Assign(other->FTitle.get());
+    FDropDownRows = other->FDropDownRows;
+    SetButtonStyle(other->FButtonStyle);
     if (other->FPickList) PickList()->Assign(other->FPickList.get());
     if (other->FKeyList) KeyList()->Assign(other->FKeyList.get());
     SetPopupMenu(other->FPopupMenu);
@@ -392,13 +449,23 @@ void TColumnGd::Assign(TPersistent* Source) {
     FMinWidth = other->FMinWidth;
     FMaxWidth = other->FMaxWidth;
     if (other->Assigned(cvDblClickNextVal)) SetDblClickNextVal(other->FDblClickNextVal);
+    if (other->Assigned(cvAutoDropDown)) SetAutoDropDown(other->FAutoDropDown);
+    if (other->Assigned(cvDropDownSizing)) SetDropDownSizing(other->FDropDownSizing);
+    if (other->Assigned(cvDropDownShowTitles)) SetDropDownShowTitles(other->FDropDownShowTitles);
     OnGetCellParams = other->OnGetCellParams;
     OnUpdateData = other->OnUpdateData;
+    OnNotInList = other->OnNotInList;
+    OnEditButtonClick = other->OnEditButtonClick;
+    OnEditButtonDown = other->OnEditButtonDown;
+    OnCheckDrawRequiredState = other->OnCheckDrawRequiredState;
+    if (other->FEditButtons) EditButtons()->Assign(other->FEditButtons.get());
+    if (other->FMRUList) MRUList()->Assign(other->FMRUList.get());
     FDisplayFormat = other->FDisplayFormat;
     FEditMask = other->FEditMask;
     FShowImageAndText = other->FShowImageAndText;
     FHideDuplicates = other->FHideDuplicates;
     FDropDownBox->Assign(other->FDropDownBox.get());
+    DropDownSpecRow()->Assign(other->DropDownSpecRow());
     if (other->Assigned(cvLayout)) SetLayout(other->FLayout);
   } catch (...) {
     if (collection) collection->EndUpdate();
@@ -672,6 +739,79 @@ void TColumnGd::SetHighlightRequired(bool Value) {
 }
 void TColumnGd::SetToolTips(bool Value) { StoreFlagged(FToolTips, Value, cvToolTips); }
 void TColumnGd::SetDblClickNextVal(bool Value) { StoreFlagged(FDblClickNextVal, Value, cvDblClickNextVal); }
+bool TColumnGd::AutoDropDown() const { return DefaultedBool(cvAutoDropDown, FAutoDropDown, &TDefs::AutoDropDown); }
+bool TColumnGd::IsAutoDropDownStored() const {
+  return DefaultedBoolStored(cvAutoDropDown, FAutoDropDown, &TDefs::AutoDropDown);
+}
+void TColumnGd::SetAutoDropDown(bool Value) { StoreFlagged(FAutoDropDown, Value, cvAutoDropDown); }
+bool TColumnGd::DropDownSizing() const {
+  return DefaultedBool(cvDropDownSizing, FDropDownSizing, &TDefs::DropDownSizing);
+}
+bool TColumnGd::IsDropDownSizingStored() const {
+  return DefaultedBoolStored(cvDropDownSizing, FDropDownSizing, &TDefs::DropDownSizing);
+}
+void TColumnGd::SetDropDownSizing(bool Value) { StoreFlagged(FDropDownSizing, Value, cvDropDownSizing); }
+bool TColumnGd::DropDownShowTitles() const {
+  return DefaultedBool(cvDropDownShowTitles, FDropDownShowTitles, &TDefs::DropDownShowTitles);
+}
+bool TColumnGd::IsDropDownShowTitlesStored() const {
+  return DefaultedBoolStored(cvDropDownShowTitles, FDropDownShowTitles, &TDefs::DropDownShowTitles);
+}
+void TColumnGd::SetDropDownShowTitles(bool Value) {
+  StoreFlagged(FDropDownShowTitles, Value, cvDropDownShowTitles);
+}
+
+// -- the lookup list, the input method and the reading order --
+
+std::string TColumnGd::DefaultLookupDisplayFields() const {
+  TField* field = Field();
+  return field ? field->LookupResultField() : std::string();
+}
+std::string TColumnGd::LookupDisplayFields() const {
+  return Assigned(cvLookupDisplayFields) ? FLookupDisplayFields : DefaultLookupDisplayFields();
+}
+void TColumnGd::SetLookupDisplayFields(const std::string& Value) {
+  StoreUnlessDefault(FLookupDisplayFields, Value, DefaultLookupDisplayFields(), cvLookupDisplayFields);
+  if (auto* list = dynamic_cast<TDBLookupGridGd*>(FDropDownGrid.get())) list->SetListField(LookupDisplayFields());
+  ColumnChanged();
+}
+bool TColumnGd::IsLookupDisplayFieldsStored() const {
+  return Assigned(cvLookupDisplayFields) && FLookupDisplayFields != DefaultLookupDisplayFields();
+}
+
+TImeMode TColumnGd::DefaultImeMode() const {
+  TCustomDBGridGd* grid = Grid();
+  return grid ? grid->ImeMode() : imDontCare;
+}
+TImeMode TColumnGd::ImeMode() const { return Assigned(cvImeMode) ? FImeMode : DefaultImeMode(); }
+void TColumnGd::SetImeMode(TImeMode Value) {
+  StoreUnlessDefault(FImeMode, Value, DefaultImeMode(), cvImeMode);
+  ColumnChanged();
+}
+bool TColumnGd::IsImeModeStored() const { return Assigned(cvImeMode) && FImeMode != DefaultImeMode(); }
+
+// The platform has no list of input methods, so no default one: an empty name.
+TImeName TColumnGd::DefaultImeName() const {
+  TCustomDBGridGd* grid = Grid();
+  return grid ? grid->ImeName() : TImeName();
+}
+TImeName TColumnGd::ImeName() const { return Assigned(cvImeName) ? FImeName : DefaultImeName(); }
+void TColumnGd::SetImeName(const TImeName& Value) {
+  StoreUnlessDefault(FImeName, Value, DefaultImeName(), cvImeName);
+  ColumnChanged();
+}
+bool TColumnGd::IsImeNameStored() const { return Assigned(cvImeName) && FImeName != DefaultImeName(); }
+
+TBiDiMode TColumnGd::BiDiMode() const {
+  if (Assigned(cvBiDiMode)) return FBiDiMode;
+  TCustomDBGridGd* grid = Grid();
+  return grid ? grid->BiDiMode() : bdLeftToRight;
+}
+void TColumnGd::SetBiDiMode(TBiDiMode Value) {
+  if (StoreFlagged(FBiDiMode, Value, cvBiDiMode)) ColumnChanged();
+}
+bool TColumnGd::IsRightToLeft() const { return RightToLeftLocale() && BiDiMode() == bdRightToLeft; }
+bool TColumnGd::UseRightToLeftReading() const { return RightToLeftLocale() && BiDiMode() != bdLeftToRight; }
 
 TTextLayout TColumnGd::Layout() const {
   if (Assigned(cvLayout)) return FLayout;
@@ -755,6 +895,7 @@ void TColumnGd::ResetToDefaults() {
   RefreshDefaultFont();
   FPickList.reset();
   FKeyList.reset();
+  FButtonStyle = cbsAutoGd;
   ColumnChanged(hadFont);
 }
 

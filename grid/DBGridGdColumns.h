@@ -369,6 +369,15 @@ class IColumnDropDownHostGd : public virtual IInterface {
 
 class TColumnDropDownBoxGd;
 
+// A column's write-back: the handler may change the text, the value and whether the text is
+// written, or take the write over (Handled).
+using TColCellUpdateDataEventGd =
+    std::function<void(TColumnGd* Sender, std::string& Text, Variant& Value, bool& UseText, bool& Handled)>;
+// Whether the in-cell editor (Sender) marks its required, still empty field: DrawState comes
+// in as the editor's own answer for Text.
+using TOnColumnCheckDrawRequiredStateEventGd =
+    std::function<void(TObject* Sender, const std::string& Text, bool& DrawState)>;
+
 // A column hosts its drop-down box's grid; it is never reference counted.
 class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
  public:
@@ -474,7 +483,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetIncrement(double Value) { FIncrement = Value; }
   // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
   TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
-  void SetButtonStyle(TColumnButtonStyleGd Value) { FButtonStyle = Value; }
+  void SetButtonStyle(TColumnButtonStyleGd Value);
   // The extra buttons the cell's editor shows right of its text (made on first use).
   TEditButtonsGd* EditButtons() const {
     if (!FEditButtons)
@@ -482,14 +491,55 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
                                                       TCollectionItemClass::Of<TVisibleEditButtonGd>());
     return FEditButtons.get();
   }
+  void SetEditButtons(TEditButtonsGd* Value) { EditButtons()->Assign(Value); }
   // The texts recently entered in the column, offered under the cell's editor.
   TMRUListGd* MRUList() const {
     if (!FMRUList) FMRUList = std::make_unique<TMRUListGd>(const_cast<TColumnGd*>(this));
     return FMRUList.get();
   }
+  void SetMRUList(TMRUListGd* Value) { MRUList()->Assign(Value); }
   // The rows the editor's drop-down list shows at most.
   int DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(int Value) { FDropDownRows = Value; }
+  // The width of the editor's drop-down list: 0 the cell's, -1 what the lookup list's columns
+  // need (the drop-down box keeps it).
+  int DropDownWidth() const;
+  void SetDropDownWidth(int Value);
+  // The extra row above the lookup list's records (the drop-down box keeps it).
+  TSpecRowGd* DropDownSpecRow() const;
+  void SetDropDownSpecRow(TSpecRowGd* Value);
+  // Typing a character opens the editor's drop-down; the user may size it; the lookup list
+  // shows its titles. Each follows the grid's ColumnDefValues until assigned.
+  bool AutoDropDown() const;
+  void SetAutoDropDown(bool Value);
+  bool IsAutoDropDownStored() const;
+  bool DropDownSizing() const;
+  void SetDropDownSizing(bool Value);
+  bool IsDropDownSizingStored() const;
+  bool DropDownShowTitles() const;
+  void SetDropDownShowTitles(bool Value);
+  bool IsDropDownShowTitlesStored() const;
+  // The fields (";"-separated) the lookup drop-down lists; the lookup field's result field
+  // until assigned.
+  std::string LookupDisplayFields() const;
+  void SetLookupDisplayFields(const std::string& Value);
+  bool IsLookupDisplayFieldsStored() const;
+  // The input method the cell's editor asks for; the grid's until assigned. They are hints
+  // the editor carries: nothing on this platform switches an input method by them.
+  TImeMode ImeMode() const;
+  void SetImeMode(TImeMode Value);
+  bool IsImeModeStored() const;
+  TImeName ImeName() const;
+  void SetImeName(const TImeName& Value);
+  bool IsImeNameStored() const;
+  // The reading order; the grid's until assigned (stored once assigned).
+  TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TBiDiMode Value);
+  bool IsBiDiModeStored() const { return Assigned(cvBiDiMode); }
+  // Right to left only where the system reads right to left (never on the locales here):
+  // mirrored with bdRightToLeft, read right to left with any mode but bdLeftToRight.
+  bool IsRightToLeft() const;
+  bool UseRightToLeftReading() const;
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   int Tag() const { return FTag; }
@@ -516,6 +566,13 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   TColumnFooterGd* FooterForRow(int Row) const;
   // Brings the aggregates of Footer and every item of Footers in line with their value types.
   void SyncFooterSums();
+  // The drop-down grid's OnCheckButton, OnDrawColumnCell, OnGetCellParams,
+  // OnSortMarkingChanged and OnTitleBtnClick (asking makes the grid; nil while it makes none).
+  TCheckTitleBtnClickEventGd* OnDropDownBoxCheckButton();
+  TDrawColumnCellEventGd* OnDropDownBoxDrawColumnCell();
+  TGetCellParamsEventGd* OnDropDownBoxGetCellParams();
+  TNotifyEvent* OnDropDownBoxSortMarkingChanged();
+  TTitleBtnClickEventGd* OnDropDownBoxTitleBtnClick();
 
   // ---- what a cell shows ----
   TColumnCellKind CellKind() const;
@@ -544,10 +601,12 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void ColumnChanged(bool AllItems = false);
 
   TGetColCellParamsEventGd OnGetCellParams;
-  std::function<void(TColumnGd* Sender, std::string& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
+  TColCellUpdateDataEventGd OnUpdateData;
   // An edited text that is in no pick-list item (or lookup record); setting RecheckInList
   // lets a key-list or lookup cell look the text up again (the handler may have added it).
-  std::function<void(TColumnGd* Sender, const std::string& NewText, bool& RecheckInList)> OnNotInList;
+  // Sender is the column.
+  TNotInListEventGd OnNotInList;
+  TOnColumnCheckDrawRequiredStateEventGd OnCheckDrawRequiredState;
   // The cell editor's main button (Sender is the column); Handled skips its own work.
   TButtonDownEventGd OnEditButtonDown;
   TButtonClickEventGd OnEditButtonClick;
@@ -566,6 +625,14 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
     Flag(V);
     return true;
   }
+  // Stores and flags a property once assigned, or when Value differs from its Default (an
+  // unassigned one that is given its default goes on following it).
+  template <class T>
+  void StoreUnlessDefault(T& Field, const T& Value, const T& Default, TColumnGdValue V) {
+    if (!Assigned(V) && Value == Default) return;
+    Field = Value;
+    Flag(V);
+  }
   void FontChanged();
   void RefreshDefaultFont() const;
   using TDefValue = bool (TDBGridGdColumnDefValuesGd::*)() const;
@@ -576,6 +643,15 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // Makes the grid the drop-down box's columns and defaults live on; a column that lists no
   // records of its own makes none.
   virtual std::unique_ptr<TCustomDBGridGd> CreateDropDownGrid();
+  // The special row changed: the column reports it and the drop-down grid takes the row.
+  void DropDownSpecRowChanged();
+  template <class E>
+  E* DropDownGridEvent(E TCustomDBGridGd::*Event);
+  // The lookup field's result field (empty without a lookup field).
+  std::string DefaultLookupDisplayFields() const;
+  // The grid's input method settings (the column's own first ones without a grid).
+  TImeMode DefaultImeMode() const;
+  TImeName DefaultImeName() const;
 
  private:
   mutable std::unique_ptr<TSTColumnFilterGd> FSTFilter;
@@ -601,6 +677,13 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   bool FHighlightRequired = false;
   bool FToolTips = false;
   bool FDblClickNextVal = false;
+  bool FAutoDropDown = false;
+  bool FDropDownSizing = false;
+  bool FDropDownShowTitles = false;
+  std::string FLookupDisplayFields;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   bool FVisible = true;
   std::string FDisplayFormat;
   std::string FEditMask;

@@ -139,7 +139,8 @@ static const classes::TPublished<TColumnDropDownBoxGd, TPersistent> ColumnDropDo
   p.Component("ListSource", &B::ListSource, &B::SetListSource);
   p.template Set<TDBLookupGridGdOption>("Options", &B::Options, &B::SetOptions)
       .Default(DBLookupGridGdOptionsDefault);
-  p.Object("SpecRow", &B::SpecRow);
+  // Written as the column's DropDownSpecRow; read here too.
+  p.Object("SpecRow", &B::SpecRow).Stored(false);
   p.Bool("UseMultiTitle", &B::UseMultiTitle, &B::SetUseMultiTitle).Default(false);
 });
 static const classes::TPublished<TColumnGdPropertyInterceptor, TStoragePropertyInterceptor>

@@ -487,7 +487,12 @@ void TDBGridInplaceEdit::UpdateContents() {
   if (FMRUVisible) CloseMRUList(false);
   TColumnGd* column = Column();
   SetEditKind(GetColumnEditKind(column));
-  if (column) SetFont(column->Font());
+  if (column) {
+    SetFont(column->Font());
+    // The column's input method hints go with the editor that takes the typing.
+    SetImeMode(column->ImeMode());
+    SetImeName(column->ImeName());
+  }
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
   SetWordWrap(column && grid && column->WordWrap() && grid->CanWrapText());
   rtl::TFlagScope loading(FLoading);
@@ -561,11 +566,17 @@ void TDBGridInplaceEdit::BoundsChanged() {
 
 bool TDBGridInplaceEdit::RequiredMarkDue() {
   TColumnGd* column = Column();
+  if (!column) return false;
   auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
-  TField* field = column ? column->Field() : nullptr;
-  if (!field || !grid || !grid->DataLink()->Active() || !field->DataSet()) return false;
-  const TDataSetState state = field->DataSet()->State();
-  return column->HighlightRequired() && (state == dsEdit || state == dsInsert) && field->Required() && field->IsNull();
+  TField* field = column->Field();
+  bool due = false;
+  if (field && grid && grid->DataLink()->Active() && field->DataSet()) {
+    const TDataSetState state = field->DataSet()->State();
+    due = column->HighlightRequired() && (state == dsEdit || state == dsInsert) && field->Required() && field->IsNull();
+  }
+  // The column's handler has the last word.
+  if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(this, Text(), due);
+  return due;
 }
 
 void TDBGridInplaceEdit::PaintWindow(HDC DC) {
@@ -668,22 +679,33 @@ void TDBGridInplaceEdit::DropDown() {
     list->SetColor(Color());
     list->SetFont(Font());
     TColumnDropDownBoxGd* box = column->DropDownBox();
-    list->SetSpecRow(box->SpecRow());
-    list->SetShowTitles(box->ShowTitles());
+    list->SetSpecRow(column->DropDownSpecRow());
+    list->SetShowTitles(column->DropDownShowTitles());
     // The natural width is taken from the columns' own widths, before they fit the list.
     list->SetAutoFitColWidths(false);
     list->SetUseMultiTitle(box->UseMultiTitle());
     const int records = lookup->RecordCount();
     listRows = records > 0 && records < column->DropDownRows() ? records : column->DropDownRows();
     list->SetRowCount(listRows);
+    // The column's display fields are listed (a name the list data set lacks raises before
+    // anything is bound); the editor's text is the result field's, as the cell shows it and
+    // as typed text completes, wherever that field stands among them.
+    const std::string listFields = column->LookupDisplayFields();
+    std::vector<TField*> shown;
+    FieldNamesToArray(lookup, list, listFields, shown);
+    const auto result = std::find_if(shown.begin(), shown.end(), [field](TField* F) {
+      return SameText(F->FieldName(), field->LookupResultField());
+    });
     FLookupSource->SetDataSet(lookup);
     list->SetKeyField(field->LookupKeyFields());
-    list->SetListField(field->LookupResultField());
+    list->SetListField(listFields);
+    list->SetListFieldIndex(result == shown.end() ? 0 : static_cast<int>(result - shown.begin()));
     list->SetListSource(FLookupSource);
     // The remembered width; -1 the width the columns need; never narrower than the cell.
+    const int dropDownWidth = column->DropDownWidth();
     int width = Width();
-    if (box->Width() == -1) width = list->NaturalWidth() + (list->Width() - list->ClientWidth());
-    else if (box->Width() > 0) width = box->Width();
+    if (dropDownWidth == -1) width = list->NaturalWidth() + (list->Width() - list->ClientWidth());
+    else if (dropDownWidth > 0) width = dropDownWidth;
     list->SetWidth(std::max(Width(), width));
     // The width decides whether a horizontal bar takes room from the rows.
     list->SetRowCount(listRows);
@@ -728,7 +750,7 @@ void TDBGridInplaceEdit::DropDown() {
       ShowWindow(child->Handle(), SW_SHOWNA);
   SetWindowPos(FActiveList->Handle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   // The size grip when the column lets the user size its drop-down; a resize is remembered.
-  const bool sizable = column->DropDownBox()->Sizable();
+  const bool sizable = column->DropDownSizing();
   TSizeGripGd* grip = nullptr;
   if (auto* list = dynamic_cast<TPopupDataGridGd*>(FActiveList); list && FActiveList == FDataList) {
     grip = list->SizeGrip();
@@ -862,8 +884,8 @@ bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
       dynamic_cast<TPopupCalculatorGd*>(FCalculator)->HandleCalcKey(static_cast<char32_t>(key));
       return true;
     }
-    auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
-    if (key >= 32 && !FListVisible && grid && grid->ColumnDefValues()->AutoDropDown()) DropDown();
+    TColumnGd* column = Column();
+    if (key >= 32 && !FListVisible && column && column->AutoDropDown()) DropDown();
     return false;
   }
   if (FListVisible && FActiveList == FCalculator) {
@@ -894,6 +916,9 @@ bool TDBGridInplaceEdit::HandleListKey(TMessage& Message) {
   if (FActiveList == FPickList && FPickList->ItemIndex() >= 0) {
     const std::string item = FPickList->Items()->Strings(FPickList->ItemIndex());
     if (item != Text()) SetText(item);
+  } else if (auto* list = dynamic_cast<TDBLookupGridGd*>(FActiveList); list && FActiveList == FDataList) {
+    // The text of the record the key moved to, as the cell shows it.
+    if (list->Text() != Text()) SetText(list->Text());
   }
   return true;
 }

@@ -247,8 +247,6 @@ enum TDBGridGdEditAction { geaCutGd, geaCopyGd, geaPasteGd, geaDeleteGd, geaSele
 using TDBGridGdEditActions = TSet<TDBGridGdEditAction>;
 const classes::TEnumInfo& EnumInfo(TDBGridGdAllowedOperation);
 const classes::TEnumInfo& EnumInfo(TDBGridGdEditAction);
-using TTitleBtnClickEventGd = std::function<void(TObject* Sender, int ACol, TColumnGd* Column)>;
-using TCheckTitleBtnClickEventGd = std::function<void(TObject* Sender, int ACol, TColumnGd* Column, bool& Enabled)>;
 // Moves the records of BookmarkList to the record number ToRecNo at TreeLevel, or with
 // CheckOnly only answers whether that drop is allowed; true when it is (or was done).
 using TGridMoveRecordsEventGd = std::function<bool(TObject* Sender, const std::vector<TBookmark>& BookmarkList,

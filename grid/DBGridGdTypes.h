@@ -91,6 +91,7 @@ const classes::TEnumInfo& EnumInfo(TScrollBarVisibleModeGd);
 const classes::TEnumInfo& EnumInfo(TSortMarkerGd);
 const classes::TEnumInfo& EnumInfo(TTextOrientationGd);
 const classes::TEnumInfo& EnumInfo(TDBGridGdSelectionType);
+const classes::TEnumInfo& EnumInfo(TColumnButtonStyleGd);
 
 // The grid's own message: run the layout pass that was put off (at most one is queued).
 inline constexpr UINT WM_DEFERREDLAYOUTGD = WM_USER + 100;
@@ -117,6 +118,8 @@ using TDrawFooterCellEventGd =
 using TGetBtnParamsEventGd = std::function<void(TObject* Sender, TColumnGd* Column, TFont* AFont, TColor& Background,
                                                 TSortMarkerGd& SortMarker, bool IsDown)>;
 using TDBGridClickEventGd = std::function<void(TColumnGd* Column)>;
+using TTitleBtnClickEventGd = std::function<void(TObject* Sender, int ACol, TColumnGd* Column)>;
+using TCheckTitleBtnClickEventGd = std::function<void(TObject* Sender, int ACol, TColumnGd* Column, bool& Enabled)>;
 using TMovedEventGd = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 using TDBSumListEventGd = std::function<void(TObject* Sender)>;
 class THeadTreeNode;

@@ -929,7 +929,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Prop) {
     }
     case TPropKind::Float: {
       double v = Prop.GetFloat(Instance);
-      if (anc != nullptr ? v == Prop.GetFloat(anc) : v == 0.0) return;
+      if (anc != nullptr ? v == Prop.GetFloat(anc) : v == (Prop.HasDefault ? Prop.FloatDefault : 0.0)) return;
       WritePropName(Prop.Name);
       WriteFloat(v);
       break;

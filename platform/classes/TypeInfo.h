@@ -38,7 +38,8 @@
 // `uint64_t SetToBits(S)` and `S SetFromBits(uint64_t, S*)` found by argument-dependent lookup.
 //
 // Defaults follow the platform: an ordinal property (integer, enumeration, Boolean, set) with
-// no Default is always written; a string is written when not empty, a float when not zero.
+// no Default is always written; a string is written when not empty, a float when it differs
+// from its Default (zero when it has none).
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,7 @@ struct TPropInfo {
   const TIdentMap* Idents = nullptr;   // integers with names
   bool HasDefault = false;
   int64_t Default = 0;
+  double FloatDefault = 0;  // Float kind: the value not written
   std::function<bool(TObject*)> IsStored;  // none = stored
   std::string ClassName;                   // Object and Component kinds: the declared class
 
@@ -236,7 +238,8 @@ class TPropBuilder {
   template <class V>
   TPropBuilder& Default(const V& Value) {
     FInfo.HasDefault = true;
-    FInfo.Default = OrdinalOf(Value);
+    if constexpr (std::is_arithmetic_v<V>) FInfo.FloatDefault = static_cast<double>(Value);
+    if constexpr (!std::is_floating_point_v<V>) FInfo.Default = OrdinalOf(Value);
     return *this;
   }
   TPropBuilder& NoDefault() {
@@ -362,23 +365,15 @@ class TPublisher {
   template <class Sig, class B>
   TPropBuilder<T> Event(const char* Name, std::function<Sig> B::*Member) {
     static_assert(std::is_base_of_v<B, T>);
-    TPropInfo& p = Add(Name, TPropKind::Event);
-    p.GetMethodName = [Member](TObject* o, TObject* root) -> std::string {
-      const auto* b = (static_cast<T*>(o)->*Member).template target<TBoundMethod<Sig>>();
-      return (b != nullptr && b->Root == root) ? b->Name : std::string();
-    };
-    p.SetMethod = [Member](TObject* o, TObject* root, const TMethodInfo* m) {
-      auto& slot = static_cast<T*>(o)->*Member;
-      if (m == nullptr) {
-        slot = nullptr;
-        return true;
-      }
-      if (m->Signature != std::type_index(typeid(Sig))) return false;
-      std::any bound = m->Bind(root);
-      slot = TBoundMethod<Sig>{m->Name, root, std::any_cast<std::function<Sig>>(bound)};
-      return true;
-    };
-    return TPropBuilder<T>(p);
+    return EventAt<Sig>(Name, [Member](T* o) { return &(o->*Member); });
+  }
+  // An event kept by another object: Slot (a member of T or a base class) answers the
+  // std::function that holds it, or nil while there is none (it reads as unbound then, and a
+  // binding is dropped).
+  template <class Sig, class B>
+  TPropBuilder<T> Event(const char* Name, std::function<Sig>* (B::*Slot)()) {
+    static_assert(std::is_base_of_v<B, T>);
+    return EventAt<Sig>(Name, [Slot](T* o) { return (o->*Slot)(); });
   }
   // A component field of a root class, set when a component of that name joins the root.
   template <class C, class B>
@@ -414,6 +409,29 @@ class TPublisher {
   }
 
  private:
+  template <class Sig>
+  TPropBuilder<T> EventAt(const char* Name, std::function<std::function<Sig>*(T*)> Slot) {
+    TPropInfo& p = Add(Name, TPropKind::Event);
+    p.GetMethodName = [Slot](TObject* o, TObject* root) -> std::string {
+      const std::function<Sig>* slot = Slot(static_cast<T*>(o));
+      const auto* b = slot != nullptr ? slot->template target<TBoundMethod<Sig>>() : nullptr;
+      return (b != nullptr && b->Root == root) ? b->Name : std::string();
+    };
+    p.SetMethod = [Slot](TObject* o, TObject* root, const TMethodInfo* m) {
+      if (m != nullptr && m->Signature != std::type_index(typeid(Sig))) return false;
+      std::function<Sig>* slot = Slot(static_cast<T*>(o));
+      if (slot == nullptr) return true;
+      if (m == nullptr) {
+        *slot = nullptr;
+        return true;
+      }
+      std::any bound = m->Bind(root);
+      *slot = TBoundMethod<Sig>{m->Name, root, std::any_cast<std::function<Sig>>(bound)};
+      return true;
+    };
+    return TPropBuilder<T>(p);
+  }
+
   template <class S>
   struct FirstArg { using type = void; };
   template <class C, class R, class V>

@@ -106,7 +106,7 @@ TEST_F(GridEditorTest, AKeyListCellShowsAndWritesItsKeys) {
 TEST_F(GridEditorTest, AKeyListTextInNoItemIsAskedAboutAndRefusedWritesNull) {
   std::string asked;
   bool accept = false;
-  Keyed->OnNotInList = [&](TColumnGd*, const std::string& Text, bool& Recheck) {
+  Keyed->OnNotInList = [&](TObject*, const std::string& Text, bool& Recheck) {
     asked = Text;
     if (accept) {
       Keyed->PickList()->Add("four");
@@ -131,7 +131,7 @@ TEST_F(GridEditorTest, AKeyListTextInNoItemIsAskedAboutAndRefusedWritesNull) {
 
 TEST_F(GridEditorTest, APickListTextNotInTheListIsToldAndStillWritten) {
   std::string asked;
-  Picked->OnNotInList = [&](TColumnGd*, const std::string& Text, bool&) { asked = Text; };
+  Picked->OnNotInList = [&](TObject*, const std::string& Text, bool&) { asked = Text; };
   GoTo(Picked);
   Type("cherry");
   Key(VK_RETURN);
@@ -345,7 +345,7 @@ TEST_F(GridEditorListTest, APasteIntoAKeyListCellTakesOnlyAnItem) {
   SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
   EXPECT_EQ(Editor()->Text(), "two");
   // With OnNotInList the pasted text is taken as it is.
-  Keyed->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  Keyed->OnNotInList = [](TObject*, const std::string&, bool&) {};
   ASSERT_TRUE(test::SetClipboardText("zz"));
   Editor()->SelectAll();
   SendMessage(Editor()->Handle(), WM_PASTE, 0, 0);
@@ -395,6 +395,45 @@ TEST_F(GridEditorListTest, AFlatCellWithTwoExtraButtonsAndTheRequiredMark) {
   EXPECT_EQ(screen.Get(at.X, at.Y) & 0xFFFFFF, 0xFF0000u);
   EXPECT_NE(screen.Get(at.X + 1, at.Y) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(screen.Get(at.X + 2, at.Y) & 0xFFFFFF, 0xFF0000u);
+  // The column's handler has the last word; it is told the editor and its text.
+  std::string told;
+  Picked->OnCheckDrawRequiredState = [&](TObject* Sender, const std::string& Text, bool& DrawState) {
+    EXPECT_EQ(Sender, Editor());
+    told = Text;
+    DrawState = !DrawState;
+  };
+  Editor()->SetText("typed");
+  EXPECT_FALSE(Editor()->RequiredMarkDue());
+  EXPECT_EQ(told, "typed");
+  Picked->SetHighlightRequired(false);
+  EXPECT_TRUE(Editor()->RequiredMarkDue()) << "a mark the editor itself would not draw";
+}
+
+TEST_F(GridEditorListTest, TheEditorTakesTheColumnsDropDownAndInputMethodSettings) {
+  // A typed character opens the list as the grid's default says, until the column says
+  // otherwise.
+  Grid->ColumnDefValues()->SetAutoDropDown(true);
+  GoTo(Picked);
+  Key(VK_F2);
+  Type("b");
+  EXPECT_TRUE(Editor()->ListVisible());
+  Key(VK_ESCAPE);
+  Picked->SetAutoDropDown(false);
+  Type("b");
+  EXPECT_FALSE(Editor()->ListVisible());
+  Key(VK_ESCAPE);
+  // The input method hints of the column go with the editor; another column's follow the grid.
+  Grid->SetImeName("grid");
+  Picked->SetImeMode(imChinese);
+  Picked->SetImeName("Pinyin");
+  Key(VK_F2);
+  EXPECT_EQ(Editor()->ImeMode(), imChinese);
+  EXPECT_EQ(Editor()->ImeName(), "Pinyin");
+  Key(VK_ESCAPE);
+  GoTo(Name);
+  Key(VK_F2);
+  EXPECT_EQ(Editor()->ImeMode(), imDontCare);
+  EXPECT_EQ(Editor()->ImeName(), "grid");
 }
 
 TEST_F(GridEditorListTest, BackspaceInAKeyListCellOnlyMovesTheCaret) {
@@ -422,7 +461,7 @@ TEST_F(GridEditorListTest, DeleteInAKeyListCellEmptiesItOnlyWhenAllOfItIsSelecte
 }
 
 TEST_F(GridEditorListTest, WithOnNotInListDeleteAndBackspaceEditAKeyListText) {
-  Keyed->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  Keyed->OnNotInList = [](TObject*, const std::string&, bool&) {};
   GoTo(Keyed);
   Key(VK_F2);
   Editor()->SetSelStart(1);
@@ -447,7 +486,7 @@ TEST_F(GridEditorListTest, WithOnNotInListDeleteAndBackspaceEditAKeyListText) {
 
 TEST_F(GridEditorListTest, AListSizedByTheUserOpensAtThatSizeNextTime) {
   Picked->PickList()->SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
-  Picked->DropDownBox()->SetSizable(true);
+  Picked->SetDropDownSizing(true);
   Open(Picked);
   TPopupListboxGd* list = Editor()->PickList();
   ASSERT_TRUE(Editor()->ListVisible());
@@ -464,10 +503,10 @@ TEST_F(GridEditorListTest, AListSizedByTheUserOpensAtThatSizeNextTime) {
   EXPECT_EQ(Picked->DropDownBox()->Width(), width);
   AltDown(App, Input);
   EXPECT_EQ(list->Height(), 10 * list->ItemHeight() + 4);
-  // Without a resize nothing is stored; without Sizable there is no grip.
+  // Without a resize nothing is stored; without DropDownSizing there is no grip.
   Key(VK_ESCAPE);
   EXPECT_EQ(Picked->DropDownRows(), 10);
-  Picked->DropDownBox()->SetSizable(false);
+  Picked->SetDropDownSizing(false);
   AltDown(App, Input);
   EXPECT_FALSE(IsWindowVisible(grip->Handle()));
 }
@@ -898,6 +937,48 @@ TEST_F(GridLookupEditTest, TheLookupListChoosesAKeyThatIsWrittenBack) {
   EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 3);
 }
 
+TEST_F(GridLookupEditTest, TheListShowsTheColumnsDisplayFieldsAndTheEditorTheResultFieldsText) {
+  TColumnGd* column = Grid->Columns()->Items(0);
+  EXPECT_EQ(column->LookupDisplayFields(), "tname") << "the result field until assigned";
+  column->SetLookupDisplayFields("tname");
+  EXPECT_FALSE(column->IsLookupDisplayFieldsStored());
+  column->SetLookupDisplayFields("tid;tname");
+  EXPECT_TRUE(column->IsLookupDisplayFieldsStored());
+  Open();
+  ASSERT_TRUE(Editor()->ListVisible());
+  auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
+  EXPECT_EQ(list->ListField(), "tid;tname");
+  ASSERT_EQ(list->VisibleColumns().size(), 2u);
+  EXPECT_EQ(list->VisibleColumns()[0]->FieldName(), "tid");
+  EXPECT_EQ(list->VisibleColumns()[1]->FieldName(), "tname");
+  Key(VK_DOWN);
+  EXPECT_EQ(Editor()->Text(), "jazz") << "the result field's text, not the first listed field's";
+  Key(VK_RETURN);
+  EXPECT_EQ(Editor()->Text(), "jazz");
+  Key(VK_RETURN);
+  EXPECT_EQ(Songs.FieldByName("status")->AsInteger(), 2);
+  // A later setting reaches the list the column made; once assigned, the result field is
+  // kept as the column's own but not stored.
+  column->SetLookupDisplayFields("tname");
+  EXPECT_EQ(list->ListField(), "tname");
+  EXPECT_FALSE(column->IsLookupDisplayFieldsStored());
+  // A field the list data set lacks is an error, and the list stays closed and unbound.
+  column->SetLookupDisplayFields("tname;missing");
+  Key(VK_F2);
+  try {
+    Editor()->DropDown();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(E.Message().find("Field 'missing' not found"), std::string::npos) << E.Message();
+  }
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(list->ListSource(), nullptr);
+  column->SetLookupDisplayFields("tname");
+  Editor()->DropDown();
+  EXPECT_TRUE(Editor()->ListVisible());
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridLookupEditTest, SteppingALookupCellWalksTheListRecordsAndWrapsAround) {
   TColumnGd* column = Grid->Columns()->Items(0);
   TField* status = Songs.FieldByName("status");
@@ -942,7 +1023,7 @@ TEST_F(GridLookupEditTest, DeleteOfAllTheTextClearsTheKey) {
 }
 
 TEST_F(GridLookupEditTest, WithOnNotInListBackspaceLooksTheKeyUpAgainAndTheListFollows) {
-  Grid->Columns()->Items(0)->OnNotInList = [](TColumnGd*, const std::string&, bool&) {};
+  Grid->Columns()->Items(0)->OnNotInList = [](TObject*, const std::string&, bool&) {};
   Open();
   ASSERT_TRUE(Editor()->ListVisible());
   auto* list = dynamic_cast<TDBLookupGridGd*>(Editor()->DataList());
@@ -962,7 +1043,7 @@ TEST_F(GridLookupEditTest, WithOnNotInListBackspaceLooksTheKeyUpAgainAndTheListF
 
 TEST_F(GridLookupEditTest, ALookupListSizedByTheUserKeepsItsRowsAndWidth) {
   TColumnGd* column = Grid->Columns()->Items(0);
-  column->DropDownBox()->SetSizable(true);
+  column->SetDropDownSizing(true);
   Open();
   auto* list = dynamic_cast<TPopupDataGridGd*>(Editor()->DataList());
   ASSERT_NE(list, nullptr);
@@ -1095,7 +1176,7 @@ TEST_F(GridLookupEditTest, APressOnTheOpenListsTitleKeepsTheListOpenAndTheFocusI
   std::vector<std::string> errors;
   Application->OnException = [&](TObject*, const Exception& E) { errors.push_back(E.Message()); };
   TColumnDropDownBoxGd* box = Grid->Columns()->Items(0)->DropDownBox();
-  box->SetShowTitles(true);
+  Grid->Columns()->Items(0)->SetDropDownShowTitles(true);
   box->SetOptions(TDBLookupGridGdOptions{dlgColLinesGd, dlgColumnResizeGd});
   box->SetAutoFitColWidths(false);
   box->SetWidth(200);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "FilerTestComponents.h"
@@ -94,6 +95,30 @@ class FilerTest : public ::testing::Test {
   void SetUp() override { Log().clear(); }
 };
 
+// A component with a float whose default is 1 and an event kept by a helper it may lack.
+class TRelay : public TComponent {
+ public:
+  using TComponent::TComponent;
+  struct THelper {
+    TNotifyEvent OnEvent;
+  };
+  double Step() const { return FStep; }
+  void SetStep(double Value) { FStep = Value; }
+  TNotifyEvent* OnRelay() { return Helper ? &Helper->OnEvent : nullptr; }
+  void Relayed(TObject*) { ++Calls; }
+  std::unique_ptr<THelper> Helper = std::make_unique<THelper>();
+  int Calls = 0;
+
+ private:
+  double FStep = 1;
+};
+
+const classes::TPublished<TRelay, TComponent> RelayInfo([](auto& p) {
+  p.Float("Step", &TRelay::Step, &TRelay::SetStep).Default(1);
+  p.Event("OnRelay", &TRelay::OnRelay);
+  p.Method("Relayed", &TRelay::Relayed);
+});
+
 }  // namespace
 
 TEST_F(FilerTest, ReadsEveryValueKindAndWritesTheSameText) {
@@ -128,6 +153,30 @@ TEST_F(FilerTest, ReadsEveryValueKindAndWritesTheSameText) {
   EXPECT_EQ(grid->Extra(), 3);
 
   EXPECT_EQ(WriteComponentText(&form), kForm);
+}
+
+TEST_F(FilerTest, AFloatIsWrittenWhenItDiffersFromItsDefaultAndAnEventMayLiveElsewhere) {
+  const std::string text = "object Relay1: TRelay\n  Step = 0.0\n  OnRelay = Relayed\nend\n";
+  TRelay relay(nullptr);
+  ReadComponentText(&relay, text);
+  EXPECT_EQ(relay.Step(), 0);
+  ASSERT_TRUE(relay.Helper->OnEvent);
+  relay.Helper->OnEvent(&relay);
+  EXPECT_EQ(relay.Calls, 1);
+  EXPECT_EQ(WriteComponentText(&relay), text);
+  relay.SetStep(1);
+  EXPECT_EQ(WriteComponentText(&relay), "object Relay1: TRelay\n  OnRelay = Relayed\nend\n");
+  // A handler of another root is not named in this one's definition.
+  TRelay other(nullptr);
+  const classes::TPropInfo* event = classes::ClassInfoOf(&relay)->FindProperty("OnRelay");
+  ASSERT_NE(event, nullptr);
+  ASSERT_TRUE(event->SetMethod(&relay, &other, classes::ClassInfoOf(&other)->FindMethod("Relayed")));
+  EXPECT_EQ(WriteComponentText(&relay), "object Relay1: TRelay\nend\n");
+  // Without the helper the event reads unbound, and a binding read for it is dropped.
+  TRelay bare(nullptr);
+  bare.Helper.reset();
+  ReadComponentText(&bare, text);
+  EXPECT_EQ(WriteComponentText(&bare), "object Relay1: TRelay\n  Step = 0.0\nend\n");
 }
 
 TEST_F(FilerTest, VariantValuesKeepTheirKind) {
