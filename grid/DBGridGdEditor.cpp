@@ -502,6 +502,10 @@ void TDBGridInplaceEdit::UpdateContents() {
   if (column && column->ImageList()) {
     TColCellParamsGd params;
     column->FillCellParams(params);
+    // The handler may change the font it is given: a copy, never the column's own.
+    TFont font;
+    font.Assign(column->Font());
+    params.Font = &font;
     params.State = TGridDrawState{gdFocused};
     column->GetColCellParams(true, params);
     FImageIndex = params.ImageIndex;

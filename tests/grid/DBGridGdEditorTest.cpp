@@ -671,8 +671,13 @@ TEST_F(GridEditorListTest, TheCellsPictureStandsLeftOfTheTextAndFollowsIt) {
   Picked->SetImageList(&images);
   Picked->SetShowImageAndText(true);
   Picked->SetNotInKeyListIndex(1);
+  // A handler that colours the cell it is asked about leaves the column's font as it was.
+  const TColor columnColor = Picked->Font()->Color();
+  Picked->OnGetCellParams = [](TObject*, bool, TColCellParamsGd* Params) { Params->Font->SetColor(clRed); };
   GoTo(Picked);
   Key(VK_F2);
+  EXPECT_EQ(Picked->Font()->Color(), columnColor);
+  EXPECT_FALSE(Picked->IsFontStored());
   EXPECT_EQ(Editor()->GetEditRect().Left, 2 + 8 + 5);
   EXPECT_EQ(Editor()->ImageIndex(), 1) << "row1 is no item: the column's index for those";
   Editor()->SelectAll();
