@@ -42,6 +42,11 @@ class TTaskWrites {
   // Writes the rows left unwritten, in order, until the database refuses one (tried at once,
   // however recent the last refusal); true when at least one was written.
   bool Flush(TDataSet* Tasks);
+  // Keeps Change for the row No without trying the database (nothing refused it, so nothing
+  // is logged); the row's next Write or a Flush writes it.
+  void Hold(int No, const TTaskChange& Change) {
+    if (!Change.Empty()) FUnwritten[No].Merge(Change);
+  }
   bool Empty() const { return FUnwritten.empty(); }
 
   // The change of the row No still unwritten (nullptr when none).

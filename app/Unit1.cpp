@@ -320,6 +320,9 @@ void TForm1::ShowMode(bool Automatic) {
 }
 
 void TForm1::FcRapidFireButton4Click(TObject*) {
+  // The box closes below: an edit left open in it is given up, as the play button gives it up,
+  // rather than posted by the scheduler's next look-up at a moment of its own.
+  if (FcGroupBox1->Enabled()) ADOTable1->Cancel();
   // Loaded before the mode changes: what fell due in manual mode is not the scheduler's.
   ReloadTasks();
   ShowMode(true);
@@ -509,7 +512,15 @@ app::TTaskChange TForm1::MoveOnAfterPlay() {
   return change;
 }
 
-bool TForm1::WriteTask(int No, const app::TTaskChange& Change) { return FTaskWrites.Write(ADOTable1, No, Change); }
+bool TForm1::WriteTask(int No, const app::TTaskChange& Change) {
+  // A write moves the task table to the row and posts: it would post the user's edit too. The
+  // change waits for the edit's end; the retry in CheckClock writes it then.
+  if (TaskEditOpen()) {
+    FTaskWrites.Hold(No, Change);
+    return false;
+  }
+  return FTaskWrites.Write(ADOTable1, No, Change);
+}
 
 std::optional<TDateTime> TForm1::TaskTime(const char* Field) {
   if (const app::TTaskChange* unwritten = FTaskWrites.Unwritten(ADOTable1->FieldByName("no")->AsInteger())) {
@@ -750,8 +761,12 @@ void TForm1::ClockWentBack() {
 void TForm1::num1Timer(TObject*) {
   if (Form2 && Form2->Timer1->Enabled()) return;
   if (MediaPlayer1->Mode() == mpStopped && RepeatsLeft != 0) {
-    // The current row may have moved since the firing: play the counted task itself.
-    if (!LocateTask(RepeatTaskNo)) {
+    // The current row may have moved since the firing: the counted task itself plays. While a
+    // task is open in the parameter box the row is the user's: the repeat waits for the edit's
+    // end, unless the task open there is the one repeating.
+    if (TaskEditOpen()) {
+      if (ADOTable1->FieldByName("no")->AsInteger() != RepeatTaskNo) return;
+    } else if (!LocateTask(RepeatTaskNo)) {
       CancelRepeats();
       return;
     }
@@ -777,17 +792,23 @@ void TForm1::CancelRepeats() {
 
 void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   if (ADOTable1->IsEmpty()) return;
-  // Back from the prelude: the task table may have been reopened meanwhile (a recompute, a
-  // new day), so the task that waits is found again by its number.
-  if (Sender == Form2 && PreludeMark == "1" && FPreludeTaskNo != 0 &&
-      !LocateTask(FPreludeTaskNo)) {
+  const bool backFromPrelude = Sender == Form2 && PreludeMark == "1" && FPreludeTask.No != 0;
+  // Back from the prelude while a task is open in the parameter box, the row is the user's and
+  // stays where it is: the waiting task plays as it was when its prelude was handed off.
+  const bool asHandedOff = backFromPrelude && TaskEditOpen();
+  // Otherwise the task table may have been reopened meanwhile (a recompute, a new day), so the
+  // task that waits is found again by its number.
+  if (backFromPrelude && !asHandedOff && !LocateTask(FPreludeTask.No)) {
     PreludeMark.clear();
     CancelRepeats();
     EndBroadcast();
     return;
   }
-  // An edit open in the parameter box is given up.
-  if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) BitBtn2Click(this);
+  // A play the user starts gives up an edit open in the parameter box; the scheduler's own plays
+  // (a firing, a repeat, the prelude's end) leave it to the user.
+  const bool byScheduler = Sender == this || Sender == Form2;
+  if (!byScheduler && (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert)) BitBtn2Click(this);
+  const TTaskSound task = asHandedOff ? FPreludeTask : CurrentTaskSound();
   FcRapidFireButton1->SetVisible(false);
   FcRapidFireButton2->SetVisible(true);
   if (Form2->FcCheckBox3->Checked()) {
@@ -795,16 +816,16 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     if (IsPlaying(MediaPlayer2)) MediaPlayer2->Pause();
   }
   if (IsPlaying(MediaPlayer1)) MediaPlayer1->Close();
-  PreludePath = ADOTable1->FieldByName("befromy")->AsBoolean() ? ADOTable1->FieldByName("befrompath")->AsString() : "";
+  PreludePath = task.PreludePath;
   FcPanel6_music->SetVisible(false);
   FcPanel1->SetVisible(true);
   if (IsPaused(MediaPlayer1)) {
     SetMixerVolume(static_cast<uint16_t>(BroadcastLevel() * kLevelStep));
     MediaPlayer1->Resume();
   } else {
-    if (Form2->FcCheckBox6->Checked() && PreludeMark != "1" && ADOTable1->FieldByName("befrom")->AsBoolean()) {
+    if (Form2->FcCheckBox6->Checked() && PreludeMark != "1" && task.BeFrom) {
       PreludeMark = "1";
-      FPreludeTaskNo = ADOTable1->FieldByName("no")->AsInteger();
+      FPreludeTask = task;
       // The bar's elapsed time is this broadcast's from now on, not where the last one ended.
       FcLabel12->SetCaption("00:00");
       Form2->FcRapidFireButton1Click(this);
@@ -812,7 +833,7 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     }
     PreludeMark.clear();
     SetMixerVolume(static_cast<uint16_t>(BroadcastLevel() * kLevelStep));
-    std::string path = Trim(ADOTable1->FieldByName("filenameall")->AsString());
+    std::string path = Trim(task.File);
     if (!FileExists(path)) {
       // Nothing to play: the broadcast ends at once, and its repeats with it.
       WriteErrorLog("广播播放异常！ " + path);
@@ -821,16 +842,16 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
       return;
     }
     try {
-      PlayingTaskNo = ADOTable1->FieldByName("no")->AsInteger();
+      PlayingTaskNo = task.No;
       DBGridGd1->Invalidate();
       MediaPlayer1->Close();
-      MediaPlayer1->SetFileName(ADOTable1->FieldByName("filenameall")->AsString());
+      MediaPlayer1->SetFileName(task.File);
       MediaPlayer1->Open();
       MediaPlayer1->Play();
-      FcLabel17->SetCaption(Trim(ADOTable1->FieldByName("filename")->AsString()) + "        ");
+      FcLabel17->SetCaption(Trim(task.Name) + "        ");
       RepeatPending = RepeatsLeft != 0 ? 1 : 0;
     } catch (const Exception&) {
-      WriteErrorLog("广播播放异常！ " + ADOTable1->FieldByName("filename")->AsString());
+      WriteErrorLog("广播播放异常！ " + task.Name);
       StartRestartCompanion();
     }
   }
@@ -838,6 +859,16 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   FcRapidFireButton1->SetEnabled(false);
   FcRapidFireButton2->SetEnabled(true);
   FcRapidFireButton3->SetEnabled(true);
+}
+
+TForm1::TTaskSound TForm1::CurrentTaskSound() {
+  TTaskSound task;
+  task.No = ADOTable1->FieldByName("no")->AsInteger();
+  task.File = ADOTable1->FieldByName("filenameall")->AsString();
+  task.Name = ADOTable1->FieldByName("filename")->AsString();
+  task.BeFrom = ADOTable1->FieldByName("befrom")->AsBoolean();
+  if (ADOTable1->FieldByName("befromy")->AsBoolean()) task.PreludePath = ADOTable1->FieldByName("befrompath")->AsString();
+  return task;
 }
 
 void TForm1::FcRapidFireButton2Click(TObject*) {
@@ -913,8 +944,8 @@ bool TForm1::BringMusicBack(bool ShowTitle) {
   return true;
 }
 
-void TForm1::DBGridGd1DblClick(TObject*) {
-  if (!ADOTable1->IsEmpty()) FcRapidFireButton1Click(this);
+void TForm1::DBGridGd1DblClick(TObject* Sender) {
+  if (!ADOTable1->IsEmpty()) FcRapidFireButton1Click(Sender);
 }
 
 void TForm1::DBGridGd1DrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumnGd* Column,
@@ -1324,15 +1355,19 @@ void TForm1::BitBtn1Click(TObject*) {
   FcGroupBox1->SetEnabled(false);
   int no = ADOTable1->FieldByName("no")->AsInteger();
   if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) {
-    // A new time is the task's own: a clash shift from before no longer brings it back to the
-    // old one.
-    TField* ptime = ADOTable1->FieldByName("ptime");
-    if (IntervalSeconds(ADOTable1) == 0 && !ptime->IsNull() && SecondsOf(ptime->AsDateTime()) != FEditStartTime &&
-        ADOTable1->FieldByName("status")->AsInteger() == 1) {
-      ADOTable1->FieldByName("status")->SetAsInteger(0);
-      ADOTable1->FieldByName("nexttime")->SetAsDateTime(ptime->AsDateTime());
-    }
     try {
+      // The editors' values go into the row first: a value set on an editor that does not hold
+      // the focus (the play time that picking the start time sets) would reach its field only
+      // in the post, after the decision below.
+      ADOTable1->UpdateRecord();
+      // A new time is the task's own: a clash shift from before no longer brings it back to the
+      // old one.
+      TField* ptime = ADOTable1->FieldByName("ptime");
+      if (IntervalSeconds(ADOTable1) == 0 && !ptime->IsNull() && SecondsOf(ptime->AsDateTime()) != FEditStartTime &&
+          ADOTable1->FieldByName("status")->AsInteger() == 1) {
+        ADOTable1->FieldByName("status")->SetAsInteger(0);
+        ADOTable1->FieldByName("nexttime")->SetAsDateTime(ptime->AsDateTime());
+      }
       ADOTable1->Post();
     } catch (const EDatabaseError&) {
       // A database that refuses the row leaves the edit open for another "保存" or for "取消".

@@ -396,7 +396,8 @@ class TForm1 : public TForm {
   // own time.
   app::TTaskChange MoveOnAfterPlay();
   // Writes a scheduler change into a task row; a change the database refuses is logged once,
-  // kept, and written on a later tick (the scheduler goes on with it meanwhile).
+  // kept, and written on a later tick (the scheduler goes on with it meanwhile). While a task
+  // is open in the parameter box the change is only kept: writing would post the user's edit.
   bool WriteTask(int No, const app::TTaskChange& Change);
   // A time field ("ptime", "nexttime"; nothing when empty) or the status of the current task
   // row, as the scheduler knows it (what the database has not taken yet counts).
@@ -422,7 +423,16 @@ class TForm1 : public TForm {
   // Single tasks played since the day began, with the time they were meant for: a wall clock
   // that goes back does not play them again.
   std::set<std::pair<int, int>> FPlayedToday;
-  int FPreludeTaskNo = 0;  // the task waiting for the prelude handed off
+  // What the play routine takes of a task row: its number, its file and name, and its prelude.
+  struct TTaskSound {
+    int No = 0;
+    std::string File;
+    std::string Name;
+    bool BeFrom = false;      // a prelude may come first
+    std::string PreludePath;  // its own prelude, when it has one in use
+  };
+  TTaskSound CurrentTaskSound();
+  TTaskSound FPreludeTask;  // the task waiting for the prelude handed off, as it was then
   std::deque<TDueTask> FDueTasks;  // fallen due, to fire in this order, one per tick
   std::set<int> FTakenTasks;       // rows of the loaded pending list already fired, due or missed
   std::map<int, TBookmark> FTaskRows;  // where each task was last found, by its number

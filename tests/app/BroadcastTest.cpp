@@ -121,6 +121,31 @@ TEST_F(AppTest, ATaskDeletedWhileItPlaysEndsItsRepeats) {
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
 
+// "删除" on another task leaves the broadcast playing; on the task that plays it stops the
+// broadcast at once, with its repeats, and the music comes back.
+TEST_F(AppTest, DeletingThePlayingTaskStopsItsBroadcast) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  int sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 2}, 10 * test::kSecond);
+  int other = AddTask({.Name = "other", .PTime = "09:00:00"});
+  StartProgram();
+  RunUntil(8, 0, 3);
+  auto remove = [](int No) {
+    ASSERT_TRUE(Form1->ADOTable1->Locate("no", No, 0));
+    Form1->DBGridGd1->SelectedRows()->SetCurrentRowSelected(true);
+    Form1->N4->Click();
+  };
+  remove(other);
+  EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying);
+  remove(sale);
+  EXPECT_NE(Form1->MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  RunUntil(8, 0, 40);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "song.mp3"}));
+  EXPECT_EQ(Scalar("select count(*) from db"), "0");
+}
+
 // The play button gives up an edit open in the parameter box: the row keeps what it had, the
 // box goes back to "参数" and the task list is usable again.
 TEST_F(AppTest, ThePlayButtonGivesUpAnOpenEdit) {
