@@ -42,6 +42,10 @@ class TTaskWrites {
   // Writes the rows left unwritten, in order, until the database refuses one (tried at once,
   // however recent the last refusal); true when at least one was written.
   bool Flush(TDataSet* Tasks);
+  // At the end of the run: the rows left unwritten are tried once more, as Flush tries them;
+  // each the database still refuses is logged as given up, with its file and the values lost,
+  // and nothing is kept after it.
+  void WriteOrGiveUp(TDataSet* Tasks);
   bool Empty() const { return FUnwritten.empty(); }
 
   // The change of the row No still unwritten (nullptr when none).
