@@ -420,15 +420,16 @@ void TForm1::ReloadTasks() {
   Timer2->SetEnabled(AutoMode);
 }
 
-bool TForm1::ListOfAnEarlierDay() const { return FListDate != 0 && FListDate < Date(); }
+bool TForm1::RanIntoANewDay() const { return AutoMode && FListDate != 0 && FListDate < Date(); }
 
 void TForm1::LoadTodayTasks() {
   std::string today = "%" + GetWeekDayDigit() + "%";
   // The first read of a new day the program ran into takes the day's rows from midnight on:
   // a task of 00:00:00 is due on the tick that reads it, and the rows that fell due before the
   // read (the machine asleep or busy over midnight) are taken as a late tick takes them, played
-  // or logged as missed, where "later than now" would drop them unseen.
-  const bool fromMidnight = ListOfAnEarlierDay();
+  // or logged as missed, where "later than now" would drop them unseen. In manual mode nothing
+  // is taken, and the list holds what is still to come.
+  const bool fromMidnight = RanIntoANewDay();
   Requery(ADOQuery1, fromMidnight ? kPendingFromMidnightSql : kPendingSql, "v", today);
   FListLoadedAt = fromMidnight ? -1 : NowSeconds();
   FListDate = Date();
@@ -754,15 +755,15 @@ void TForm1::NewDay() {
   FcLabel14->SetCaption(FormatDateTime("dddd", today));
   // Rows still in a list read on the day that ended fell due then (the machine was busy or
   // asleep over midnight): they are taken as a late tick takes them, counted from that day.
-  const bool ranIntoToday = ListOfAnEarlierDay();
+  const bool ranIntoToday = RanIntoANewDay();
   if (ranIntoToday) TakeDueTasks(NowSeconds() + kDaySeconds);
   // What played on the days either side of today is kept: the clock may go back to the day
   // before, and forward again.
   const int day = static_cast<int>(std::floor(today));
   std::erase_if(FPlayedSingles, [day](const auto& Played) { return std::abs(Played.first - day) > 1; });
   // Today's repeating tasks wait at their first repetition: from midnight on when the program
-  // ran into today, as the list is read then; else (the clock set back to the day before)
-  // after now, as at a start-up. The list holds today's tasks.
+  // ran into today in automatic mode, as the list is read then; else (manual mode, or the clock
+  // set back to the day before) after now, as at a start-up. The list holds today's tasks.
   RecalcRepeatTasks(ranIntoToday ? -1 : NowSeconds());
   ReloadTasks();
   // Today's slots: with slot playback on, the current or next one is armed again.

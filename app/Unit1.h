@@ -364,8 +364,9 @@ class TForm1 : public TForm {
   // The recompute of repeating tasks, each put at its first repetition after After (seconds
   // of the day; -1 puts it at its window's start).
   void RecalcRepeatTasks(int After);
-  // The pending list in use was read on a day before today: the program ran over midnight.
-  bool ListOfAnEarlierDay() const;
+  // In automatic mode, the pending list in use was read on a day before today: the program ran
+  // over midnight, and the new day's first read takes its rows from midnight on.
+  bool RanIntoANewDay() const;
   // A pending task that fell due: its number, the second of the day it was due at, and the day
   // of the list it was due in.
   struct TDueTask {

@@ -123,6 +123,37 @@ namespace {
 
 using namespace apptest;
 
+// Another program holds the database locked over midnight (a nightly copy): the repeating task
+// that moved on to the new day's 00:00:00 from memory plays there and goes on every minute; once
+// the lock is gone its time is written.
+class LockedOverMidnightTest : public AppTest {
+ protected:
+  LockedOverMidnightTest() : AppTest(test::LocalDateTime(2026, 1, 5, 23, 58, 0)) { media::SetEngine(&Engine); }
+  void RunUntilTuesday(int Hour, int Minute, int Second) {
+    App.RunUntilWallTime(test::LocalDateTime(2026, 1, 6, Hour, Minute, Second));
+  }
+  TStartTimes Engine{Services.Engine};
+};
+
+TEST_F(LockedOverMidnightTest, TheNewDaysRepetitionsPlayFromMemory) {
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  WriteConfig(options);
+  int everyMinute = AddTask({.Name = "everyMinute", .PTime = "00:00:00", .MorePlay = true, .Bew = 1,
+                             .StarTime = "00:00:00", .EndTime = "23:59:00", .EndDate = "2026-01-06"},
+                            3 * test::kSecond);
+  StartProgram();
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 5, 23, 58, 30));
+  Db->Exec("begin exclusive");
+  RunUntilTuesday(0, 1, 30);
+  Db->Exec("rollback");
+  RunUntilTuesday(0, 3, 5);
+  EXPECT_EQ(Engine.Of("everyMinute.mp3"), (Lines{"23:59:00", "00:00:00", "00:01:00", "00:02:00", "00:03:00"}));
+  EXPECT_EQ(TaskValue(everyMinute, "ptime"), "00:04:00");
+  std::string log = ErrLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "the refusal only:\n" << log;
+}
+
 // Under a lock, a recompute of several repeating tasks waits for the database once, not once a
 // row: the GUI thread is held a quarter of a second. The tasks play at their new times from
 // memory, and the times are written once the lock is gone.
