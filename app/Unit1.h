@@ -431,7 +431,7 @@ class TForm1 : public TForm {
   int FEditStartTime = 0;       // the task's time when the edit began (seconds of the day)
   app::TTaskWrites FTaskWrites;
   std::set<std::string> FMusicWriteFailures;  // failures of the resume-position writes, logged once
-  // Single tasks played, with the time they were meant for, by the day they played on (today
+  // Single tasks played, with the time they were meant for, by the day they were due on (today
   // and the days either side of it): a wall clock that goes back, within the day or over
   // midnight to the day before, does not play them again.
   std::map<int, std::set<std::pair<int, int>>> FPlayedSingles;
