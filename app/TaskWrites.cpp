@@ -4,6 +4,7 @@
 
 #include "platform/data/DBError.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
 namespace app {
@@ -13,6 +14,20 @@ constexpr int kDaySeconds = 86400;
 // After a refusal the database is left alone this long: each try may wait a moment for a
 // locked file, and the GUI thread must not wait that moment for every row in turn.
 constexpr int64_t kQuietMs = 1000;
+
+// The values of a change, under the titles the task list shows them with.
+std::string Described(const TTaskChange& Change) {
+  std::string out;
+  auto add = [&out](const char* Title, const std::string& Value) {
+    out += (out.empty() ? "" : "，") + std::string(Title) + " " + Value;
+  };
+  auto time = [](TDateTime Value) { return FormatDateTime("hh:nn:ss", Value); };
+  if (Change.BackTime) add("上次播时间", time(*Change.BackTime));
+  if (Change.PTime) add("开始播放时间", time(*Change.PTime));
+  if (Change.NextTime) add("下次播放时间", time(*Change.NextTime));
+  if (Change.Status) add("状态", IntToStr(*Change.Status));
+  return out;
+}
 }  // namespace
 
 int SecondsOf(TDateTime Value) {
@@ -83,6 +98,19 @@ bool TTaskWrites::Flush(TDataSet* Tasks) {
     wrote = wrote || written;
   }
   return wrote;
+}
+
+void TTaskWrites::WriteOrGiveUp(TDataSet* Tasks) {
+  if (FUnwritten.empty()) return;
+  Flush(Tasks);
+  for (const auto& [no, change] : FUnwritten) {
+    // A row deleted meanwhile has nothing left to lose.
+    if (!Tasks->Locate("no", IntToStr(no), loCaseInsensitive)) continue;
+    FLog("任务写入放弃！ " + Tasks->FieldByName("filename")->AsString() + " " + Described(change) + " " +
+         FLastRefusal);
+  }
+  FUnwritten.clear();
+  FLogged.clear();
 }
 
 const TTaskChange* TTaskWrites::Unwritten(int No) const {

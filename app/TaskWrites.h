@@ -47,6 +47,10 @@ class TTaskWrites {
   void Hold(int No, const TTaskChange& Change) {
     if (!Change.Empty()) FUnwritten[No].Merge(Change);
   }
+  // At the end of the run: the rows left unwritten are tried once more, as Flush tries them;
+  // each the database still refuses is logged as given up, with its file and the values lost,
+  // and nothing is kept after it.
+  void WriteOrGiveUp(TDataSet* Tasks);
   bool Empty() const { return FUnwritten.empty(); }
 
   // The change of the row No still unwritten (nullptr when none).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -27,6 +28,10 @@ namespace {
 
 const char* const kPendingSql =
     "select * from db where use=true and ptime>time() and stardate<=date() and enddate>=date() and week like :v "
+    "order by ptime";
+// The first read of a day the program ran into: its rows from midnight on.
+const char* const kPendingFromMidnightSql =
+    "select * from db where use=true and ptime>='00:00:00' and stardate<=date() and enddate>=date() and week like :v "
     "order by ptime";
 const char* const kPendingShownSql =
     "select * from db where use=true and ptime>time() and stardate<=date() and enddate>=date() and week like :a "
@@ -368,7 +373,16 @@ void TForm1::SaveAndCloseDown() {
     MediaPlayer2->Stop();
     MediaPlayer2->Close();
   }
+  WriteKeptTasks();
   SetMixerVolume(kFullVolume);
+}
+
+void TForm1::WriteKeptTasks() {
+  if (FTaskWrites.Empty()) return;
+  // An edit left open in the parameter box ends unsaved with the program, as it always has;
+  // given up first, so that looking up the kept rows does not post it.
+  if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) ADOTable1->Cancel();
+  FTaskWrites.WriteOrGiveUp(ADOTable1);
 }
 
 void TForm1::Dispatch(TMessage& Message) {
@@ -399,19 +413,28 @@ void TForm1::Requery(TADOQuery* Query, const std::string& Sql, const std::string
 }
 
 void TForm1::ReloadTasks() {
-  Timer2->SetEnabled(false);
   // The new list holds only rows due later than now: the rows that fell due since the last
   // load are taken first, so none is dropped unplayed and unlogged.
   TakeDueTasks(NowSeconds());
   LoadTodayTasks();
-  // In manual mode the scheduler stays off whatever reloads the list.
-  if (AutoMode) Timer2->SetEnabled(true);
+  // In manual mode the scheduler stays off whatever reloads the list. A running tick is left
+  // as it is: switched off and on, it would skip a tick due in this very second when another
+  // timer reloads the list first (the options window's check finding a new day at 00:00:00).
+  Timer2->SetEnabled(AutoMode);
 }
+
+bool TForm1::RanIntoANewDay() const { return AutoMode && FListDate != 0 && FListDate < Date(); }
 
 void TForm1::LoadTodayTasks() {
   std::string today = "%" + GetWeekDayDigit() + "%";
-  Requery(ADOQuery1, kPendingSql, "v", today);
-  FListLoadedAt = NowSeconds();
+  // The first read of a new day the program ran into takes the day's rows from midnight on:
+  // a task of 00:00:00 is due on the tick that reads it, and the rows that fell due before the
+  // read (the machine asleep or busy over midnight) are taken as a late tick takes them, played
+  // or logged as missed, where "later than now" would drop them unseen. In manual mode nothing
+  // is taken, and the list holds what is still to come.
+  const bool fromMidnight = RanIntoANewDay();
+  Requery(ADOQuery1, fromMidnight ? kPendingFromMidnightSql : kPendingSql, "v", today);
+  FListLoadedAt = fromMidnight ? -1 : NowSeconds();
   FListDate = Date();
   FTakenTasks.clear();
   if (ADOQuery1->RecordCount() >= 2) {
@@ -453,7 +476,9 @@ void TForm1::LoadTodayTasks() {
 
 void TForm1::OpenRepeatTasks() { Requery(moreplay2, kRepeatingSql, "v", "%" + GetWeekDayDigit() + "%"); }
 
-void TForm1::RecalcRepeatTasks() {
+void TForm1::RecalcRepeatTasks() { RecalcRepeatTasks(NowSeconds()); }
+
+void TForm1::RecalcRepeatTasks(int After) {
   // The task table is read again below: an edit open in the parameter box would be dropped.
   // The recompute waits for the edit's end (CheckClock runs it then).
   if (TaskEditOpen()) {
@@ -469,7 +494,6 @@ void TForm1::RecalcRepeatTasks() {
     ADOTable1->Open();
     return;
   }
-  int now = NowSeconds();
   for (moreplay2->First(); !moreplay2->Eof(); moreplay2->Next()) {
     int interval = IntervalSeconds(moreplay2);
     if (interval == 0) continue;  // no interval: the task is taken as not repeating
@@ -477,7 +501,7 @@ void TForm1::RecalcRepeatTasks() {
     // moves it on.
     if (IsDueTask(moreplay2->FieldByName("no")->AsInteger())) continue;
     app::TTaskChange change;
-    change.PTime = TimeOfSeconds(NextRepetitionAfter(moreplay2, interval, now));
+    change.PTime = TimeOfSeconds(NextRepetitionAfter(moreplay2, interval, After));
     FTaskWrites.Write(moreplay2, moreplay2->FieldByName("no")->AsInteger(), change);
   }
   ADOTable1->Close();
@@ -614,17 +638,21 @@ void TForm1::FireDueTasks() {
 }
 
 void TForm1::TakeDueTasks(int Now) {
-  if (!AutoMode) return;
+  // A list read on a day after today (the wall clock went back over midnight) has nothing due.
+  if (!AutoMode || FListDate > Date()) return;
+  const int day = static_cast<int>(std::floor(FListDate));
+  const std::set<std::pair<int, int>>& played = FPlayedSingles[day];
   std::vector<TDueTask> due;
   std::set<int> seen;
   // A row is due when its time now (which a clash may have moved) lies after From and not
-  // after Now. A single task played today at the time it is meant for is not taken again.
+  // after Now. A single task played on the list's day at the time it is meant for is not
+  // taken again.
   auto consider = [&](int No, int From) {
     if (!seen.insert(No).second || FTakenTasks.count(No) || !LocateTask(No))
       return;
     int at = SecondsOf(TaskTime("ptime").value_or(0));
     if (at < From || at > Now) return;
-    if (IntervalSeconds(ADOTable1) == 0 && FPlayedToday.count({No, OwnSeconds()})) {
+    if (IntervalSeconds(ADOTable1) == 0 && played.count({No, OwnSeconds()})) {
       FTakenTasks.insert(No);
       if (at != OwnSeconds()) {
         app::TTaskChange back;
@@ -633,7 +661,7 @@ void TForm1::TakeDueTasks(int Now) {
       }
       return;
     }
-    due.push_back({No, at});
+    due.push_back({No, at, day});
   };
   if (ADOQuery1->Active() && !ADOQuery1->IsEmpty()) {
     for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
@@ -666,7 +694,7 @@ bool TForm1::BroadcastStarted() { return IsPlaying(MediaPlayer1) || PreludeMark 
 
 bool TForm1::FireTask(const TDueTask& Task) {
   if (!LocateTask(Task.No)) return false;
-  if (IntervalSeconds(ADOTable1) == 0) FPlayedToday.insert({Task.No, OwnSeconds()});
+  if (IntervalSeconds(ADOTable1) == 0) FPlayedSingles[Task.Day].insert({Task.No, OwnSeconds()});
   if (ADOTable1->FieldByName("num")->AsInteger() != 0) {
     RepeatsLeft = ADOTable1->FieldByName("num")->AsInteger();
     num1->SetEnabled(true);
@@ -738,10 +766,16 @@ void TForm1::NewDay() {
   FcLabel14->SetCaption(FormatDateTime("dddd", today));
   // Rows still in a list read on the day that ended fell due then (the machine was busy or
   // asleep over midnight): they are taken as a late tick takes them, counted from that day.
-  if (FListDate != today) TakeDueTasks(NowSeconds() + kDaySeconds);
-  FPlayedToday.clear();
-  // Today's repeating tasks wait at their first repetition; the list holds today's tasks.
-  RecalcRepeatTasks();
+  const bool ranIntoToday = RanIntoANewDay();
+  if (ranIntoToday) TakeDueTasks(NowSeconds() + kDaySeconds);
+  // What played on the days either side of today is kept: the clock may go back to the day
+  // before, and forward again.
+  const int day = static_cast<int>(std::floor(today));
+  std::erase_if(FPlayedSingles, [day](const auto& Played) { return std::abs(Played.first - day) > 1; });
+  // Today's repeating tasks wait at their first repetition: from midnight on when the program
+  // ran into today in automatic mode, as the list is read then; else (manual mode, or the clock
+  // set back to the day before) after now, as at a start-up. The list holds today's tasks.
+  RecalcRepeatTasks(ranIntoToday ? -1 : NowSeconds());
   ReloadTasks();
   // Today's slots: with slot playback on, the current or next one is armed again.
   if (N22->Checked())

@@ -169,6 +169,10 @@ class TForm1 : public TForm {
   void Loaded() override;
   // The end of the desktop session (WM_ENDSESSION) runs the close path's saving.
   void Dispatch(TMessage& Message) override;
+  // At every end of the program (the close question answered yes, the end of the session, the
+  // options window's close time): the task writes the database refused are tried once more,
+  // and each it still refuses is logged as given up.
+  void WriteKeptTasks();
 
   // ---- start-up, settings, log ----
   void FitClockFormat();
@@ -333,7 +337,7 @@ class TForm1 : public TForm {
   // Starts the current song of the music list; false when it could not be opened.
   bool PlayCurrentSong();
   // The close path's saving, also when the session ends: the music's place, the player closed,
-  // the mixer at full volume.
+  // the task writes kept in memory, the mixer at full volume.
   void SaveAndCloseDown();
   // Moves the music list to the row after the current one, or to the first after the last.
   void MoveToNextSong();
@@ -357,10 +361,18 @@ class TForm1 : public TForm {
   // The date changed, or the wall clock went back on the same day (see CheckClock).
   void NewDay();
   void ClockWentBack();
-  // A pending task that fell due: its number and the second of the day it was due at.
+  // The recompute of repeating tasks, each put at its first repetition after After (seconds
+  // of the day; -1 puts it at its window's start).
+  void RecalcRepeatTasks(int After);
+  // In automatic mode, the pending list in use was read on a day before today: the program ran
+  // over midnight, and the new day's first read takes its rows from midnight on.
+  bool RanIntoANewDay() const;
+  // A pending task that fell due: its number, the second of the day it was due at, and the day
+  // of the list it was due in.
   struct TDueTask {
     int No = 0;
     int Due = 0;
+    int Day = 0;
   };
   // Walks the rows of the pending list due at or before Now (seconds of the day; the day
   // before counts up to 86400 more), in the order of their current times, each only once per
@@ -420,9 +432,10 @@ class TForm1 : public TForm {
   int FEditStartTime = 0;       // the task's time when the edit began (seconds of the day)
   app::TTaskWrites FTaskWrites;
   std::set<std::string> FMusicWriteFailures;  // failures of the resume-position writes, logged once
-  // Single tasks played since the day began, with the time they were meant for: a wall clock
-  // that goes back does not play them again.
-  std::set<std::pair<int, int>> FPlayedToday;
+  // Single tasks played, with the time they were meant for, by the day they were due on (today
+  // and the days either side of it): a wall clock that goes back, within the day or over
+  // midnight to the day before, does not play them again.
+  std::map<int, std::set<std::pair<int, int>>> FPlayedSingles;
   // What the play routine takes of a task row: its number, its file and name, and its prelude.
   struct TTaskSound {
     int No = 0;

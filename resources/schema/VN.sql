@@ -1,6 +1,9 @@
 -- The schedule database "VN.dll": broadcast tasks, music list, music categories,
 -- weekly time slots and resume positions. Times of day are stored as 'hh:nn:ss',
 -- dates as 'yyyy-mm-dd', booleans as 0/1.
+-- A new task runs every day from the day it is added on, so that a task given only a time
+-- is heard at that time until its dates and weekdays are narrowed; date() is the player's
+-- own date on its connection.
 
 CREATE TABLE db (
   "no"        INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -21,9 +24,9 @@ CREATE TABLE db (
   befromy     BOOLEAN NOT NULL DEFAULT 0,
   befromname  VARCHAR(255),
   befrompath  VARCHAR(255),
-  stardate    DATE,
-  enddate     DATE,
-  week        VARCHAR(50)
+  stardate    DATE DEFAULT (date()),
+  enddate     DATE DEFAULT '2099-12-31',
+  week        VARCHAR(50) DEFAULT '1 2 3 4 5 6 7'
 );
 
 CREATE TABLE music (

@@ -1,9 +1,12 @@
 // The wall clock steps while the program runs: the daylight-saving change in both directions
-// (in a zone that has one), a correction back by an hour or by two minutes, and a step forward.
-// Every row due in the time the step repeats or skips either plays once on its second or is
-// named once in err.txt: a single task that played before a step back is not played again, a
-// repeating one goes on from its first repetition after the new time, and what a step forward
-// skipped is logged. Broadcasts last 3 s.
+// (in a zone that has one), a correction back by an hour or by two minutes, a step forward,
+// a correction back over midnight, and the machine asleep over midnight. Every row due in the
+// time the step repeats or skips either plays once on its second or is named once in err.txt:
+// a single task that played before a step back is not played again (also when the step goes
+// back to the day before), a repeating one goes on from its first repetition after the new
+// time, and what a step forward or a sleep skipped is logged. Broadcasts last 3 s. Times past
+// "24:00:00" are the next day's.
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -33,6 +36,7 @@ struct ClockStep {
   const char* To;     // ...to this one; both empty when only the zone steps it
   int Minutes;        // how long the program runs
   std::vector<StepRow> Rows;
+  bool Asleep = false;  // the machine sleeps from From to To instead: no timer runs meanwhile
 };
 void PrintTo(const ClockStep& C, std::ostream* Out) { *Out << C.Id; }
 
@@ -47,7 +51,7 @@ Lines Every(const char* From, const char* To, int Minutes) {
   Lines out;
   for (int s = SecondsOfText(From); s <= SecondsOfText(To); s += Minutes * 60) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600 % 24, s / 60 % 60, s % 60);
     out.push_back(buf);
   }
   return out;
@@ -90,6 +94,28 @@ const ClockStep kSteps[] = {
       {"after", "10:40:00", {"10:40:00"}},
       {"every5", "09:57:00", Then({"09:57:00", "missed"}, Every("10:32:00", "10:47:00", 5)), 5, "09:57:00",
        "10:50:00"}}},
+    // Monday 2026-01-05 into Tuesday: a task of 00:00:00 plays on its second.
+    {"Midnight", 2026, 1, 5, "23:59:00", false, "", "", 3,
+     {{"before", "23:59:50", {"23:59:50"}}, {"midnight", "00:00:00", {"00:00:00"}}, {"after", "00:00:30", {"00:00:30"}}}},
+    // Set back from Tuesday 00:00:40 to Monday 23:59:20: Monday's tasks after 23:59:20 and
+    // Tuesday's up to 00:00:40 played before the step, and the single ones do not play again.
+    {"BackOverMidnight", 2026, 1, 5, "23:59:00", false, "24:00:40", "23:59:20", 6,
+     {{"monday", "23:59:10", {"23:59:10"}},
+      {"late", "23:59:30", {"23:59:30"}},
+      {"last", "23:59:59", {"23:59:59"}},
+      {"early", "00:00:20", {"00:00:20"}},
+      {"after", "00:01:30", {"00:01:30"}},
+      {"everyMinute", "00:00:00", Then({"00:00:00"}, Every("24:00:00", "24:03:00", 1)), 1, "00:00:00",
+       "00:05:00"}}},
+    // Asleep from Monday 23:55 to Tuesday 00:30: what fell due meanwhile on either day is missed.
+    {"AsleepOverMidnight", 2026, 1, 5, "23:50:00", false, "23:55:00", "24:30:00", 70,
+     {{"monday", "23:52:00", {"23:52:00"}},
+      {"lateMonday", "23:57:00", {"missed"}},
+      {"midnight", "00:00:00", {"missed"}},
+      {"early", "00:10:00", {"missed"}},
+      {"awake", "00:31:00", {"00:31:00"}},
+      {"every10", "00:05:00", Then({"missed"}, Every("24:35:00", "24:55:00", 10)), 10, "00:05:00", "00:55:00"}},
+     true},
 };
 
 class ClockStepTest : public AppTest, public ::testing::WithParamInterface<ClockStep> {
@@ -113,16 +139,20 @@ TEST_P(ClockStepTest, EveryRowDueInTheStepPlaysOnceOrIsLoggedOnce) {
   options["随程序启动播放音乐时间段"] = "否";
   WriteConfig(options);
   std::string date = FormatDateTime("yyyy-mm-dd", At("00:00:00"));
+  std::string nextDate = FormatDateTime("yyyy-mm-dd", At("24:00:00"));
   for (const StepRow& r : step.Rows)
     AddTask({.Name = r.Name, .PTime = r.PTime, .MorePlay = r.Bew != 0, .Bew = r.Bew, .StarTime = r.Start,
-             .EndTime = r.End, .StarDate = date, .EndDate = date},
+             .EndTime = r.End, .StarDate = date, .EndDate = nextDate},
             3 * test::kSecond);
   StartProgram();
   int64_t end = App.ElapsedMs() + step.Minutes * test::kMinute;
   if (*step.From) {
     App.RunUntilWallTime(At(step.From));
     App.RunFor(200);
-    App.Clock().SetWallNow(Now() - (At(step.From) - At(step.To)));
+    if (step.Asleep)
+      App.Clock().Advance(std::llround((At(step.To) - At(step.From)) * test::kDay));
+    else
+      App.Clock().SetWallNow(Now() - (At(step.From) - At(step.To)));
   }
   App.RunFor(end - App.ElapsedMs());
 

@@ -4,7 +4,9 @@
 // repeating one at each repetition); err.txt names each row's failure once; nothing is stamped
 // as played while it cannot be written; once the fault is gone the rows are written, no row is
 // lost, the file is whole and later tasks fire. The day starts on Monday 2026-01-05 at 07:59:00.
+#include "platform/os/Input.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ScriptedAnswers.h"
 
 namespace {
 
@@ -121,6 +123,37 @@ namespace {
 
 using namespace apptest;
 
+// Another program holds the database locked over midnight (a nightly copy): the repeating task
+// that moved on to the new day's 00:00:00 from memory plays there and goes on every minute; once
+// the lock is gone its time is written.
+class LockedOverMidnightTest : public AppTest {
+ protected:
+  LockedOverMidnightTest() : AppTest(test::LocalDateTime(2026, 1, 5, 23, 58, 0)) { media::SetEngine(&Engine); }
+  void RunUntilTuesday(int Hour, int Minute, int Second) {
+    App.RunUntilWallTime(test::LocalDateTime(2026, 1, 6, Hour, Minute, Second));
+  }
+  TStartTimes Engine{Services.Engine};
+};
+
+TEST_F(LockedOverMidnightTest, TheNewDaysRepetitionsPlayFromMemory) {
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  WriteConfig(options);
+  int everyMinute = AddTask({.Name = "everyMinute", .PTime = "00:00:00", .MorePlay = true, .Bew = 1,
+                             .StarTime = "00:00:00", .EndTime = "23:59:00", .EndDate = "2026-01-06"},
+                            3 * test::kSecond);
+  StartProgram();
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 5, 23, 58, 30));
+  Db->Exec("begin exclusive");
+  RunUntilTuesday(0, 1, 30);
+  Db->Exec("rollback");
+  RunUntilTuesday(0, 3, 5);
+  EXPECT_EQ(Engine.Of("everyMinute.mp3"), (Lines{"23:59:00", "00:00:00", "00:01:00", "00:02:00", "00:03:00"}));
+  EXPECT_EQ(TaskValue(everyMinute, "ptime"), "00:04:00");
+  std::string log = ErrLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "the refusal only:\n" << log;
+}
+
 // Under a lock, a recompute of several repeating tasks waits for the database once, not once a
 // row: the GUI thread is held a quarter of a second. The tasks play at their new times from
 // memory, and the times are written once the lock is gone.
@@ -169,5 +202,83 @@ TEST_F(AppTest, ASaveTheDatabaseRefusesLeavesTheEditOpen) {
   EXPECT_EQ(TaskValue(no, "ptime"), "09:30:00");
   EXPECT_TRUE(Form1->AutoMode);
 }
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The program ends while the database still holds back a write it refused under a lock: the
+// close question answered yes, the end of the desktop session (the termination signal takes
+// this path), or the options window's close time. Each end tries the write once more: with
+// the lock gone the row is written, with the lock still held err.txt says what was given up.
+// An edit left open in the parameter box ends unsaved, as it always has.
+struct EndOfRun {
+  const char* Id;
+  const char* End;  // "question", "session" or "closeTime"
+  bool LockHeld;
+  bool EditOpen = false;  // the task is open in the parameter box, its name changed
+};
+void PrintTo(const EndOfRun& E, std::ostream* Out) { *Out << E.Id; }
+
+const EndOfRun kEnds[] = {
+    {"QuestionAfterTheLock", "question", false},  {"QuestionUnderTheLock", "question", true},
+    {"SessionAfterTheLock", "session", false},    {"SessionUnderTheLock", "session", true},
+    {"QuestionWithAnEditOpen", "question", false, true},
+    // The close time's own tick retries the write first; under the lock it is given up.
+    {"CloseTimeUnderTheLock", "closeTime", true},
+};
+
+class EndOfRunTest : public AppTest, public ::testing::WithParamInterface<EndOfRun> {};
+
+TEST_P(EndOfRunTest, TheWriteKeptInMemoryIsWrittenOrLoggedAsGivenUp) {
+  const EndOfRun& end = GetParam();
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  options["自动关闭时间"] = "08:00:10";
+  WriteConfig(options);
+  int notice = AddTask({.Name = "notice", .PTime = "08:00:00"}, 3 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 50);
+  Db->Exec("begin exclusive");
+  RunUntil(8, 0, 5);
+  ASSERT_EQ(Calls("play"), Lines{"notice.mp3"});
+  ASSERT_EQ(TaskValue(notice, "backtime"), "null");
+  if (!end.LockHeld) Db->Exec("rollback");
+  if (end.EditOpen) {
+    ASSERT_TRUE(Form1->ADOTable1->Locate("no", notice, 0));
+    Form1->N10->Click();
+    Form1->ADOTable1->FieldByName("filename")->SetAsString("changed");
+  }
+
+  test::TScriptedAnswers answers;
+  if (std::string(end.End) == "question") {
+    answers.Answer(IDOK, "真的关闭程序？");
+    Form1->N9->Click();
+  } else if (std::string(end.End) == "session") {
+    os::TInputEvent session;
+    session.Kind = os::TInputEvent::EndSession;
+    os::PostInput(session);
+  }
+  EXPECT_TRUE(App.RunUntil([] { return Application->Terminated(); }, 10 * test::kSecond));
+  if (end.LockHeld) Db->Exec("rollback");
+
+  std::string log = ErrLog();
+  const std::string givenUp = " 任务写入放弃！ notice 上次播时间 08:00:00 database is locked\r\n";
+  if (end.LockHeld) {
+    EXPECT_EQ(TaskValue(notice, "backtime"), "null");
+    EXPECT_NE(log.find(givenUp), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(TaskValue(notice, "backtime"), "08:00:00");
+    EXPECT_EQ(log.find("任务写入放弃！"), std::string::npos) << log;
+  }
+  EXPECT_EQ(TaskValue(notice, "filename"), "notice");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), end.LockHeld ? 2 : 1)
+      << "the refusal, and the row given up under the lock:\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndOfRunTest, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<EndOfRun>& info) { return std::string(info.param.Id); });
 
 }  // namespace

@@ -185,6 +185,33 @@ TEST_F(AppTest, PauseSavesThePositionAndStopEndsPausedMusic) {
   EXPECT_EQ(MixerLevels(), std::vector<int>{65535});
 }
 
+// The database refuses the music's place (its connection made read-only, which stops root as
+// well): the failure is logged once however often the place is saved meanwhile, the music plays
+// on, and the next save once the database takes writes again writes the place.
+TEST_F(AppTest, APlaceTheDatabaseRefusesIsLoggedOnceAndTheNextSaveWritesIt) {
+  WriteConfig({{"音乐音量", "5"}});
+  int song = AddSong("song", 0, 10 * test::kMinute);
+  StartProgram();
+  data::SqliteDatabase& program = Form1->ADOConnection1->Database();
+  program.Exec("pragma query_only = 1");
+  Form1->FcRapidFireButton10->Click();  // saves the place as it starts
+  App.RunFor(5 * test::kSecond);
+  Form1->FcRapidFireButton12->Click();  // and as it pauses
+  Form1->FcRapidFireButton10->Click();
+  App.RunFor(5 * test::kSecond);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_EQ(Form1->FcLabel16->Caption(), "00:10");
+  EXPECT_EQ(Scalar("select count(*) from music_Position"), "0");
+  const std::string log = ErrLog();
+  EXPECT_EQ(log.substr(log.find(' ', 9) + 1), "音乐位置写入异常！ attempt to write a readonly database\r\n") << log;
+
+  program.Exec("pragma query_only = 0");
+  Form1->FcRapidFireButton12->Click();
+  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=0"),
+            std::to_string(song) + " " + std::to_string(10 * test::kSecond));
+  EXPECT_EQ(ErrLog(), log);
+}
+
 // The place saved is the playing song's, wherever the list's current row has moved meanwhile
 // (a click in the grid, songs added): the next resume plays that song on from there.
 TEST_F(AppTest, ThePlaceSavedIsThePlayingSongsWhereverTheListStands) {

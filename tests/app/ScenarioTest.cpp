@@ -581,6 +581,25 @@ TEST_F(MidnightTest, TasksDueOverMidnightAreMissedOrPlayedLate) {
   EXPECT_EQ(TaskValue(last, "backtime"), "00:00:02");
 }
 
+// In manual mode over midnight nothing is taken from the new day: a repeating task of the night
+// waits for its first repetition after the new day was found, and plays there once automatic
+// mode is chosen.
+TEST_F(MidnightTest, InManualModeARepeatingTaskWaitsForItsNextRepetition) {
+  auto options = ShopOptions();
+  options["自动运行"] = "否";
+  WriteConfig(options);
+  int rep = AddTask({.Name = "rep", .PTime = "00:00:00", .MorePlay = true, .Bew = 10, .StarTime = "00:00:00",
+                     .EndTime = "01:00:00"},
+                    5 * test::kSecond);
+  StartProgram();
+  RunUntilTuesday(0, 5, 0);
+  EXPECT_EQ(TaskValue(rep, "ptime"), "00:10:00");
+  Form1->FcRapidFireButton4->Click();
+  RunUntilTuesday(0, 12, 0);
+  EXPECT_EQ(Broadcasts(), Lines{"rep.mp3"});
+  EXPECT_EQ(ErrLog(), "");
+}
+
 // A task open in the parameter box over midnight: the new day waits for the edit's end rather
 // than read the task table again under it (Tuesday's clash would move rows of it); then
 // Tuesday's tasks play.

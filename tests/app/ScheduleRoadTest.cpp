@@ -55,9 +55,17 @@ class ScheduleRoadTest : public AppTest {
     });
     ASSERT_TRUE(shown) << Edit->Name();
   }
-  // Picks today plus Days on the edit's calendar by keys.
+  // Picks today plus Days on the edit's calendar: its Today button, then Days on by keys.
   void PickDate(TFcDBDateTimeEdit* Edit, int Days) {
-    bool shown = WithDropDown(Edit, [&](TControl*) {
+    bool shown = WithDropDown(Edit, [&](TControl* Content) {
+      auto* calendar = dynamic_cast<TFcCalendar*>(Content);
+      ASSERT_NE(calendar, nullptr);
+      const TRect today = calendar->ElementRect(TFcCalendar::ceToday);
+      Input.Click(calendar->Handle(), {(today.Left + today.Right) / 2, (today.Top + today.Bottom) / 2});
+    });
+    ASSERT_TRUE(shown) << Edit->Name();
+    if (Days == 0) return;
+    shown = WithDropDown(Edit, [&](TControl*) {
       for (int i = 0; i < Days; ++i) Input.Key(VK_RIGHT);
       Input.Key(VK_RETURN);
     });
@@ -82,9 +90,10 @@ class ScheduleRoadTest : public AppTest {
     Application->OnIdle = [&](TObject*, bool&) {
       if (done || !Form3->Showing()) return;
       done = true;
-      for (TFcCheckBox* box : {Form3->FcCheckBox1, Form3->FcCheckBox2, Form3->FcCheckBox3, Form3->FcCheckBox4,
-                               Form3->FcCheckBox5})
-        if (!box->Checked()) Input.Click(box->Handle(), {8, box->Height() / 2});
+      TFcCheckBox* const days[] = {Form3->FcCheckBox1, Form3->FcCheckBox2, Form3->FcCheckBox3, Form3->FcCheckBox4,
+                                   Form3->FcCheckBox5, Form3->FcCheckBox6, Form3->FcCheckBox7};
+      for (int i = 0; i < 7; ++i)
+        if (days[i]->Checked() != (i < 5)) Input.Click(days[i]->Handle(), {8, days[i]->Height() / 2});
       Input.Click(Form3->FcBitBtn1->Handle());
       Input.Click(Form3->FcBitBtn3->Handle());
     };

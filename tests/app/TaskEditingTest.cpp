@@ -1,6 +1,8 @@
 // The broadcast list's commands and the parameter box: adding, editing, saving, cancelling and
 // deleting tasks, the task's own prelude and weekdays, and the tabs' bars. The day starts on
 // Monday 2026-01-05 at 07:59:00.
+#include <cstdlib>
+
 #include "app/musicset.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ScriptedAnswers.h"
@@ -27,6 +29,30 @@ TEST_F(TaskEditingTest, AddingFilesMakesTasksInUse) {
   EXPECT_EQ(Scalar("select group_concat(filename || ' ' || timel || ' ' || use || ' ' || filenameall, '|') from db"),
             "早间 01:15 1 " + dir + "/早间.mp3|sale 00:05 1 " + dir + "/sale.wav");
   EXPECT_TRUE(Form1->ADOTable1->Active());
+}
+
+// In a database made by mkdb a task added with "添加" runs every day from the day it is added
+// on (the day of the program's clock, not the day the file was made), so that given only its
+// time in the parameter box it plays at that time.
+TEST_F(TaskEditingTest, AnAddedTaskGivenOnlyATimePlaysAtIt) {
+  Db.reset();
+  std::filesystem::remove(App.PathInExeDir("VN.dll"));
+  ASSERT_EQ(std::system(("'" MKDB_PATH "' '" + App.ExeDir() + "' >/dev/null").c_str()), 0);
+  Db = data::SqliteDatabase::OpenExisting(App.PathInExeDir("VN.dll"));
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  WriteConfig(options);
+  ChooseFiles({AudioFile(App.PathInExeDir("ads"), "sale.mp3", 5)});
+  StartProgram();
+  Form1->N2->Click();
+  Form1->ADOTable1->First();
+  Form1->N10->Click();
+  Form1->FcDBDateTimeEdit1->SetTime(EncodeTime(8, 5, 0, 0));
+  Form1->BitBtn1->Click();
+  EXPECT_EQ(Scalar("select stardate || ' ' || enddate || ' ' || week from db"), "2026-01-05 2099-12-31 1 2 3 4 5 6 7");
+  RunUntil(8, 6, 0);
+  EXPECT_EQ(Calls("play"), Lines{"sale.mp3"});
+  EXPECT_EQ(TaskValue(1, "backtime"), "08:05:00");
 }
 
 // "修改" opens the current task in the parameter box (growing the window) and leaves automatic

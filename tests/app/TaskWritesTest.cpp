@@ -96,6 +96,33 @@ TEST_F(TaskWritesTest, KeptPlayTimesAreDueAfterTheLoadAndUpToNow) {
   EXPECT_EQ(Writes.DueBetween(five, six - 1), Due{});
 }
 
+// At the end the kept rows are tried once more; each the database still refuses is given up in a
+// line of its own with the values lost (a row deleted meanwhile has none), and nothing is kept
+// after it: a second end has nothing to give up.
+TEST_F(TaskWritesTest, AtTheEndEachRowStillRefusedIsGivenUpInALineOfItsOwn) {
+  Refuse(true);
+  app::TTaskChange played = PTimeAt("12:05:00");
+  played.BackTime = StrToTime("12:00:01");
+  Writes.Write(Tasks(), First, played);
+  app::TTaskChange shifted = PTimeAt("13:00:10");
+  shifted.NextTime = StrToTime("13:00:00");
+  shifted.Status = 1;
+  Writes.Write(Tasks(), Second, shifted);
+  Writes.Write(Tasks(), Third, PTimeAt("14:05:00"));
+  Db->Exec("delete from db where no=" + std::to_string(Third));
+  Tasks()->Close();
+  Tasks()->Open();
+  Log.clear();
+  Writes.WriteOrGiveUp(Tasks());
+  const std::string refused = " attempt to write a readonly database";
+  EXPECT_EQ(Log, (Lines{"任务写入放弃！ first 上次播时间 12:00:01，开始播放时间 12:05:00" + refused,
+                        "任务写入放弃！ second 开始播放时间 13:00:10，下次播放时间 13:00:00，状态 1" + refused}));
+  EXPECT_TRUE(Writes.Empty());
+  Writes.WriteOrGiveUp(Tasks());
+  EXPECT_EQ(Log.size(), 2u);
+  EXPECT_EQ(TaskValue(First, "ptime") + " " + TaskValue(Second, "ptime"), "12:00:00 13:00:00");
+}
+
 // A save of the row by the user wins over the times the scheduler kept, not over when it played.
 TEST_F(TaskWritesTest, TheUsersSaveDropsTheKeptTimesButNotThePlay) {
   Refuse(true);

@@ -2,6 +2,7 @@
 // A connection to a fresh schedule database, with helpers to add tasks as the task
 // editor would, through the table dataset.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/data/ADODB.h"
@@ -46,7 +47,13 @@ class AdoTest : public DbTest {
     table.FieldByName("week")->SetAsString(T.Week);
     table.FieldByName("moreplay")->SetAsBoolean(T.MorePlay);
     table.Post();
-    return table.FieldByName("no")->AsInteger();
+    const int no = table.FieldByName("no")->AsInteger();
+    // A date left unset takes the column's default; an empty one is a row of a file made
+    // before the dates had defaults.
+    for (const auto& [column, value] : {std::pair{"stardate", T.StarDate}, std::pair{"enddate", T.EndDate}})
+      if (value.empty())
+        Conn.Database().Exec("update db set " + std::string(column) + " = null where no = " + std::to_string(no));
+    return no;
   }
 
   // Runs a query the way the system rebuilds one: close, new text, parameter, open.
