@@ -803,10 +803,13 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     if (IsPlaying(MediaPlayer2)) MediaPlayer2->Pause();
   }
   if (IsPlaying(MediaPlayer1)) {
-    // A broadcast still waiting for its file gives way to this one: it never played.
-    if (MediaPlayer1->Opening())
+    // A broadcast still waiting for its file gives way to this one: it never played, and its
+    // repeats end with it (a firing has armed this task's own already).
+    if (MediaPlayer1->Opening()) {
       WriteErrorLog("广播播放异常！ " + FBroadcastName + " The file did not answer before the next broadcast: " +
                     Trim(MediaPlayer1->FileName()));
+      if (RepeatTaskNo != ADOTable1->FieldByName("no")->AsInteger()) CancelRepeats();
+    }
     MediaPlayer1->Close();
   }
   PreludePath = ADOTable1->FieldByName("befromy")->AsBoolean() ? ADOTable1->FieldByName("befrompath")->AsString() : "";

@@ -21,6 +21,8 @@ struct TFileQueue {
   std::deque<std::shared_ptr<TFileCallState>> Calls;
   // A call was given up for not answering while the thread still hangs in one.
   bool Stalled = false;
+  // The file's thread runs (from the first call until it finds none left).
+  bool Served = false;
 };
 
 struct TRegistry {
@@ -178,7 +180,8 @@ void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
     if (queue.Stalled) {
       refused = true;
     } else {
-      first = queue.Calls.empty();
+      first = !queue.Served;
+      queue.Served = true;
       queue.Calls.push_back(Call);
       ++r.UnderWay;
     }
