@@ -107,19 +107,39 @@ TEST_F(StalledFileTest, APreludeWhoseFileDoesNotAnswerIsPassedOver) {
 }
 
 // A song whose file does not answer stays in the list (only a missing file is removed); it is
-// logged when its time is up and the next song plays.
+// logged when its time is up and the song after it plays, though the list was clicked meanwhile.
 TEST_F(StalledFileTest, ASongWhoseFileDoesNotAnswerStaysListedAndTheNextPlays) {
   WriteConfig(ShopOptions());
   AddSong("away", 0, 10 * test::kMinute);
   AddSong("near", 0, 10 * test::kMinute);
+  AddSong("last", 0, 10 * test::kMinute);
   std::string path = Stall("away.mp3");
   StartProgram();
+  RunUntil(7, 59, 3);
+  Form1->ADOQuery3_music->Last();
   RunUntil(7, 59, 30);
   EXPECT_EQ(Starts.Of("near.mp3"), apptest::Lines{"07:59:06"});
   EXPECT_EQ(ErrLog(), "20260105 07:59:06 音乐播放异常！  The file did not answer within 5 s: " + path + " away\r\n");
   EXPECT_EQ(Scalar("select count(*) from music where name='away'"), "1");
   EXPECT_TRUE(Started().empty());
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
+// Two songs in a row whose files do not answer end the music, as two broken ones do; a restart
+// brings no share back, so the restart companion is not started.
+TEST_F(StalledFileTest, TwoSongsInARowThatDoNotAnswerEndTheMusicWithoutARestart) {
+  WriteConfig(ShopOptions());
+  AddSong("away1", 0, 10 * test::kMinute);
+  AddSong("away2", 0, 10 * test::kMinute);
+  Stall("away1.mp3");
+  Stall("away2.mp3");
+  StartProgram();
+  RunUntil(7, 59, 30);
+  EXPECT_EQ(Lines(ErrLog()), 2);
+  EXPECT_TRUE(Started().empty());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpStopped);
+  EXPECT_FALSE(Form1->T_music->Enabled());
+  EXPECT_EQ(Scalar("select count(*) from music"), "2");
 }
 
 }  // namespace

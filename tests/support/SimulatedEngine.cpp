@@ -30,6 +30,7 @@ struct SimulatedEngine::Shared {
   std::map<std::string, Entry> files;
   std::set<std::string> stalled;
   int held = 0;
+  std::map<std::string, int> heldOn;  // by file
   int64_t defaultLengthMs = -1;
   std::vector<std::string> calls;
   std::map<std::string, double> gains;
@@ -44,9 +45,11 @@ struct SimulatedEngine::Shared {
     std::unique_lock<std::mutex> g(lock);
     if (!stalled.count(path)) return;
     ++held;
+    ++heldOn[path];
     answered.notify_all();
     answered.wait(g, [&] { return !stalled.count(path); });
     --held;
+    --heldOn[path];
     answered.notify_all();
   }
 };
@@ -156,7 +159,7 @@ void SimulatedEngine::AnswerFile(const std::string& path) {
   std::unique_lock<std::mutex> g(FShared->lock);
   FShared->stalled.erase(path);
   FShared->answered.notify_all();
-  FShared->answered.wait(g, [&] { return FShared->held == 0; });
+  FShared->answered.wait(g, [&] { return FShared->heldOn[path] == 0; });
 }
 
 int SimulatedEngine::HeldCalls() const {

@@ -32,8 +32,8 @@ class SimulatedEngine : public media::Engine {
 
   // From now on every look at the file (Stat, Open, ProbeLengthMs) hangs until AnswerFile.
   void StallFile(const std::string& path);
-  // The stalled file answers: the calls held return as the table says, and later calls do not
-  // wait. Waits until the held calls have returned.
+  // The stalled file answers: the calls it held return as the table says, and later calls do
+  // not wait. Waits until those calls have returned.
   void AnswerFile(const std::string& path);
   // Calls held by stalled files now; AwaitHeldCalls waits (up to 10 s) until there are Count.
   int HeldCalls() const;
