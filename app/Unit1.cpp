@@ -11,6 +11,7 @@
 #include "app/musicset.h"
 #include "app/option.h"
 #include "app/week.h"
+#include "platform/media/FileCalls.h"
 #include "platform/rtl/Clock.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/Dialogs.h"
@@ -173,6 +174,13 @@ void TForm1::Loaded() {
   for (TFcRapidFireButton* stop : {FcRapidFireButton3, FcRapidFireButton11}) app::SetButtonGlyph(stop, TGlyphKind::Stop);
   for (TFcRapidFireButton* on : {FcRapidFireButton4, FcRapidFireButton13}) app::SetButtonGlyph(on, TGlyphKind::AutoStart);
   for (TFcRapidFireButton* off : {FcRapidFireButton5, FcRapidFireButton14}) app::SetButtonGlyph(off, TGlyphKind::AutoStop);
+  // A file that answers only after its play began can still fail; the players say so here.
+  MediaPlayer1->OnOpenFailed = [this](TObject*) { BroadcastFailed(); };
+  MediaPlayer2->OnOpenFailed = [this](TObject*) {
+    if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty()) return;
+    ADOQuery3_music->Locate("id", PlayingMusicId, 0);
+    SongFailed(MediaPlayer2->ErrorMessage(), FSongName, MediaPlayer2->Error() == MCIERR_DEVICE_NOT_READY);
+  };
 }
 
 // The clock pane shows the long date and the time where the locale's longest long date leaves
@@ -849,7 +857,16 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     T_music->SetEnabled(false);
     if (IsPlaying(MediaPlayer2)) MediaPlayer2->Pause();
   }
-  if (IsPlaying(MediaPlayer1)) MediaPlayer1->Close();
+  if (IsPlaying(MediaPlayer1)) {
+    // A broadcast still waiting for its file gives way to this one: it never played, and its
+    // repeats end with it (a firing has armed this task's own already).
+    if (MediaPlayer1->Opening()) {
+      WriteErrorLog("广播播放异常！ " + FBroadcastName + " The file did not answer before the next broadcast: " +
+                    Trim(MediaPlayer1->FileName()));
+      if (RepeatTaskNo != task.No) CancelRepeats();
+    }
+    MediaPlayer1->Close();
+  }
   PreludePath = task.PreludePath;
   FcPanel6_music->SetVisible(false);
   FcPanel1->SetVisible(true);
@@ -867,26 +884,20 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     }
     PreludeMark.clear();
     SetMixerVolume(static_cast<uint16_t>(BroadcastLevel() * kLevelStep));
-    std::string path = Trim(task.File);
-    if (!FileExists(path)) {
-      // Nothing to play: the broadcast ends at once, and its repeats with it.
-      WriteErrorLog("广播播放异常！ " + path);
-      CancelRepeats();
-      EndBroadcast();
-      return;
-    }
     try {
+      FBroadcastName = task.Name;
       PlayingTaskNo = task.No;
       DBGridGd1->Invalidate();
       MediaPlayer1->Close();
       MediaPlayer1->SetFileName(task.File);
+      // The player looks at the file on a thread of its own: a file that does not answer at
+      // once plays when it does, and one that fails meanwhile comes back to BroadcastFailed.
       MediaPlayer1->Open();
       MediaPlayer1->Play();
-      FcLabel17->SetCaption(Trim(task.Name) + "        ");
+      FcLabel17->SetCaption(Trim(FBroadcastName) + "        ");
       RepeatPending = RepeatsLeft != 0 ? 1 : 0;
     } catch (const Exception&) {
-      WriteErrorLog("广播播放异常！ " + task.Name);
-      StartRestartCompanion();
+      if (BroadcastFailed()) return;
     }
   }
   Timer1->SetEnabled(true);
@@ -903,6 +914,24 @@ TForm1::TTaskSound TForm1::CurrentTaskSound() {
   task.BeFrom = ADOTable1->FieldByName("befrom")->AsBoolean();
   if (ADOTable1->FieldByName("befromy")->AsBoolean()) task.PreludePath = ADOTable1->FieldByName("befrompath")->AsString();
   return task;
+}
+
+bool TForm1::BroadcastFailed() {
+  const MCIERROR code = MediaPlayer1->Error();
+  if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER) {
+    WriteErrorLog("广播播放异常！ " + Trim(MediaPlayer1->FileName()));
+  } else if (code == MCIERR_DEVICE_NOT_READY) {
+    // Starting the program again brings no share or disk back: the companion is not started.
+    WriteErrorLog("广播播放异常！ " + FBroadcastName + " " + MediaPlayer1->ErrorMessage());
+  } else {
+    WriteErrorLog("广播播放异常！ " + FBroadcastName);
+    StartRestartCompanion();
+    return false;
+  }
+  // Nothing to play: the broadcast ends at once, and its repeats with it.
+  CancelRepeats();
+  EndBroadcast();
+  return true;
 }
 
 void TForm1::FcRapidFireButton2Click(TObject*) {
@@ -1033,7 +1062,10 @@ bool TForm1::PlayCurrentSong() {
   }
   try {
     while (!ADOQuery3_music->IsEmpty()) {
-      if (FileExists(Trim(ADOQuery3_music->FieldByName("namepath")->AsString()))) break;
+      // Only a file known to be missing goes: one that does not answer now stays, and its
+      // open meets it.
+      if (media::LookAtFile(Trim(ADOQuery3_music->FieldByName("namepath")->AsString())) != media::TFileLook::Missing)
+        break;
       ADOQuery3_music->Delete();
     }
   } catch (const Exception& E) {
@@ -1059,24 +1091,31 @@ bool TForm1::PlayCurrentSong() {
     MediaPlayer2->Play();
     SaveMusicPosition();
     LastMusicId = ADOQuery3_music->FieldByName("id")->AsInteger();
-    FMusicFailures = 0;
+    // A song whose file has not answered yet counts once it plays.
+    if (MediaPlayer2->DeviceID() != 0) FMusicFailures = 0;
+    FSongName = name;
     return true;
   } catch (const Exception& E) {
-    WriteErrorLog("音乐播放异常！  " + E.Message() + " " + name);
-    ResumeRequested = 0;
-    if (++FMusicFailures == 1) {
-      // One song that cannot be opened is passed over; a second in a row ends the music.
-      MoveToNextSong();
-      FcRapidFireButton10Click(this);
-      return false;
-    }
-    FMusicFailures = 0;
-    ResetMusicPlayer();
-    T_music_vo_add->SetEnabled(false);
-    SetMixerVolume(kFullVolume);
-    StartRestartCompanion();
+    SongFailed(E.Message(), name, MediaPlayer2->Error() == MCIERR_DEVICE_NOT_READY);
     return false;
   }
+}
+
+void TForm1::SongFailed(const std::string& Message, const std::string& Name, bool Stalled) {
+  WriteErrorLog("音乐播放异常！  " + Message + " " + Name);
+  ResumeRequested = 0;
+  if (++FMusicFailures == 1) {
+    // One song that cannot be opened is passed over; a second in a row ends the music.
+    MoveToNextSong();
+    FcRapidFireButton10Click(this);
+    return;
+  }
+  FMusicFailures = 0;
+  ResetMusicPlayer();
+  T_music_vo_add->SetEnabled(false);
+  SetMixerVolume(kFullVolume);
+  // Starting the program again brings no share or disk back.
+  if (!Stalled) StartRestartCompanion();
 }
 
 void TForm1::MoveToNextSong() {
@@ -1115,6 +1154,7 @@ void TForm1::T_music_vo_addTimer(TObject*) {
 void TForm1::T_musicTimer(TObject*) {
   MoveMarquee();
   if (MediaPlayer2->Mode() == mpStopped) {
+    FMusicFailures = 0;  // the track played to its end
     SetMixerVolume(kFullVolume);
     ResetMusicPlayer();
     if (!ADOQuery3_music->IsEmpty() && N17->Checked()) {

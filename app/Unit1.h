@@ -334,6 +334,15 @@ class TForm1 : public TForm {
   bool BringMusicBack(bool ShowTitle);
   // Ends the immediate repeats of the running task.
   void CancelRepeats();
+  // The broadcast's file could not be opened or played (MediaPlayer1's error tells why). A
+  // missing file is logged by its path, one that did not answer with the cause, and both end
+  // the broadcast with its repeats at once (true). Any other failure is logged by the task's
+  // name and starts the restart companion; the monitor then ends the broadcast (false).
+  bool BroadcastFailed();
+  // A song could not be opened or played: logged; one is passed over for the next, a second in
+  // a row ends the music and starts the restart companion (not for a file that did not
+  // answer: a restart brings no share back).
+  void SongFailed(const std::string& Message, const std::string& Name, bool Stalled);
   // Starts the current song of the music list; false when it could not be opened.
   bool PlayCurrentSong();
   // The close path's saving, also when the session ends: the music's place, the player closed,
@@ -421,6 +430,8 @@ class TForm1 : public TForm {
   void MoveMarquee();
 
   int FMusicFailures = 0;  // consecutive songs that could not be opened
+  std::string FBroadcastName;  // the task name of the broadcast on MediaPlayer1
+  std::string FSongName;       // the name of the song on MediaPlayer2
   TDateTime FToday = 0;    // the date the lists were loaded for
   TDateTime FLastLook = 0;  // the wall time CheckClock saw last
   int FListLoadedAt = 0;    // the second of the day the pending list was read at...

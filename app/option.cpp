@@ -69,6 +69,7 @@ void TForm2::Loaded() {
   app::SetButtonGlyph(FcRapidFireButton7, app::TGlyphKind::Close);
   app::SetButtonGlyph(FcRapidFireButton1, app::TGlyphKind::Play);
   app::SetButtonGlyph(FcRapidFireButton3, app::TGlyphKind::Stop);
+  MediaPlayer1->OnOpenFailed = [this](TObject*) { PreludeFailed(); };
 }
 
 void TForm2::Image1MouseMove(TObject*, TShiftState, int, int) {
@@ -186,23 +187,33 @@ void TForm2::FormActivate(TObject*) {
 void TForm2::FcRapidFireButton1Click(TObject*) {
   SetMixerVolume(static_cast<uint16_t>(FcSpinner1->Value() * kPreludeStep));
   Form1->PreludePath = PreludeFile(Form1->PreludePath);
-  if (!FileExists(Trim(Form1->PreludePath))) {
-    EndPrelude();
-    return;
-  }
   try {
     MediaPlayer1->Close();
     MediaPlayer1->SetFileName(Form1->PreludePath);
+    // Looked at on a thread of its own; a failure after this returned comes to PreludeFailed.
     MediaPlayer1->Open();
     MediaPlayer1->Play();
   } catch (const Exception&) {
-    ShellExecuteA(Handle(), "open", (ExtractFilePath(Application->ExeName()) + "quorvex.exe").c_str(), nullptr,
-                  nullptr, SW_SHOWNORMAL);
-    Application->MessageBox("系统播放异常！\r\r稍后程序自动关闭并重新运行。", "播放异常", MB_ICONERROR);
+    if (PreludeFailed()) return;
   }
   Timer1->SetEnabled(true);
   FcRapidFireButton1->SetEnabled(false);
   FcRapidFireButton3->SetEnabled(true);
+}
+
+bool TForm2::PreludeFailed() {
+  const MCIERROR code = MediaPlayer1->Error();
+  if (code == MCIERR_DEVICE_NOT_READY)
+    Form1->WriteErrorLog("广播播放异常！ " + ExtractFileName(Trim(MediaPlayer1->FileName())) + " " +
+                         MediaPlayer1->ErrorMessage());
+  if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER || code == MCIERR_DEVICE_NOT_READY) {
+    EndPrelude();
+    return true;
+  }
+  ShellExecuteA(Handle(), "open", (ExtractFilePath(Application->ExeName()) + "quorvex.exe").c_str(), nullptr,
+                nullptr, SW_SHOWNORMAL);
+  Application->MessageBox("系统播放异常！\r\r稍后程序自动关闭并重新运行。", "播放异常", MB_ICONERROR);
+  return false;
 }
 
 std::string TForm2::PreludeFile(const std::string& TaskPrelude) {

@@ -330,6 +330,7 @@ class TTimedEngine : public media::Engine {
     std::string TakeError() override { return FReal->TakeError(); }
     void SetGain(double Gain) override { FReal->SetGain(Gain); }
     void Release() override { FReal->Release(); }
+    void Reload() override { FReal->Reload(); }
     std::optional<int64_t> OutputStartedUs() override { return FReal->OutputStartedUs(); }
 
    private:

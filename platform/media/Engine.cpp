@@ -18,6 +18,8 @@ std::optional<int64_t> Engine::ProbeLengthMs(const std::string& path) {
   }
 }
 
+bool Engine::Stat(const std::string& path, struct stat& st) { return !path.empty() && ::stat(path.c_str(), &st) == 0; }
+
 Engine& CurrentEngine() {
   if (Engine* e = gEngine.load()) return *e;
   static GstEngine gstreamer;

@@ -2,6 +2,8 @@
 // The sound engine behind the media players: opens a file as a stream that can be played,
 // paused, positioned and measured. The real engine is GStreamer; tests install a simulated one.
 // Plain std types only, so that the engine knows nothing of components or messages.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +51,10 @@ class Stream {
   // threads) while it does not play; it keeps its place, length and loudness, and the next Play
   // takes them up again. The default holds nothing worth freeing.
   virtual void Release() {}
+  // Takes up again what Release let go, opening the file anew; raises Failure when that is
+  // not possible. Play does it by itself; a caller that must not wait on the file calls it
+  // beforehand, on another thread.
+  virtual void Reload() {}
   // When the sound of the latest Play reached the output: the steady clock's microseconds at
   // which the sink took its first buffer after that Play (a pre-rolled stream's sink holds one
   // already; the next one comes once it is rendered). nullopt until then, and from engines
@@ -63,6 +69,12 @@ class Engine {
   virtual std::unique_ptr<Stream> Open(const std::string& path) = 0;
   // The file's length in milliseconds without opening a sound output; nullopt when unreadable.
   virtual std::optional<int64_t> ProbeLengthMs(const std::string& path);
+  // What the file system tells of the file (stat); false when there is no such file.
+  virtual bool Stat(const std::string& path, struct stat& st);
+  // True when a call on the file may hold its thread for long: a file on a share or a disk
+  // that stops answering blocks whoever looks at it. Its callers then make such calls on a
+  // thread of the file's own (FileCalls.h). The real engine cannot tell, and says so of all.
+  virtual bool MayBlock(const std::string& /*path*/) { return true; }
 };
 
 // While one lives on a thread, the lengths probed on that thread share what the engine needs to
@@ -75,6 +87,8 @@ class TProbeSession {
   ~TProbeSession();
   TProbeSession(const TProbeSession&) = delete;
   TProbeSession& operator=(const TProbeSession&) = delete;
+  // True while one lives on the calling thread.
+  static bool Active();
 };
 
 // The engine players use: the one installed by SetEngine, else GStreamer.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace media {
 
@@ -30,6 +31,20 @@ void PreferLightDecoders() {
     gst_object_unref(feature);
   }
 }
+
+// The volume element compiles its inner loops at run time (ORC) into code that it writes through
+// a file mapped from the session's runtime folder (or the home or temporary folder); when that
+// file system is full, the first write into the mapping kills the process with SIGBUS. The
+// loops' compiled-in C versions do the same work without a file: the code generator is told to
+// use them, for this process only. Set before main, while the process has one thread, and so
+// before any engine starts.
+void KeepCodeGenerationOffFiles() {
+  const char* set = std::getenv("ORC_CODE");
+  std::string flags = set ? set : "";
+  if (flags.find("backup") != std::string::npos) return;
+  setenv("ORC_CODE", flags.empty() ? "backup" : (flags + ",backup").c_str(), 1);
+}
+[[maybe_unused]] const bool gCodeOffFiles = (KeepCodeGenerationOffFiles(), true);
 
 void EnsureGst() {
   static std::once_flag once;
@@ -61,9 +76,10 @@ struct ErrorInfo {
   std::string text;
 };
 
+// A regular file, or a named pipe (read as a stream), that may be read.
 bool IsReadableFile(const std::string& path) {
   struct stat st{};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+  return !path.empty() && stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) &&
          access(path.c_str(), R_OK) == 0;
 }
 
@@ -172,21 +188,30 @@ class GstStream : public Stream {
     SeekPipeline(ms);
   }
 
+  void Reload() override {
+    if (FPipeline) return;
+    try {
+      Load();
+    } catch (const Failure&) {
+      FBus.reset();
+      FPipeline.reset();
+      FSink = nullptr;
+      throw;
+    }
+    if (FLastPositionMs > 0) SeekPipeline(FLastPositionMs);
+  }
+
   void Play() override {
     Drain();
     if (FEnded) return;
     if (!FPipeline) {
       try {
-        Load();
+        Reload();
       } catch (const Failure& e) {
         // The file went meanwhile: the play fails as a play does, and a later one tries again.
-        FBus.reset();
-        FPipeline.reset();
-        FSink = nullptr;
         FError = e.what();
         return;
       }
-      if (FLastPositionMs > 0) SeekPipeline(FLastPositionMs);
     }
     FOutputStartedUs.store(-1);
     FWatchOutput.store(true);
@@ -369,6 +394,8 @@ thread_local TSessionDiscoverer tSession;
 
 TProbeSession::TProbeSession() { ++tSession.Depth; }
 
+bool TProbeSession::Active() { return tSession.Depth > 0; }
+
 TProbeSession::~TProbeSession() {
   if (--tSession.Depth > 0 || !tSession.Discoverer) return;
   g_object_unref(tSession.Discoverer);
@@ -377,7 +404,9 @@ TProbeSession::~TProbeSession() {
 
 bool HaveAudioOutput() { return !OutputSinkFactory().empty(); }
 
-GstEngine::GstEngine(Output output) : FOutput(output) {}
+// GStreamer starts (reading its plug-in registry) with the engine, on the thread that makes it,
+// rather than in the first open, which is given only a moment before it goes on without its file.
+GstEngine::GstEngine(Output output) : FOutput(output) { EnsureGst(); }
 
 bool GstEngine::UsesNullSink() { return FOutput == Output::Null || !HaveAudioOutput(); }
 

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/media/Engine.h"
+#include "platform/media/FileCalls.h"
 #include "platform/media/Mixer.h"
 
 namespace {
@@ -25,21 +27,48 @@ Devices& Table() {
   return devices;
 }
 
+// What measuring a file found: its length, else whether the file is there at all.
+struct TMeasured {
+  std::optional<int64_t> Length;
+  bool Exists = false;
+};
+
 MCIERROR Open(uintptr_t flags, MCI_OPEN_PARMSA* parms) {
   if (!parms) return MCIERR_MISSING_PARAMETER;
   // A failed open leaves no device identifier behind that a later status call could reach.
   parms->wDeviceID = 0;
   if (!(flags & MCI_OPEN_ELEMENT) || !parms->lpstrElementName) return MCIERR_MISSING_PARAMETER;
-  std::optional<int64_t> length;
+  const std::string path = parms->lpstrElementName;
+  media::Engine* engine = &media::CurrentEngine();
+  // Threads that measure many files at once (a probe session) are no caller's own: they
+  // measure on themselves, keeping what the session shares.
+  const bool inlineCall = media::TProbeSession::Active() || !engine->MayBlock(path);
+  auto call = media::CallOnFile<TMeasured>(
+      path,
+      [engine, path] {
+        TMeasured measured;
+        try {
+          measured.Length = engine->ProbeLengthMs(path);
+        } catch (const std::exception&) {
+          measured.Length.reset();
+        }
+        struct stat st{};
+        if (!measured.Length) measured.Exists = engine->Stat(path, st);
+        return measured;
+      },
+      inlineCall);
+  if (!call->WaitFor(kMciOpenTimeLimitMs)) {
+    call->GiveUp(true);
+    return MCIERR_DEVICE_NOT_READY;
+  }
+  TMeasured measured;
   try {
-    length = media::CurrentEngine().ProbeLengthMs(parms->lpstrElementName);
+    measured = call->Take();
   } catch (const std::exception&) {
-    length.reset();
+    return MCIERR_DEVICE_NOT_READY;  // the file still hangs in a call given up before
   }
-  if (!length) {
-    struct stat st{};
-    return stat(parms->lpstrElementName, &st) != 0 ? MCIERR_FILE_NOT_FOUND : MCIERR_INVALID_FILE;
-  }
+  if (!measured.Length) return measured.Exists ? MCIERR_INVALID_FILE : MCIERR_FILE_NOT_FOUND;
+  const std::optional<int64_t> length = measured.Length;
   std::lock_guard<std::mutex> g(Table().lock);
   MCIDEVICEID id = Table().next++;
   if (Table().next == 0) Table().next = 1;

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
+#include <thread>
 
 #include "platform/classes/TypeInfo.h"
 #include "platform/media/Engine.h"
+#include "platform/media/FileCalls.h"
 #include "platform/media/Mixer.h"
 #include "platform/os/Timers.h"
 #include "platform/os/Window.h"
@@ -32,29 +35,15 @@ constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchIntervalMs = 50;
 constexpr UINT_PTR kIdleTimer = 2;
 constexpr UINT_PTR kPreparedTimer = 3;
-
-// What tells one state of a file from another: where it lives, its size and its last change.
-struct TFileMark {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = -1;
-  int64_t ChangedNs = 0;
-  bool operator==(const TFileMark&) const = default;
-};
-
-std::optional<TFileMark> MarkOf(const std::string& Path) {
-  struct stat st{};
-  if (stat(Path.c_str(), &st) != 0) return std::nullopt;
-  return TFileMark{st.st_dev, st.st_ino, st.st_size,
-                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
+constexpr UINT_PTR kOpenLimitTimer = 4;
+// Posted to the watch window when the file of an open under way has answered.
+constexpr UINT kOpenAnswered = WM_USER + 1;
 
 }  // namespace
 
 struct TMediaPlayer::TPrepared {
   std::string Path;
-  TFileMark Mark;
-  std::unique_ptr<media::Stream> Stream;
+  std::shared_ptr<TOpenCall> Call;
 };
 
 // What a window definition sets on a player.
@@ -73,29 +62,50 @@ TMediaPlayer::TMediaPlayer(TComponent* AOwner) : TComponent(AOwner) {
 
 TMediaPlayer::~TMediaPlayer() {
   media::RemoveGainListener(this);
+  DropPrepared();
+  AbandonOpen();
+  DisposeStream();
   if (FWatchWindow) DeallocateHWnd(FWatchWindow);
-  FStream.reset();
-  FPrepared.reset();
 }
 
 HWND TMediaPlayer::WatchWindow() {
   if (!FWatchWindow) {
-    FWatchWindow = AllocateHWnd([this](TMessage& Message) {
-      if (Message.Msg != WM_TIMER) {
-        Message.Result = DefWindowProc(FWatchWindow, Message.Msg, Message.WParam, Message.LParam);
-      } else if (Message.WParam == kWatchTimer) {
-        CheckCompletion();
-      } else if (Message.WParam == kIdleTimer) {
-        KillTimer(FWatchWindow, kIdleTimer);
-        if (FStream && !FPlaying) FStream->Release();
-      } else if (Message.WParam == kPreparedTimer) {
-        DropPrepared();
-      }
-    });
+    FWatchWindow = AllocateHWnd([this](TMessage& Message) { OnWatchMessage(Message); });
     // Names the player in the loop's wake-up counts.
     SetWindowText(FWatchWindow, "TMediaPlayer " + Name());
   }
   return FWatchWindow;
+}
+
+void TMediaPlayer::OnWatchMessage(TMessage& Message) {
+  if (Message.Msg == kOpenAnswered) {
+    if (FOpening && FOpening->Answered()) TakeOpened(false);
+  } else if (Message.Msg != WM_TIMER) {
+    Message.Result = DefWindowProc(FWatchWindow, Message.Msg, Message.WParam, Message.LParam);
+  } else if (Message.WParam == kWatchTimer) {
+    CheckCompletion();
+  } else if (Message.WParam == kIdleTimer) {
+    KillTimer(FWatchWindow, kIdleTimer);
+    if (FStream && !FPlaying) {
+      FStream->Release();
+      FReleased = true;
+    }
+  } else if (Message.WParam == kPreparedTimer) {
+    DropPrepared();
+  } else if (Message.WParam == kOpenLimitTimer) {
+    KillTimer(FWatchWindow, kOpenLimitTimer);
+    if (!FOpening) return;
+    if (FOpening->Answered()) {
+      TakeOpened(false);
+      return;
+    }
+    // The file hangs: the call is left to it, and later calls on it fail at once.
+    FOpening->GiveUp(true);
+    FOpening.reset();
+    OpenFailed(MCIERR_DEVICE_NOT_READY,
+               "The file did not answer within " + std::to_string(kOpenTimeLimitMs / 1000) + " s: " + FFileName,
+               false);
+  }
 }
 
 void TMediaPlayer::WatchCompletion(bool On) {
@@ -127,7 +137,7 @@ void TMediaPlayer::EndCommand() {
 }
 
 void TMediaPlayer::RequireOpen() {
-  if (!FStream) Raise(MCIERR_INVALID_DEVICE_ID, "No MCI device open");
+  if (!FStream && !FOpening) Raise(MCIERR_INVALID_DEVICE_ID, "No MCI device open");
 }
 
 void TMediaPlayer::ApplyGain(double gain) {
@@ -145,84 +155,196 @@ void TMediaPlayer::FinishNotify(TMPNotifyValues Value) {
 void TMediaPlayer::Open() {
   Close();
   if (FFileName.empty()) Raise(MCIERR_MISSING_PARAMETER, "No file name was given to open");
-  try {
-    FStream = TakePrepared();
-    if (!FStream) FStream = media::CurrentEngine().Open(FFileName);
-  } catch (const media::Failure& e) {
-    FStream.reset();
-    Raise(CodeOf(e.Kind()), e.what());
-  } catch (const std::exception& e) {
-    FStream.reset();
-    Raise(MCIERR_INTERNAL, std::string("The file cannot be opened: ") + e.what());
+  std::shared_ptr<TOpenCall> ready;
+  if (FPrepared && FPrepared->Path == FFileName) {
+    ready = std::move(FPrepared->Call);
+    DropPrepared();
   }
-  FStream->SetGain(media::MasterGain());
-  FDeviceID = ++gNextDevice;
-  FPlaying = FPaused = false;
-  WatchIdle();
+  FOpening = StartOpenCall(FFileName, std::move(ready));
+  FWaitingPositionMs = 0;
+  AwaitOpen();
   Succeeded();
   EndCommand();
 }
 
-void TMediaPlayer::Prepare(const std::string& Path) {
-  std::optional<TFileMark> mark = MarkOf(Path);
-  if (!mark) return;
-  if (FPrepared && FPrepared->Path == Path && FPrepared->Mark == *mark) return;
-  DropPrepared();
-  try {
-    FPrepared = std::make_unique<TPrepared>(TPrepared{Path, *mark, media::CurrentEngine().Open(Path)});
-  } catch (const std::exception&) {
-    return;  // the play meets it again, and says so
+std::shared_ptr<TMediaPlayer::TOpenCall> TMediaPlayer::StartOpenCall(const std::string& Path,
+                                                                     std::shared_ptr<TOpenCall> Ready) {
+  media::Engine* engine = &media::CurrentEngine();
+  return media::CallOnFile<TOpened>(
+      Path,
+      [engine, Path, Ready]() -> TOpened {
+        struct stat st{};
+        if (!engine->Stat(Path, st))
+          throw media::Failure(media::FailureKind::FileNotFound, "The specified file cannot be found: " + Path);
+        const media::TFileMark mark = media::MarkOf(st);
+        // A ready stream of the file as it is now is taken; one of the file before it was
+        // written again or replaced goes before the file is opened anew.
+        if (Ready && Ready->Answered() && !Ready->Failed()) {
+          TOpened ready = Ready->Take();
+          if (ready.Mark == mark) return ready;
+        }
+        return TOpened{mark, engine->Open(Path)};
+      },
+      !engine->MayBlock(Path));
+}
+
+void TMediaPlayer::AwaitOpen() {
+  if (FOpening->WaitFor(media::kQuickAnswerMs)) {
+    TakeOpened(true);
+    return;
   }
+  FOpening->NotifyWhenAnswered(WatchWindow(), kOpenAnswered);
+  SetTimer(WatchWindow(), kOpenLimitTimer, kOpenTimeLimitMs, nullptr);
+}
+
+void TMediaPlayer::TakeOpened(bool Raise) {
+  std::shared_ptr<TOpenCall> call = std::move(FOpening);
+  if (FWatchWindow) KillTimer(FWatchWindow, kOpenLimitTimer);
+  try {
+    FStream = call->Take().Stream;
+  } catch (const media::Failure& e) {
+    OpenFailed(CodeOf(e.Kind()), e.what(), Raise);
+    return;
+  } catch (const std::exception& e) {
+    OpenFailed(MCIERR_INTERNAL, std::string("The file cannot be opened: ") + e.what(), Raise);
+    return;
+  }
+  FStreamPath = call->Path();
+  FStream->SetGain(media::MasterGain());
+  if (FDeviceID == 0) FDeviceID = ++gNextDevice;
+  if (FSeekWhenOpen) {
+    FStream->Seek(*FSeekWhenOpen);
+    FSeekWhenOpen.reset();
+  }
+  if (FPlaying && !StartStream(Raise)) return;
+  WatchIdle();
+}
+
+bool TMediaPlayer::StartStream(bool RaiseFailure) {
+  if (FAutoRewind && FStream->Ended()) FStream->Seek(0);
+  FStream->Play();
+  std::string error = FStream->TakeError();
+  if (!error.empty()) {
+    FNotifyPending = false;
+    if (!RaiseFailure) {
+      OpenFailed(MCIERR_HARDWARE, error, false);
+      return false;
+    }
+    FPlaying = FPaused = false;
+    Raise(MCIERR_HARDWARE, error);
+  }
+  if (FNotifyPending) WatchCompletion(true);
+  return true;
+}
+
+void TMediaPlayer::OpenFailed(MCIERROR Code, const std::string& Message, bool Raise) {
+  DisposeStream();
+  FDeviceID = 0;
+  FPlaying = FPaused = false;
+  FSeekWhenOpen.reset();
+  WatchIdle();
+  if (Raise) {
+    FNotifyPending = false;
+    this->Raise(Code, Message);
+  }
+  FError = Code;
+  FErrorMessage = Message;
+  FinishNotify(nvFailure);
+  if (OnOpenFailed) OnOpenFailed(this);
+}
+
+void TMediaPlayer::AbandonOpen() {
+  if (!FOpening) return;
+  FOpening->GiveUp(false);
+  FOpening.reset();
+  if (FWatchWindow) KillTimer(FWatchWindow, kOpenLimitTimer);
+}
+
+void TMediaPlayer::Reacquire() {
+  FReleased = false;
+  FWaitingPositionMs = static_cast<int>(FStream->PositionMs());
+  auto stream = std::make_shared<std::unique_ptr<media::Stream>>(std::move(FStream));
+  media::Engine& engine = media::CurrentEngine();
+  FOpening = media::CallOnFile<TOpened>(
+      FStreamPath,
+      [stream]() -> TOpened {
+        (*stream)->Reload();
+        return TOpened{{}, std::move(*stream)};
+      },
+      !engine.MayBlock(FStreamPath));
+  AwaitOpen();
+}
+
+void TMediaPlayer::DisposeStream() {
+  if (!FStream) return;
+  auto stream = std::make_shared<std::unique_ptr<media::Stream>>(std::move(FStream));
+  FReleased = false;
+  media::Engine& engine = media::CurrentEngine();
+  auto call = media::CallOnFile<bool>(
+      FStreamPath,
+      [stream] {
+        stream->reset();
+        return true;
+      },
+      !engine.MayBlock(FStreamPath));
+  // Refused, the file's thread hanging elsewhere: a thread of its own tears the stream down.
+  if (call->Failed()) std::thread([stream] { stream->reset(); }).detach();
+  // Usually it is gone (and silent) before the player goes on.
+  call->WaitFor(media::kQuickAnswerMs);
+}
+
+void TMediaPlayer::Prepare(const std::string& Path) {
+  // One on its way is waited for; one ready is kept when the file is still as it was.
+  if (FPrepared && FPrepared->Path == Path && !FPrepared->Call->Answered()) return;
+  std::shared_ptr<TOpenCall> ready;
+  if (FPrepared && FPrepared->Path == Path) ready = std::move(FPrepared->Call);
+  DropPrepared();
+  if (Path.empty()) return;
+  std::shared_ptr<TOpenCall> call = StartOpenCall(Path, std::move(ready));
+  if (call->Failed()) return;  // the play meets it again, and says so
+  FPrepared = std::make_unique<TPrepared>(TPrepared{Path, std::move(call)});
   SetTimer(WatchWindow(), kPreparedTimer, kReleaseAfterMs, nullptr);
 }
 
-std::string TMediaPlayer::PreparedFile() const { return FPrepared ? FPrepared->Path : std::string(); }
-
-std::unique_ptr<media::Stream> TMediaPlayer::TakePrepared() {
-  if (!FPrepared || FPrepared->Path != FFileName) return nullptr;
-  std::unique_ptr<TPrepared> prepared = std::move(FPrepared);
-  if (FWatchWindow) KillTimer(FWatchWindow, kPreparedTimer);
-  // A file written again or replaced since is opened anew; one that went fails as it would.
-  if (MarkOf(prepared->Path) != std::optional<TFileMark>(prepared->Mark)) return nullptr;
-  return std::move(prepared->Stream);
+std::string TMediaPlayer::PreparedFile() const {
+  return FPrepared && !FPrepared->Call->Failed() ? FPrepared->Path : std::string();
 }
 
 void TMediaPlayer::DropPrepared() {
+  if (FPrepared && FPrepared->Call) FPrepared->Call->GiveUp(false);
   FPrepared.reset();
   if (FWatchWindow) KillTimer(FWatchWindow, kPreparedTimer);
 }
 
 void TMediaPlayer::Close() {
   FinishNotify(nvAborted);
-  FStream.reset();
+  AbandonOpen();
+  DisposeStream();
   FDeviceID = 0;
   FPlaying = FPaused = false;
+  FSeekWhenOpen.reset();
   WatchIdle();
   Succeeded();
   EndCommand();
 }
 
 void TMediaPlayer::Play() {
-  if (!FStream && FAutoOpen && !FFileName.empty()) Open();
+  if (!FStream && !FOpening && FAutoOpen && !FFileName.empty()) Open();
   RequireOpen();
   FinishNotify(nvSuperseded);
-  if (FAutoRewind && FStream->Ended()) FStream->Seek(0);
   bool wait = FWait;
   FNotifyPending = FNotify;
-  FStream->Play();
-  std::string error = FStream->TakeError();
-  if (!error.empty()) {
-    FPlaying = FPaused = false;
-    FNotifyPending = false;
-    Raise(MCIERR_HARDWARE, error);
-  }
   FPlaying = true;
   FPaused = false;
+  if (FStream && FReleased) {
+    Reacquire();
+  } else if (FStream && !StartStream(true)) {
+    return;
+  }
   WatchIdle();
   Succeeded();
   EndCommand();
-  if (FNotifyPending) WatchCompletion(true);
-  if (wait) {
+  if (wait && FStream) {
     // Until the end, and no longer than the rest of the track and a margin: a pipeline that
     // stalls must not hold the caller for ever.
     rtl::Clock& clock = rtl::CurrentClock();
@@ -241,7 +363,7 @@ void TMediaPlayer::Pause() {
     return;
   }
   if (FPlaying) {
-    FStream->Pause();
+    if (FStream) FStream->Pause();
     FPlaying = false;
     FPaused = true;
     WatchIdle();
@@ -257,7 +379,10 @@ void TMediaPlayer::Resume() {
     FPaused = false;
     FPlaying = true;
     WatchIdle();
-    FStream->Play();
+    if (FStream && FReleased)
+      Reacquire();
+    else if (FStream)
+      FStream->Play();
   }
   Succeeded();
   EndCommand();
@@ -266,7 +391,7 @@ void TMediaPlayer::Resume() {
 void TMediaPlayer::Stop() {
   RequireOpen();
   CheckCompletion();
-  if (FPlaying || FPaused) FStream->Pause();
+  if (FStream && (FPlaying || FPaused)) FStream->Pause();
   FPlaying = FPaused = false;
   WatchIdle();
   FinishNotify(nvAborted);
@@ -290,16 +415,24 @@ TMPModes TMediaPlayer::Mode() {
   CheckCompletion();
   if (FPlaying) return mpPlaying;
   if (FPaused) return mpPaused;
-  return mpStopped;
+  return FOpening ? mpNotReady : mpStopped;
 }
 
 int TMediaPlayer::Position() {
   CheckCompletion();
-  return FStream ? static_cast<int>(FStream->PositionMs()) : 0;
+  if (FStream) return static_cast<int>(FStream->PositionMs());
+  return FOpening ? FWaitingPositionMs : 0;
 }
 
 void TMediaPlayer::SetPosition(int Value) {
   RequireOpen();
+  if (!FStream) {
+    // Opening: the place is taken once the file has answered.
+    FSeekWhenOpen = FWaitingPositionMs = std::max(Value, 0);
+    Succeeded();
+    EndCommand();
+    return;
+  }
   // A saved position beyond this track's end (it belonged to another track) starts it over.
   // A track whose length is not known yet (an MP3 without a length header, just opened) takes
   // the position as it is.

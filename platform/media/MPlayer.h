@@ -4,14 +4,23 @@
 // Every failure raises EMCIDeviceError with a readable message and leaves the player closed
 // and usable for the next file. Window definitions set FileName, AutoOpen, AutoRewind,
 // Enabled, Visible and OnNotify.
+//
+// A file on a share or a disk may stop answering, and whatever looks at it then hangs: the
+// player looks at its file and opens it on a thread of the file's own (FileCalls.h), and its
+// caller waits at most media::kQuickAnswerMs. A file that does not answer by then is waited for
+// in the background (the player reports mpNotReady, or the mode asked for meanwhile); when it
+// fails, or has not answered within kOpenTimeLimitMs, the player closes and raises
+// OnOpenFailed.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/classes/Component.h"
+#include "platform/media/Engine.h"
+#include "platform/media/FileCalls.h"
 #include "platform/media/MMSystem.h"
 #include "platform/rtl/Types.h"
 
-namespace media { class Stream; }
 
 class EMCIDeviceError : public Exception { public: using Exception::Exception; };
 
@@ -31,12 +40,18 @@ class TMediaPlayer : public TComponent {
   void SetFileName(const std::string& Value) { FFileName = Value; }
 
   // Opens FileName (closing what was open) and pre-rolls it. A stream made ready for that
-  // file by Prepare is taken at once, unless the file changed or went since.
+  // file by Prepare is taken at once, unless the file changed or went since. Failures known
+  // at once raise; when the file does not answer at once, the open goes on in the background:
+  // Play, Pause, Resume, Stop and SetPosition are taken meanwhile and carried out once it has
+  // answered, and a failure then (or no answer within kOpenTimeLimitMs) is reported by
+  // OnOpenFailed, with Error() and ErrorMessage() telling why (MCIERR_DEVICE_NOT_READY for a
+  // file that did not answer).
   void Open();
-  // Opens and pre-rolls Path ahead of its play, beside what the player has open, so that a
-  // later Open of that file only takes the ready stream. Quietly does nothing when the file
-  // cannot be opened now (the Open at play time meets the failure), and keeps a stream already
-  // ready for the same, unchanged, file. A ready stream not taken within kReleaseAfterMs goes.
+  // Starts opening and pre-rolling Path ahead of its play, beside what the player has open, so
+  // that a later Open of that file only takes the ready stream; returns at once. Quietly does
+  // nothing when the file cannot be opened now (the Open at play time meets the failure), and
+  // keeps a stream ready, or on its way, for the same unchanged file. A ready stream not taken
+  // within kReleaseAfterMs goes.
   void Prepare(const std::string& Path);
   // The file a stream is ready for ("" when none).
   std::string PreparedFile() const;
@@ -60,6 +75,9 @@ class TMediaPlayer : public TComponent {
   int Length();
   // 0 while no file is open.
   MCIDEVICEID DeviceID() const { return FDeviceID; }
+  // True while the player waits for its file to answer (an open, or a play taking up an idle
+  // stream's file again).
+  bool Opening() const { return FOpening != nullptr; }
 
   TMPTimeFormats TimeFormat() const { return FTimeFormat; }
   // Only milliseconds are supported; other formats raise EMCIDeviceError.
@@ -77,6 +95,10 @@ class TMediaPlayer : public TComponent {
   void SetNotify(bool Value) { FNotify = Value; }
   TMPNotifyValues NotifyValue() const { return FNotifyValue; }
   TNotifyEvent OnNotify;
+  // Raised (from the message loop) when an open that went on in the background failed or its
+  // file did not answer in time, and when a play asked for meanwhile failed as it began; the
+  // player is closed then. A pending notifying Play ends with nvFailure first.
+  TNotifyEvent OnOpenFailed;
 
   bool AutoOpen() const { return FAutoOpen; }
   void SetAutoOpen(bool Value) { FAutoOpen = Value; }
@@ -100,6 +122,9 @@ class TMediaPlayer : public TComponent {
   // An open player that has not played for this long (paused, stopped or at its end) lets its
   // stream release the decoders; playing again takes them up where it stood.
   static constexpr UINT kReleaseAfterMs = 30000;
+  // Longest time an open waits for its file (a disk spinning up answers within it; a file
+  // made ready ahead by Prepare has had its few seconds before too).
+  static constexpr UINT kOpenTimeLimitMs = 5000;
 
  private:
   void RequireOpen();
@@ -113,14 +138,42 @@ class TMediaPlayer : public TComponent {
   void WatchIdle();
   HWND WatchWindow();
 
-  // A stream opened ahead by Prepare, with what its file looked like then.
+  // An opened stream with what its file looked like then.
+  struct TOpened {
+    media::TFileMark Mark;
+    std::unique_ptr<media::Stream> Stream;
+  };
+  using TOpenCall = media::TFileCall<TOpened>;
+  // A stream opened ahead by Prepare, or on its way.
   struct TPrepared;
-  // The prepared stream when it is for FileName and the file is as it was; it goes either way.
-  std::unique_ptr<media::Stream> TakePrepared();
+  // Starts looking at Path and opening it; a stream Ready for the same, unchanged, file is
+  // taken instead of opening it again.
+  static std::shared_ptr<TOpenCall> StartOpenCall(const std::string& Path, std::shared_ptr<TOpenCall> Ready);
   void DropPrepared();
+  // Waits a moment for the call of FOpening, then takes its answer (TakeOpened, raising), or
+  // leaves it to answer in the background.
+  void AwaitOpen();
+  // Takes the answer of FOpening: the stream, with the seek and the play asked for meanwhile,
+  // or the failure, raised (Raise) or reported by OnOpenFailed.
+  void TakeOpened(bool Raise);
+  void OpenFailed(MCIERROR Code, const std::string& Message, bool Raise);
+  void AbandonOpen();
+  // Takes up again what an idle stream let go, off the calling thread as an open.
+  void Reacquire();
+  // Starts the stream playing (a play asked for while it opened); false when that failed.
+  bool StartStream(bool RaiseFailure);
+  // Lets the stream go; its file's thread tears it down, so that a file that stopped answering
+  // while it played holds no caller.
+  void DisposeStream();
+  void OnWatchMessage(TMessage& Message);
 
   std::string FFileName;
   std::unique_ptr<media::Stream> FStream;
+  std::string FStreamPath;  // the file of FStream
+  bool FReleased = false;   // FStream let go of its decoders while idle
+  std::shared_ptr<TOpenCall> FOpening;
+  int FWaitingPositionMs = 0;  // the position shown while opening
+  std::optional<int> FSeekWhenOpen;
   std::unique_ptr<TPrepared> FPrepared;
   MCIDEVICEID FDeviceID = 0;
   bool FPlaying = false;

@@ -117,11 +117,16 @@ class AppTest : public ::testing::Test {
              std::to_string(Category) + ", '03:00')");
     return static_cast<int>(Db->LastInsertRowId());
   }
-  // A song whose file is on disk but cannot be opened by the engine.
-  int AddBrokenSong(const std::string& Name) {
-    std::string path = App.PathInExeDir(Name + ".mp3");
+  // A file on disk that the engine cannot open.
+  std::string AddBrokenAudio(const std::string& Name) {
+    std::string path = App.PathInExeDir(Name);
     std::ofstream(path, std::ios::binary) << "x";
     Services.Engine.AddFailingFile(path);
+    return path;
+  }
+  // A song whose file is on disk but cannot be opened by the engine.
+  int AddBrokenSong(const std::string& Name) {
+    std::string path = AddBrokenAudio(Name + ".mp3");
     Db->Exec("insert into music (name, namepath) values ('" + Name + "', '" + path + "')");
     return static_cast<int>(Db->LastInsertRowId());
   }

@@ -182,10 +182,7 @@ TEST_F(AppTest, ThePlayButtonWithoutTasksDoesNothing) {
 TEST_F(AppTest, ABroadcastThatCannotBeOpenedStartsTheCompanion) {
   WriteConfig(ShopOptions());
   AddSong("song", 0, 10 * test::kMinute);
-  std::string bad = App.PathInExeDir("bad.mp3");
-  std::ofstream(bad) << "x";
-  Services.Engine.AddFailingFile(bad);
-  AddTask({.Name = "bad", .PTime = "08:00:00", .Path = bad});
+  AddTask({.Name = "bad", .PTime = "08:00:00", .Path = AddBrokenAudio("bad.mp3")});
   StartProgram();
   RunUntil(8, 0, 5);
   EXPECT_EQ(ErrLog(), "20260105 08:00:00 广播播放异常！ bad\r\n");

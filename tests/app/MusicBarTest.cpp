@@ -149,6 +149,23 @@ TEST_F(AppTest, BrokenSongsApartArePassedOverEachTime) {
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
 
+// A good song started in between starts the count again even when it is left before its end.
+TEST_F(AppTest, AGoodSongLeftBeforeItsEndStillStartsTheCountAgain) {
+  WriteConfig({{"音乐音量", "5"}});
+  AddBrokenSong("bad1");
+  AddSong("good1", 0, 10 * test::kMinute);
+  AddBrokenSong("bad2");
+  AddSong("good2", 0, 10 * test::kMinute);
+  StartProgram();
+  Form1->FcRapidFireButton10->Click();
+  App.RunFor(test::kSecond);
+  Form1->ADOQuery3_music->Next();
+  Form1->DBGridGd3DblClick(nullptr);
+  App.RunFor(test::kSecond);
+  EXPECT_EQ(Calls("play"), (Lines{"good1.mp3", "good2.mp3"}));
+  EXPECT_TRUE(Started().empty());
+}
+
 // A resumed start whose saved track cannot be opened gives up the resume: the next song
 // plays from its start, and the broken one is not tried a second time.
 TEST_F(AppTest, ABrokenSavedTrackIsPassedOverAndTheNextPlaysFromItsStart) {

@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include "platform/rtl/Clock.h"
 
@@ -19,9 +23,14 @@ struct SimulatedEngine::Shared {
     bool fails = false;
     FailureKind kind = FailureKind::CannotDecode;
     std::string message;
+    bool onDisk = false;  // on disk when added: looked at there
   };
   mutable std::mutex lock;
+  std::condition_variable answered;
   std::map<std::string, Entry> files;
+  std::set<std::string> stalled;
+  int held = 0;
+  std::map<std::string, int> heldOn;  // by file
   int64_t defaultLengthMs = -1;
   std::vector<std::string> calls;
   std::map<std::string, double> gains;
@@ -30,6 +39,18 @@ struct SimulatedEngine::Shared {
   void Record(const std::string& line) {
     std::lock_guard<std::mutex> g(lock);
     calls.push_back(line);
+  }
+  // Holds the calling thread while the file is stalled.
+  void WaitForAnswer(const std::string& path) {
+    std::unique_lock<std::mutex> g(lock);
+    if (!stalled.count(path)) return;
+    ++held;
+    ++heldOn[path];
+    answered.notify_all();
+    answered.wait(g, [&] { return !stalled.count(path); });
+    --held;
+    --heldOn[path];
+    answered.notify_all();
   }
 };
 
@@ -80,6 +101,8 @@ class SimulatedStream : public Stream {
   bool Ended() override { return PositionMs() >= FLength; }
 
   void Release() override { FShared->Record("release " + FPath); }
+  // Takes the file up again: a stalled one holds it.
+  void Reload() override { FShared->WaitForAnswer(FPath); }
 
   void SetGain(double gain) override {
     char text[32];
@@ -103,19 +126,70 @@ bool ExistsOnDisk(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens a file of the engine whose state Shared is (the engine itself may be gone by then).
+std::unique_ptr<Stream> OpenIn(const std::shared_ptr<SimulatedEngine::Shared>& shared, const std::string& path);
+
 }  // namespace
 
 SimulatedEngine::SimulatedEngine() : FShared(std::make_shared<Shared>()) {}
 
+SimulatedEngine::~SimulatedEngine() {
+  std::lock_guard<std::mutex> g(FShared->lock);
+  FShared->stalled.clear();
+  FShared->answered.notify_all();
+}
+
 void SimulatedEngine::AddFile(const std::string& path, int64_t lengthMs) {
   std::lock_guard<std::mutex> g(FShared->lock);
-  FShared->files[path] = Shared::Entry{lengthMs, false, FailureKind::Other, {}};
+  FShared->files[path] = Shared::Entry{lengthMs, false, FailureKind::Other, {}, ExistsOnDisk(path)};
 }
 
 void SimulatedEngine::AddFailingFile(const std::string& path, FailureKind kind,
                                      const std::string& message) {
   std::lock_guard<std::mutex> g(FShared->lock);
-  FShared->files[path] = Shared::Entry{0, true, kind, message};
+  FShared->files[path] = Shared::Entry{0, true, kind, message, ExistsOnDisk(path)};
+}
+
+void SimulatedEngine::StallFile(const std::string& path) {
+  std::lock_guard<std::mutex> g(FShared->lock);
+  FShared->stalled.insert(path);
+}
+
+void SimulatedEngine::AnswerFile(const std::string& path) {
+  std::unique_lock<std::mutex> g(FShared->lock);
+  FShared->stalled.erase(path);
+  FShared->answered.notify_all();
+  FShared->answered.wait(g, [&] { return FShared->heldOn[path] == 0; });
+}
+
+int SimulatedEngine::HeldCalls() const {
+  std::lock_guard<std::mutex> g(FShared->lock);
+  return FShared->held;
+}
+
+bool SimulatedEngine::AwaitHeldCalls(int Count) const {
+  std::unique_lock<std::mutex> g(FShared->lock);
+  return FShared->answered.wait_for(g, std::chrono::seconds(10), [&] { return FShared->held == Count; });
+}
+
+bool SimulatedEngine::MayBlock(const std::string& path) {
+  std::lock_guard<std::mutex> g(FShared->lock);
+  return FShared->stalled.count(path) != 0;
+}
+
+bool SimulatedEngine::Stat(const std::string& path, struct stat& st) {
+  std::shared_ptr<Shared> shared = FShared;
+  shared->WaitForAnswer(path);
+  if (!path.empty() && ::stat(path.c_str(), &st) == 0) return true;
+  std::lock_guard<std::mutex> g(shared->lock);
+  auto it = shared->files.find(path);
+  if (it == shared->files.end() || it->second.onDisk) return false;
+  // A file only of the table: a regular file that never changes.
+  st = {};
+  st.st_mode = S_IFREG | 0644;
+  st.st_size = static_cast<off_t>(it->second.lengthMs);
+  st.st_ino = static_cast<ino_t>(std::hash<std::string>{}(path));
+  return true;
 }
 
 void SimulatedEngine::SetDefaultLengthMs(int64_t lengthMs) {
@@ -124,16 +198,24 @@ void SimulatedEngine::SetDefaultLengthMs(int64_t lengthMs) {
 }
 
 std::unique_ptr<Stream> SimulatedEngine::Open(const std::string& path) {
-  FShared->Record("open " + path);
-  Shared::Entry entry;
+  std::shared_ptr<Shared> shared = FShared;
+  shared->WaitForAnswer(path);
+  return OpenIn(shared, path);
+}
+
+namespace {
+
+std::unique_ptr<Stream> OpenIn(const std::shared_ptr<SimulatedEngine::Shared>& shared, const std::string& path) {
+  shared->Record("open " + path);
+  SimulatedEngine::Shared::Entry entry;
   {
-    std::lock_guard<std::mutex> g(FShared->lock);
-    auto it = FShared->files.find(path);
-    if (it != FShared->files.end()) {
+    std::lock_guard<std::mutex> g(shared->lock);
+    auto it = shared->files.find(path);
+    if (it != shared->files.end()) {
       entry = it->second;
       entry.message += ": " + path;
-    } else if (FShared->defaultLengthMs >= 0 && ExistsOnDisk(path)) {
-      entry.lengthMs = FShared->defaultLengthMs;
+    } else if (shared->defaultLengthMs >= 0 && ExistsOnDisk(path)) {
+      entry.lengthMs = shared->defaultLengthMs;
     } else {
       entry.fails = true;
       entry.kind = FailureKind::FileNotFound;
@@ -141,18 +223,22 @@ std::unique_ptr<Stream> SimulatedEngine::Open(const std::string& path) {
     }
   }
   if (entry.fails) throw Failure(entry.kind, entry.message);
-  return std::make_unique<SimulatedStream>(FShared, path, entry.lengthMs);
+  return std::make_unique<SimulatedStream>(shared, path, entry.lengthMs);
 }
 
+}  // namespace
+
 std::optional<int64_t> SimulatedEngine::ProbeLengthMs(const std::string& path) {
-  FShared->Record("probe " + path);
-  std::lock_guard<std::mutex> g(FShared->lock);
-  auto it = FShared->files.find(path);
-  if (it != FShared->files.end()) {
+  std::shared_ptr<Shared> shared = FShared;
+  shared->WaitForAnswer(path);
+  shared->Record("probe " + path);
+  std::lock_guard<std::mutex> g(shared->lock);
+  auto it = shared->files.find(path);
+  if (it != shared->files.end()) {
     if (it->second.fails) return std::nullopt;
     return it->second.lengthMs;
   }
-  if (FShared->defaultLengthMs >= 0 && ExistsOnDisk(path)) return FShared->defaultLengthMs;
+  if (shared->defaultLengthMs >= 0 && ExistsOnDisk(path)) return shared->defaultLengthMs;
   return std::nullopt;
 }
 

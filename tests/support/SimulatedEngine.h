@@ -4,6 +4,9 @@
 // length is reached, and every call is recorded as a line of text:
 //   "open PATH", "play PATH", "pause PATH", "seek PATH MS", "gain PATH G", "close PATH",
 //   "probe PATH" (G printed with two decimals).
+// A file of the table that was not on disk when it was added is there for Stat; one on disk is
+// looked at on disk. Its file layer stands in for a share that stops answering: a stalled
+// file holds every look at it and every open of it until it answers.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +20,8 @@ namespace test {
 class SimulatedEngine : public media::Engine {
  public:
   SimulatedEngine();
+  // Stalled files answer, so that no call is left holding the engine's state.
+  ~SimulatedEngine() override;
   // A playable file of the given length.
   void AddFile(const std::string& path, int64_t lengthMs);
   // A file that fails to open with the given kind and message.
@@ -25,8 +30,20 @@ class SimulatedEngine : public media::Engine {
   // Files missing from the table that exist on disk open with this length (off when < 0).
   void SetDefaultLengthMs(int64_t lengthMs);
 
+  // From now on every look at the file (Stat, Open, ProbeLengthMs) hangs until AnswerFile.
+  void StallFile(const std::string& path);
+  // The stalled file answers: the calls it held return as the table says, and later calls do
+  // not wait. Waits until those calls have returned.
+  void AnswerFile(const std::string& path);
+  // Calls held by stalled files now; AwaitHeldCalls waits (up to 10 s) until there are Count.
+  int HeldCalls() const;
+  bool AwaitHeldCalls(int Count) const;
+
   std::unique_ptr<media::Stream> Open(const std::string& path) override;
   std::optional<int64_t> ProbeLengthMs(const std::string& path) override;
+  bool Stat(const std::string& path, struct stat& st) override;
+  // Only a stalled file blocks.
+  bool MayBlock(const std::string& path) override;
 
   std::vector<std::string> Calls() const;
   void ClearCalls();

@@ -19,6 +19,8 @@ class TStartTimes : public media::Engine {
     return std::make_unique<TStream>(*this, Path.substr(Path.rfind('/') + 1), FInner.Open(Path));
   }
   std::optional<int64_t> ProbeLengthMs(const std::string& Path) override { return FInner.ProbeLengthMs(Path); }
+  bool Stat(const std::string& Path, struct stat& St) override { return FInner.Stat(Path, St); }
+  bool MayBlock(const std::string& Path) override { return FInner.MayBlock(Path); }
   // The times the file Name started at, in order.
   std::vector<std::string> Of(const std::string& Name) const {
     std::vector<std::string> out;
@@ -46,6 +48,7 @@ class TStartTimes : public media::Engine {
     std::string TakeError() override { return FInner->TakeError(); }
     void SetGain(double Gain) override { FInner->SetGain(Gain); }
     void Release() override { FInner->Release(); }
+    void Reload() override { FInner->Reload(); }
 
    private:
     TStartTimes& FOwner;

@@ -2,17 +2,27 @@
 #include "platform/media/GstEngine.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "AudioFiles.h"
 #include "GstEncode.h"
+#include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
 #include "platform/media/MPlayer.h"
+#include "tests/support/HeadlessLoop.h"
 
 namespace {
 
@@ -275,6 +285,152 @@ TEST(GstEngine, FindingTheSoundOutputPrintsNothing) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "^$");
+}
+
+// The writing end of a named pipe, from Serve on: every reader that opens the pipe is given
+// Bytes and the end of the file (the engine may open a file more than once).
+class TPipeWriter {
+ public:
+  explicit TPipeWriter(std::string Fifo) : FFifo(std::move(Fifo)) { signal(SIGPIPE, SIG_IGN); }
+  ~TPipeWriter() {
+    FStop = true;
+    // A writer waiting for a reader is given one that leaves at once.
+    while (FThread.joinable() && !FDone) {
+      int fd = open(FFifo.c_str(), O_RDONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+      std::this_thread::yield();
+    }
+    if (FThread.joinable()) FThread.join();
+  }
+  void Serve(const std::string& Bytes) {
+    FThread = std::thread([this, Bytes] {
+      while (!FStop) {
+        int fd = open(FFifo.c_str(), O_WRONLY);
+        if (fd < 0) break;
+        if (!FStop && write(fd, Bytes.data(), Bytes.size()) < 0) {
+        }
+        close(fd);
+      }
+      FDone = true;
+    });
+  }
+
+ private:
+  std::string FFifo;
+  std::atomic<bool> FStop{false}, FDone{false};
+  std::thread FThread;
+};
+
+// A file that holds whoever opens it, as one on a dead share does: a named pipe holds its open
+// until a writer comes. Timers run on the loop's virtual clock; the engine is the real one.
+class GstStalledFile : public ::testing::Test {
+ protected:
+  GstStalledFile() {
+    media::SetEngine(&engine);
+    EXPECT_EQ(mkfifo(Fifo.c_str(), 0644), 0);
+    player.SetFileName(Fifo);
+  }
+  ~GstStalledFile() override {
+    // What still waits for the pipe is let go, and ends.
+    if (!Answering) Writer.Serve("");
+    media::WaitForFileCalls(20000);
+    media::SetEngine(nullptr);
+  }
+  // The file answers: a tone of 2 s.
+  void Answer() {
+    std::string tone = dir / "tone.wav";
+    mediatest::WriteSineWav(tone, 2000);
+    std::ifstream in(tone, std::ios::binary);
+    Writer.Serve(std::string(std::istreambuf_iterator<char>(in), {}));
+    Answering = true;
+  }
+
+  test::THeadlessLoop app;
+  media::GstEngine engine{media::GstEngine::Output::Null};
+  TempDir dir;
+  std::string Fifo = dir / "share.wav";
+  TPipeWriter Writer{Fifo};
+  bool Answering = false;
+  TMediaPlayer player{nullptr};
+};
+
+TEST_F(GstStalledFile, AnOpenTheFileHoldsGoesOnInTheBackgroundAndPlaysWhenTheFileAnswers) {
+  player.Open();
+  EXPECT_TRUE(player.Opening());
+  player.Play();
+  Answer();
+  ASSERT_TRUE(media::WaitForFileCalls(20000));
+  app.RunFor(0);
+  EXPECT_FALSE(player.Opening());
+  EXPECT_EQ(player.Error(), 0u) << player.ErrorMessage();
+  EXPECT_EQ(player.Mode(), mpPlaying);
+}
+
+TEST_F(GstStalledFile, AnOpenTheFileNeverAnswersIsGivenUpAndTheFileRefusedTillItAnswers) {
+  int failures = 0;
+  player.OnOpenFailed = [&](TObject*) { ++failures; };
+  player.Open();
+  player.Play();
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(player.Error(), MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(player.Mode(), mpStopped);
+  // The next open, and the length query, fail at once instead of hanging beside it.
+  EXPECT_THROW(player.Open(), EMCIDeviceError);
+  EXPECT_EQ(player.Error(), MCIERR_DEVICE_NOT_READY);
+  MCI_OPEN_PARMSA length{};
+  length.lpstrElementName = Fifo.c_str();
+  EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<uintptr_t>(&length)),
+            MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(media::FileCallsUnderWay(), 1);
+}
+
+// True when this process may mount a file system of its own (in a mount namespace); asked of a
+// child, so that this process keeps its mounts.
+bool CanMountPrivately() {
+  pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a mount namespace of the calling process's own: a small file system at Dir, filled up,
+// made the session's runtime folder.
+bool FillRuntimeFolder(const std::string& Dir) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  if (mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+  int fd = open((Dir + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
+  if (fd < 0) return false;
+  const std::string block(4096, 'x');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  close(fd);
+  return setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1) == 0;
+}
+
+// The volume element compiled code into a file it mapped from the runtime folder: with that
+// file system full, the program died (SIGBUS) at its first broadcast. It plays now.
+TEST(GstEngine, PlaysAtAVolumeWithItsRuntimeFolderFull) {
+  const char* flags = std::getenv("ORC_CODE");
+  EXPECT_NE(std::string(flags ? flags : "").find("backup"), std::string::npos) << "set before any engine starts";
+  if (!CanMountPrivately()) GTEST_SKIP() << "this machine lets no process mount a file system of its own";
+  TempDir dir;
+  const std::string tone = dir / "tone.wav", runtime = dir / "runtime";
+  mediatest::WriteSineWav(tone, 300);
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!FillRuntimeFolder(runtime)) std::_Exit(3);
+        media::GstEngine engine(media::GstEngine::Output::Null);
+        std::unique_ptr<media::Stream> stream = engine.Open(tone);
+        stream->SetGain(0.5);
+        stream->Play();
+        auto limit = steady_clock::now() + seconds(20);
+        while (!stream->Ended() && steady_clock::now() < limit) std::this_thread::sleep_for(milliseconds(20));
+        std::_Exit(stream->Ended() && stream->TakeError().empty() ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/classes/Filer.h"
+#include "platform/media/FileCalls.h"
 #include "platform/media/Mixer.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
@@ -347,6 +352,54 @@ TEST_F(PreparedPlayerTest, AFileThatChangedOrWentIsOpenedAgainAtPlayTime) {
   EXPECT_EQ(engine.OpenStreams(), 0);
 }
 
+// A file written again in the last second before its play, keeping its size and given back its
+// old write time, or replaced by another of the same size so: the play opens it anew.
+TEST_F(PreparedPlayerTest, AFileChangedJustBeforeItsPlayIsOpenedAgainThoughItLooksTheSame) {
+  auto statOf = [this] {
+    struct stat st{};
+    EXPECT_EQ(stat(Path.c_str(), &st), 0);
+    return st;
+  };
+  auto giveBackWriteTime = [this](const struct stat& Before) {
+    const timespec times[2] = {Before.st_atim, Before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+  };
+  struct Case {
+    const char* What;
+    std::function<void()> Change;
+  };
+  const Case cases[] = {
+      {"written in place",
+       [&] {
+         const struct stat before = statOf();
+         // Until the file system's clock has moved on: only the change time tells then.
+         do {
+           Write(Path, "AUDIO");
+           giveBackWriteTime(before);
+         } while (statOf().st_ctim.tv_nsec == before.st_ctim.tv_nsec && statOf().st_ctim.tv_sec == before.st_ctim.tv_sec);
+       }},
+      {"replaced",
+       [&] {
+         const struct stat before = statOf();
+         Write(Dir + "/new.mp3", "AUDIO");
+         ASSERT_EQ(std::rename((Dir + "/new.mp3").c_str(), Path.c_str()), 0);
+         giveBackWriteTime(before);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    player.Close();
+    player.Prepare(Path);
+    c.Change();
+    ASSERT_EQ(statOf().st_size, 5);
+    engine.ClearCalls();
+    PlayIt();
+    ASSERT_GE(engine.Calls().size(), 2u);
+    EXPECT_EQ(engine.Calls().at(0), "close " + Path) << "the stale stream goes";
+    EXPECT_EQ(engine.Calls().at(1), "open " + Path);
+  }
+}
+
 TEST_F(PreparedPlayerTest, PreparingWhatCannotBeOpenedIsQuietAndAnUnusedStreamGoesInTime) {
   player.Prepare(Dir + "/missing.mp3");
   EXPECT_EQ(player.PreparedFile(), "");
@@ -362,6 +415,148 @@ TEST_F(PreparedPlayerTest, PreparingWhatCannotBeOpenedIsQuietAndAnUnusedStreamGo
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   EXPECT_EQ(player.PreparedFile(), "");
   EXPECT_EQ(engine.OpenStreams(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file on a share that stops answering, beside a local one: the player waits for it without
+// holding its caller, on the message loop's virtual clock.
+class StalledFileTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kShared = "/share/notice.mp3";
+  static constexpr const char* kLocal = "/local/b.wav";
+  StalledFileTest() {
+    media::SetEngine(&engine);
+    engine.AddFile(kShared, 3000);
+    engine.AddFile(kLocal, 1000);
+    engine.StallFile(kShared);
+    player.SetFileName(kShared);
+  }
+  ~StalledFileTest() override {
+    engine.AnswerFile(kShared);
+    media::WaitForFileCalls(10000);
+    media::SetEngine(nullptr);
+  }
+  // The file calls under way end, and what they posted is handled.
+  void Settle() {
+    ASSERT_TRUE(media::WaitForFileCalls(10000));
+    app.RunFor(0);
+  }
+  int Opens() {
+    int n = 0;
+    for (const std::string& call : engine.Calls()) n += call == std::string("open ") + kShared;
+    return n;
+  }
+
+  test::THeadlessLoop app;
+  test::SimulatedEngine engine;
+  TMediaPlayer player{nullptr};
+};
+
+TEST_F(StalledFileTest, AFileThatDoesNotAnswerIsGivenUpAtTheLimitAndHoldsOneThreadTillItAnswers) {
+  std::vector<std::string> failed;
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  player.Open();
+  EXPECT_TRUE(player.Opening());
+  EXPECT_EQ(player.Mode(), mpNotReady);
+  player.Play();
+  EXPECT_EQ(player.Mode(), mpPlaying) << "asked to play, it plays once the file answers";
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
+  EXPECT_TRUE(failed.empty());
+  app.RunFor(1);
+  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_EQ(player.Error(), MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_FALSE(player.Opening());
+
+  // Another file plays meanwhile; the stalled one is refused at once, asking nothing of it.
+  TMediaPlayer other(nullptr);
+  other.SetFileName(kLocal);
+  other.Open();
+  other.Play();
+  EXPECT_EQ(other.Mode(), mpPlaying);
+  try {
+    player.Open();
+    FAIL() << "no error";
+  } catch (const EMCIDeviceError& e) {
+    EXPECT_EQ(e.Message(), "The file still does not answer: /share/notice.mp3");
+  }
+  player.Prepare(kShared);
+  EXPECT_EQ(player.PreparedFile(), "");
+  EXPECT_TRUE(engine.AwaitHeldCalls(1));
+  EXPECT_EQ(media::FileCallsUnderWay(), 1) << "one call hangs on the file, nothing queues behind it";
+  EXPECT_EQ(failed.size(), 1u);
+
+  // Once the file answers, the call given up ends unheard and its stream goes.
+  engine.AnswerFile(kShared);
+  Settle();
+  EXPECT_EQ(engine.OpenStreams(), 1);
+  player.Open();
+  player.Play();
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  EXPECT_EQ(failed.size(), 1u);
+}
+
+TEST_F(StalledFileTest, AFileThatAnswersInTimeIsPlayedWithWhatWasAskedMeanwhile) {
+  player.Open();
+  player.SetPosition(1200);
+  player.Play();
+  EXPECT_EQ(player.Position(), 1200);
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1000);
+  engine.AnswerFile(kShared);
+  Settle();
+  EXPECT_FALSE(player.Opening());
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  EXPECT_EQ(player.Length(), 3000);
+  EXPECT_NE(player.DeviceID(), 0u);
+  app.RunFor(300);
+  EXPECT_EQ(player.Position(), 1500);
+  EXPECT_EQ(engine.Calls(), (std::vector<std::string>{"open /share/notice.mp3", "gain /share/notice.mp3 1.00",
+                                                      "seek /share/notice.mp3 1200", "play /share/notice.mp3"}));
+  // Paused while it waited, it answers paused.
+  player.Close();
+  engine.StallFile(kShared);
+  player.Open();
+  player.Play();
+  player.Pause();
+  engine.AnswerFile(kShared);
+  Settle();
+  EXPECT_EQ(player.Mode(), mpPaused);
+  EXPECT_EQ(engine.Calls().back(), "gain /share/notice.mp3 1.00");
+}
+
+// The pre-roll starts the open seconds ahead and returns at once; the play takes over that very
+// open, so the file is asked once.
+TEST_F(StalledFileTest, APreparedOpenStillWaitingIsTakenOverByThePlay) {
+  player.Prepare(kShared);
+  EXPECT_EQ(player.PreparedFile(), kShared);
+  player.Open();
+  player.Play();
+  engine.AnswerFile(kShared);
+  Settle();
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  EXPECT_EQ(Opens(), 1);
+  EXPECT_EQ(engine.OpenStreams(), 1);
+}
+
+// A stream that let go of its file while idle takes it up again off the caller's thread.
+TEST_F(StalledFileTest, ResumingAnIdleStreamWhoseFileStopsAnsweringIsGivenUpToo) {
+  engine.AnswerFile(kShared);
+  int failures = 0;
+  player.OnOpenFailed = [&](TObject*) { ++failures; };
+  player.Open();
+  player.Play();
+  player.Pause();
+  app.RunFor(TMediaPlayer::kReleaseAfterMs);
+  engine.StallFile(kShared);
+  player.Resume();
+  EXPECT_TRUE(player.Opening());
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(player.Mode(), mpStopped);
 }
 
 }  // namespace

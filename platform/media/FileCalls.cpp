@@ -1,0 +1,247 @@
+#include "platform/media/FileCalls.h"
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "platform/media/Engine.h"
+
+namespace media {
+
+namespace {
+
+// The calls waiting for one file; the first is under way on the file's thread.
+struct TFileQueue {
+  std::deque<std::shared_ptr<TFileCallState>> Calls;
+  // A call was given up for not answering while the thread still hangs in one.
+  bool Stalled = false;
+  // The file's thread runs (from the first call until it finds none left).
+  bool Served = false;
+};
+
+struct TRegistry {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  std::map<std::string, TFileQueue> Files;
+  int UnderWay = 0;
+};
+
+// Never freed: a thread left hanging on a file may come back while the process ends.
+TRegistry& Registry() {
+  static auto* registry = new TRegistry;
+  return *registry;
+}
+
+void CallEnded(TRegistry& r) {
+  {
+    std::lock_guard<std::mutex> lock(r.Lock);
+    --r.UnderWay;
+  }
+  r.Ended.notify_all();
+}
+
+// The thread of one file: carries out its calls in order and ends with the last.
+void Serve(const std::string& Path) {
+  pthread_setname_np(pthread_self(), "file calls");
+  TRegistry& r = Registry();
+  for (;;) {
+    std::shared_ptr<TFileCallState> call;
+    {
+      std::lock_guard<std::mutex> lock(r.Lock);
+      TFileQueue& queue = r.Files[Path];
+      if (queue.Calls.empty()) {
+        r.Files.erase(Path);
+        return;
+      }
+      call = queue.Calls.front();
+    }
+    call->Run();
+    {
+      std::lock_guard<std::mutex> lock(r.Lock);
+      TFileQueue& queue = r.Files[Path];
+      queue.Calls.pop_front();
+      queue.Stalled = false;
+    }
+    call.reset();  // a call nobody waits for any more goes here, with its answer
+    CallEnded(r);
+  }
+}
+
+}  // namespace
+
+bool TFileCallState::Answered() {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FAnswered;
+}
+
+bool TFileCallState::Failed() {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FAnswered && FError;
+}
+
+bool TFileCallState::WaitFor(int64_t Ms) {
+  std::unique_lock<std::mutex> lock(FLock);
+  return FAnsweredCv.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(Ms, 0)), [this] { return FAnswered; });
+}
+
+void TFileCallState::NotifyWhenAnswered(HWND Wnd, UINT Msg) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (!FAnswered) {
+      FNotifyWnd = Wnd;
+      FNotifyMsg = Msg;
+      return;
+    }
+  }
+  PostMessage(Wnd, Msg, 0, 0);
+}
+
+void TFileCallState::GiveUp(bool Stalled) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FAnswered) return;
+    FGivenUp = true;
+  }
+  if (!Stalled) return;
+  TRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  auto it = r.Files.find(FPath);
+  if (it == r.Files.end()) return;
+  const auto& calls = it->second.Calls;
+  if (std::any_of(calls.begin(), calls.end(), [this](const auto& c) { return c.get() == this; }))
+    it->second.Stalled = true;
+}
+
+void TFileCallState::Run() {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FGivenUp) {
+      FAnswered = true;
+      return;
+    }
+  }
+  std::exception_ptr error;
+  try {
+    Carry();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  HWND wnd = nullptr;
+  UINT msg = 0;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FAnswered = true;
+    FError = error;
+    if (!FGivenUp) {
+      wnd = FNotifyWnd;
+      msg = FNotifyMsg;
+    }
+  }
+  FAnsweredCv.notify_all();
+  if (wnd) PostMessage(wnd, msg, 0, 0);
+}
+
+void TFileCallState::RaiseIfFailed() {
+  std::lock_guard<std::mutex> lock(FLock);
+  if (!FAnswered) throw Failure(FailureKind::Other, "The file has not answered yet: " + FPath);
+  if (FError) std::rethrow_exception(FError);
+}
+
+void TFileCallState::Fail(std::exception_ptr Error) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FAnswered = true;
+    FError = std::move(Error);
+  }
+  FAnsweredCv.notify_all();
+}
+
+void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
+  TRegistry& r = Registry();
+  if (Inline) {
+    {
+      std::lock_guard<std::mutex> lock(r.Lock);
+      ++r.UnderWay;
+    }
+    Call->Run();
+    CallEnded(r);
+    return;
+  }
+  bool first = false, refused = false;
+  {
+    std::lock_guard<std::mutex> lock(r.Lock);
+    TFileQueue& queue = r.Files[Call->Path()];
+    if (queue.Stalled) {
+      refused = true;
+    } else {
+      first = !queue.Served;
+      queue.Served = true;
+      queue.Calls.push_back(Call);
+      ++r.UnderWay;
+    }
+  }
+  if (refused) {
+    Call->Fail(std::make_exception_ptr(Failure(FailureKind::TimedOut, "The file still does not answer: " + Call->Path())));
+    return;
+  }
+  if (!first) return;  // the file's thread takes it after the calls before it
+  try {
+    std::thread(Serve, Call->Path()).detach();
+  } catch (const std::system_error& e) {
+    {
+      std::lock_guard<std::mutex> lock(r.Lock);
+      r.Files.erase(Call->Path());
+    }
+    CallEnded(r);
+    Call->Fail(std::make_exception_ptr(Failure(FailureKind::Other, std::string("No thread for the file: ") + e.what())));
+  }
+}
+
+namespace {
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+}  // namespace
+
+TFileMark MarkOf(const struct stat& St) {
+  return TFileMark{St.st_dev, St.st_ino, St.st_size, Nanoseconds(St.st_mtim), Nanoseconds(St.st_ctim)};
+}
+
+int FileCallsUnderWay() {
+  TRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  return r.UnderWay;
+}
+
+bool WaitForFileCalls(int64_t Ms) {
+  TRegistry& r = Registry();
+  std::unique_lock<std::mutex> lock(r.Lock);
+  return r.Ended.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(Ms, 0)), [&] { return r.UnderWay == 0; });
+}
+
+TFileLook LookAtFile(const std::string& Path, int64_t WaitMs) {
+  if (Path.empty()) return TFileLook::Missing;
+  Engine* engine = &CurrentEngine();
+  auto call = CallOnFile<bool>(
+      Path,
+      [engine, Path] {
+        struct stat st{};
+        return engine->Stat(Path, st) && !S_ISDIR(st.st_mode);
+      },
+      !engine->MayBlock(Path));
+  if (!call->WaitFor(WaitMs)) {
+    call->GiveUp(false);
+    return TFileLook::NoAnswer;
+  }
+  try {
+    return call->Take() ? TFileLook::Present : TFileLook::Missing;
+  } catch (const std::exception&) {
+    return TFileLook::NoAnswer;
+  }
+}
+
+}  // namespace media

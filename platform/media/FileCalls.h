@@ -1,0 +1,133 @@
+#pragma once
+// Calls that may block on a file. A file on a network share or a disk that stops answering
+// holds the thread that looks at it, opens it or reads it in the kernel, and nothing can stop
+// that thread. Such calls run here on a thread of the file's own, one after the other, while
+// the caller waits for the answer only as long as it chooses. A call given up is left to end
+// when the file answers; it shares (holds) all it needs, and its answer is dropped then.
+//
+// A file has one such thread at most. While a call on it that was given up for not answering
+// in time still hangs, further calls on that file fail at once instead of queuing behind it,
+// so a file that never answers costs one thread, whatever is asked of it meanwhile.
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/os/Window.h"
+
+namespace media {
+
+// How long the GUI thread waits for a file before the call goes on without it: a local file
+// answers well within this (an open and pre-roll takes some 10-100 ms), and the GUI thread is
+// held no longer by one that does not.
+constexpr int64_t kQuickAnswerMs = 400;
+
+// What a call on a file shares with the thread that carries it out.
+class TFileCallState {
+ public:
+  explicit TFileCallState(std::string Path) : FPath(std::move(Path)) {}
+  virtual ~TFileCallState() = default;
+  TFileCallState(const TFileCallState&) = delete;
+  TFileCallState& operator=(const TFileCallState&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  // True once the call has answered (with a value or an exception).
+  bool Answered();
+  // True once the call has answered with an exception.
+  bool Failed();
+  // Waits up to Ms milliseconds of real time for the answer; true when it came.
+  bool WaitFor(int64_t Ms);
+  // Posts Msg to Wnd when the call answers (at once when it has); a window gone by then gets
+  // nothing.
+  void NotifyWhenAnswered(HWND Wnd, UINT Msg);
+  // Nobody waits for the answer any more: a call not begun yet is not carried out, one under
+  // way ends unheard. Stalled tells that the file did not answer in time: until the thread of
+  // the file is free again, further calls on it fail at once.
+  void GiveUp(bool Stalled);
+
+  // Carries the call out on the calling thread (by the file's thread, or at once for a file
+  // that cannot block); does nothing for a call given up.
+  void Run();
+
+ protected:
+  // The work itself, keeping its value; it may raise.
+  virtual void Carry() = 0;
+  // Rethrows the exception the call answered with, if any (answered calls only).
+  void RaiseIfFailed();
+  // Answers the call at once with an exception, without carrying it out.
+  void Fail(std::exception_ptr Error);
+
+ private:
+  friend void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline);
+  const std::string FPath;
+  std::mutex FLock;
+  std::condition_variable FAnsweredCv;
+  bool FAnswered = false;
+  bool FGivenUp = false;
+  std::exception_ptr FError;
+  HWND FNotifyWnd = nullptr;
+  UINT FNotifyMsg = 0;
+};
+
+template <class T>
+class TFileCall final : public TFileCallState {
+ public:
+  TFileCall(std::string Path, std::function<T()> Work) : TFileCallState(std::move(Path)), FWork(std::move(Work)) {}
+  // The answer (once answered): its value, moved out (so once only), or the exception raised.
+  T Take() {
+    RaiseIfFailed();
+    return std::move(*FValue);
+  }
+
+ private:
+  void Carry() override {
+    FValue.emplace(FWork());
+    FWork = nullptr;  // what the work held goes with it
+  }
+  std::function<T()> FWork;
+  std::optional<T> FValue;
+};
+
+// Starts the call: with Inline on the calling thread at once (the caller knows the file cannot
+// block), else on the thread of its file after the calls before it there.
+void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline);
+
+// Starts Work as a call on the file at Path (StartFileCall).
+template <class T>
+std::shared_ptr<TFileCall<T>> CallOnFile(const std::string& Path, std::function<T()> Work, bool Inline) {
+  auto call = std::make_shared<TFileCall<T>>(Path, std::move(Work));
+  StartFileCall(call, Inline);
+  return call;
+}
+
+// The calls started and not ended yet, on all files; WaitForFileCalls waits up to Ms
+// milliseconds of real time until there is none (true when so).
+int FileCallsUnderWay();
+bool WaitForFileCalls(int64_t Ms);
+
+// What tells one state of a file from another: where it lives, its size, its last write and
+// its last change (a file written again and given back its old write time still differs).
+struct TFileMark {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = -1;
+  int64_t WrittenNs = 0;
+  int64_t ChangedNs = 0;
+  bool operator==(const TFileMark&) const = default;
+};
+TFileMark MarkOf(const struct stat& St);
+
+// What a look at a file found.
+enum class TFileLook { Present, Missing, NoAnswer };
+// Looks whether a file is at Path through the current engine, waiting for the file up to
+// WaitMs milliseconds of real time: NoAnswer when it did not answer by then (the look goes on
+// unheard) or its file does not answer at all.
+TFileLook LookAtFile(const std::string& Path, int64_t WaitMs = kQuickAnswerMs);
+
+}  // namespace media

@@ -1,0 +1,145 @@
+// Files on a share that stops answering, beside local ones: a task, a prelude or a song whose
+// file does not answer costs only itself. The simulated engine's file layer holds every look at
+// a stalled file. The day starts on Monday 2026-01-05 at 07:59:00.
+#include <algorithm>
+
+#include "platform/media/FileCalls.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using namespace apptest;
+
+class StalledFileTest : public AppTest {
+ protected:
+  StalledFileTest() { media::SetEngine(&Starts); }
+  ~StalledFileTest() override {
+    for (const std::string& path : FStalled) Services.Engine.AnswerFile(path);
+    media::WaitForFileCalls(10000);
+    media::SetEngine(&Services.Engine);
+  }
+  // From now on the file holds every look at it.
+  std::string Stall(const std::string& Name) {
+    std::string path = App.PathInExeDir(Name);
+    Services.Engine.StallFile(path);
+    FStalled.push_back(path);
+    return path;
+  }
+  int Lines(const std::string& Text) { return static_cast<int>(std::count(Text.begin(), Text.end(), '\n')); }
+
+  // The shop's morning: music, a task "share" at 08:00:00 whose file stalls, with two repeats,
+  // and a local task at LocalAt.
+  std::string ShareThenLocal(const std::string& LocalAt) {
+    WriteConfig(ShopOptions());
+    AddSong("song", 0, 10 * test::kMinute);
+    AddTask({.Name = "share", .PTime = "08:00:00", .Num = 2}, 20 * test::kSecond);
+    AddTask({.Name = "local", .PTime = LocalAt}, 5 * test::kSecond);
+    std::string path = Stall("share.mp3");
+    StartProgram();
+    return path;
+  }
+
+  TStartTimes Starts{Services.Engine};
+  std::vector<std::string> FStalled;
+};
+
+// The task whose file does not answer is logged once with the cause when its time is up; its
+// repeats end and the music comes back; the local task plays on its second.
+TEST_F(StalledFileTest, ATaskWhoseFileDoesNotAnswerIsLoggedOnceAndTheNextPlaysOnItsSecond) {
+  std::string path = ShareThenLocal("08:00:08");
+  RunUntil(8, 0, 6);
+  EXPECT_EQ(ErrLog(), "20260105 08:00:05 广播播放异常！ share The file did not answer within 5 s: " + path + "\r\n");
+  EXPECT_TRUE(Started().empty()) << "starting the program again brings no share back";
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_TRUE(Form1->FcPanel6_music->Visible());
+  RunUntil(8, 1, 0);
+  EXPECT_EQ(Starts.Of("local.mp3"), apptest::Lines{"08:00:08"});
+  EXPECT_TRUE(Starts.Of("share.mp3").empty());
+  EXPECT_EQ(Lines(ErrLog()), 1);
+}
+
+// A local task due while the program still waits for the stalled file takes the broadcast
+// over on its second; the task that never played is logged then, and its repeats end.
+TEST_F(StalledFileTest, ALocalTaskDueWhileTheFileIsWaitedForPlaysOnItsSecond) {
+  std::string path = ShareThenLocal("08:00:03");
+  RunUntil(8, 1, 0);
+  EXPECT_EQ(Starts.Of("local.mp3"), apptest::Lines{"08:00:03"});
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ share The file did not answer before the next broadcast: " +
+                          path + "\r\n");
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
+// A file that answers late with a failure is handled as one that fails at once: logged by the
+// task's name, the restart companion started, the broadcast ended by its monitor.
+TEST_F(StalledFileTest, AFileThatAnswersLateWithAFailureIsHandledAsAnUnplayableOne) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "bad", .PTime = "08:00:00", .Path = AddBrokenAudio("bad.mp3")});
+  std::string bad = Stall("bad.mp3");
+  StartProgram();
+  RunUntil(8, 0, 2);
+  EXPECT_EQ(ErrLog(), "");
+  Services.Engine.AnswerFile(bad);
+  ASSERT_TRUE(media::WaitForFileCalls(10000));
+  RunUntil(8, 0, 3);
+  EXPECT_EQ(ErrLog(), "20260105 08:00:02 广播播放异常！ bad\r\n");
+  EXPECT_EQ(Started(), apptest::Lines{"quorvex.exe"});
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
+// A prelude whose file does not answer is given up and logged: the task plays its own file.
+// The next task's prelude on the same file is refused at once, costing it no wait.
+TEST_F(StalledFileTest, APreludeWhoseFileDoesNotAnswerIsPassedOver) {
+  AddTwoTasksWithAPrelude();
+  std::string path = Stall("ding.mp3");
+  StartProgram();
+  RunUntil(8, 1, 20);
+  EXPECT_EQ(Starts.Of("notice.mp3"), apptest::Lines{"08:00:05"});
+  EXPECT_EQ(Starts.Of("later.mp3"), apptest::Lines{"08:01:00"});
+  EXPECT_EQ(ErrLog(), "20260105 08:00:05 广播播放异常！ ding.mp3 The file did not answer within 5 s: " + path +
+                          "\r\n20260105 08:01:00 广播播放异常！ ding.mp3 The file still does not answer: " + path + "\r\n");
+  EXPECT_TRUE(Started().empty());
+  EXPECT_FALSE(Form2->Timer1->Enabled());
+}
+
+// A song whose file does not answer stays in the list (only a missing file is removed); it is
+// logged when its time is up and the song after it plays, though the list was clicked meanwhile.
+TEST_F(StalledFileTest, ASongWhoseFileDoesNotAnswerStaysListedAndTheNextPlays) {
+  WriteConfig(ShopOptions());
+  AddSong("away", 0, 10 * test::kMinute);
+  AddSong("near", 0, 10 * test::kMinute);
+  AddSong("last", 0, 10 * test::kMinute);
+  std::string path = Stall("away.mp3");
+  StartProgram();
+  RunUntil(7, 59, 3);
+  Form1->ADOQuery3_music->Last();
+  RunUntil(7, 59, 30);
+  EXPECT_EQ(Starts.Of("near.mp3"), apptest::Lines{"07:59:06"});
+  EXPECT_EQ(ErrLog(), "20260105 07:59:06 音乐播放异常！  The file did not answer within 5 s: " + path + " away\r\n");
+  EXPECT_EQ(Scalar("select count(*) from music where name='away'"), "1");
+  EXPECT_TRUE(Started().empty());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
+// Two songs in a row whose files do not answer end the music, as two broken ones do; a restart
+// brings no share back, so the restart companion is not started.
+TEST_F(StalledFileTest, TwoSongsInARowThatDoNotAnswerEndTheMusicWithoutARestart) {
+  WriteConfig(ShopOptions());
+  AddSong("away1", 0, 10 * test::kMinute);
+  AddSong("away2", 0, 10 * test::kMinute);
+  Stall("away1.mp3");
+  Stall("away2.mp3");
+  StartProgram();
+  RunUntil(7, 59, 30);
+  EXPECT_EQ(Lines(ErrLog()), 2);
+  EXPECT_TRUE(Started().empty());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpStopped);
+  EXPECT_FALSE(Form1->T_music->Enabled());
+  EXPECT_EQ(Scalar("select count(*) from music"), "2");
+}
+
+}  // namespace
