@@ -1505,15 +1505,19 @@ void TForm1::FcDBButtonEdit1ButtonClick(TObject*) {
 
 void TForm1::FcDBButtonEdit1DblClick(TObject*) {
   std::string path = Trim(ADOTable1->FieldByName("befrompath")->AsString());
-  if (Trim(FcDBButtonEdit1->Text()).empty() || !FileExists(path)) return;
+  // A file that does not answer now is the prelude player's to wait for, not the window's.
+  if (Trim(FcDBButtonEdit1->Text()).empty() || media::LookAtFile(path) == media::TFileLook::Missing) return;
   PreludePath = path;
   Form2->FcRapidFireButton1Click(this);
 }
 
 void TForm1::FcDBCheckBox4Click(TObject*) {
   if (!FcDBCheckBox4->Checked()) return;
+  // Only a file known to be missing unticks the box: one on a share that does not answer now
+  // keeps it (its play gives it up when it still does not answer then), and the window is not
+  // held waiting for it.
   if (!Trim(ADOTable1->FieldByName("befromname")->AsString()).empty() &&
-      FileExists(Trim(ADOTable1->FieldByName("befrompath")->AsString())))
+      media::LookAtFile(Trim(ADOTable1->FieldByName("befrompath")->AsString())) != media::TFileLook::Missing)
     return;
   // Within an open edit the box is only unticked: the edit stays open for "保存" or "取消".
   bool editing = ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert;

@@ -142,4 +142,29 @@ TEST_F(StalledFileTest, TwoSongsInARowThatDoNotAnswerEndTheMusicWithoutARestart)
   EXPECT_EQ(Scalar("select count(*) from music"), "2");
 }
 
+// In the parameter box, the task's own prelude on a share that does not answer keeps its tick
+// (it is not known to be missing) and a double click hands it to the prelude player, which
+// gives it up; the window waits for the share only a moment.
+TEST_F(StalledFileTest, ATasksPreludeOnAStalledShareKeepsItsTickAndIsGivenUpByItsPlayer) {
+  WriteConfig(ShopOptions());
+  const int no = AddTask({.Name = "notice", .PTime = "09:00:00"});
+  // The share's file is not on this disk at all: only a look through the engine's file layer,
+  // which the share holds, does not call it missing.
+  const std::string path = App.PathInExeDir("share-jingle.mp3");
+  Db->Exec("update db set befromname='share-jingle.mp3', befrompath='" + path + "', befromy=1 where no=" +
+           std::to_string(no));
+  Stall("share-jingle.mp3");
+  StartProgram();
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", no, 0));
+  Form1->FcDBCheckBox4Click(Form1->FcDBCheckBox4);
+  EXPECT_EQ(TaskValue(no, "befromy"), "1");
+  Form1->FcDBButtonEdit1DblClick(Form1->FcDBButtonEdit1);
+  EXPECT_EQ(Form1->PreludePath, path);
+  RunUntil(8, 0, 10);
+  EXPECT_NE(ErrLog().find("广播播放异常！ share-jingle.mp3 The file did not answer within 5 s: " + path),
+            std::string::npos)
+      << ErrLog();
+  EXPECT_FALSE(Form2->Timer1->Enabled());
+}
+
 }  // namespace
