@@ -456,6 +456,7 @@ class TForm1 : public TForm {
     std::string PreludePath;  // its own prelude, when it has one in use
   };
   TTaskSound CurrentTaskSound();
+  void ShowBroadcastBar();  // the play bar and the broadcast panel in place of the music's
   TTaskSound FPreludeTask;  // the task waiting for the prelude handed off, as it was then
   std::deque<TDueTask> FDueTasks;  // fallen due, to fire in this order, one per tick
   std::set<int> FTakenTasks;       // rows of the loaded pending list already fired, due or missed

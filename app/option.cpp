@@ -239,6 +239,9 @@ void TForm2::EndPrelude() {
   FcRapidFireButton1->SetEnabled(true);
   FcRapidFireButton3->SetEnabled(false);
   if (Form1->PreludeMark == "1") Form1->FcRapidFireButton1Click(this);
+  // The ended prelude's stream goes once the announcement has started, not at the next
+  // prelude's start, where tearing it down would hold up that broadcast.
+  MediaPlayer1->Close();
 }
 
 // ---------------------------------------------------------------- music at start-up, time actions

@@ -5,9 +5,10 @@
 //   - start-up: from the start of the process to the tray icon registered, and to the end of
 //     the main window's create handler (the rows loaded, the last start-up balloon shown);
 //   - resident memory once start-up is over (after the 1.5 s recompute of repeating tasks);
-//   - CPU seconds per hour of idle waiting: a real minute with no task due, scaled to an hour,
-//     headless and on an X display (an Xvfb server of its own), with the loop's wake-ups of
-//     that minute by source;
+//   - CPU seconds per hour of idle waiting, headless and on an X display (an Xvfb server of its
+//     own): the first minute after start-up apart (it holds one-time costs), then ten settled
+//     minutes with no task due, scaled to an hour, with the loop's wake-ups by source (the
+//     environment variable OSTROVEL_BENCH_IDLE_MINUTES sets another settled length);
 //   - firing lateness: 24 tasks 3 s apart, a quarter of them with a prelude, the music playing
 //     under the first half (it is paused for each task and comes back after it): each task's
 //     stamped play time against the second it was due, and for each task the time from its due
@@ -15,6 +16,9 @@
 //     sound output, split into the tick's phase (due second to the scheduler's tick), the work
 //     of the tick before the play call, opening and pre-rolling the file inside the tick, and
 //     the pipeline's start (play call to that first buffer); mean, 99th percentile and maximum;
+//     beside them the machine's own floor in the same run: a bare thread woken as the tick is
+//     (just after each wall second) doing a like amount of work, from its second to the end of
+//     that work;
 //   - resident memory after a quarter-hour of use on an X display: the main window shown, the
 //     music playing through songs (WAV files and an MP3), an announcement with its prelude every
 //     three minutes, the other windows opened and closed and the lists scrolled now and then;
@@ -30,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +49,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Locale.h"
@@ -59,6 +65,7 @@
 #include "platform/media/Engine.h"
 #include "platform/media/Mixer.h"
 #include "platform/os/MessageLoop.h"
+#include "platform/os/Timers.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
@@ -76,7 +83,8 @@ constexpr int kFiringTasks = 24;
 constexpr int kFiringSpacingS = 3;  // 24 tasks, 3 s apart
 constexpr int kFiringPreludeEvery = 4;  // every fourth task has a prelude
 constexpr int kFiringLeadS = 15;    // the first is due this long after the start
-constexpr int kIdleSeconds = 60;
+constexpr int kIdleFirstSeconds = 60;  // the first minute, where the one-time costs fall
+constexpr int kIdleSettledMinutes = 10;
 constexpr int kStartupSettleMs = 3000;  // start-up is over once the 1.5 s recompute has run
 constexpr int kUseMinutes = 16;         // the quarter-hour of use, the last minute silent
 constexpr int kAnnouncementEveryS = 180;
@@ -177,6 +185,11 @@ void WriteTone(const std::string& Path, int Seconds) {
 int UseMinutes() {
   const char* minutes = std::getenv("OSTROVEL_BENCH_USE_MINUTES");
   return minutes && std::atoi(minutes) > 1 ? std::atoi(minutes) : kUseMinutes;
+}
+
+int IdleSettledMinutes() {
+  const char* minutes = std::getenv("OSTROVEL_BENCH_IDLE_MINUTES");
+  return minutes && std::atoi(minutes) > 0 ? std::atoi(minutes) : kIdleSettledMinutes;
 }
 
 // VN.dll with 1,000 tasks due away from the next few minutes, 10,000 songs in three
@@ -347,6 +360,56 @@ class TTimedEngine : public media::Engine {
   media::Engine& FReal;
 };
 
+// The machine's floor beside a firing: a thread woken kWallTickPhaseMs after each wall second,
+// as the scheduler's tick is, that then does a like amount of work (a fresh buffer written
+// through, as a tick's allocations are, and a little arithmetic). Each second's figure is the
+// time from the whole second to the end of that work.
+class TBaselineTicks {
+ public:
+  TBaselineTicks() : FThread([this] { Run(); }) {}
+  ~TBaselineTicks() { Stop(); }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  const std::vector<double>& Ms() const { return FMs; }
+
+ private:
+  static constexpr size_t kBytes = 256 * 1024;
+  void Run() {
+    rtl::NameThisThread("baseline");
+    int64_t second = WallNs() / 1000000000 + 1;
+    while (!FStop) {
+      const int64_t at = second * 1000000000 + static_cast<int64_t>(os::kWallTickPhaseMs) * 1000000;
+      timespec wake{static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)};
+      while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+      }
+      auto buffer = std::make_unique<unsigned char[]>(kBytes);
+      uint32_t sum = 0;
+      for (size_t i = 0; i < kBytes; i += 64) buffer[i] = static_cast<unsigned char>(i >> 6);
+      for (size_t i = 0; i < kBytes; i += 16) sum = sum * 31 + buffer[i];
+      FSink += sum;
+      FMs.push_back(static_cast<double>(WallNs() - second * 1000000000) / 1e6);
+      second = WallNs() / 1000000000 + 1;
+    }
+  }
+  static int64_t WallNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  }
+  std::atomic<bool> FStop{false};
+  std::vector<double> FMs;
+  std::atomic<uint32_t> FSink{0};
+  std::thread FThread;
+};
+
+// The nearest-rank percentile of sorted figures.
+double Percentile(const std::vector<double>& Sorted, double Fraction) {
+  const size_t rank = static_cast<size_t>(std::ceil(Fraction * static_cast<double>(Sorted.size())));
+  return Sorted[rank == 0 ? 0 : rank - 1];
+}
+
 // Runs the program's loop on the real clock: each (moment, action) pair runs its action Ms
 // after the loop starts, the last one ends the loop.
 void RunWithSteps(const std::vector<std::pair<int64_t, std::function<void()>>>& Steps) {
@@ -401,19 +464,28 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
       report.Say("songs", Form1->ADOQuery3_music->RecordCount());
       RunWithSteps({{kStartupSettleMs, [&] { report.Say("rss_mb", ResidentMegabytes()); }}});
     } else if (Mode == "idle" || Mode == "idle-x11") {
+      // The first minute after start-up holds one-time costs (a stream or a heap handed back
+      // once, caches filled): it is reported apart, and the hour is scaled from the settled
+      // minutes after it.
+      const int64_t settledMs = IdleSettledMinutes() * 60000LL;
+      const int64_t firstEnd = kStartupSettleMs + kIdleFirstSeconds * 1000;
       double before = 0;
-      RunWithSteps({{kStartupSettleMs,
+      RunWithSteps({{kStartupSettleMs, [&] { before = CpuSeconds(); }},
+                    {firstEnd,
                      [&] {
-                       before = CpuSeconds();
+                       const double now = CpuSeconds();
+                       report.Say("first_minute_cpu_s", now - before);
+                       before = now;
                        os::ResetLoopWakeups();
                      }},
-                    {kStartupSettleMs + kIdleSeconds * 1000, [&] {
-                       report.Say("cpu_s_per_hour", (CpuSeconds() - before) * 3600.0 / kIdleSeconds);
+                    {firstEnd + settledMs, [&] {
+                       report.Say("cpu_s_per_hour", (CpuSeconds() - before) * 3600000.0 / settledMs);
+                       report.Say("settled_minutes", settledMs / 60000.0);
                        const os::TLoopWakeups wakeups = os::LoopWakeups();
-                       // The step that ends the minute is not the program's own.
-                       report.Say("wakeups_per_min", static_cast<double>(wakeups.Total - 1) * 60 / kIdleSeconds);
+                       // The step that ends the measurement is not the program's own.
+                       report.Say("wakeups_per_min", static_cast<double>(wakeups.Total - 1) * 60000.0 / settledMs);
                        for (const auto& [source, count] : wakeups.BySource)
-                         report.Say("wake:" + source, static_cast<double>(count) * 60 / kIdleSeconds);
+                         report.Say("wake:" + source, static_cast<double>(count) * 60000.0 / settledMs);
                      }}});
     } else if (Mode == "use-x11") {
       const int64_t end = UseMinutes() * 60000LL;
@@ -462,8 +534,17 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
       };
       // The music plays under the first half of the tasks and stays paused after the others.
       const int64_t half = (kFiringLeadS + kFiringTasks / 2 * kFiringSpacingS - 1) * 1000LL;
+      TBaselineTicks baseline;
       RunWithSteps({{half, [] { Form2->FcCheckBox4->SetChecked(false); }},
                     {(kFiringLeadS + kFiringTasks * kFiringSpacingS + 5) * 1000, nullptr}});
+      baseline.Stop();
+      std::vector<double> floor = baseline.Ms();
+      std::sort(floor.begin(), floor.end());
+      if (!floor.empty()) {
+        report.Say("baseline_p99_ms", Percentile(floor, 0.99));
+        report.Say("baseline_max_ms", floor.back());
+        report.Say("baseline_seconds", static_cast<double>(floor.size()));
+      }
       // The stamps: backtime against ptime of the tasks, in whole seconds.
       auto db = data::SqliteDatabase::OpenExisting(Dir + "VN.dll");
       data::SqliteStatement rows(*db, "select ptime, backtime from db where filename like 'fire%' order by ptime");
@@ -595,7 +676,7 @@ BENCHMARK(BM_StartUpWith1000TasksAnd10000Songs)->Unit(benchmark::kMillisecond)->
 void BM_IdleCpuPerHourOnTheRealClock(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State) figures = RunChild("idle", false);
-  Report(State, figures, {"cpu_s_per_hour", "wakeups_per_min"});
+  Report(State, figures, {"cpu_s_per_hour", "first_minute_cpu_s", "settled_minutes", "wakeups_per_min"});
   PrintWakeups("Idle, headless", figures);
 }
 BENCHMARK(BM_IdleCpuPerHourOnTheRealClock)->Unit(benchmark::kSecond)->Iterations(1);
@@ -618,7 +699,7 @@ void BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State)
     if (!RunChildOnAnXDisplay(State, "idle-x11", false, figures)) return;
-  Report(State, figures, {"cpu_s_per_hour", "wakeups_per_min"});
+  Report(State, figures, {"cpu_s_per_hour", "first_minute_cpu_s", "settled_minutes", "wakeups_per_min"});
   PrintWakeups("Idle, on an X display", figures);
 }
 BENCHMARK(BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay)->Unit(benchmark::kSecond)->Iterations(1);
@@ -655,7 +736,7 @@ void BM_FiringHeardStartOf24Tasks(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State) figures = RunChild("firing", true, true);
   Report(State, figures, {"tasks", "stamped", "on_the_second", "max_stamp_lateness_s", "heard", "heard_early",
-                          "heard_with_music"});
+                          "heard_with_music", "baseline_p99_ms", "baseline_max_ms"});
   const auto tasks = Firings(figures);
   if (tasks.empty()) return;
   std::printf("Due second to first buffer at the output, per task (ms):\n"
@@ -674,10 +755,8 @@ void BM_FiringHeardStartOf24Tasks(benchmark::State& State) {
   }
   std::sort(heard.begin(), heard.end());
   const double count = static_cast<double>(heard.size());
-  // The nearest-rank percentile.
-  const size_t p99 = static_cast<size_t>(std::ceil(0.99 * count)) - 1;
   State.counters["heard_mean_ms"] = sums["heard_ms"] / count;
-  State.counters["heard_p99_ms"] = heard[p99];
+  State.counters["heard_p99_ms"] = Percentile(heard, 0.99);
   State.counters["heard_max_ms"] = heard.back();
   State.counters["heard_min_ms"] = heard.front();
   State.counters["phase_mean_ms"] = sums["phase_ms"] / count;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace media {
 
@@ -162,6 +163,8 @@ class GstStream : public Stream {
 
   ~GstStream() override {
     if (FPipeline) gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
+    // A pipeline released a moment ago may still be going: its sink's probe points here.
+    if (FTeardown.joinable()) FTeardown.join();
   }
 
   int64_t LengthMs() override {
@@ -254,16 +257,21 @@ class GstStream : public Stream {
   }
 
   // The pipeline goes, with its decoders, buffers, sound output and threads; the heap they
-  // leave is handed back to the system. Play builds it again.
+  // leave is handed back to the system. Play builds it again. The tearing down (the threads'
+  // ends, the heap's trim) takes some milliseconds, more on a busy machine: a thread of its own
+  // does it, so that a caller on the window's thread, where a broadcast may fall due the next
+  // moment, goes on at once.
   void Release() override {
     if (!FPipeline) return;
     Drain();
     PositionMs();
-    gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
+    if (FTeardown.joinable()) FTeardown.join();
     FBus.reset();
-    FPipeline.reset();
     FSink = nullptr;
-    malloc_trim(0);
+    FTeardown = std::thread([pipeline = ElementPtr(FPipeline.release())] {
+      gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+      malloc_trim(0);
+    });
   }
 
  private:
@@ -376,6 +384,7 @@ class GstStream : public Stream {
   ElementPtr FPipeline;  // none while released
   GstElement* FSink = nullptr;  // owned by the pipeline
   BusPtr FBus;
+  std::thread FTeardown;  // the last released pipeline going
   int64_t FLengthMs = -1;
   int64_t FLastPositionMs = 0;
   bool FEnded = false;

@@ -54,6 +54,81 @@ TEST_F(AppTest, ATaskSoundsJustAfterItsSecondBeginsWithItsFilesReadyBefore) {
   EXPECT_EQ(Calls("open"), (Lines{"notice.mp3", "ding.mp3"})) << "nothing opened again at play time";
 }
 
+// A task due now sounds before the window catches up with it: when its file starts, the music
+// has paused, while the play bar, the broadcast panel and the parameter box still show what
+// they showed; at once after, they show the broadcast and its row.
+TEST_F(AppTest, ATaskSoundsBeforeTheWindowShowsIt) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "early", .PTime = "07:00:00"});
+  AddTask({.Name = "sale", .PTime = "08:00:00"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 59);
+  ASSERT_EQ(Form1->FcDBLabel2->Caption(), "early");
+  struct {
+    bool Heard = false, MusicPaused = false, BarShown = false, PanelShown = false;
+    std::string Row;
+  } atPlay;
+  Services.Engine.SetCallHook([&](const std::string& Line) {
+    if (Line.rfind("play ", 0) != 0 || !Line.ends_with("/sale.mp3")) return;
+    atPlay = {true, Form1->MediaPlayer2->Mode() == mpPaused, Form1->FcRapidFireButton2->Visible(),
+              Form1->FcPanel1->Visible(), Form1->FcDBLabel2->Caption()};
+  });
+  RunUntil(8, 0, 1);
+  Services.Engine.SetCallHook(nullptr);
+  ASSERT_TRUE(atPlay.Heard);
+  EXPECT_TRUE(atPlay.MusicPaused) << "the music gives way before the announcement starts";
+  EXPECT_FALSE(atPlay.BarShown);
+  EXPECT_FALSE(atPlay.PanelShown);
+  EXPECT_EQ(atPlay.Row, "early");
+  EXPECT_TRUE(Form1->FcRapidFireButton2->Visible());
+  EXPECT_TRUE(Form1->FcPanel1->Visible());
+  EXPECT_FALSE(Form1->FcPanel6_music->Visible());
+  EXPECT_EQ(Form1->FcDBLabel2->Caption(), "sale");
+}
+
+// While a prelude plays the bar shows the broadcast; the prelude's stream goes once the
+// announcement after it has started, so that the next prelude's start has no stream of the last
+// one to tear down.
+TEST_F(AppTest, APreludesStreamGoesOnceItsAnnouncementHasStarted) {
+  AddTwoTasksWithAPrelude();
+  StartProgram();
+  RunUntil(8, 0, 1);
+  ASSERT_EQ(Form2->MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_TRUE(Form1->FcRapidFireButton2->Visible());
+  EXPECT_TRUE(Form1->FcPanel1->Visible());
+  RunUntil(8, 0, 12);
+  const Lines calls = Services.Engine.Calls();
+  const long none = static_cast<long>(calls.size());
+  auto first = [&](const std::string& Kind, const std::string& File) {
+    return std::find_if(calls.begin(), calls.end(),
+                        [&](const std::string& c) { return c.rfind(Kind + " ", 0) == 0 && c.ends_with("/" + File); }) -
+           calls.begin();
+  };
+  const long played = first("play", "notice.mp3"), closed = first("close", "ding.mp3");
+  ASSERT_LT(played, none);
+  EXPECT_LT(closed, none) << "the ended prelude is closed";
+  EXPECT_GT(closed, played) << "after the announcement started";
+  EXPECT_EQ(Form2->MediaPlayer1->Mode(), mpStopped);
+}
+
+// A prelude and an announcement whose files have both gone play nothing and leave the bar as it
+// was: the play button, not the pause button, and no broadcast panel.
+TEST_F(AppTest, APreludeAndItsAnnouncementBothGoneLeaveTheBarAsItWas) {
+  AddTwoTasksWithAPrelude();
+  StartProgram();
+  RunUntil(7, 59, 50);
+  const bool panelBefore = Form1->FcPanel1->Visible();
+  std::filesystem::remove(App.PathInExeDir("ding.mp3"));
+  std::filesystem::remove(App.PathInExeDir("notice.mp3"));
+  RunUntil(8, 0, 5);
+  EXPECT_TRUE(Calls("play").empty());
+  EXPECT_NE(ErrLog().find("广播播放异常！"), std::string::npos);
+  EXPECT_TRUE(Form1->FcRapidFireButton1->Visible());
+  EXPECT_FALSE(Form1->FcRapidFireButton2->Visible());
+  EXPECT_EQ(Form1->FcPanel1->Visible(), panelBefore);
+}
+
 // Making the next task ready looks nothing up in the task table while an edit is open there:
 // the edit stays open until the task's second.
 TEST_F(AppTest, MakingATaskReadyLeavesAnOpenEditOpen) {

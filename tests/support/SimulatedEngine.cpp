@@ -33,12 +33,19 @@ struct SimulatedEngine::Shared {
   std::map<std::string, int> heldOn;  // by file
   int64_t defaultLengthMs = -1;
   std::vector<std::string> calls;
+  std::function<void(const std::string&)> hook;
   std::map<std::string, double> gains;
   int openStreams = 0;
 
   void Record(const std::string& line) {
-    std::lock_guard<std::mutex> g(lock);
-    calls.push_back(line);
+    std::function<void(const std::string&)> seen;
+    {
+      std::lock_guard<std::mutex> g(lock);
+      calls.push_back(line);
+      seen = hook;
+    }
+    // Outside the lock: the hook may ask the players, which ask the engine.
+    if (seen) seen(line);
   }
   // Holds the calling thread while the file is stalled.
   void WaitForAnswer(const std::string& path) {
@@ -245,6 +252,11 @@ std::optional<int64_t> SimulatedEngine::ProbeLengthMs(const std::string& path) {
 std::vector<std::string> SimulatedEngine::Calls() const {
   std::lock_guard<std::mutex> g(FShared->lock);
   return FShared->calls;
+}
+
+void SimulatedEngine::SetCallHook(std::function<void(const std::string&)> Hook) {
+  std::lock_guard<std::mutex> g(FShared->lock);
+  FShared->hook = std::move(Hook);
 }
 
 void SimulatedEngine::ClearCalls() {

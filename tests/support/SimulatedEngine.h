@@ -7,6 +7,7 @@
 // A file of the table that was not on disk when it was added is there for Stat; one on disk is
 // looked at on disk. Its file layer stands in for a share that stops answering: a stalled
 // file holds every look at it and every open of it until it answers.
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,9 @@ class SimulatedEngine : public media::Engine {
 
   std::vector<std::string> Calls() const;
   void ClearCalls();
+  // Called with each call's line as it is made, on the caller's thread (the window's for a
+  // play), so that a test can see what else stood then; none when empty.
+  void SetCallHook(std::function<void(const std::string&)> Hook);
   // Streams open now.
   int OpenStreams() const;
   // Gain last set on any stream of that path (1.0 when never set).

@@ -1,0 +1,226 @@
+// The main window's broadcasts: the play routine, its bar and its end.
+#include "app/Unit1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "app/Pictures.h"
+#include "app/Unit1Internal.h"
+#include "app/Volume.h"
+#include "app/musicset.h"
+#include "app/option.h"
+#include "app/week.h"
+#include "platform/classes/TypeInfo.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/media/FileCalls.h"
+#include "platform/os/Input.h"
+#include "platform/os/WindowPos.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Strings.h"
+#include "platform/shell/ShellApi.h"
+
+using namespace unit1;
+
+// ================================================================ broadcasts
+
+void TForm1::FcRapidFireButton1Click(TObject* Sender) {
+  if (ADOTable1->IsEmpty()) return;
+  const bool backFromPrelude = Sender == Form2 && PreludeMark == "1" && FPreludeTask.No != 0;
+  // Back from the prelude while a task is open in the parameter box, the row is the user's and
+  // stays where it is: the waiting task plays as it was when its prelude was handed off.
+  const bool asHandedOff = backFromPrelude && TaskEditOpen();
+  // Otherwise the task table may have been reopened meanwhile (a recompute, a new day), so the
+  // task that waits is found again by its number.
+  if (backFromPrelude && !asHandedOff && !LocateTask(FPreludeTask.No)) {
+    PreludeMark.clear();
+    CancelRepeats();
+    EndBroadcast();
+    return;
+  }
+  // A play the user starts gives up an edit open in the parameter box; the scheduler's own plays
+  // (a firing, a repeat, the prelude's end) leave it to the user.
+  const bool byScheduler = Sender == this || Sender == Form2;
+  if (!byScheduler && (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert)) BitBtn2Click(this);
+  const TTaskSound task = asHandedOff ? FPreludeTask : CurrentTaskSound();
+  if (Form2->FcCheckBox3->Checked()) {
+    T_music->SetEnabled(false);
+    if (IsPlaying(MediaPlayer2)) MediaPlayer2->Pause();
+  }
+  if (IsPlaying(MediaPlayer1)) {
+    // A broadcast still waiting for its file gives way to this one: it never played, and its
+    // repeats end with it (a firing has armed this task's own already).
+    if (MediaPlayer1->Opening()) {
+      WriteErrorLog("广播播放异常！ " + FBroadcastName + " The file did not answer before the next broadcast: " +
+                    Trim(MediaPlayer1->FileName()));
+      if (RepeatTaskNo != task.No) CancelRepeats();
+    }
+    MediaPlayer1->Close();
+  }
+  PreludePath = task.PreludePath;
+  if (IsPaused(MediaPlayer1)) {
+    SetMixerVolume(static_cast<uint16_t>(BroadcastLevel() * kLevelStep));
+    MediaPlayer1->Resume();
+  } else {
+    if (Form2->FcCheckBox6->Checked() && PreludeMark != "1" && task.BeFrom) {
+      PreludeMark = "1";
+      FPreludeTask = task;
+      // The bar's elapsed time is this broadcast's from now on, not where the last one ended.
+      FcLabel12->SetCaption("00:00");
+      Form2->FcRapidFireButton1Click(this);
+      // A prelude that could not play has handed back already, and that call set the bar.
+      if (PreludeMark == "1") ShowBroadcastBar();
+      return;
+    }
+    PreludeMark.clear();
+    SetMixerVolume(static_cast<uint16_t>(BroadcastLevel() * kLevelStep));
+    try {
+      FBroadcastName = task.Name;
+      PlayingTaskNo = task.No;
+      DBGridGd1->Invalidate();
+      MediaPlayer1->Close();
+      MediaPlayer1->SetFileName(task.File);
+      // The player looks at the file on a thread of its own: a file that does not answer at
+      // once plays when it does, and one that fails meanwhile comes back to BroadcastFailed.
+      MediaPlayer1->Open();
+      MediaPlayer1->Play();
+      FcLabel17->SetCaption(Trim(FBroadcastName) + "        ");
+      RepeatPending = RepeatsLeft != 0 ? 1 : 0;
+    } catch (const Exception&) {
+      if (BroadcastFailed()) return;
+    }
+  }
+  ShowBroadcastBar();
+  Timer1->SetEnabled(true);
+  FcRapidFireButton1->SetEnabled(false);
+  FcRapidFireButton2->SetEnabled(true);
+  FcRapidFireButton3->SetEnabled(true);
+}
+
+void TForm1::ShowBroadcastBar() {
+  // Shown once the sound has started: the window's work does not delay what is heard.
+  FcRapidFireButton1->SetVisible(false);
+  FcRapidFireButton2->SetVisible(true);
+  FcPanel6_music->SetVisible(false);
+  FcPanel1->SetVisible(true);
+}
+
+TForm1::TTaskSound TForm1::CurrentTaskSound() {
+  TTaskSound task;
+  task.No = ADOTable1->FieldByName("no")->AsInteger();
+  task.File = ADOTable1->FieldByName("filenameall")->AsString();
+  task.Name = ADOTable1->FieldByName("filename")->AsString();
+  task.BeFrom = ADOTable1->FieldByName("befrom")->AsBoolean();
+  if (ADOTable1->FieldByName("befromy")->AsBoolean()) task.PreludePath = ADOTable1->FieldByName("befrompath")->AsString();
+  return task;
+}
+
+bool TForm1::BroadcastFailed() {
+  const MCIERROR code = MediaPlayer1->Error();
+  if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER) {
+    WriteErrorLog("广播播放异常！ " + Trim(MediaPlayer1->FileName()));
+  } else if (code == MCIERR_DEVICE_NOT_READY) {
+    // Starting the program again brings no share or disk back: the companion is not started.
+    WriteErrorLog("广播播放异常！ " + FBroadcastName + " " + MediaPlayer1->ErrorMessage());
+  } else {
+    WriteErrorLog("广播播放异常！ " + FBroadcastName);
+    StartRestartCompanion();
+    return false;
+  }
+  // Nothing to play: the broadcast ends at once, and its repeats with it.
+  CancelRepeats();
+  EndBroadcast();
+  return true;
+}
+
+void TForm1::FcRapidFireButton2Click(TObject*) {
+  if (!IsPlaying(MediaPlayer1)) return;
+  MediaPlayer1->Pause();
+  FcRapidFireButton1->SetEnabled(true);
+  FcRapidFireButton2->SetEnabled(false);
+  FcRapidFireButton1->SetVisible(true);
+  FcRapidFireButton2->SetVisible(false);
+  Timer1->SetEnabled(false);
+}
+
+void TForm1::FcRapidFireButton3Click(TObject*) {
+  if (!IsPlaying(MediaPlayer1) && !IsPaused(MediaPlayer1)) return;
+  CancelRepeats();
+  MediaPlayer1->Stop();
+  MediaPlayer1->Close();
+  MediaPlayer1->SetFileName("");
+  FcRapidFireButton1->SetEnabled(true);
+  FcRapidFireButton2->SetEnabled(false);
+  FcRapidFireButton3->SetEnabled(false);
+  Timer1->SetEnabled(false);
+  FcLabel12->SetCaption("00:00");
+  FcRapidFireButton1->SetVisible(true);
+  FcRapidFireButton2->SetVisible(false);
+  if (!BringMusicBack(false)) SetMixerVolume(kFullVolume);
+}
+
+void TForm1::MoveMarquee() {
+  // Nobody sees the marquee of a hidden window: it waits where it is until the window shows.
+  if (!Showing()) return;
+  if (FcLabel17->Left() < -FcLabel17->Width())
+    FcLabel17->SetLeft(FcPanel6->Width());
+  else
+    FcLabel17->SetLeft(FcLabel17->Left() - 6);
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  MoveMarquee();
+  if (MediaPlayer1->Mode() != mpStopped || RepeatPending == 1) {
+    FcLabel12->SetCaption(ElapsedText(MediaPlayer1->Position()));
+    return;
+  }
+  EndBroadcast();
+}
+
+void TForm1::EndBroadcast() {
+  SetMixerVolume(kFullVolume);
+  MediaPlayer1->Close();
+  MediaPlayer1->SetFileName("");
+  Timer1->SetEnabled(false);
+  FcRapidFireButton1->SetEnabled(true);
+  FcRapidFireButton2->SetEnabled(false);
+  FcRapidFireButton3->SetEnabled(false);
+  FcRapidFireButton1->SetVisible(true);
+  FcRapidFireButton2->SetVisible(false);
+  BringMusicBack(true);
+}
+
+bool TForm1::BringMusicBack(bool ShowTitle) {
+  if (!N18->Checked() || !Form2->FcCheckBox4->Checked()) return false;
+  StartMusicFadeIn();
+  T_music->SetEnabled(true);
+  if (IsPaused(MediaPlayer2)) {
+    MediaPlayer2->Resume();
+    FcPanel6_music->SetVisible(true);
+    FcPanel1->SetVisible(false);
+    if (ShowTitle && !ADOQuery3_music->IsEmpty())
+      FcLabel17->SetCaption(Trim(ADOQuery3_music->FieldByName("name")->AsString()) + "        ");
+  } else {
+    FcRapidFireButton10Click(this);
+  }
+  return true;
+}
+
+void TForm1::DBGridGd1DblClick(TObject* Sender) {
+  if (!ADOTable1->IsEmpty()) FcRapidFireButton1Click(Sender);
+}
+
+void TForm1::DBGridGd1DrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumnGd* Column,
+                                     TGridDrawState State) {
+  if (ADOTable1->Active() && !ADOTable1->IsEmpty() && ADOTable1->FieldByName("no")->AsInteger() == PlayingTaskNo)
+    DBGridGd1->Canvas()->Font()->SetColor(RGB(0, 255, 0));
+  DBGridGd1->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}
+
+int TForm1::BroadcastLevel() const { return StrToIntDef(Trim(FcSpinEdit1->Text()), 0); }
+int TForm1::MusicLevel() const { return StrToIntDef(Trim(FcSpinEdit2->Text()), 0); }
