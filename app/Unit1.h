@@ -398,6 +398,7 @@ class TForm1 : public TForm {
   // When the first pending task is due within a few seconds (in automatic mode), its file, and
   // the prelude that will come before it, are opened and pre-rolled on their players, so that
   // its play at the due second only starts them.
+  void ToFirstPendingRow();  // the pending list's cursor on its first row
   void PrepareNextTask();
   // Moves the task table to the task numbered No; false, without moving, when it is gone. The
   // row found for a number before is tried first: walking every row at an announcement's due

@@ -207,9 +207,15 @@ void TForm1::Timer2Timer(TObject*) {
   PrepareNextTask();
 }
 
+void TForm1::ToFirstPendingRow() {
+  // Going to the first row reads its buffers again; the once-a-second tick, which finds the
+  // cursor there nearly always, skips that.
+  if (!ADOQuery1->Bof()) ADOQuery1->First();
+}
+
 void TForm1::PrepareNextTask() {
   if (!AutoMode || !ADOQuery1->Active() || ADOQuery1->IsEmpty()) return;
-  ADOQuery1->First();
+  ToFirstPendingRow();
   const int ahead = SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime()) - NowSeconds();
   if (ahead <= 0 || ahead > kPrepareAheadSeconds) return;
   RememberTaskRow(ADOQuery1->FieldByName("no")->AsInteger());
@@ -252,9 +258,9 @@ void TForm1::FireDueTasks() {
   CheckClock();
   if (FDueTasks.empty()) {
     int now = NowSeconds();
-    bool due = !FTaskWrites.DueBetween(FListLoadedAt, now).empty();
+    bool due = !FTaskWrites.Empty() && !FTaskWrites.DueBetween(FListLoadedAt, now).empty();
     if (ADOQuery1->Active() && !ADOQuery1->IsEmpty()) {
-      ADOQuery1->First();
+      ToFirstPendingRow();
       due = due || now >= SecondsOf(ADOQuery1->FieldByName("ptime")->AsDateTime());
     }
     if (!due) return;
