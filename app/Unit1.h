@@ -395,10 +395,10 @@ class TForm1 : public TForm {
   bool FireTask(const TDueTask& Task);
   // The scheduler tick's firing part: takes the tasks due now and fires the first of them.
   void FireDueTasks();
+  void ToFirstPendingRow();  // the pending list's cursor on its first row
   // When the first pending task is due within a few seconds (in automatic mode), its file, and
   // the prelude that will come before it, are opened and pre-rolled on their players, so that
   // its play at the due second only starts them.
-  void ToFirstPendingRow();  // the pending list's cursor on its first row
   void PrepareNextTask();
   // Moves the task table to the task numbered No; false, without moving, when it is gone. The
   // row found for a number before is tried first: walking every row at an announcement's due

@@ -7,12 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "bench/BareWakeups.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/os/MessageLoop.h"
@@ -52,18 +50,6 @@ double CpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// CPU seconds of a thread that sleeps Wakeups times, evenly over Ms, and does nothing else.
-double BareWaitCpuSeconds(int64_t Wakeups, int64_t Ms) {
-  std::mutex m;
-  std::condition_variable cv;
-  std::unique_lock<std::mutex> lock(m);
-  const auto start = std::chrono::steady_clock::now();
-  const double before = CpuSeconds();
-  for (int64_t i = 1; i <= Wakeups; ++i)
-    cv.wait_until(lock, start + std::chrono::microseconds(Ms * 1000 * i / Wakeups));
-  return CpuSeconds() - before;
-}
-
 void BM_VirtualDayOfPlayerTimers(benchmark::State& state) {
   constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
   int64_t ticks = 0;
@@ -92,7 +78,7 @@ void BM_IdleCpuOfPlayerTimersOverARealMinute(benchmark::State& state) {
     wakeups = os::LoopWakeups().Total;
   }
   // The floor: as many bare wake-ups over a third of the time, scaled to the minute.
-  const double floor = 3 * BareWaitCpuSeconds(wakeups / 3, kMinuteMs / 3);
+  const double floor = 3 * bench::BareWakeupsCpuSeconds(wakeups / 3, kMinuteMs / 3);
   state.counters["cpu_percent"] = 100.0 * cpu / (kMinuteMs / 1000.0);
   state.counters["bare_wait_cpu_percent"] = 100.0 * floor / (kMinuteMs / 1000.0);
   state.counters["ticks"] = static_cast<double>(ticks);

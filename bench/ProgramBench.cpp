@@ -38,7 +38,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -58,6 +57,7 @@
 #include "app/Unit1.h"
 #include "app/option.h"
 #include "app/week.h"
+#include "bench/BareWakeups.h"
 #include "platform/backends/HeadlessPresenter.h"
 #include "platform/backends/Startup.h"
 #include "platform/classes/Resources.h"
@@ -406,20 +406,6 @@ class TBaselineTicks {
   std::thread FThread;
 };
 
-// CPU seconds of a bare thread that only sleeps and wakes Wakeups times evenly over Ms (a
-// condition variable's timed wait): what the machine charges for the wake-ups alone.
-double BareWakeupsCpuSeconds(int64_t Wakeups, int64_t Ms) {
-  std::mutex m;
-  std::condition_variable cv;
-  std::unique_lock<std::mutex> lock(m);
-  const auto start = std::chrono::steady_clock::now();
-  timespec before{}, after{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-  for (int64_t i = 1; i <= Wakeups; ++i) cv.wait_until(lock, start + std::chrono::microseconds(Ms * 1000 * i / Wakeups));
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-  return static_cast<double>(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
-}
-
 // The nearest-rank percentile of sorted figures.
 double Percentile(const std::vector<double>& Sorted, double Fraction) {
   const size_t rank = static_cast<size_t>(std::ceil(Fraction * static_cast<double>(Sorted.size())));
@@ -505,7 +491,7 @@ int Child(const std::string& Mode, const std::string& Dir, int Fd, int64_t Start
                        // The machine's floor: as many bare wake-ups a minute, over a third of a
                        // minute, scaled to the hour.
                        const int64_t bare = (wakeups.Total - 1) * 60000 / settledMs / 3;
-                       report.Say("floor_cpu_s_per_hour", BareWakeupsCpuSeconds(bare, 20000) * 180.0);
+                       report.Say("floor_cpu_s_per_hour", bench::BareWakeupsCpuSeconds(bare, 20000) * 180.0);
                      }}});
     } else if (Mode == "use-x11") {
       const int64_t end = UseMinutes() * 60000LL;
@@ -696,7 +682,8 @@ BENCHMARK(BM_StartUpWith1000TasksAnd10000Songs)->Unit(benchmark::kMillisecond)->
 void BM_IdleCpuPerHourOnTheRealClock(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State) figures = RunChild("idle", false);
-  Report(State, figures, {"cpu_s_per_hour", "floor_cpu_s_per_hour", "first_minute_cpu_s", "settled_minutes", "wakeups_per_min"});
+  Report(State, figures,
+         {"cpu_s_per_hour", "floor_cpu_s_per_hour", "first_minute_cpu_s", "settled_minutes", "wakeups_per_min"});
   PrintWakeups("Idle, headless", figures);
 }
 BENCHMARK(BM_IdleCpuPerHourOnTheRealClock)->Unit(benchmark::kSecond)->Iterations(1);
@@ -719,7 +706,8 @@ void BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay(benchmark::State& State) {
   std::map<std::string, double> figures;
   for (auto _ : State)
     if (!RunChildOnAnXDisplay(State, "idle-x11", false, figures)) return;
-  Report(State, figures, {"cpu_s_per_hour", "floor_cpu_s_per_hour", "first_minute_cpu_s", "settled_minutes", "wakeups_per_min"});
+  Report(State, figures,
+         {"cpu_s_per_hour", "floor_cpu_s_per_hour", "first_minute_cpu_s", "settled_minutes", "wakeups_per_min"});
   PrintWakeups("Idle, on an X display", figures);
 }
 BENCHMARK(BM_IdleCpuPerHourOnTheRealClockOnAnXDisplay)->Unit(benchmark::kSecond)->Iterations(1);
