@@ -313,15 +313,42 @@ void TForm1::SaveAndCloseDown() {
     MediaPlayer2->Stop();
     MediaPlayer2->Close();
   }
-  WriteKeptTasks();
+  CloseDownSchedule();
   SetMixerVolume(kFullVolume);
+}
+
+void TForm1::CloseDownSchedule() {
+  GiveUpOpenEdit();
+  GiveUpRepeats();
+  WriteKeptTasks();
+}
+
+void TForm1::GiveUpOpenEdit() {
+  if (!TaskEditOpen()) return;
+  // An edit left open in the parameter box ends unsaved with the program, as it always has
+  // (given up first, so that looking up rows does not post it). Its "保存" would have gone
+  // back to automatic mode when the edit began there or the options ask for it, and logged
+  // the tasks that fell due meanwhile as missed: the end logs them so.
+  const bool automatic = FEditWasAuto || Form2->FcCheckBox2->Checked();
+  BitBtn2Click(this);
+  if (!automatic) return;
+  ShowMode(true);
+  // A list read on a day the edit ran out of holds that day's rows, all of them past now.
+  TakeDueTasks(FListDate < Date() ? NowSeconds() + kDaySeconds : NowSeconds());
+  DropDueTasks();
+}
+
+void TForm1::GiveUpRepeats() {
+  if (RepeatsLeft <= 0) return;
+  const int left = RepeatsLeft;
+  CancelRepeats();
+  if (!LocateTask(RepeatTaskNo)) return;
+  const std::string name = ADOTable1->FieldByName("filename")->AsString();
+  for (int i = 0; i < left; ++i) WriteErrorLog("重复播放放弃！ " + name);
 }
 
 void TForm1::WriteKeptTasks() {
   if (FTaskWrites.Empty()) return;
-  // An edit left open in the parameter box ends unsaved with the program, as it always has;
-  // given up first, so that looking up the kept rows does not post it.
-  if (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert) ADOTable1->Cancel();
   FTaskWrites.WriteOrGiveUp(ADOTable1);
 }
 

@@ -170,9 +170,11 @@ class TForm1 : public TForm {
   // The end of the desktop session (WM_ENDSESSION) runs the close path's saving.
   void Dispatch(TMessage& Message) override;
   // At every end of the program (the close question answered yes, the end of the session, the
-  // options window's close time): the task writes the database refused are tried once more,
-  // and each it still refuses is logged as given up.
-  void WriteKeptTasks();
+  // options window's close time): an edit open in the parameter box ends unsaved, and what its
+  // save would have logged is logged (the tasks that fell due while it was open, as missed);
+  // each repeat that has not played is logged as given up; the task writes the database
+  // refused are tried once more, and each it still refuses is logged as given up.
+  void CloseDownSchedule();
 
   // ---- start-up, settings, log ----
   void FitClockFormat();
@@ -348,6 +350,10 @@ class TForm1 : public TForm {
   // The close path's saving, also when the session ends: the music's place, the player closed,
   // the task writes kept in memory, the mixer at full volume.
   void SaveAndCloseDown();
+  // The parts of CloseDownSchedule.
+  void GiveUpOpenEdit();
+  void GiveUpRepeats();
+  void WriteKeptTasks();
   // Moves the music list to the row after the current one, or to the first after the last.
   void MoveToNextSong();
   // The music player is done: closed, buttons back to play.
@@ -406,6 +412,22 @@ class TForm1 : public TForm {
   bool LocateTask(int No);
   // Notes where the task numbered No lies, without moving (only while no edit is open).
   void RememberTaskRow(int No);
+  // The task table's current row is the user's: the scheduler's bookkeeping (rows looked up to
+  // be logged as missed, shifted by a clash, written again, a table read anew) moves the cursor
+  // over other rows, and one of these, made at the start of such work, puts it back on the
+  // user's task at its end. Only a task that plays takes the cursor (Release).
+  class TKeepTaskRow {
+   public:
+    explicit TKeepTaskRow(TForm1* Form);
+    ~TKeepTaskRow();
+    TKeepTaskRow(const TKeepTaskRow&) = delete;
+    TKeepTaskRow& operator=(const TKeepTaskRow&) = delete;
+    void Release() { FNo = 0; }
+
+   private:
+    TForm1* FForm;
+    int FNo = 0;  // the task the cursor was on (0: none, or released)
+  };
   // The broadcast just started plays, or waits for its prelude.
   bool BroadcastStarted();
   // Logs the task as missed and moves it on unplayed: a repeating task to its next repetition
@@ -441,6 +463,7 @@ class TForm1 : public TForm {
   bool FStartFailed = false;
   bool FRecalcPending = false;  // the recompute of repeating tasks waits for the edit's end
   bool FEditWasAuto = false;    // the mode the parameter box's edit began in
+  bool FRepeatWaitsForEdit = false;  // a repeat fell due while another task was open in the box
   int FEditStartTime = 0;       // the task's time when the edit began (seconds of the day)
   app::TTaskWrites FTaskWrites;
   std::set<std::string> FMusicWriteFailures;  // failures of the resume-position writes, logged once

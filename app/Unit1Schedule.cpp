@@ -39,6 +39,7 @@ void TForm1::Requery(TADOQuery* Query, const std::string& Sql, const std::string
 }
 
 void TForm1::ReloadTasks() {
+  TKeepTaskRow keep(this);
   // The new list holds only rows due later than now: the rows that fell due since the last
   // load are taken first, so none is dropped unplayed and unlogged.
   TakeDueTasks(NowSeconds());
@@ -112,6 +113,7 @@ void TForm1::RecalcRepeatTasks(int After) {
     return;
   }
   FRecalcPending = false;
+  TKeepTaskRow keep(this);
   // Taken before any time moves, so that a row due now is fired or logged at the time it had.
   TakeDueTasks(NowSeconds());
   OpenRepeatTasks();
@@ -244,6 +246,22 @@ bool TForm1::LocateTask(int No) {
   return true;
 }
 
+TForm1::TKeepTaskRow::TKeepTaskRow(TForm1* Form) : FForm(Form) {
+  TADOTable* table = Form->ADOTable1;
+  if (table->Active() && table->State() == dsBrowse && !table->IsEmpty()) FNo = table->FieldByName("no")->AsInteger();
+}
+
+TForm1::TKeepTaskRow::~TKeepTaskRow() {
+  if (FNo == 0) return;
+  try {
+    TADOTable* table = FForm->ADOTable1;
+    if (!table->Active() || table->State() != dsBrowse || table->IsEmpty()) return;
+    if (table->FieldByName("no")->AsInteger() != FNo) FForm->LocateTask(FNo);
+  } catch (const Exception&) {
+    // The table cannot be read now: the cursor stays where the work left it.
+  }
+}
+
 void TForm1::RememberTaskRow(int No) {
   // Looking a row up ends an open edit; the one the staff have open stays theirs.
   if (ADOTable1->State() != dsBrowse) return;
@@ -256,6 +274,7 @@ void TForm1::RememberTaskRow(int No) {
 
 void TForm1::FireDueTasks() {
   CheckClock();
+  TKeepTaskRow keep(this);
   if (FDueTasks.empty()) {
     int now = NowSeconds();
     bool due = !FTaskWrites.Empty() && !FTaskWrites.DueBetween(FListLoadedAt, now).empty();
@@ -274,7 +293,11 @@ void TForm1::FireDueTasks() {
   while (!FDueTasks.empty()) {
     TDueTask task = FDueTasks.front();
     FDueTasks.pop_front();
-    if (FireTask(task)) return;
+    if (FireTask(task)) {
+      // The task that plays is the current row, as the play routine plays the current row.
+      keep.Release();
+      return;
+    }
   }
 }
 
@@ -370,6 +393,9 @@ void TForm1::SkipMissedTask(int No, int Now) {
 }
 
 void TForm1::DropDueTasks() {
+  // Logging them moves over their rows; the row the user chose stays current ("修改" ends
+  // automatic mode before it opens that row).
+  TKeepTaskRow keep(this);
   int now = NowSeconds();
   std::deque<TDueTask> dropped;
   dropped.swap(FDueTasks);
@@ -384,6 +410,7 @@ void TForm1::CheckClock() {
   // What follows reads the task table again, which would drop an edit open in the parameter
   // box: it all waits for the edit's end.
   if (TaskEditOpen()) return;
+  TKeepTaskRow keep(this);
   TDateTime now = Now();
   if (std::floor(now) != FToday)
     NewDay();
@@ -436,15 +463,25 @@ void TForm1::ClockWentBack() {
 void TForm1::num1Timer(TObject*) {
   if (Form2 && Form2->Timer1->Enabled()) return;
   if (MediaPlayer1->Mode() == mpStopped && RepeatsLeft != 0) {
-    // The current row may have moved since the firing: the counted task itself plays. While a
-    // task is open in the parameter box the row is the user's: the repeat waits for the edit's
-    // end, unless the task open there is the one repeating.
-    if (TaskEditOpen()) {
-      if (ADOTable1->FieldByName("no")->AsInteger() != RepeatTaskNo) return;
-    } else if (!LocateTask(RepeatTaskNo)) {
-      CancelRepeats();
-      return;
+    // The repeats are the current row's. While the user has another task selected they wait,
+    // without moving the row, and play once the task is selected again. Another task open in
+    // the parameter box holds them until the edit ends; then they play, the row taken back.
+    if (ADOTable1->IsEmpty() || ADOTable1->FieldByName("no")->AsInteger() != RepeatTaskNo) {
+      if (TaskEditOpen()) {
+        FRepeatWaitsForEdit = true;
+        return;
+      }
+      if (!FRepeatWaitsForEdit) {
+        // A task deleted while another row was current takes its repeats with it.
+        if (ADOTable1->FindBookmark("no", IntToStr(RepeatTaskNo), loCaseInsensitive).empty()) CancelRepeats();
+        return;
+      }
+      if (!LocateTask(RepeatTaskNo)) {
+        CancelRepeats();
+        return;
+      }
     }
+    FRepeatWaitsForEdit = false;
     --RepeatsLeft;
     RepeatPending = 1;
     FcRapidFireButton1Click(this);
@@ -458,6 +495,7 @@ void TForm1::num1Timer(TObject*) {
 }
 
 void TForm1::CancelRepeats() {
+  FRepeatWaitsForEdit = false;
   RepeatPending = 0;
   RepeatsLeft = 0;
   num1->SetEnabled(false);

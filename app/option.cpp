@@ -279,7 +279,7 @@ void TForm2::Timer3Timer(TObject*) {
     Form1->FcRapidFireButton11Click(this);
     // No question at the configured time; the volume is left as the program found it.
     Form1->OnClose = nullptr;
-    Form1->WriteKeptTasks();
+    Form1->CloseDownSchedule();
     SetMixerVolume(kFullVolume);
     Form1->Close();
   }

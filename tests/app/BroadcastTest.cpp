@@ -179,6 +179,29 @@ TEST_F(AppTest, BetweenItsRepeatsABroadcastHasNotEnded) {
   EXPECT_EQ(TaskValue(no, "backtime"), "08:00:21");
 }
 
+// While the user has another task selected, the repeats wait for it: nothing plays and the row
+// stays the user's, the music stays paused; with the task selected again they play, each once.
+TEST_F(AppTest, AnotherTaskSelectedHoldsTheRepeatsUntilTheTaskIsSelectedAgain) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  int sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 2}, 5 * test::kSecond);
+  int other = AddTask({.Name = "other", .PTime = "09:00:00"});
+  StartProgram();
+  RunUntil(8, 0, 2);
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", other, 0));
+  RunUntil(8, 1, 0);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3"}));
+  EXPECT_EQ(Form1->ADOTable1->FieldByName("no")->AsInteger(), other);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  EXPECT_TRUE(Form1->num1->Enabled());
+
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", sale, 0));
+  RunUntil(8, 2, 0);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "sale.mp3", "sale.mp3", "song.mp3"}));
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_EQ(ErrLog(), "");
+}
+
 // A task deleted while it plays has no repeats left: the broadcast ends after this play and
 // the music comes back.
 TEST_F(AppTest, ATaskDeletedWhileItPlaysEndsItsRepeats) {

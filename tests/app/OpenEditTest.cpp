@@ -1,9 +1,12 @@
 // A task open in the parameter box while the player goes on: a repeat that falls due and a
 // prelude that ends leave the edit open on its row, whichever task is open, and the database
 // holds what the user saved and nothing of what was cancelled; a time set through the box is
-// the task's own; the user's save wins over times the database refused. The day starts on
-// Monday 2026-01-05 at 07:59:00.
+// the task's own; the user's save wins over times the database refused; the box opens the row
+// the user chose whatever rows the scheduler moved over; an end during an edit names what the
+// edit held back. The day starts on Monday 2026-01-05 at 07:59:00.
+#include "platform/os/Input.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ScriptedAnswers.h"
 
 namespace {
 
@@ -137,5 +140,130 @@ TEST_F(OpenEditTest, TheUsersSavedTimeWinsOverATimeTheDatabaseRefused) {
   EXPECT_EQ(Engine.Of("moved.mp3"), Lines{"09:00:00"});
   EXPECT_EQ(TaskValue(moved, "ptime") + " " + TaskValue(moved, "status"), "09:00:00 0");
 }
+
+// The scheduler's own work moves the task table over other rows: a second task due in the
+// same tick waiting for the next (the clock set forward over both), a task a tick logs as
+// missed, a play's stamp written once the database takes writes again, repeating tasks put on
+// their next repetition after the clock went back. "修改" then opens, and "保存" writes into,
+// the task the user chose, and no other.
+struct ChosenRowCase {
+  const char* Id;
+  const char* Work;  // "waiting", "missed", "written" or "recomputed"
+};
+class EditOpensTheChosenRowTest : public OpenEditTest, public ::testing::WithParamInterface<ChosenRowCase> {};
+
+TEST_P(EditOpensTheChosenRowTest, WhateverTheSchedulerMovedOver) {
+  const std::string work = GetParam().Work;
+  int a = AddTask({.Name = "a", .PTime = "08:00:00"}, 3 * test::kSecond);
+  int b = AddTask({.Name = "b", .PTime = "08:00:02"}, 3 * test::kSecond);
+  int r = AddTask({.Name = "r", .PTime = "07:45:00", .MorePlay = true, .Bew = 30, .StarTime = "07:45:00",
+                   .EndTime = "18:00:00"},
+                  3 * test::kSecond);
+  int y = AddTask({.Name = "y", .PTime = "09:00:00"}, 3 * test::kSecond);
+  StartProgram();
+  auto choose = [&] { ASSERT_TRUE(Form1->ADOTable1->Locate("no", y, 0)); };
+  if (work == "waiting" || work == "missed") {
+    RunUntil(7, 59, 59);
+    if (work == "missed") choose();
+    App.Clock().SetWallNow(test::LocalDateTime(2026, 1, 5, 8, 0, work == "waiting" ? 3 : 10));
+    App.RunFor(500);
+    if (work == "waiting") {
+      ASSERT_EQ(Engine.Of("a.mp3"), Lines{"08:00:03"});
+      ASSERT_TRUE(Engine.Of("b.mp3").empty());
+      choose();
+    }
+  } else if (work == "written") {
+    RunUntil(7, 59, 50);
+    Db->Exec("begin exclusive");
+    RunUntil(8, 0, 5);
+    ASSERT_EQ(TaskValue(a, "backtime"), "null");
+    choose();
+    Db->Exec("rollback");
+    RunUntil(8, 0, 8);
+    ASSERT_EQ(TaskValue(a, "backtime"), "08:00:00");
+  } else {
+    RunUntil(8, 0, 30);
+    choose();
+    App.Clock().SetWallNow(test::LocalDateTime(2026, 1, 5, 7, 40, 0));
+    App.RunFor(1500);
+    ASSERT_EQ(TaskValue(r, "ptime"), "07:45:00");
+  }
+  Form1->N10->Click();
+  EXPECT_EQ(Box(), "y open");
+  PickPlayTime(11, 0);
+  Form1->BitBtn1->Click();
+  EXPECT_EQ(TaskValue(y, "ptime"), "11:00:00");
+  EXPECT_EQ(TaskValue(a, "ptime") + " " + TaskValue(b, "ptime"), "08:00:00 08:00:02");
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, EditOpensTheChosenRowTest,
+                         ::testing::Values(ChosenRowCase{"ASecondTaskWaitsForItsTick", "waiting"},
+                                           ChosenRowCase{"ATickLogsATaskAsMissed", "missed"},
+                                           ChosenRowCase{"AKeptWriteIsWritten", "written"},
+                                           ChosenRowCase{"TheClockWentBack", "recomputed"}),
+                         [](const ::testing::TestParamInfo<ChosenRowCase>& info) { return std::string(info.param.Id); });
+
+// The program ends while a task is open in the parameter box, after two tasks' seconds passed
+// and with two repeats of a task waiting for the edit: the edit ends unsaved, and err.txt names
+// each repeat as given up and, as "保存" would have, the two tasks as missed, unless the save
+// would have left the program in manual mode (the edit began there and the options do not run
+// it automatically). Each end does so.
+struct EndDuringAnEdit {
+  const char* Id;
+  const char* End;     // "question", "session" or "closeTime"
+  const char* Before;  // the mode the edit began in: "automatic", or "manual" after the stop button
+  bool AutoRun = true;  // the option "自动运行"
+};
+void PrintTo(const EndDuringAnEdit& E, std::ostream* Out) { *Out << E.Id; }
+
+class EndDuringAnEditTest : public OpenEditTest, public ::testing::WithParamInterface<EndDuringAnEdit> {};
+
+TEST_P(EndDuringAnEditTest, NamesTheTasksAndRepeatsTheEditHeldBack) {
+  const EndDuringAnEdit& c = GetParam();
+  const std::string end = c.End;
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  options["自动关闭时间"] = "08:02:30";
+  options["自动运行"] = c.AutoRun ? "是" : "否";
+  WriteConfig(options);
+  AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 2}, 5 * test::kSecond);
+  AddTask({.Name = "x", .PTime = "08:01:00"}, 5 * test::kSecond);
+  AddTask({.Name = "y", .PTime = "08:02:00"}, 5 * test::kSecond);
+  int other = AddTask({.Name = "other", .PTime = "09:00:00"}, 5 * test::kSecond);
+  StartProgram();
+  if (!c.AutoRun) Form1->FcRapidFireButton4->Click();
+  RunUntil(8, 0, 2);
+  if (std::string(c.Before) == "manual") Form1->FcRapidFireButton5->Click();
+  OpenInTheBox(other);
+  PickPlayTime(9, 30);
+  RunUntil(8, 2, 20);
+  ASSERT_EQ(Engine.Of("sale.mp3"), Lines{"08:00:00"});
+
+  test::TScriptedAnswers answers;
+  if (end == "question") {
+    answers.Answer(IDOK, "真的关闭程序？");
+    Form1->N9->Click();
+  } else if (end == "session") {
+    os::TInputEvent session;
+    session.Kind = os::TInputEvent::EndSession;
+    os::PostInput(session);
+  }
+  EXPECT_TRUE(App.RunUntil([] { return Application->Terminated(); }, 20 * test::kSecond));
+  const std::string at = "20260105 " + std::string(end == "closeTime" ? "08:02:30" : "08:02:20");
+  const bool backToAutomatic = std::string(c.Before) == "automatic" || c.AutoRun;
+  const std::string missed = backToAutomatic ? at + " 错过播放时间 x\r\n" + at + " 错过播放时间 y\r\n" : "";
+  EXPECT_EQ(ErrLog(), missed + at + " 重复播放放弃！ sale\r\n" + at + " 重复播放放弃！ sale\r\n");
+  EXPECT_EQ(TaskValue(other, "ptime"), "09:00:00") << "the edit ends unsaved";
+  EXPECT_EQ(Engine.Of("sale.mp3"), Lines{"08:00:00"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndDuringAnEditTest,
+    ::testing::Values(EndDuringAnEdit{"Question", "question", "automatic"},
+                      EndDuringAnEdit{"Session", "session", "automatic"},
+                      EndDuringAnEdit{"CloseTime", "closeTime", "automatic"},
+                      EndDuringAnEdit{"BegunInManualWithAutomaticRuns", "question", "manual"},
+                      EndDuringAnEdit{"BegunInManualWithoutAutomaticRuns", "question", "manual", false}),
+    [](const ::testing::TestParamInfo<EndDuringAnEdit>& info) { return std::string(info.param.Id); });
 
 }  // namespace

@@ -31,19 +31,19 @@ TEST_F(TaskEditingTest, AddingFilesMakesTasksInUse) {
   EXPECT_TRUE(Form1->ADOTable1->Active());
 }
 
-// In a database made by mkdb a task added with "添加" runs every day from the day it is added
-// on (the day of the program's clock, not the day the file was made), so that given only its
-// time in the parameter box it plays at that time.
+// A first run as a new user makes it: the database and config.ini that mkdb makes, a task
+// added with "添加" and given only its time in the parameter box. The task runs every day from
+// the day it is added on (the day of the program's clock, not the day the file was made), the
+// program starts in automatic mode, and the task plays at its time.
 TEST_F(TaskEditingTest, AnAddedTaskGivenOnlyATimePlaysAtIt) {
   Db.reset();
   std::filesystem::remove(App.PathInExeDir("VN.dll"));
+  std::filesystem::remove(App.PathInExeDir("config.ini"));
   ASSERT_EQ(std::system(("'" MKDB_PATH "' '" + App.ExeDir() + "' >/dev/null").c_str()), 0);
   Db = data::SqliteDatabase::OpenExisting(App.PathInExeDir("VN.dll"));
-  auto options = ShopOptions();
-  options["随程序启动播放音乐时间段"] = "否";
-  WriteConfig(options);
   ChooseFiles({AudioFile(App.PathInExeDir("ads"), "sale.mp3", 5)});
   StartProgram();
+  EXPECT_EQ(Form1->FcLabel15->Caption(), "状态：自动");
   Form1->N2->Click();
   Form1->ADOTable1->First();
   Form1->N10->Click();

@@ -49,17 +49,18 @@ TEST(Mkdb, CreatesTheDatabaseOnceAndNeverTouchesItAgain) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 2);
 }
 
-TEST(Mkdb, WritesStartingVolumesOnceAndNeverTouchesSettingsThatExist) {
+TEST(Mkdb, WritesStartingSettingsOnceAndNeverTouchesSettingsThatExist) {
   datatest::TempFolder folder;
   const std::string config = folder.File("config.ini");
   ASSERT_EQ(RunMkdb(folder.Path()), 0);
   {
     TIniFile ini(config);
+    EXPECT_EQ(ini.ReadString("set", "自动运行", "0"), "是");
     EXPECT_EQ(ini.ReadString("set", "广播音量", "0"), "8");
     EXPECT_EQ(ini.ReadString("set", "音乐音量", "0"), "5");
     std::vector<std::string> keys;
     ini.ReadSection("set", keys);
-    EXPECT_EQ(keys.size(), 2u) << "nothing else: every other option keeps its default";
+    EXPECT_EQ(keys.size(), 3u) << "nothing else: every other option keeps its default";
   }
   // The user's own settings stay as they are, also when the database is made anew.
   std::ofstream(config, std::ios::binary | std::ios::trunc) << "[set]\r\n广播音量=2\r\n";

@@ -1,8 +1,9 @@
 // mkdb FOLDER: makes the schedule database "VN.dll" in FOLDER from the schema when the
-// folder has none, and a starting "config.ini" when it has none: broadcast level 8 and music
-// level 5, so that the first announcement can be heard (with no value both levels are 0, and
-// the first broadcast would turn the master volume down to nothing). An existing file is
-// never opened or changed.
+// folder has none, and a starting "config.ini" when it has none: automatic mode on, so that
+// a first task plays at its time (without the value the player starts in manual mode, where
+// nothing plays by itself), and broadcast level 8 and music level 5, so that the first
+// announcement can be heard (with no value both levels are 0, and the first broadcast would
+// turn the master volume down to nothing). An existing file is never opened or changed.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     const std::string config = folder + "config.ini";
     if (::stat(config.c_str(), &st) != 0) {
       TIniFile ini(config);
+      ini.WriteString("set", "自动运行", "是");
       ini.WriteString("set", "广播音量", "8");
       ini.WriteString("set", "音乐音量", "5");
       std::printf("mkdb: created %s\n", config.c_str());
