@@ -611,7 +611,7 @@ static const classes::TPublished<TColumnGd, TCollectionItem> ColumnGdInfo([](aut
   p.Object("DropDownBox", &C::DropDownBox, &C::SetDropDownBox);
   p.Object("STFilter", &C::STFilter, &C::SetSTFilter);
   // the editor's button, drop-downs and input
-  p.Enum("ButtonStyle", &C::ButtonStyle, &C::SetButtonStyle).Default(cbsAutoGd);
+  p.Enum("ButtonStyle", &C::ButtonStyle, &C::SetButtonStyle).Default(TColumnButtonStyleGd::cbsAuto);
   p.Float("Increment", &C::Increment, &C::SetIncrement).Default(1.0);
   p.Object("EditButtons", &C::EditButtons, &C::SetEditButtons);
   p.Object("MRUList", &C::MRUList, &C::SetMRUList);

@@ -73,7 +73,7 @@ bool IsTextType(TFieldType Type) {
 
 const classes::TEnumInfo& EnumInfo(TColumnButtonStyleGd) {
   static const classes::TEnumInfo info{"TColumnButtonStyleGd",
-                                       {"cbsAutoGd", "cbsEllipsisGd", "cbsNoneGd", "cbsUpDownGd", "cbsDropDownGd"}};
+                                       {"cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown"}};
   return info;
 }
 
@@ -895,7 +895,7 @@ void TColumnGd::ResetToDefaults() {
   RefreshDefaultFont();
   FPickList.reset();
   FKeyList.reset();
-  FButtonStyle = cbsAutoGd;
+  FButtonStyle = TColumnButtonStyleGd::cbsAuto;
   ColumnChanged(hadFont);
 }
 
@@ -1089,6 +1089,19 @@ int TColumnGd::EditButtonsWidth() const {
     width += (button->Width() > 0 ? button->Width() : defaultWidth) + separator;
   }
   return width;
+}
+
+bool TColumnGd::RequiredMarkDue(TObject* Sender, const std::string& Text, bool CurrentRecord) {
+  TField* field = Field();
+  TCustomDBGridGd* grid = Grid();
+  bool due = false;
+  if (CurrentRecord && field && field->DataSet() && grid && grid->DataLink()->Active()) {
+    const TDataSetState state = field->DataSet()->State();
+    due = HighlightRequired() && (state == dsEdit || state == dsInsert) && field->Required() && field->IsNull();
+  }
+  // The handler is asked for every cell, so it may also mark one the rule leaves plain.
+  if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(Sender, Text, due);
+  return due;
 }
 
 void TColumnGd::FillCellParams(TColCellParamsGd& Params) const {

@@ -373,8 +373,9 @@ class TColumnDropDownBoxGd;
 // written, or take the write over (Handled).
 using TColCellUpdateDataEventGd =
     std::function<void(TColumnGd* Sender, std::string& Text, Variant& Value, bool& UseText, bool& Handled)>;
-// Whether the in-cell editor (Sender) marks its required, still empty field: DrawState comes
-// in as the editor's own answer for Text.
+// Whether a cell marks its required, still empty field: Sender is the in-cell editor (Text its
+// text) or the grid painting the cell (Text the cell's text, the cell's record current);
+// DrawState comes in as the column's own answer.
 using TOnColumnCheckDrawRequiredStateEventGd =
     std::function<void(TObject* Sender, const std::string& Text, bool& DrawState)>;
 
@@ -481,7 +482,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   void SetNotInKeyListIndex(int Value);
   double Increment() const { return FIncrement; }
   void SetIncrement(double Value) { FIncrement = Value; }
-  // The button the cell's editor shows (cbsAutoGd: from the field and the lists).
+  // The button the cell's editor shows (cbsAuto: from the field and the lists).
   TColumnButtonStyleGd ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TColumnButtonStyleGd Value);
   // The extra buttons the cell's editor shows right of its text (made on first use).
@@ -593,6 +594,11 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   // Width the edit buttons take at the right of the cell: the main button when the in-cell
   // editor shows one, and every visible extra button, each with its separator when Flat.
   int EditButtonsWidth() const;
+  // Whether the cell of the data set's current record gets the red mark of a required field
+  // left empty: with HighlightRequired, on the record being edited or inserted (CurrentRecord),
+  // when the field is required and null. OnCheckDrawRequiredState, asked with Sender and the
+  // cell's Text, has the last word.
+  bool RequiredMarkDue(TObject* Sender, const std::string& Text, bool CurrentRecord);
   void FillCellParams(TColCellParamsGd& Params) const;
   void GetColCellParams(bool EditMode, TColCellParamsGd& Params);
   // Clears every assigned property.
@@ -694,7 +700,7 @@ class TColumnGd : public TCollectionItem, public IColumnDropDownHostGd {
   mutable std::unique_ptr<TStringList> FPickList;
   int FNotInKeyListIndex = -1;
   double FIncrement = 1;
-  TColumnButtonStyleGd FButtonStyle = cbsAutoGd;
+  TColumnButtonStyleGd FButtonStyle = TColumnButtonStyleGd::cbsAuto;
   mutable std::unique_ptr<TEditButtonsGd> FEditButtons;
   mutable std::unique_ptr<TMRUListGd> FMRUList;
   int FDropDownRows = 7;

@@ -287,12 +287,13 @@ TEditButtonStyleGd EditKindButtonStyle(TInplaceEditKindGd Kind) {
 
 TInplaceEditKindGd GetColumnEditKind(TColumnGd* Column) {
   if (!Column) return iekSimple;
+  using enum TColumnButtonStyleGd;
   switch (Column->ButtonStyle()) {
-    case cbsEllipsisGd: return iekEllipsis;
-    case cbsUpDownGd: return iekUpDown;
-    case cbsDropDownGd: return iekDropDown;
-    case cbsNoneGd: return iekSimple;
-    case cbsAutoGd: break;
+    case cbsEllipsis: return iekEllipsis;
+    case cbsUpDown: return iekUpDown;
+    case cbsDropDown: return iekDropDown;
+    case cbsNone: return iekSimple;
+    case cbsAuto: break;
   }
   TField* field = Column->Field();
   if (!field) return iekSimple;
@@ -569,18 +570,9 @@ void TDBGridInplaceEdit::BoundsChanged() {
 }
 
 bool TDBGridInplaceEdit::RequiredMarkDue() {
+  // The editor always stands on the data set's current record.
   TColumnGd* column = Column();
-  if (!column) return false;
-  auto* grid = dynamic_cast<TCustomDBGridGd*>(Grid());
-  TField* field = column->Field();
-  bool due = false;
-  if (field && grid && grid->DataLink()->Active() && field->DataSet()) {
-    const TDataSetState state = field->DataSet()->State();
-    due = column->HighlightRequired() && (state == dsEdit || state == dsInsert) && field->Required() && field->IsNull();
-  }
-  // The column's handler has the last word.
-  if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(this, Text(), due);
-  return due;
+  return column && column->RequiredMarkDue(this, Text(), true);
 }
 
 void TDBGridInplaceEdit::PaintWindow(HDC DC) {

@@ -385,11 +385,9 @@ void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow
     }
   }
   if (buttonsWidth > 0) DrawCellEditButtons(Column, cell, cell.Right - buttonsWidth, Is3D);
-  // A required field left empty in the record being edited gets a dotted red underline.
-  TField* field = Column->Field();
-  TDataSet* dataSet = FDataLink->DataSet();
-  if (Column->HighlightRequired() && field && DataRow == saved &&
-      (dataSet->State() == dsEdit || dataSet->State() == dsInsert) && field->Required() && field->IsNull()) {
+  // A required field left empty in the record being edited gets a dotted red underline; the
+  // column's handler decides last, with this cell's record current.
+  if (Column->RequiredMarkDue(this, FCellParams.Text, DataRow == saved)) {
     canvas->Pen()->SetStyle(psDot);
     canvas->Pen()->SetWidth(1);
     canvas->Pen()->SetColor(clRed);
@@ -397,7 +395,7 @@ void TCustomDBGridGd::DrawRecordCell(TColumnGd* Column, int DataCol, int DataRow
     canvas->LineTo(ARect.Right - 3, ARect.Bottom - 1);
     canvas->Pen()->SetStyle(psSolid);
   }
-  if (FColumns->State() != cstCustomColumns) DrawDataCell(ARect, field, state);
+  if (FColumns->State() != cstCustomColumns) DrawDataCell(ARect, Column->Field(), state);
   DrawColumnCell(ARect, DataCol, Column, state);
   if (duplicate && FOptions.Contains(dgRowLines)) {
     canvas->Brush()->SetColor(Column->Color());

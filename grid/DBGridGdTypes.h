@@ -75,8 +75,9 @@ enum TScrollBarVisibleModeGd { sbAlwaysShowGd, sbNeverShowGd, sbAutoShowGd };
 enum TSortMarkerGd { smNoneGd, smDownGd, smUpGd };
 enum TTextOrientationGd { tohHorizontal, tohVertical };
 enum TColumnCellKind { ckPlain, ckPickList, ckLookupField, ckKeyPickList, ckImage, ckCheckbox };
-// The button of a column's cell editor.
-enum TColumnButtonStyleGd { cbsAutoGd, cbsEllipsisGd, cbsNoneGd, cbsUpDownGd, cbsDropDownGd };
+// The button of a column's cell editor. Scoped: the framed controls' button styles use some of
+// the same names (cbsNone, cbsDropDown) in the global namespace, and the player's windows see both.
+enum class TColumnButtonStyleGd { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown };
 // What the cell editor of a column offers: its main button and drop-down.
 enum TInplaceEditKindGd { iekSimple, iekEllipsis, iekPickList, iekDataList, iekCalendar, iekUpDown, iekDropDown };
 enum TColumnsStateGd { cstDefaultColumns, cstCustomColumns };

@@ -148,7 +148,7 @@ const char* const kDefinition = R"(object ColumnsForm: TColumnsForm
           end>
         DropDownBox.UseMultiTitle = True
         STFilter.Visible = False
-        ButtonStyle = cbsEllipsisGd
+        ButtonStyle = cbsEllipsis
         Increment = 2.5
         EditButtons = <
           item
@@ -256,7 +256,7 @@ TEST_F(ColumnPropsTest, ADefinitionSetsEveryPropertyAndEventAndIsWrittenBackAsIt
   EXPECT_TRUE(c->DropDownBox()->UseMultiTitle());
   EXPECT_FALSE(c->STFilter()->Visible());
   // What the grid's column read no definition of before.
-  EXPECT_EQ(c->ButtonStyle(), cbsEllipsisGd);
+  EXPECT_EQ(c->ButtonStyle(), TColumnButtonStyleGd::cbsEllipsis);
   EXPECT_EQ(c->Increment(), 2.5);
   ASSERT_EQ(c->EditButtons()->Count(), 1);
   EXPECT_EQ(c->EditButtons()->ButtonAt(0)->Style(), ebsPlusGd);
@@ -347,7 +347,7 @@ TEST_F(GridTest, AColumnsUnassignedSettingsFollowTheGridAndOnlyDifferentOnesAreS
   EXPECT_EQ(c->ImeName(), "grid");
   EXPECT_EQ(c->BiDiMode(), bdRightToLeftReadingOnly);
   EXPECT_EQ(c->LookupDisplayFields(), "") << "no lookup field";
-  EXPECT_EQ(c->ButtonStyle(), cbsAutoGd);
+  EXPECT_EQ(c->ButtonStyle(), TColumnButtonStyleGd::cbsAuto);
   EXPECT_EQ(c->Increment(), 1);
   EXPECT_EQ(c->DropDownRows(), 7);
   EXPECT_EQ(c->DropDownWidth(), 0);
@@ -379,16 +379,68 @@ TEST_F(GridTest, AColumnsUnassignedSettingsFollowTheGridAndOnlyDifferentOnesAreS
   // A value of its own is stored.
   c->SetImeMode(imHira);
   c->SetImeName("kana");
-  c->SetButtonStyle(cbsNoneGd);
+  c->SetButtonStyle(TColumnButtonStyleGd::cbsNone);
   const std::string text = written();
-  for (const char* line : {"ImeMode = imHira\n", "ImeName = 'kana'\n", "ButtonStyle = cbsNoneGd\n"})
+  for (const char* line : {"ImeMode = imHira\n", "ImeName = 'kana'\n", "ButtonStyle = cbsNone\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
   // Given the grid's value again, it is kept but no longer stored.
   c->SetImeMode(imClose);
   EXPECT_EQ(written().find("ImeMode"), std::string::npos);
   c->ResetToDefaults();
-  EXPECT_EQ(c->ButtonStyle(), cbsAutoGd);
+  EXPECT_EQ(c->ButtonStyle(), TColumnButtonStyleGd::cbsAuto);
   EXPECT_EQ(c->ImeMode(), imClose);
+}
+
+// Each button style read by its name gives the column that style and its editor kind, and is
+// written back as read; cbsAuto, the default, is read when named but never written. The pick
+// list tells cbsAuto (a pick-list editor) from cbsNone (a plain one). A name the type does not
+// have is refused.
+TEST_F(ColumnPropsTest, EachButtonStyleIsReadByItsNameGivesItsEditorKindAndIsWrittenBack) {
+  auto definition = [](const std::string& StyleLine) {
+    return "object ColumnsForm: TColumnsForm\n"
+           "  object DataSource1: TDataSource\n"
+           "  end\n"
+           "  object DBGridGd1: TDBGridGd\n"
+           "    DataSource = DataSource1\n"
+           "    Columns = <\n"
+           "      item\n"
+           "        FieldName = 'name'\n"
+           "        PickList.Strings = (\n"
+           "          'a'\n"
+           "          'b')\n" +
+           StyleLine +
+           "      end>\n"
+           "  end\n"
+           "end\n";
+  };
+  using enum TColumnButtonStyleGd;
+  struct TCase {
+    const char* Read;     // the ButtonStyle line of the definition read, if any
+    const char* Written;  // the ButtonStyle line written back, if any
+    TColumnButtonStyleGd Style;
+    TInplaceEditKindGd Kind;
+  } cases[] = {
+      {"", "", cbsAuto, iekPickList},
+      {"        ButtonStyle = cbsAuto\n", "", cbsAuto, iekPickList},
+      {"        ButtonStyle = cbsEllipsis\n", "        ButtonStyle = cbsEllipsis\n", cbsEllipsis, iekEllipsis},
+      {"        ButtonStyle = cbsNone\n", "        ButtonStyle = cbsNone\n", cbsNone, iekSimple},
+      {"        ButtonStyle = cbsUpDown\n", "        ButtonStyle = cbsUpDown\n", cbsUpDown, iekUpDown},
+      {"        ButtonStyle = cbsDropDown\n", "        ButtonStyle = cbsDropDown\n", cbsDropDown, iekDropDown},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Read);
+    std::unique_ptr<TColumnsForm> form = Load(definition(c.Read));
+    TColumnGd* column = form->DBGridGd1->Columns()->Items(0);
+    EXPECT_EQ(column->ButtonStyle(), c.Style);
+    EXPECT_EQ(GetColumnEditKind(column), c.Kind);
+    EXPECT_EQ(ColumnsPart(WriteComponentText(form.get())), ColumnsPart(definition(c.Written)));
+  }
+  try {
+    Load(definition("        ButtonStyle = cbsEllipsisGd\n"));
+    ADD_FAILURE() << "a name the button style does not have was read";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find("ButtonStyle: Invalid property value: cbsEllipsisGd"), std::string::npos) << e.Message();
+  }
 }
 
 TEST_F(ColumnPropsTest, AnIncrementOfZeroIsWrittenAndReadBack) {

@@ -182,21 +182,22 @@ TEST_F(GridEditorTest, TheEditorKindFollowsTheButtonStyleTheListsAndTheField) {
     bool Picks;
     TInplaceEditKindGd Kind;
   };
+  using enum TColumnButtonStyleGd;
   const TCase cases[] = {
-      {"d", cbsAutoGd, false, iekCalendar},     {"dt", cbsAutoGd, false, iekCalendar},  {"t", cbsAutoGd, false, iekSimple},
-      {"s", cbsAutoGd, false, iekSimple},       {"s", cbsAutoGd, true, iekPickList},    {"n", cbsAutoGd, false, iekSimple},
-      {"n", cbsDropDownGd, false, iekDropDown}, {"s", cbsEllipsisGd, true, iekEllipsis}, {"n", cbsUpDownGd, false, iekUpDown},
-      {"d", cbsNoneGd, false, iekSimple},
+      {"d", cbsAuto, false, iekCalendar},     {"dt", cbsAuto, false, iekCalendar},   {"t", cbsAuto, false, iekSimple},
+      {"s", cbsAuto, false, iekSimple},       {"s", cbsAuto, true, iekPickList},     {"n", cbsAuto, false, iekSimple},
+      {"n", cbsDropDown, false, iekDropDown}, {"s", cbsEllipsis, true, iekEllipsis}, {"n", cbsUpDown, false, iekUpDown},
+      {"d", cbsNone, false, iekSimple},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Style));
+    SCOPED_TRACE(std::string(c.Field) + " " + classes::GetEnumName(EnumInfo(c.Style), static_cast<int>(c.Style)));
     TColumnGd* column = grid->Columns()->Add();
     column->SetFieldName(c.Field);
     column->SetButtonStyle(c.Style);
     if (c.Picks) column->PickList()->SetText("a\nb\n");
     EXPECT_EQ(GetColumnEditKind(column), c.Kind);
     column->SetReadOnly(true);
-    if (c.Style == cbsAutoGd) {
+    if (c.Style == cbsAuto) {
       EXPECT_EQ(GetColumnEditKind(column), iekSimple) << "a read-only column gets no list";
     }
   }
@@ -259,7 +260,7 @@ TEST_F(GridEditorListTest, EnterTakesTheItemAndEscTakesItBack) {
 
 TEST_F(GridEditorListTest, ANumericDropDownCellOpensTheCalculatorAStringOneNothing) {
   TColumnGd* price = AddColumn("price");
-  price->SetButtonStyle(cbsDropDownGd);
+  price->SetButtonStyle(TColumnButtonStyleGd::cbsDropDown);
   Open(price);
   ASSERT_TRUE(Editor()->ListVisible());
   auto* calculator = dynamic_cast<TPopupCalculatorGd*>(Editor()->Calculator());
@@ -284,7 +285,7 @@ TEST_F(GridEditorListTest, ANumericDropDownCellOpensTheCalculatorAStringOneNothi
   EXPECT_EQ(calculator->DisplayText(), "0");
   Editor()->CloseUp(false);
   Key(VK_ESCAPE);
-  Name->SetButtonStyle(cbsDropDownGd);
+  Name->SetButtonStyle(TColumnButtonStyleGd::cbsDropDown);
   Open(Name);
   EXPECT_TRUE(Editor()->MainButton()->Visible());
   EXPECT_FALSE(Editor()->ListVisible());
@@ -516,7 +517,7 @@ TEST_F(GridEditorListTest, CtrlEnterThatClicksOrOpensTypesNoLineFeedIntoTheGrid)
   Grid->OnKeyPress = [&](TObject*, char32_t& Key) {
     if (Key == 10 || Key == 13) seen += std::to_string(static_cast<int>(Key)) + " ";
   };
-  Name->SetButtonStyle(cbsEllipsisGd);
+  Name->SetButtonStyle(TColumnButtonStyleGd::cbsEllipsis);
   for (TColumnGd* column : {Name, Picked}) {
     GoTo(column);
     Key(VK_F2);
@@ -533,7 +534,7 @@ TEST_F(GridEditorListTest, CtrlEnterThatClicksOrOpensTypesNoLineFeedIntoTheGrid)
 TEST_F(GridEditorListTest, CtrlEnterOnAnEllipsisCellFiresTheGridsButtonClick) {
   int clicks = 0;
   Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
-  Name->SetButtonStyle(cbsEllipsisGd);
+  Name->SetButtonStyle(TColumnButtonStyleGd::cbsEllipsis);
   GoTo(Name);
   Key(VK_F2);
   ASSERT_EQ(Editor()->EditKind(), iekEllipsis);
@@ -550,7 +551,7 @@ TEST_F(GridEditorListTest, AClickOnTheMainButtonFiresTheGridsAndTheColumnsEvents
   std::string events;
   Grid->OnEditButtonClick = [&](TObject*) { events += "grid "; };
   Name->OnEditButtonClick = [&](TObject* Sender, bool&) { events += Sender == Name ? "column " : "? "; };
-  Name->SetButtonStyle(cbsEllipsisGd);
+  Name->SetButtonStyle(TColumnButtonStyleGd::cbsEllipsis);
   GoTo(Name);
   Key(VK_F2);
   const TRect r = Editor()->MainButton()->BoundsRect();
@@ -734,7 +735,7 @@ TEST_F(GridEditorListTest, TheSearchKeysAndEnterAsTabWorkFromTheEditor) {
 
 TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValueByTheColumnsIncrement) {
   TColumnGd* price = AddColumn("price");
-  price->SetButtonStyle(cbsUpDownGd);
+  price->SetButtonStyle(TColumnButtonStyleGd::cbsUpDown);
   price->SetIncrement(0.25);
   GoTo(price);
   Key(VK_F2);
@@ -751,7 +752,7 @@ TEST_F(GridEditorListTest, AnUpDownButtonStepsTheValueByTheColumnsIncrement) {
   EXPECT_DOUBLE_EQ(Table.FieldByName("price")->AsFloat(), -2.25) << "the lower half counts down";
   // A key-list cell steps the other way: the upper half goes back to the previous entry.
   Keyed->KeyList()->SetText("1\n2\n3\n");
-  Keyed->SetButtonStyle(cbsUpDownGd);
+  Keyed->SetButtonStyle(TColumnButtonStyleGd::cbsUpDown);
   Key(VK_ESCAPE);
   GoTo(Keyed);
   Key(VK_F2);

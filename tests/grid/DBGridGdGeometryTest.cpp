@@ -180,7 +180,7 @@ TEST_F(GeometryTest, OptimalWidthCountsAlwaysShownEditButtonsAndWrapsWrappedText
   TCanvas* canvas = Grid->Canvas();
   canvas->SetFont(name->Font());
   const int text = canvas->TextWidth("alpha beta gamma") + 4;
-  name->SetButtonStyle(cbsEllipsisGd);
+  name->SetButtonStyle(TColumnButtonStyleGd::cbsEllipsis);
   Grid->OptimizeColWidth(name);
   EXPECT_EQ(name->Width(), text) << "a button shown only while editing takes no room";
   name->SetAlwaysShowEditButton(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "grid/DBGridGd.h"
@@ -273,6 +274,47 @@ TEST_F(PaintTest, ARequiredFieldLeftEmptyWhileEditingIsUnderlinedInRed) {
   Table.Cancel();
 }
 
+// The column's handler is asked for every cell of the column, with the grid, the cell's text
+// and the rule's answer, the cell's record current; its answer is what is drawn: it can take the
+// mark off the edited record and put it where the rule puts none. The third record's name is
+// empty too, but only the record being edited gets the rule's mark.
+TEST_F(PaintTest, TheColumnsHandlerDecidesTheRequiredMarkOfEveryCell) {
+  TColumnGd* name = Grid->Columns()->Items(1);
+  name->SetHighlightRequired(true);
+  Table.MoveBy(2);
+  Table.Edit();
+  Table.FieldByName("name")->Clear();
+  Table.Post();
+  Table.First();
+  Table.FieldByName("name")->SetRequired(true);
+  Table.Edit();
+  Table.FieldByName("name")->Clear();
+  const int rows = Grid->DataLink()->RecordCount();
+  auto marked = [&](int Row) {
+    const TRect cell = Grid->CellRect(1 + Grid->IndicatorOffset(), Grid->TitleOffset() + Row);
+    return GridPixel(cell.Left + 2, cell.Bottom - 1) == clRed;
+  };
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
+    int calls = 0;
+    std::vector<std::string> asked;  // the texts of the cells the rule marks
+    name->OnCheckDrawRequiredState = [&](TObject* Sender, const std::string& Text, bool& DrawState) {
+      ++calls;
+      EXPECT_EQ(Sender, Grid);
+      EXPECT_EQ(Text, Table.FieldByName("name")->DisplayText()) << "the cell's record is current";
+      if (DrawState) asked.push_back(Text);
+      DrawState = answer;
+    };
+    Paint();
+    EXPECT_EQ(calls, rows);
+    EXPECT_EQ(asked, std::vector<std::string>{""}) << "only the edited record's empty cell";
+    EXPECT_EQ(marked(0), answer);
+    EXPECT_EQ(marked(1), answer);
+    EXPECT_EQ(marked(2), answer);
+  }
+  Table.Cancel();
+}
+
 TEST_F(PaintTest, DataCellsIn3DGetARectOnePixelInside) {
   Grid->SetOptionsGd(Grid->OptionsGd() + TDBGridGdOptions{dghData3D});
   int checked = 0;
@@ -306,7 +348,7 @@ class EditButtonsPaintTest : public PaintTest {
     Name->SetFieldName("name");
     Name->SetWidth(140);
     Name->SetColor(clYellow);
-    Name->SetButtonStyle(cbsEllipsisGd);
+    Name->SetButtonStyle(TColumnButtonStyleGd::cbsEllipsis);
     Name->SetAlwaysShowEditButton(true);
     AddButton(ebsPlusGd, 0, true);
     AddButton(ebsDropDownGd, 0, false);
@@ -432,6 +474,30 @@ TEST_F(EditButtonsPaintTest, ButtonsLargerThanTheCellAreCutAtItsEdges) {
   EXPECT_NE(Pixel(shot, cell.Left + 5, cell.Top + 3), ColorToRGB(clYellow));  // a button is there
 }
 
+// A new button style shows in the cells at once, as a full repaint draws it; setting the
+// style a column already has lays nothing out again.
+TEST_F(EditButtonsPaintTest, ANewButtonStyleShowsInTheCellsAtOnce) {
+  const TRect cell = NameCell();
+  auto pixels = [&] {
+    const gdi::TSurface shot = App.Presenter().Snapshot(Form->Handle());
+    std::vector<COLORREF> result;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x) result.push_back(Pixel(shot, x, y));
+    return result;
+  };
+  Paint();
+  const std::vector<COLORREF> ellipsis = pixels();
+  Name->SetButtonStyle(TColumnButtonStyleGd::cbsNone);
+  App.ProcessMessages();
+  const std::vector<COLORREF> shown = pixels();
+  EXPECT_NE(shown, ellipsis);
+  Paint();
+  EXPECT_EQ(shown, pixels());
+  const int passes = Grid->LayoutCount();
+  Name->SetButtonStyle(TColumnButtonStyleGd::cbsNone);
+  EXPECT_EQ(Grid->LayoutCount(), passes);
+}
+
 }  // namespace
 
 namespace {
@@ -538,7 +604,7 @@ TEST_F(LooksTest, CellsShowTheirEditButtonsAlways) {
   for (TDBGridGd* grid : {Left, Right}) {
     TColumnGd* name = grid->Columns()->Items(1);
     name->SetWidth(95);
-    name->SetButtonStyle(cbsEllipsisGd);
+    name->SetButtonStyle(TColumnButtonStyleGd::cbsEllipsis);
     name->SetAlwaysShowEditButton(true);
     TEditButtonGd* plus = name->EditButtons()->Add();
     plus->SetStyle(ebsPlusGd);
