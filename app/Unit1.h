@@ -463,7 +463,10 @@ class TForm1 : public TForm {
   bool FStartFailed = false;
   bool FRecalcPending = false;  // the recompute of repeating tasks waits for the edit's end
   bool FEditWasAuto = false;    // the mode the parameter box's edit began in
-  bool FRepeatWaitsForEdit = false;  // a repeat fell due while another task was open in the box
+  // The row of the task whose repeats wait was taken by the program, not chosen by the user:
+  // another task fired meanwhile, or a repeat fell due while another task was open in the box.
+  // The next repeat takes the row back.
+  bool FRepeatTakesRowBack = false;
   int FEditStartTime = 0;       // the task's time when the edit began (seconds of the day)
   app::TTaskWrites FTaskWrites;
   std::set<std::string> FMusicWriteFailures;  // failures of the resume-position writes, logged once

@@ -363,6 +363,11 @@ bool TForm1::FireTask(const TDueTask& Task) {
     RepeatsLeft = ADOTable1->FieldByName("num")->AsInteger();
     num1->SetEnabled(true);
     RepeatTaskNo = Task.No;
+    FRepeatTakesRowBack = false;
+  } else if (RepeatsLeft != 0 && RepeatTaskNo != Task.No) {
+    // The repeats of the task this one cuts short play after it: the firing, not the user,
+    // moves the row away from their task.
+    FRepeatTakesRowBack = true;
   }
   PreludeMark.clear();
   PlayingTaskNo = Task.No;
@@ -465,13 +470,14 @@ void TForm1::num1Timer(TObject*) {
   if (MediaPlayer1->Mode() == mpStopped && RepeatsLeft != 0) {
     // The repeats are the current row's. While the user has another task selected they wait,
     // without moving the row, and play once the task is selected again. Another task open in
-    // the parameter box holds them until the edit ends; then they play, the row taken back.
+    // the parameter box holds them until the edit ends; then they play, the row taken back, as
+    // they do after another task's firing.
     if (ADOTable1->IsEmpty() || ADOTable1->FieldByName("no")->AsInteger() != RepeatTaskNo) {
       if (TaskEditOpen()) {
-        FRepeatWaitsForEdit = true;
+        FRepeatTakesRowBack = true;
         return;
       }
-      if (!FRepeatWaitsForEdit) {
+      if (!FRepeatTakesRowBack) {
         // A task deleted while another row was current takes its repeats with it.
         if (ADOTable1->FindBookmark("no", IntToStr(RepeatTaskNo), loCaseInsensitive).empty()) CancelRepeats();
         return;
@@ -481,7 +487,7 @@ void TForm1::num1Timer(TObject*) {
         return;
       }
     }
-    FRepeatWaitsForEdit = false;
+    FRepeatTakesRowBack = false;
     --RepeatsLeft;
     RepeatPending = 1;
     FcRapidFireButton1Click(this);
@@ -495,7 +501,7 @@ void TForm1::num1Timer(TObject*) {
 }
 
 void TForm1::CancelRepeats() {
-  FRepeatWaitsForEdit = false;
+  FRepeatTakesRowBack = false;
   RepeatPending = 0;
   RepeatsLeft = 0;
   num1->SetEnabled(false);

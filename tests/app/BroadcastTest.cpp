@@ -202,6 +202,20 @@ TEST_F(AppTest, AnotherTaskSelectedHoldsTheRepeatsUntilTheTaskIsSelectedAgain) {
   EXPECT_EQ(ErrLog(), "");
 }
 
+// A task without repeats that fires during another's play cuts it short; the repeat of the
+// first plays after it (its row taken back), and then the music comes back.
+TEST_F(AppTest, ARepeatCutShortByAnotherTasksFiringPlaysAfterIt) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 1}, 10 * test::kSecond);
+  AddTask({.Name = "notice", .PTime = "08:00:05"}, 3 * test::kSecond);
+  StartProgram();
+  RunUntil(8, 1, 0);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "notice.mp3", "sale.mp3", "song.mp3"}));
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
 // A task deleted while it plays has no repeats left: the broadcast ends after this play and
 // the music comes back.
 TEST_F(AppTest, ATaskDeletedWhileItPlaysEndsItsRepeats) {
