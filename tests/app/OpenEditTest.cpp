@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Work, EditOpensTheChosenRowTest,
                          [](const ::testing::TestParamInfo<ChosenRowCase>& info) { return std::string(info.param.Id); });
 
 // The program ends while a task is open in the parameter box, after two tasks' seconds passed
-// and with two repeats of a task waiting for the edit: the edit ends unsaved, and err.txt names
+// (the second's only just) and with two repeats of a task waiting for the edit: the edit ends unsaved, and err.txt names
 // each repeat as given up and, as "保存" would have, the two tasks as missed, unless the save
 // would have left the program in manual mode (the edit began there and the options do not run
 // it automatically). Each end does so.
@@ -228,7 +228,8 @@ TEST_P(EndDuringAnEditTest, NamesTheTasksAndRepeatsTheEditHeldBack) {
   WriteConfig(options);
   AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 2}, 5 * test::kSecond);
   AddTask({.Name = "x", .PTime = "08:01:00"}, 5 * test::kSecond);
-  AddTask({.Name = "y", .PTime = "08:02:00"}, 5 * test::kSecond);
+  // y is due 2 s before the end (but at the close time), within a late tick's reach.
+  AddTask({.Name = "y", .PTime = "08:02:18"}, 5 * test::kSecond);
   int other = AddTask({.Name = "other", .PTime = "09:00:00"}, 5 * test::kSecond);
   StartProgram();
   if (!c.AutoRun) Form1->FcRapidFireButton4->Click();
