@@ -144,12 +144,13 @@ TEST_F(OpenEditTest, TheUsersSavedTimeWinsOverATimeTheDatabaseRefused) {
 // The scheduler's own work moves the task table over other rows: a second task due in the
 // same tick waiting for the next (the clock set forward over both), a task a tick logs as
 // missed, a play's stamp written once the database takes writes again, repeating tasks put on
-// their next repetition after the clock went back. "修改" then opens, and "保存" writes into,
+// their next repetition after the clock went back or by the hourly look in manual mode. "修改" then opens, and "保存" writes into,
 // the task the user chose, and no other.
 struct ChosenRowCase {
   const char* Id;
-  const char* Work;  // "waiting", "missed", "written" or "recomputed"
+  const char* Work;  // "waiting", "missed", "written", "recomputed" or "hourly"
 };
+void PrintTo(const ChosenRowCase& C, std::ostream* Out) { *Out << C.Id; }
 class EditOpensTheChosenRowTest : public OpenEditTest, public ::testing::WithParamInterface<ChosenRowCase> {};
 
 TEST_P(EditOpensTheChosenRowTest, WhateverTheSchedulerMovedOver) {
@@ -160,9 +161,21 @@ TEST_P(EditOpensTheChosenRowTest, WhateverTheSchedulerMovedOver) {
                    .EndTime = "18:00:00"},
                   3 * test::kSecond);
   int y = AddTask({.Name = "y", .PTime = "09:00:00"}, 3 * test::kSecond);
+  if (work == "hourly") {
+    auto options = ShopOptions();
+    options["自动运行"] = "否";
+    WriteConfig(options);
+  }
   StartProgram();
   auto choose = [&] { ASSERT_TRUE(Form1->ADOTable1->Locate("no", y, 0)); };
-  if (work == "waiting" || work == "missed") {
+  if (work == "hourly") {
+    // In manual mode nothing is taken: the hourly look finds the first pending row past.
+    RunUntil(7, 59, 30);
+    choose();
+    RunUntil(9, 0, 0);
+    ASSERT_FALSE(Form1->AutoMode);
+    ASSERT_EQ(TaskValue(r, "ptime"), "09:15:00");
+  } else if (work == "waiting" || work == "missed") {
     RunUntil(7, 59, 59);
     if (work == "missed") choose();
     App.Clock().SetWallNow(test::LocalDateTime(2026, 1, 5, 8, 0, work == "waiting" ? 3 : 10));
@@ -200,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Work, EditOpensTheChosenRowTest,
                          ::testing::Values(ChosenRowCase{"ASecondTaskWaitsForItsTick", "waiting"},
                                            ChosenRowCase{"ATickLogsATaskAsMissed", "missed"},
                                            ChosenRowCase{"AKeptWriteIsWritten", "written"},
-                                           ChosenRowCase{"TheClockWentBack", "recomputed"}),
+                                           ChosenRowCase{"TheClockWentBack", "recomputed"},
+                                           ChosenRowCase{"TheHourlyRecompute", "hourly"}),
                          [](const ::testing::TestParamInfo<ChosenRowCase>& info) { return std::string(info.param.Id); });
 
 // The program ends while a task is open in the parameter box, after two tasks' seconds passed
