@@ -92,7 +92,7 @@ int main() {
 
   // The reference runs second, so that the start-up of GStreamer counts against the import.
   std::vector<std::string> paths;
-  for (const std::string& name : AudioFilesInFolder(folder, true)) paths.push_back(folder + "/" + name);
+  for (const std::string& name : AudioFilesIn(media::ListFolderOnDisk(folder), true)) paths.push_back(folder + "/" + name);
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, media::TLengthReader::kMaxThreads);
   start = std::chrono::steady_clock::now();
   const int measured = DiscoverInParallel(paths, threads);

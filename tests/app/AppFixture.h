@@ -69,7 +69,9 @@ inline std::string ButtonStates(std::initializer_list<TControl*> Buttons) {
 
 class AppTest : public ::testing::Test {
  protected:
-  explicit AppTest(TDateTime Start = test::LocalDateTime(2026, 1, 5, 7, 59, 0)) : App(Start) {
+  explicit AppTest(TDateTime Start = test::LocalDateTime(2026, 1, 5, 7, 59, 0),
+                   test::THeadlessLoop::TClockKind Clock = test::THeadlessLoop::VirtualTime)
+      : App(Start, Clock) {
     TResourceData schema = FindResourceFile("schema/VN.sql");
     data::CreateDatabase(App.PathInExeDir("VN.dll"), std::string(schema.View()));
     Db = data::SqliteDatabase::OpenExisting(App.PathInExeDir("VN.dll"));
