@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +35,9 @@
 #include "app/Volume.h"
 #include "app/option.h"
 #include "app/week.h"
+#include "bench/DaySeconds.h"
 #include "platform/classes/Resources.h"
+#include "platform/classes/StringList.h"
 #include "platform/data/Sqlite.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/GstEngine.h"
@@ -197,21 +198,8 @@ class TStallingEngine : public media::Engine {
   bool FAnswered = false;
 };
 
-std::string Hms(int Second) {
-  Second = ((Second % 86400) + 86400) % 86400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", Second / 3600, Second / 60 % 60, Second % 60);
-  return text;
-}
-
-int SecondOfDay(TDateTime At) { return static_cast<int>(std::floor((At.Value - std::floor(At.Value)) * 86400 + 1e-6)); }
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using bench::Hms;
+using bench::SecondOfDay;
 
 // The import beside a named pipe and a stalled file, with an announcement due every second;
 // true when every song that answered became a row and no announcement was lost.
@@ -249,7 +237,13 @@ bool ImportBesideAStall() {
   media::WaitForFileCalls(20000);
 
   // A task is logged by its name at the end of its line (a missed one) or before the reason.
-  const std::string log = ReadFile(dir + "err.txt");
+  TStringList log;
+  if (fs::exists(dir + "err.txt")) log.LoadFromFile(dir + "err.txt");
+  auto logs = [&log](const std::string& Name) {
+    for (int i = 0; i < log.Count(); ++i)
+      if (log[i].ends_with(" " + Name) || log[i].find(" " + Name + " ") != std::string::npos) return true;
+    return false;
+  };
   const std::vector<std::string> played = starts.Of("notice.wav");
   int due = 0, onSecond = 0, logged = 0;
   for (int i = 0; i < kTasks; ++i) {
@@ -258,7 +252,7 @@ bool ImportBesideAStall() {
     ++due;
     const std::string name = "task" + std::to_string(i);
     if (std::count(played.begin(), played.end(), Hms(at))) ++onSecond;
-    else if (log.find(name + " ") != std::string::npos || log.find(name + "\r") != std::string::npos) ++logged;
+    else if (logs(name)) ++logged;
   }
   // Plays on no task's second.
   const int late = static_cast<int>(std::count_if(played.begin(), played.end(), [&](const std::string& t) {
@@ -273,7 +267,7 @@ bool ImportBesideAStall() {
   std::printf("import beside a stall: tasks due during the import %d, played on their second %d, logged %d, "
               "lost %d (goal: 0); plays on no task's second %d\n",
               due, onSecond, logged, lost, late);
-  std::printf("import beside a stall: err.txt:\n%s", log.c_str());
+  std::printf("import beside a stall: err.txt:\n%s", log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
   return rows == kFiles && lost == 0 && late == 0;

@@ -28,15 +28,11 @@ struct TImportWindow {
   const char* Prefix;  // the start of its log lines
 };
 
-class FolderImportTest : public AppTest, public ::testing::WithParamInterface<TImportWindow> {
+void PrintTo(const TImportWindow& Window, std::ostream* Out) { *Out << Window.Name; }
+
+class FolderImport : public StalledShareTest {
  protected:
-  FolderImportTest() { media::SetEngine(&Starts); }
-  ~FolderImportTest() override {
-    for (const std::string& path : FStalled) Services.Engine.AnswerFile(path);
-    media::WaitForFileCalls(10000);
-    media::SetEngine(&Services.Engine);
-    Form5 = nullptr;
-  }
+  ~FolderImport() override { Form5 = nullptr; }
 
   // The shop's morning in automatic mode with a task "notice" of 5 s at 07:59:03, and the folder
   // "share" holding a.mp3, b.mp3 and c.mp3; the program started at 07:59:00 and run to 07:59:01.
@@ -50,15 +46,10 @@ class FolderImportTest : public AppTest, public ::testing::WithParamInterface<TI
     RunUntil(7, 59, 1);
     return dir;
   }
-  // From now on the file (or folder) holds every look at it.
-  void Stall(const std::string& Path) {
-    Services.Engine.StallFile(Path);
-    FStalled.push_back(Path);
-  }
-  // The window's "添加整个文件夹" on Folder.
-  void Import(const std::string& Folder) {
+  // The "添加整个文件夹" of the category window or of the music list on Folder.
+  void Import(const std::string& Folder, bool Categories) {
     ChooseFolder(Folder);
-    if (!GetParam().Categories) {
+    if (!Categories) {
       Form1->N19->Click();
       return;
     }
@@ -78,9 +69,11 @@ class FolderImportTest : public AppTest, public ::testing::WithParamInterface<TI
     return out;
   }
   static std::string At() { return FormatDateTime("hh:nn:ss", Now()); }
+};
 
-  TStartTimes Starts{Services.Engine};
-  std::vector<std::string> FStalled;
+class FolderImportTest : public FolderImport, public ::testing::WithParamInterface<TImportWindow> {
+ protected:
+  void Import(const std::string& Folder) { FolderImport::Import(Folder, GetParam().Categories); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, FolderImportTest,
@@ -92,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, FolderImportTest,
 // task due plays on its second; then the file is left out and logged, and the rest come in.
 TEST_P(FolderImportTest, AFileThatDoesNotAnswerIsLeftOutAndLoggedWhileATaskPlaysOnItsSecond) {
   const std::string dir = StartWithAFolderAndATaskAt3();
-  Stall(dir + "/b.mp3");
+  StallPath(dir + "/b.mp3");
   Import(dir);
   EXPECT_EQ(At(), "07:59:06");
   EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
@@ -107,7 +100,7 @@ TEST_P(FolderImportTest, AFileThatDoesNotAnswerIsLeftOutAndLoggedWhileATaskPlays
 // it still hangs, another import of it is refused at once.
 TEST_P(FolderImportTest, AFolderThatDoesNotAnswerEndsTheImportWhileATaskPlaysOnItsSecond) {
   const std::string dir = StartWithAFolderAndATaskAt3();
-  Stall(dir);
+  StallPath(dir);
   test::TScriptedAnswers answers;
   const std::string late = "The folder did not answer within 5 s: " + dir;
   const std::string hangs = "The file still does not answer: " + dir;
@@ -129,7 +122,7 @@ TEST_P(FolderImportTest, AFolderThatDoesNotAnswerEndsTheImportWhileATaskPlaysOnI
 // once, keeping the song added before, and the program's loop ends.
 TEST_P(FolderImportTest, TheSessionsEndStopsAnImportAtOnceKeepingWhatItImported) {
   const std::string dir = StartWithAFolderAndATaskAt3();
-  Stall(dir + "/b.mp3");
+  StallPath(dir + "/b.mp3");
   os::TInputEvent end;
   end.Kind = os::TInputEvent::EndSession;
   end.Time = rtl::CurrentClock().MonotonicMs() + 1500;
@@ -179,6 +172,37 @@ TEST_F(NamedPipeImportTest, ANamedPipeNeverHoldsAnImportOrALengthRead) {
   EXPECT_EQ(Scalar("select ifnull(timel, 'none') from db where filenameall='" + pipe.Path() + "'"), "");
   EXPECT_EQ(ErrLog(), "");
   EXPECT_FALSE(pipe.Released()) << "something opened the pipe and waited for a writer";
+}
+
+// What the program does while an import waits leaves the import whole: the song that plays ends
+// and the music goes on (the music list's cursor moves), a slot starts and the music list is read
+// anew for its category, a task plays. The import then ends with every song that answered.
+using FolderImportWhilePlayingTest = FolderImport;
+
+TEST_F(FolderImportWhilePlayingTest, WhatRunsMeanwhileLeavesTheImportWhole) {
+  auto options = ShopOptions();
+  options["时段播放"] = "是";
+  WriteConfig(options);
+  AddSong("one", 0, 1500);
+  AddSong("two", 0, 10 * test::kMinute);
+  AddSong("three", 3, 10 * test::kMinute);
+  AddSlot("07:59:03", "08:10:00", 3);
+  AddTask({.Name = "notice", .PTime = "07:59:04"}, 1 * test::kSecond);
+  const std::string dir = App.PathInExeDir("share");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) AudioFile(dir, name, 60);
+  StartProgram();
+  RunUntil(7, 59, 1);
+  ASSERT_EQ(Calls("play"), Lines{"one.mp3"});
+  StallPath(dir + "/b.mp3");
+  Import(dir, false);
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:04"});
+  EXPECT_EQ(Starts.Of("three.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Imported(), (Lines{"one", "two", "three", "a", "c"}));
+  EXPECT_EQ(ErrLog(), "20260105 07:59:06 添加文件夹歌曲列表异常！ The file did not answer within 5 s: " + dir + "/b.mp3\r\n");
+  EXPECT_EQ(Form1->ADOQuery3_music->State(), dsBrowse);
+  RunUntil(7, 59, 10);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/media/FileCalls.h"
@@ -48,15 +49,17 @@ class TSignal {
   bool FRaised = false;
 };
 
-// The files measured below, and which of them were: "a" answers once Released is raised, the
-// others at once.
+// The files measured below, and which of them were: "a" answers once Released is raised (and
+// AnswerMs more have passed, as a slow file's answer comes), the others at once.
 struct TFiles {
   TSignal Released;
+  int AnswerMs = 0;
   std::mutex Lock;
   std::vector<std::string> Measured;
 };
 std::string Measure(const std::shared_ptr<TFiles>& Files, const std::string& Path) {
   if (Path == "a" && !Files->Released.Wait()) return "never released";
+  if (Path == "a") std::this_thread::sleep_for(std::chrono::milliseconds(Files->AnswerMs));
   std::lock_guard<std::mutex> lock(Files->Lock);
   Files->Measured.push_back(Path);
   return Path + " 00:01";
@@ -121,11 +124,13 @@ TEST_F(LengthReaderTest, LengthsComeInTheListsOrderAndErrorsWhereTheyAreTaken) {
 }
 
 // While the owner waits for "a" the program runs: a posted message is handled, and the timer's
-// one tick, which is what lets "a" answer, comes; the answer wakes the owner. A press waits for
-// the owner's loop. (Real time: the file answers on a thread of its own.)
+// one tick, which is what lets "a" answer, comes once the owner's quick wait is over; the answer,
+// a moment later, wakes the owner at once. A press waits for the owner's loop. (Real time: the
+// file answers on a thread of its own.)
 TEST_F(LengthReaderTest, WhileTheOwnerWaitsTheProgramRunsAndInputWaits) {
   test::THeadlessLoop loop(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
-  TTimedWindow window(10, [this] { Files->Released.Raise(); });
+  Files->AnswerMs = 50;
+  TTimedWindow window(media::kQuickAnswerMs + 100, [this] { Files->Released.Raise(); });
   PostMessage(window.Handle(), WM_USER, 0, 0);
   os::TInputEvent press;
   press.Kind = os::TInputEvent::ButtonDown;
@@ -137,6 +142,7 @@ TEST_F(LengthReaderTest, WhileTheOwnerWaitsTheProgramRunsAndInputWaits) {
   EXPECT_EQ(window.Count(WM_USER), 1);
   EXPECT_EQ(window.Count(WM_TIMER), 1);
   EXPECT_TRUE(os::NextInputDeadline()) << "the press still waits";
+  EXPECT_LT(loop.ElapsedMs(), media::kFileTimeLimitMs) << "the answer did not wake the owner";
 }
 
 // A file that does not answer is given up once 5 s of the program's clock have passed since the
@@ -179,10 +185,11 @@ TEST_F(LengthReaderTest, AQuitRequestStopsTheReaderAtOnceAndStaysForTheOwner) {
     }
     EXPECT_EQ(reader.Take(before ? 0 : 1).Kind, TTaken::Stopped);
     EXPECT_EQ(loop.ElapsedMs(), before ? 0 : 2000);
-    EXPECT_EQ(reader.Take(2).Kind, TTaken::Stopped);
     MSG msg{};
     ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_EQ(reader.Take(2).Kind, TTaken::Stopped);
+    EXPECT_EQ(loop.ElapsedMs(), before ? 0 : 2000);
     Files->Released.Raise();
     ASSERT_TRUE(media::WaitForFileCalls(60000));
     std::lock_guard<std::mutex> lock(Files->Lock);

@@ -53,9 +53,9 @@ TEST_F(WaitLoopTest, PeekLooksOnlyAtTheKindsOfMessageItNames) {
     }
     return taken;
   };
-  EXPECT_EQ(take(PM_QS_PAINT), std::vector<UINT>{WM_PAINT});
   EXPECT_EQ(take(PM_QS_POSTMESSAGE), (std::vector<UINT>{WM_USER, WM_TIMER}));
   EXPECT_EQ(take(PM_QS_INPUT), (std::vector<UINT>{WM_KEYDOWN, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(take(PM_QS_PAINT), std::vector<UINT>{WM_PAINT});
   KillTimer(top, 1);
 }
 
@@ -76,7 +76,7 @@ TEST_F(WaitLoopTest, TheProgramRunsWhileInputWaitsForAfter) {
   PostMessage(top, WM_USER, 0, 0);
   InvalidateRect(top, nullptr, FALSE);
 
-  EXPECT_EQ(os::RunWhileWaiting([&] { return ticks == 3; }), os::TWaitEnd::Done);
+  EXPECT_EQ(os::RunWhileWaiting([&] { return ticks == 3; }, 60000), os::TWaitEnd::Done);
   EXPECT_EQ(Elapsed(), 3000);
   EXPECT_EQ(Count(top, WM_USER), 1);
   EXPECT_EQ(Count(top, WM_PAINT), 1);
