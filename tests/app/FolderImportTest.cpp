@@ -74,6 +74,30 @@ class FolderImport : public StalledShareTest {
 class FolderImportTest : public FolderImport, public ::testing::WithParamInterface<TImportWindow> {
  protected:
   void Import(const std::string& Folder) { FolderImport::Import(Folder, GetParam().Categories); }
+
+  // The end (the session's, or the main window's close, confirmed) asked for 1.5 s into an import
+  // that waits for a file that does not answer.
+  void ExpectAnEndToStopTheImport(os::TInputEvent::TKind Kind) {
+    const std::string dir = StartWithAFolderAndATaskAt3();
+    StallPath(dir + "/b.mp3");
+    test::TScriptedAnswers answers;
+    if (Kind == os::TInputEvent::Close) answers.Answer(IDOK, "真的关闭程序？");
+    os::TInputEvent end;
+    end.Kind = Kind;
+    end.Wnd = Form1->Handle();
+    end.Time = rtl::CurrentClock().MonotonicMs() + 1500;
+    os::PostInput(end);
+    const auto from = std::chrono::steady_clock::now();
+    Import(dir);
+    EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(2));
+    EXPECT_EQ(At(), "07:59:02");
+    EXPECT_EQ(Imported(), Lines{"a"});
+    EXPECT_EQ(ErrLog(), "");
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_FALSE(Application->Terminated());
+    App.ProcessMessages();
+    EXPECT_TRUE(Application->Terminated()) << "the quit request was kept for the program's loop";
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, FolderImportTest,
@@ -118,24 +142,15 @@ TEST_P(FolderImportTest, AFolderThatDoesNotAnswerEndsTheImportWhileATaskPlaysOnI
   EXPECT_EQ(answers.Pending(), 0u);
 }
 
-// The session ends while the import waits for a file that does not answer: the import stops at
-// once, keeping the song added before, and the program's loop ends.
+// The program is asked to end while the import waits for a file that does not answer: the
+// import stops at once, keeping the song added before, and the program's loop ends.
 TEST_P(FolderImportTest, TheSessionsEndStopsAnImportAtOnceKeepingWhatItImported) {
-  const std::string dir = StartWithAFolderAndATaskAt3();
-  StallPath(dir + "/b.mp3");
-  os::TInputEvent end;
-  end.Kind = os::TInputEvent::EndSession;
-  end.Time = rtl::CurrentClock().MonotonicMs() + 1500;
-  os::PostInput(end);
-  const auto from = std::chrono::steady_clock::now();
-  Import(dir);
-  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(2));
-  EXPECT_EQ(At(), "07:59:02");
-  EXPECT_EQ(Imported(), Lines{"a"});
-  EXPECT_EQ(ErrLog(), "");
-  EXPECT_FALSE(Application->Terminated());
-  App.ProcessMessages();
-  EXPECT_TRUE(Application->Terminated()) << "the quit request was kept for the program's loop";
+  ExpectAnEndToStopTheImport(os::TInputEvent::EndSession);
+}
+
+// The same when the window manager closes the main window and the user confirms.
+TEST_P(FolderImportTest, ClosingTheMainWindowStopsAnImportAtOnceKeepingWhatItImported) {
+  ExpectAnEndToStopTheImport(os::TInputEvent::Close);
 }
 
 // A named pipe among the songs, with the real engine: it is not waited for, has no length and is
