@@ -121,10 +121,10 @@ std::shared_ptr<TFileCall<T>> CallOnFile(const std::string& Path, std::function<
 int FileCallsUnderWay();
 bool WaitForFileCalls(int64_t Ms);
 
-// A call on a file that a thread of the caller's own carries out (Run), counted among the calls
-// under way while this lives: made before the thread decides to carry it out, under the lock
-// by which its owner may stop it, so that a caller that stopped its threads and waits for the
-// calls under way knows that none of them still reaches what it shares.
+// A call on a file that a thread of the caller's own carries out (Run), or such a thread for as
+// long as it carries calls out, counted among the calls under way while this lives: made before
+// the thread starts, so that a caller that stopped its threads and waits for the calls under way
+// knows that none of them still reaches what it shares.
 class TFileCallUnderWay {
  public:
   TFileCallUnderWay();

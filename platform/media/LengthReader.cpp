@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "platform/media/Engine.h"
@@ -27,15 +26,14 @@ struct TLengthReader::TShared {
 void TLengthReader::StartThread(const std::shared_ptr<TShared>& Shared) {
   const int number = static_cast<int>(Shared->GivenUp.size());
   Shared->GivenUp.push_back(false);
-  std::thread(Work, Shared, number).detach();
+  std::thread(Work, Shared, number, std::make_unique<TFileCallUnderWay>()).detach();
 }
 
-void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, int Number) {
+void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, int Number, std::unique_ptr<TFileCallUnderWay>) {
   pthread_setname_np(pthread_self(), "lengths");
   TProbeSession session;  // one discoverer for all the files this thread measures
   for (;;) {
     std::shared_ptr<TFileCallState> call;
-    std::optional<TFileCallUnderWay> underWay;
     {
       std::lock_guard<std::mutex> lock(Shared->Lock);
       if (Shared->Stopping || Shared->GivenUp[static_cast<size_t>(Number)] || Shared->Next == Shared->Paths.size())
@@ -43,7 +41,6 @@ void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, int Number) {
       const size_t index = Shared->Next++;
       Shared->TakenBy[index] = Number;
       call = Shared->Calls[index];
-      underWay.emplace();
     }
     call->Run();  // wakes the window's thread when it waits for this file
   }

@@ -17,6 +17,8 @@
 
 namespace media {
 
+class TFileCallUnderWay;
+
 class TLengthReader {
  public:
   // Measures a file's length as its text ("" when it cannot be measured); called on the
@@ -53,8 +55,9 @@ class TLengthReader {
  private:
   struct TShared;
   // A thread of the reader: measures the next file not taken, one after the other, until there
-  // is none, the reader stops or the thread is given up.
-  static void Work(const std::shared_ptr<TShared>& Shared, int Number);
+  // is none, the reader stops or the thread is given up. It counts as a call under way on files
+  // (WaitForFileCalls) for as long as it lives.
+  static void Work(const std::shared_ptr<TShared>& Shared, int Number, std::unique_ptr<TFileCallUnderWay> UnderWay);
   // Starts a thread (Shared's lock held).
   static void StartThread(const std::shared_ptr<TShared>& Shared);
   // Gives up the thread that measures Path(Index) and starts another in its place.

@@ -53,9 +53,9 @@ TEST_F(WaitLoopTest, PeekLooksOnlyAtTheKindsOfMessageItNames) {
     }
     return taken;
   };
-  EXPECT_EQ(take(PM_QS_POSTMESSAGE), (std::vector<UINT>{WM_USER, WM_TIMER}));
   EXPECT_EQ(take(PM_QS_INPUT), (std::vector<UINT>{WM_KEYDOWN, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
   EXPECT_EQ(take(PM_QS_PAINT), std::vector<UINT>{WM_PAINT});
+  EXPECT_EQ(take(PM_QS_POSTMESSAGE), (std::vector<UINT>{WM_USER, WM_TIMER}));
   KillTimer(top, 1);
 }
 
