@@ -398,13 +398,17 @@ void TForm1::N19Click(TObject*) {
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
   try {
-    AddFolderSongs(folder, true, name, [this](const std::string& Path, const std::string& Length) {
-      AppendSong(Path, Length, false);
-    });
-    ADOQuery3_music->Refresh();
-  } catch (const Exception&) {
+    const TFolderImport end = AddFolderSongs(
+        folder, true, name,
+        [this](const std::string& Path, const std::string& Length) { AppendSong(Path, Length, false); },
+        [this](const std::string& Path, const std::string& Reason) {
+          WriteErrorLog("添加文件夹歌曲列表异常！ " + Reason + ": " + Path);
+        });
+    if (end == TFolderImport::Complete) ADOQuery3_music->Refresh();
+  } catch (const Exception& e) {
     if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
-    WriteErrorLog("添加文件夹歌曲列表异常！ " + IncludeTrailingPathDelimiter(folder) + name);
+    // A song that fails is named by its path; a folder that cannot be listed, with why.
+    WriteErrorLog("添加文件夹歌曲列表异常！ " + (name.empty() ? e.Message() : IncludeTrailingPathDelimiter(folder) + name));
     RefreshAfterFailedImport(ADOQuery3_music);
   }
 }

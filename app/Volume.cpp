@@ -1,9 +1,9 @@
 #include "app/Volume.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/data/DataSet.h"
+#include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
 #include "platform/rtl/DateTime.h"
@@ -58,22 +58,36 @@ bool DeleteToRecycleBin(const std::string& Path) {
   return SHFileOperationA(&op) == 0;
 }
 
-std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden) {
-  namespace fs = std::filesystem;
+std::vector<std::string> AudioFilesIn(const std::vector<media::TFolderEntry>& Entries, bool IncludeHidden) {
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(Folder, ec), end;
-  if (ec) throw EInOutError("Cannot read the folder " + Folder + ": " + ec.message());
-  for (; it != end; it.increment(ec)) {
-    if (ec) throw EInOutError("Cannot read the folder " + Folder + ": " + ec.message());
-    std::string name = it->path().filename().string();
-    if (name.empty() || (name[0] == '.' && !IncludeHidden)) continue;
-    if (it->is_directory(ec)) continue;
+  for (const media::TFolderEntry& entry : Entries) {
+    const std::string& name = entry.Name;
+    if (name.empty() || (name[0] == '.' && !IncludeHidden) || entry.Folder) continue;
     std::string ext = LowerCase(ExtractFileExt(name));
     if (ext == ".mp3" || ext == ".wma" || ext == ".wav" || ext == ".mid") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden) {
+  media::Engine* engine = &media::CurrentEngine();
+  const bool mayBlock = engine->MayBlock(Folder);
+  auto listing = media::CallOnFile<std::vector<media::TFolderEntry>>(
+      Folder, [engine, Folder] { return engine->ListFolder(Folder); }, !mayBlock);
+  switch (media::AwaitOnWindowThread(*listing, mayBlock)) {
+    case media::TAwaited::Answered:
+      break;
+    case media::TAwaited::NoAnswer:
+      throw EInOutError(media::NoAnswerReason("folder") + ": " + Folder);
+    case media::TAwaited::Stopped:
+      return std::nullopt;
+  }
+  try {
+    return AudioFilesIn(listing->Take(), IncludeHidden);
+  } catch (const media::Failure& e) {
+    throw EInOutError(e.what());
+  }
 }
 
 void RefreshAfterFailedImport(TDataSet* Songs) {
@@ -84,17 +98,30 @@ void RefreshAfterFailedImport(TDataSet* Songs) {
   }
 }
 
-void AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
-                    const std::function<void(const std::string& Path, const std::string& Length)>& Add) {
-  const std::vector<std::string> names = AudioFilesInFolder(Folder, IncludeHidden);
+TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
+                             const std::function<void(const std::string& Path, const std::string& Length)>& Add,
+                             const std::function<void(const std::string& Path, const std::string& Reason)>& Skip) {
+  const std::optional<std::vector<std::string>> names = AudioFilesInFolder(Folder, IncludeHidden);
+  if (!names) return TFolderImport::Stopped;
   std::vector<std::string> paths;
-  paths.reserve(names.size());
-  for (const std::string& name : names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
+  paths.reserve(names->size());
+  for (const std::string& name : *names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
   media::TLengthReader lengths(std::move(paths), GetMediaLengthText);
-  for (size_t i = 0; i < names.size(); ++i) {
-    Name = names[i];
-    Add(lengths.Path(i), lengths.Take(i));
+  for (size_t i = 0; i < names->size(); ++i) {
+    Name = (*names)[i];
+    media::TLengthReader::TTaken length = lengths.Take(i);
+    switch (length.Kind) {
+      case media::TLengthReader::TTaken::Measured:
+        Add(lengths.Path(i), length.Text);
+        break;
+      case media::TLengthReader::TTaken::NoAnswer:
+        Skip(lengths.Path(i), length.Text);
+        break;
+      case media::TLengthReader::TTaken::Stopped:
+        return TFolderImport::Stopped;
+    }
   }
+  return TFolderImport::Complete;
 }
 
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {

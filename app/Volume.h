@@ -3,8 +3,11 @@
 // sound output, the length of an audio file and deleting a file to the recycle bin.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/media/Engine.h"
 
 // The mixer value of a broadcast or music level 0..10, of a prelude level 0..100, and full volume.
 constexpr int kLevelStep = 6553;
@@ -32,18 +35,33 @@ void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category = -1);
 void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
                   bool ListRefresh = true, std::string* Posted = nullptr);
 
-// The names of the audio files directly in Folder (".mp3", ".wma", ".wav", ".mid" in any
+// The names of the audio files of a folder's listing (".mp3", ".wma", ".wav", ".mid" in any
 // case), sorted by name: the file system's own order is arbitrary, and an import should add
 // a folder the same way every time. Folders and names without an extension are passed over;
-// dot names (hidden files) only unless IncludeHidden. Raises EInOutError when the folder
-// cannot be read.
-std::vector<std::string> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden);
+// dot names (hidden files) only unless IncludeHidden.
+std::vector<std::string> AudioFilesIn(const std::vector<media::TFolderEntry>& Entries, bool IncludeHidden);
+// The audio files directly in Folder (AudioFilesIn). The folder is listed through the sound
+// engine's file layer on a thread of its own, and the window's thread waits for the listing with
+// the program running (media::AwaitOnWindowThread). Raises EInOutError when the folder cannot be
+// read or does not answer within 5 s; nullopt when the program was asked to end meanwhile.
+std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden);
 // Reads a music list anew after an import that failed part way, the songs added before the
 // failure included; a list still in an edit, or one that cannot be read now, stays as it is.
 void RefreshAfterFailedImport(TDataSet* Songs);
 
+// How a folder's import ended.
+enum class TFolderImport {
+  Complete,
+  Stopped,  // the program was asked to end: no song was added after that, those before stay
+};
 // Adds the audio files of Folder (AudioFilesInFolder) one by one in their order through Add,
-// with their lengths (GetMediaLengthText) read ahead on a few threads; Name holds the entry
-// being added, for the message when Add raises (which ends the import).
-void AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
-                    const std::function<void(const std::string& Path, const std::string& Length)>& Add);
+// with their lengths (GetMediaLengthText) read ahead on a few threads (media::TLengthReader);
+// Name holds the entry being added, for the message when Add raises (which ends the import;
+// Name is empty when the listing failed). A file that does not answer within 5 s is not added:
+// Skip is told its path and why. While the import waits for the listing or a length, and
+// between two songs, the program runs: its timers tick, its windows repaint; keyboard and mouse
+// input waits for after the import. A length is only taken between two songs, so what runs
+// meanwhile finds the list with no song half added.
+TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
+                             const std::function<void(const std::string& Path, const std::string& Length)>& Add,
+                             const std::function<void(const std::string& Path, const std::string& Reason)>& Skip);

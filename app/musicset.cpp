@@ -258,10 +258,15 @@ void TForm5::N6Click(TObject*) {
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
   try {
-    AddFolderSongs(folder, false, name, [this](const std::string& Path, const std::string& Length) {
-      AppendSong(Path, Length, false);
-    });
-    ADOQuery1->Refresh();
+    // A file that does not answer is only logged: a message box for each would hold the rest of
+    // a share that stopped answering.
+    const TFolderImport end = AddFolderSongs(
+        folder, false, name,
+        [this](const std::string& Path, const std::string& Length) { AppendSong(Path, Length, false); },
+        [](const std::string& Path, const std::string& Reason) {
+          Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + Reason + ": " + Path);
+        });
+    if (end == TFolderImport::Complete) ADOQuery1->Refresh();
   } catch (const Exception& e) {
     DiscardFailedSong();
     RefreshAfterFailedImport(ADOQuery1);

@@ -1,18 +1,32 @@
 // Adding a folder of 1,000 short audio files to the music list through the main window's own
-// command, with the real sound engine measuring each file. Reports the import's time and files
-// per second, and beside it, in the same run, the reference: the same files' lengths read by
-// GStreamer's discoverer directly on as many threads as the import's reader uses, one
-// discoverer a thread; then the import's time over the reference's (at most 3), and peak
-// memory. The length read, not the database, should set the pace.
+// command, with the real sound engine measuring each file.
+//
+// The plain import reports the import's time and files per second, and beside it, in the same
+// run, the reference: the same files' lengths read by GStreamer's discoverer directly on as many
+// threads as the import's reader uses, one discoverer a thread; then the import's time over the
+// reference's (at most 3), and peak memory. The length read, not the database, should set the
+// pace.
+//
+// The import beside a share that stops answering runs on the real clock: the folder also holds
+// a named pipe named as a song and a song whose file holds every look at it (as one on a share
+// that stopped answering does), and announcements fall due every second while the import runs.
+// It reports the tasks due during the import, those played on their second, logged and lost
+// (none may be), plays that came on no task's second, and the import's time (the stalled file
+// costs it 5 s).
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,17 +35,74 @@
 #include "app/Volume.h"
 #include "app/option.h"
 #include "app/week.h"
+#include "bench/DaySeconds.h"
 #include "platform/classes/Resources.h"
+#include "platform/classes/StringList.h"
 #include "platform/data/Sqlite.h"
+#include "platform/media/FileCalls.h"
+#include "platform/media/GstEngine.h"
 #include "platform/media/LengthReader.h"
+#include "tests/platform/media/AudioFiles.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kFiles = 1000;
+// The announcements of the import beside a stalled file: one a second from a second after the
+// import starts, enough to outlast it.
+constexpr int kTasks = 12;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Fills Folder with kFiles copies of the one-second tone, song0000.mp3 onwards.
+void MakeSongFolder(const std::string& Folder) {
+  fs::create_directories(Folder);
+  const std::string tone = std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3";
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/song%04d.mp3", i);
+    fs::copy_file(tone, Folder + name);
+  }
+}
+
+// The program's windows on a new schedule database in Dir, with config.ini's lines and the
+// tasks' rows (insert statements) when given.
+void StartProgram(const std::string& Dir, const std::string& Config = "", const std::vector<std::string>& Tasks = {}) {
+  data::CreateDatabase(Dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
+  if (!Tasks.empty()) {
+    auto db = data::SqliteDatabase::OpenExisting(Dir + "VN.dll");
+    for (const std::string& task : Tasks) db->Exec(task);
+  }
+  if (!Config.empty()) std::ofstream(Dir + "config.ini", std::ios::binary) << "[set]\r\n" << Config;
+  Application->SetTitle("Ostrovel");
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+}
+
+// The main window's "添加整个文件夹" on Folder; its time in seconds.
+double ImportFolder(const std::string& Folder) {
+  fc::SetShellDialogRunner([&Folder](TFcShellDialog* Dialog) {
+    auto* chooser = dynamic_cast<TFcSelectFolderDialog*>(Dialog);
+    if (chooser) chooser->SetSelectedPathName(Folder);
+    return chooser != nullptr;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Form1->N19->Click();
+  const double took = Seconds(std::chrono::steady_clock::now() - start);
+  fc::SetShellDialogRunner(nullptr);
+  return took;
+}
+
+void ForgetForms() {
+  Form3 = nullptr;
+  Form2 = nullptr;
+  Form1 = nullptr;
+}
 
 // The reference: the files' lengths by the discoverer alone, on Threads threads at once.
 int DiscoverInParallel(const std::vector<std::string>& Paths, unsigned Threads) {
@@ -56,45 +127,23 @@ int DiscoverInParallel(const std::vector<std::string>& Paths, unsigned Threads) 
   return measured;
 }
 
-}  // namespace
-
-int main() {
-  namespace fs = std::filesystem;
+// The plain import and its reference; true when every file became a row.
+bool PlainImport() {
   test::TSystemServices services;
   media::SetEngine(nullptr);  // the real engine reads the lengths
   test::THeadlessApp app;
-  std::string dir = app.ExeDir();
-  data::CreateDatabase(dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
-  Application->SetTitle("Ostrovel");
-  Application->CreateForm(Form1);
-  Application->CreateForm(Form2);
-  Application->CreateForm(Form3);
-
-  std::string folder = dir + "songs";
-  fs::create_directories(folder);
-  const std::string tone = std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3";
-  for (int i = 0; i < kFiles; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/song%04d.mp3", i);
-    fs::copy_file(tone, folder + name);
-  }
-
-  fc::SetShellDialogRunner([&folder](TFcShellDialog* Dialog) {
-    auto* chooser = dynamic_cast<TFcSelectFolderDialog*>(Dialog);
-    if (chooser) chooser->SetSelectedPathName(folder);
-    return chooser != nullptr;
-  });
-  auto start = std::chrono::steady_clock::now();
-  Form1->N19->Click();
-  double import = Seconds(std::chrono::steady_clock::now() - start);
-  fc::SetShellDialogRunner(nullptr);
-  int rows = Form1->ADOQuery3_music->RecordCount();
+  const std::string dir = app.ExeDir();
+  StartProgram(dir);
+  const std::string folder = dir + "songs";
+  MakeSongFolder(folder);
+  const double import = ImportFolder(folder);
+  const int rows = Form1->ADOQuery3_music->RecordCount();
 
   // The reference runs second, so that the start-up of GStreamer counts against the import.
   std::vector<std::string> paths;
-  for (const std::string& name : AudioFilesInFolder(folder, true)) paths.push_back(folder + "/" + name);
+  for (const std::string& name : AudioFilesIn(media::ListFolderOnDisk(folder), true)) paths.push_back(folder + "/" + name);
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, media::TLengthReader::kMaxThreads);
-  start = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   const int measured = DiscoverInParallel(paths, threads);
   const double reference = Seconds(std::chrono::steady_clock::now() - start);
 
@@ -106,8 +155,128 @@ int main() {
               "as long (goal: at most 3)\n",
               threads, reference, import / reference);
   std::printf("folder import: peak resident memory %.1f MB\n", usage.ru_maxrss / 1024.0);
-  Form3 = nullptr;
-  Form2 = nullptr;
-  Form1 = nullptr;
-  return rows == kFiles ? 0 : 1;
+  ForgetForms();
+  return rows == kFiles;
+}
+
+// The real engine, but every look at one file (its state, an open, a length) holds its caller
+// until Answer, as a file on a share that stopped answering does.
+class TStallingEngine : public media::Engine {
+ public:
+  TStallingEngine(media::Engine& Real, std::string Path) : FReal(Real), FPath(std::move(Path)) {}
+  std::unique_ptr<media::Stream> Open(const std::string& Path) override {
+    Hold(Path);
+    return FReal.Open(Path);
+  }
+  std::optional<int64_t> ProbeLengthMs(const std::string& Path) override {
+    Hold(Path);
+    return FReal.ProbeLengthMs(Path);
+  }
+  bool Stat(const std::string& Path, struct stat& St) override {
+    Hold(Path);
+    return FReal.Stat(Path, St);
+  }
+  std::vector<media::TFolderEntry> ListFolder(const std::string& Path) override { return FReal.ListFolder(Path); }
+  void Answer() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FAnswered = true;
+    }
+    FChanged.notify_all();
+  }
+
+ private:
+  void Hold(const std::string& Path) {
+    if (Path != FPath) return;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return FAnswered; });
+  }
+  media::Engine& FReal;
+  const std::string FPath;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FAnswered = false;
+};
+
+using bench::Hms;
+using bench::SecondOfDay;
+
+// The import beside a named pipe and a stalled file, with an announcement due every second;
+// true when every song that answered became a row and no announcement was lost.
+bool ImportBesideAStall() {
+  test::TSystemServices services;
+  media::GstEngine real(media::GstEngine::Output::Null);
+  test::THeadlessApp app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime);
+  const std::string dir = app.ExeDir();
+  const std::string folder = dir + "songs";
+  MakeSongFolder(folder);
+  // Sorted by name, the pipe comes after song0250 and the stalled file after song0500.
+  mkfifo((folder + "/song0250b.mp3").c_str(), 0644);
+  const std::string stalled = folder + "/song0500b.mp3";
+  fs::copy_file(folder + "/song0000.mp3", stalled);
+  TStallingEngine stalling(real, stalled);
+  test::TStartTimes starts(stalling);
+  media::SetEngine(&starts);
+  const std::string notice = dir + "notice.wav";
+  mediatest::WriteSilentWav(notice, 500);
+
+  // The import starts on a whole second, the announcements from the next one on.
+  const int clickSecond = SecondOfDay(Now()) + 3;
+  std::vector<std::string> tasks;
+  for (int i = 0; i < kTasks; ++i)
+    tasks.push_back("insert into db (use, filename, filenameall, status, num, moreplay, bew, ptime, befrom, stardate, "
+                    "enddate, week, timel) values (1, 'task" + std::to_string(i) + "', '" + notice + "', 0, 0, 0, 0, '" +
+                    Hms(clickSecond + 1 + i) + "', 0, '2000-01-01', '2099-12-31', '1 2 3 4 5 6 7', '00:01')");
+  StartProgram(dir, "自动运行=是\r\n广播音量=8\r\n", tasks);
+  app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + clickSecond / 86400.0));
+  const double import = ImportFolder(folder);
+  const int endSecond = SecondOfDay(Now());
+  const int rows = Form1->ADOQuery3_music->RecordCount();
+  app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (clickSecond + kTasks + 2) / 86400.0));
+  stalling.Answer();
+  media::WaitForFileCalls(20000);
+
+  // A task is logged by its name at the end of its line (a missed one) or before the reason.
+  TStringList log;
+  if (fs::exists(dir + "err.txt")) log.LoadFromFile(dir + "err.txt");
+  auto logs = [&log](const std::string& Name) {
+    for (int i = 0; i < log.Count(); ++i)
+      if (log[i].ends_with(" " + Name) || log[i].find(" " + Name + " ") != std::string::npos) return true;
+    return false;
+  };
+  const std::vector<std::string> played = starts.Of("notice.wav");
+  int due = 0, onSecond = 0, logged = 0;
+  for (int i = 0; i < kTasks; ++i) {
+    const int at = clickSecond + 1 + i;
+    if (at > endSecond) break;  // due after the import
+    ++due;
+    const std::string name = "task" + std::to_string(i);
+    if (std::count(played.begin(), played.end(), Hms(at))) ++onSecond;
+    else if (logs(name)) ++logged;
+  }
+  // Plays on no task's second.
+  const int late = static_cast<int>(std::count_if(played.begin(), played.end(), [&](const std::string& t) {
+    for (int i = 0; i < kTasks; ++i)
+      if (t == Hms(clickSecond + 1 + i)) return false;
+    return true;
+  }));
+  const int lost = due - onSecond - logged;
+  std::printf("import beside a stall: %d files with a named pipe and a stalled file among them, %d rows, %.2f s "
+              "(the stalled file given up after 5 s)\n",
+              kFiles + 2, rows, import);
+  std::printf("import beside a stall: tasks due during the import %d, played on their second %d, logged %d, "
+              "lost %d (goal: 0); plays on no task's second %d\n",
+              due, onSecond, logged, lost, late);
+  std::printf("import beside a stall: err.txt:\n%s", log.Text().c_str());
+  media::SetEngine(nullptr);
+  ForgetForms();
+  return rows == kFiles && lost == 0 && late == 0;
+}
+
+}  // namespace
+
+int main() {
+  const bool plain = PlainImport();
+  const bool stalled = ImportBesideAStall();
+  return plain && stalled ? 0 : 1;
 }

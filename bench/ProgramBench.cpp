@@ -58,6 +58,7 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "bench/BareWakeups.h"
+#include "bench/DaySeconds.h"
 #include "platform/backends/HeadlessPresenter.h"
 #include "platform/backends/Startup.h"
 #include "platform/classes/Resources.h"
@@ -97,14 +98,8 @@ int64_t MonotonicNs() {
       .count();
 }
 
-std::string Hms(int Seconds) {
-  Seconds = ((Seconds % 86400) + 86400) % 86400;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", Seconds / 3600, Seconds / 60 % 60, Seconds % 60);
-  return buf;
-}
-
-int SecondOfDay(TDateTime At) { return static_cast<int>(std::floor((At.Value - std::floor(At.Value)) * 86400 + 1e-6)); }
+using bench::Hms;
+using bench::SecondOfDay;
 
 // "hh:nn:ss" as seconds of the day; -1 for anything else.
 int SecondsOfText(const std::string& Text) {

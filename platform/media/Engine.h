@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace media {
 
@@ -62,6 +63,12 @@ class Stream {
   virtual std::optional<int64_t> OutputStartedUs() { return std::nullopt; }
 };
 
+// One entry of a folder's listing.
+struct TFolderEntry {
+  std::string Name;
+  bool Folder = false;  // a folder, or a link to one
+};
+
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -71,6 +78,10 @@ class Engine {
   virtual std::optional<int64_t> ProbeLengthMs(const std::string& path);
   // What the file system tells of the file (stat); false when there is no such file.
   virtual bool Stat(const std::string& path, struct stat& st);
+  // The entries directly in the folder at Path, in the file system's order; raises Failure when
+  // the folder cannot be read. A folder on a share that stops answering holds its caller as a
+  // file there does. The default lists the file system (ListFolderOnDisk).
+  virtual std::vector<TFolderEntry> ListFolder(const std::string& path);
   // True when a call on the file may hold its thread for long: a file on a share or a disk
   // that stops answering blocks whoever looks at it. Its callers then make such calls on a
   // thread of the file's own (FileCalls.h). The real engine cannot tell, and says so of all.
@@ -90,6 +101,9 @@ class TProbeSession {
   // True while one lives on the calling thread.
   static bool Active();
 };
+
+// The listing of a folder on the file system, as Engine::ListFolder gives it by default.
+std::vector<TFolderEntry> ListFolderOnDisk(const std::string& Path);
 
 // The engine players use: the one installed by SetEngine, else GStreamer.
 Engine& CurrentEngine();

@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "platform/media/Engine.h"
+#include "platform/os/Kernel.h"
+#include "platform/os/WaitLoop.h"
+#include "platform/rtl/Clock.h"
 
 namespace media {
 
@@ -102,6 +105,11 @@ void TFileCallState::NotifyWhenAnswered(HWND Wnd, UINT Msg) {
   PostMessage(Wnd, Msg, 0, 0);
 }
 
+void TFileCallState::WakeWhenAnswered(DWORD Thread) {
+  std::lock_guard<std::mutex> lock(FLock);
+  if (!FAnswered) FWakeThread = Thread;
+}
+
 void TFileCallState::GiveUp(bool Stalled) {
   {
     std::lock_guard<std::mutex> lock(FLock);
@@ -134,6 +142,7 @@ void TFileCallState::Run() {
   }
   HWND wnd = nullptr;
   UINT msg = 0;
+  DWORD thread = 0;
   {
     std::lock_guard<std::mutex> lock(FLock);
     FAnswered = true;
@@ -141,10 +150,12 @@ void TFileCallState::Run() {
     if (!FGivenUp) {
       wnd = FNotifyWnd;
       msg = FNotifyMsg;
+      thread = FWakeThread;
     }
   }
   FAnsweredCv.notify_all();
   if (wnd) PostMessage(wnd, msg, 0, 0);
+  if (thread) PostThreadMessage(thread, WM_NULL, 0, 0);
 }
 
 void TFileCallState::RaiseIfFailed() {
@@ -162,15 +173,19 @@ void TFileCallState::Fail(std::exception_ptr Error) {
   FAnsweredCv.notify_all();
 }
 
+TFileCallUnderWay::TFileCallUnderWay() {
+  TRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  ++r.UnderWay;
+}
+
+TFileCallUnderWay::~TFileCallUnderWay() { CallEnded(Registry()); }
+
 void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
   TRegistry& r = Registry();
   if (Inline) {
-    {
-      std::lock_guard<std::mutex> lock(r.Lock);
-      ++r.UnderWay;
-    }
+    TFileCallUnderWay underWay;
     Call->Run();
-    CallEnded(r);
     return;
   }
   bool first = false, refused = false;
@@ -201,6 +216,32 @@ void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
     CallEnded(r);
     Call->Fail(std::make_exception_ptr(Failure(FailureKind::Other, std::string("No thread for the file: ") + e.what())));
   }
+}
+
+std::string NoAnswerReason(const std::string& What) {
+  return "The " + What + " did not answer within " + std::to_string(kFileTimeLimitMs / 1000) + " s";
+}
+
+TAwaited AwaitOnWindowThread(TFileCallState& Call, bool MayBlock) {
+  if (os::RunWhileWaiting([] { return false; }, 0) == os::TWaitEnd::Quit) {
+    Call.GiveUp(false);
+    return TAwaited::Stopped;
+  }
+  if (!MayBlock) {
+    while (!Call.WaitFor(kQuickAnswerMs)) {
+    }
+    return TAwaited::Answered;
+  }
+  rtl::Clock& clock = rtl::CurrentClock();
+  const int64_t began = clock.MonotonicMs();
+  Call.WakeWhenAnswered(GetCurrentThreadId());
+  if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
+  const int64_t left = kFileTimeLimitMs - (clock.MonotonicMs() - began);
+  const os::TWaitEnd end =
+      left > 0 ? os::RunWhileWaiting([&Call] { return Call.Answered(); }, left) : os::TWaitEnd::TimedOut;
+  if (end == os::TWaitEnd::Done) return TAwaited::Answered;
+  Call.GiveUp(end == os::TWaitEnd::TimedOut);
+  return end == os::TWaitEnd::TimedOut ? TAwaited::NoAnswer : TAwaited::Stopped;
 }
 
 namespace {

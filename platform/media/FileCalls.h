@@ -27,6 +27,12 @@ namespace media {
 // answers well within this (an open and pre-roll takes some 10-100 ms), and the GUI thread is
 // held no longer by one that does not.
 constexpr int64_t kQuickAnswerMs = 400;
+// How long a file (or a folder) may take to answer an open, a measurement or a listing before
+// it is given up.
+constexpr int64_t kFileTimeLimitMs = 5000;
+// Why a file given up at that limit was: "The file did not answer within 5 s" (What "file"),
+// "The folder did not answer within 5 s" (What "folder").
+std::string NoAnswerReason(const std::string& What);
 
 // What a call on a file shares with the thread that carries it out.
 class TFileCallState {
@@ -46,6 +52,9 @@ class TFileCallState {
   // Posts Msg to Wnd when the call answers (at once when it has); a window gone by then gets
   // nothing.
   void NotifyWhenAnswered(HWND Wnd, UINT Msg);
+  // Wakes the thread's loop (PostThreadMessage WM_NULL) when the call answers; nothing when it
+  // has already.
+  void WakeWhenAnswered(DWORD Thread);
   // Nobody waits for the answer any more: a call not begun yet is not carried out, one under
   // way ends unheard. Stalled tells that the file did not answer in time: until the thread of
   // the file is free again, further calls on it fail at once.
@@ -73,6 +82,7 @@ class TFileCallState {
   std::exception_ptr FError;
   HWND FNotifyWnd = nullptr;
   UINT FNotifyMsg = 0;
+  DWORD FWakeThread = 0;
 };
 
 template <class T>
@@ -110,6 +120,34 @@ std::shared_ptr<TFileCall<T>> CallOnFile(const std::string& Path, std::function<
 // milliseconds of real time until there is none (true when so).
 int FileCallsUnderWay();
 bool WaitForFileCalls(int64_t Ms);
+
+// A call on a file that a thread of the caller's own carries out (Run), or such a thread for as
+// long as it carries calls out, counted among the calls under way while this lives: made before
+// the thread starts, so that a caller that stopped its threads and waits for the calls under way
+// knows that none of them still reaches what it shares.
+class TFileCallUnderWay {
+ public:
+  TFileCallUnderWay();
+  ~TFileCallUnderWay();
+  TFileCallUnderWay(const TFileCallUnderWay&) = delete;
+  TFileCallUnderWay& operator=(const TFileCallUnderWay&) = delete;
+};
+
+// What a wait of the window's thread for a call on a file came to.
+enum class TAwaited {
+  Answered,  // the call answered (Take gives its value or raises its error)
+  NoAnswer,  // not within kFileTimeLimitMs: the call is given up as stalled
+  Stopped,   // the program was asked to end meanwhile: the call is given up
+};
+// Waits on the window's thread for a call on a file, the program running meanwhile. First the
+// messages due now are handled (os::RunWhileWaiting with no time: between two calls in a row,
+// as between two rows of an import, the timers keep their time). A call on a file that cannot
+// block (MayBlock false) is then waited for without limit; else up to kQuickAnswerMs of real
+// time (a local file answers well within it, and a virtual clock does not race ahead while a
+// real thread works), then with the thread's messages handled but keyboard and mouse input
+// (os::RunWhileWaiting) until the answer or until kFileTimeLimitMs of the program's clock have
+// passed since the wait began.
+TAwaited AwaitOnWindowThread(TFileCallState& Call, bool MayBlock);
 
 // What tells one state of a file from another: where it lives, its size, its last write and
 // its last change (a file written again and given back its old write time still differs).

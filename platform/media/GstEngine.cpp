@@ -427,7 +427,10 @@ std::unique_ptr<Stream> GstEngine::Open(const std::string& path) {
 }
 
 std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
-  if (!IsReadableFile(path)) return std::nullopt;
+  // Only a regular file has a length. A named pipe is not opened to be measured: opening it
+  // waits for a writer (for ever when none comes), and what is read from it is gone.
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !IsReadableFile(path)) return std::nullopt;
   EnsureGst();
   GError* err = nullptr;
   const bool inSession = tSession.Depth > 0;

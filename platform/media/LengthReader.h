@@ -1,27 +1,29 @@
 #pragma once
 // Measuring the lengths of many audio files at once, for an import of a whole folder: a few
-// threads of the reader's own measure the files ahead, in the list's order, while the GUI
-// thread takes the lengths one by one in that same order. While it waits for the next length
-// the GUI thread repaints its windows and handles nothing else of its queue, so that an import
-// is never interrupted by a click or a timer of its own program.
-#include <condition_variable>
+// threads of the reader's own measure the files ahead, in the list's order, while the window's
+// thread takes the lengths one by one in that same order. While it waits for a length the
+// program runs on (AwaitOnWindowThread, FileCalls.h): its timers tick, posted messages are
+// handled and its windows repaint; keyboard and mouse input waits for after the import.
+//
+// A file that does not answer within kFileTimeLimitMs is given up: the thread that measures it
+// is left to end when the file answers, and another takes its place, so that a file on a share
+// that stops answering costs one thread and the time limit, never the import. Nothing waits
+// for a thread, the reader's end included: the threads share (hold) all they use.
 #include <cstddef>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/os/Window.h"
-
 namespace media {
+
+class TFileCallUnderWay;
 
 class TLengthReader {
  public:
   // Measures a file's length as its text ("" when it cannot be measured); called on the
-  // reader's threads, several at once.
+  // reader's threads, several at once. It may still be called, by a thread finishing its file,
+  // after the reader has gone: it must hold what it uses.
   using TMeasure = std::function<std::string(const std::string& Path)>;
 
   // Threads 0 takes as many as the machine has cores, at most kMaxThreads.
@@ -31,36 +33,39 @@ class TLengthReader {
   TLengthReader(const TLengthReader&) = delete;
   TLengthReader& operator=(const TLengthReader&) = delete;
 
-  size_t Count() const { return FPaths.size(); }
-  const std::string& Path(size_t Index) const { return FPaths.at(Index); }
-  // The length of Path(Index), waiting for it with the windows repainting. A measurement
-  // that raised an exception raises it here.
-  std::string Take(size_t Index);
+  size_t Count() const;
+  const std::string& Path(size_t Index) const;
+
+  // What taking a length found.
+  struct TTaken {
+    enum TKind {
+      Measured,  // Text: the length ("" when it cannot be measured)
+      NoAnswer,  // the file did not answer in time (Text: why); it was given up
+      Stopped,   // the program was asked to end: no length is taken any more
+    };
+    TKind Kind = Measured;
+    std::string Text;
+  };
+  // The length of Path(Index), waiting for it with the program running. A measurement that
+  // raised an exception raises it here. Once one has found Stopped, every later one does, at once.
+  TTaken Take(size_t Index);
 
   static constexpr unsigned kMaxThreads = 4;
-  static constexpr int kMessagesPerLook = 64;
 
  private:
-  struct TResult {
-    bool Done = false;
-    std::string Text;
-    std::exception_ptr Error;
-  };
-  void Work();
-  // Paints what waits to be painted; with Wait, first sleeps until there is something to paint
-  // or a thread has measured a file.
-  void HandleMessages(bool Wait);
+  struct TShared;
+  // A thread of the reader: measures the next file not taken, one after the other, until there
+  // is none, the reader stops or the thread is given up. It counts as a call under way on files
+  // (WaitForFileCalls) for as long as it lives.
+  static void Work(const std::shared_ptr<TShared>& Shared, int Number, std::unique_ptr<TFileCallUnderWay> UnderWay);
+  // Starts a thread (Shared's lock held).
+  static void StartThread(const std::shared_ptr<TShared>& Shared);
+  // Gives up the thread that measures Path(Index) and starts another in its place.
+  void Replace(size_t Index);
+  void Stop();
 
-  const std::vector<std::string> FPaths;
-  const TMeasure FMeasure;
-  const DWORD FOwner;
-  std::mutex FLock;
-  std::condition_variable FMeasured;
-  std::vector<TResult> FResults;
-  size_t FNext = 0;
-  bool FStopping = false;
-  bool FQuitSeen = false;  // the owner's own
-  std::vector<std::thread> FThreads;
+  std::shared_ptr<TShared> FShared;
+  bool FStopped = false;
 };
 
 }  // namespace media

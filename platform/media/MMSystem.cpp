@@ -57,7 +57,7 @@ MCIERROR Open(uintptr_t flags, MCI_OPEN_PARMSA* parms) {
         return measured;
       },
       inlineCall);
-  if (!call->WaitFor(kMciOpenTimeLimitMs)) {
+  if (!call->WaitFor(media::kFileTimeLimitMs)) {
     call->GiveUp(true);
     return MCIERR_DEVICE_NOT_READY;
   }

@@ -103,7 +103,7 @@ void TMediaPlayer::OnWatchMessage(TMessage& Message) {
     FOpening->GiveUp(true);
     FOpening.reset();
     OpenFailed(MCIERR_DEVICE_NOT_READY,
-               "The file did not answer within " + std::to_string(kOpenTimeLimitMs / 1000) + " s: " + FFileName,
+               media::NoAnswerReason("file") + ": " + FFileName,
                false);
   }
 }

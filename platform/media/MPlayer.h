@@ -124,7 +124,7 @@ class TMediaPlayer : public TComponent {
   static constexpr UINT kReleaseAfterMs = 30000;
   // Longest time an open waits for its file (a disk spinning up answers within it; a file
   // made ready ahead by Prepare has had its few seconds before too).
-  static constexpr UINT kOpenTimeLimitMs = 5000;
+  static constexpr UINT kOpenTimeLimitMs = static_cast<UINT>(media::kFileTimeLimitMs);
 
  private:
   void RequireOpen();

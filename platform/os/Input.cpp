@@ -325,6 +325,20 @@ void Cook(const TInputEvent& ev) {
   }
 }
 
+// Pointer and key events: the user's input, turned into messages in their order.
+bool Ordered(const TInputEvent& ev) { return ev.Kind <= TInputEvent::Characters; }
+
+// The event the filter's loop handles next, or the queue's end: the first one when its time has
+// come; for a filter that leaves input out, the first of the desktop's events whose time has
+// come, past the pointer and key events before it (an event still in the future holds back
+// those after it all the same). Lock held.
+std::deque<TInputEvent>::iterator NextEventFor(os::TThreadQueue& q, const os::TMessageFilter& filter, int64_t now) {
+  const bool allInput = filter.TakesAllInput();
+  for (auto it = q.Input.begin(); it != q.Input.end() && it->Time <= now; ++it)
+    if (allInput || !Ordered(*it)) return it;
+  return q.Input.end();
+}
+
 // The state changes of a message being taken off the queue (Lock held).
 void Taken(TWindowManager& m, const os::TCookedInput& c) {
   if (c.Key) ApplyKey(m.SyncKeys, c.Key, c.KeyDown);
@@ -384,15 +398,16 @@ TInputPeek PeekInputMessage(MSG* msg, const TMessageFilter& filter, bool remove)
       }
       return TInputPeek::Found;
     }
-    if (q->Cooking || q->Input.empty() || q->Input.front().Time > Now()) return TInputPeek::None;
-    ev = std::move(q->Input.front());
-    q->Input.pop_front();
+    if (q->Cooking) return TInputPeek::None;
+    auto it = NextEventFor(*q, filter, Now());
+    if (it == q->Input.end()) return TInputPeek::None;
+    ev = std::move(*it);
+    q->Input.erase(it);
   }
   // Pointer and key events become messages in their order, so the next one waits until this one
   // is made (a window procedure asked on the way may look at the queue). The other events only
   // act, and their handlers may run loops of their own that need the input after them.
-  const bool ordered = ev.Kind <= TInputEvent::Characters;
-  if (!ordered) {
+  if (!Ordered(ev)) {
     Cook(ev);
     return TInputPeek::Cooked;
   }
@@ -414,12 +429,19 @@ TInputPeek PeekInputMessage(MSG* msg, const TMessageFilter& filter, bool remove)
 bool HasInputWork(TThreadQueue& q, const TMessageFilter& filter, int64_t now) {
   for (const TCookedInput& c : q.Cooked)
     if (filter.Matches(c.Msg.hwnd, c.Msg.message)) return true;
-  return !q.Cooking && !q.Input.empty() && q.Input.front().Time <= now;
+  return !q.Cooking && NextEventFor(q, filter, now) != q.Input.end();
 }
 
 std::optional<int64_t> InputDeadline(TThreadQueue& q) {
   if (q.Input.empty()) return std::nullopt;
   return q.Input.front().Time;
+}
+
+std::optional<int64_t> InputDeadline(TThreadQueue& q, const TMessageFilter& filter, int64_t now) {
+  if (filter.TakesAllInput()) return InputDeadline(q);
+  for (const TInputEvent& ev : q.Input)
+    if (ev.Time > now) return ev.Time;
+  return std::nullopt;
 }
 
 std::optional<int64_t> NextInputDeadline() {

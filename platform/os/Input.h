@@ -192,6 +192,9 @@ std::optional<int64_t> NextWakeDeadline();
 // For the message loop: the input messages of the calling thread's queue. PeekInputMessage
 // answers Found (Msg filled, taken off the queue with Remove), Cooked (an event was turned into
 // messages: look again, posted messages first, as handling it may have posted some) or None.
+// A filter that leaves keyboard or mouse input out turns no pointer or key event into messages:
+// they wait, in their order, for a loop that takes them; the desktop's events (Close, Moved,
+// EndSession...) are handled past them.
 struct TMessageFilter;
 struct TThreadQueue;
 enum class TInputPeek { None, Found, Cooked };
@@ -199,6 +202,9 @@ TInputPeek PeekInputMessage(MSG* Msg, const TMessageFilter& Filter, bool Remove)
 // Input to handle now / the time of the next held-back event (queue's lock held).
 bool HasInputWork(TThreadQueue& Queue, const TMessageFilter& Filter, int64_t Now);
 std::optional<int64_t> InputDeadline(TThreadQueue& Queue);
+// The time the filter has to wake at for input: for one that leaves input out, that of the
+// first event still in the future (one due waits for another loop).
+std::optional<int64_t> InputDeadline(TThreadQueue& Queue, const TMessageFilter& Filter, int64_t Now);
 // TranslateMessage: the WM_CHAR / WM_SYSCHAR of the key-down just taken.
 BOOL TranslateKey(const MSG& Msg);
 

@@ -37,25 +37,27 @@ std::string MessageKind(UINT Msg) {
 // The matching timer with the earliest deadline (due or not), or nullptr (Lock held).
 os::TTimerEntry* EarliestTimer(os::TThreadQueue& q, const TFilter& f) {
   os::TTimerEntry* best = nullptr;
+  if (!f.Takes(QS_TIMER)) return nullptr;
   for (auto& t : q.Timers)
     if (f.Matches(t.Wnd, WM_TIMER) && (!best || t.Due < best->Due)) best = &t;
   return best;
 }
 
 bool HasWork(os::TWindowManager& m, os::TThreadQueue& q, const TFilter& f, int64_t now) {
-  if (!q.Sent.empty() || q.QuitPosted) return true;
+  if ((f.Takes(QS_SENDMESSAGE) && !q.Sent.empty()) || q.QuitPosted) return true;
   for (const MSG& msg : q.Posted)
-    if (f.Matches(msg.hwnd, msg.message)) return true;
+    if (f.MatchesPosted(msg.hwnd, msg.message)) return true;
   if (os::HasInputWork(q, f, now)) return true;
-  const bool paintInRange = (f.Min == 0 && f.Max == 0) || (WM_PAINT >= f.Min && WM_PAINT <= f.Max);
+  const bool paintInRange =
+      f.Takes(QS_PAINT) && ((f.Min == 0 && f.Max == 0) || (WM_PAINT >= f.Min && WM_PAINT <= f.Max));
   if (paintInRange && f.Wnd != HWND_THREAD_ONLY && os::PaintPendingLocked(m, q, f.Wnd)) return true;
   os::TTimerEntry* t = EarliestTimer(q, f);
   return t && t->Due <= now;
 }
 
 // The next moment something becomes due: a timer, or input held back until its time.
-std::optional<int64_t> NextDeadline(os::TThreadQueue& q, const TFilter& f) {
-  std::optional<int64_t> next = os::InputDeadline(q);
+std::optional<int64_t> NextDeadline(os::TThreadQueue& q, const TFilter& f, int64_t now) {
+  std::optional<int64_t> next = os::InputDeadline(q, f, now);
   if (os::TTimerEntry* t = EarliestTimer(q, f); t && (!next || t->Due < *next)) next = t->Due;
   return next;
 }
@@ -75,7 +77,7 @@ void WaitForWork(const TFilter& f) {
     if (HasWork(m, *q, f, now)) return;
     // The last wake-up found nothing to do.
     if (q->WakeNamePending) NoteWake(m, *q, "nothing", nullptr);
-    std::optional<int64_t> due = NextDeadline(*q, f);
+    std::optional<int64_t> due = NextDeadline(*q, f, now);
     auto* virtualClock = dynamic_cast<rtl::VirtualClock*>(&clock);
     ++q->Wakeups;
     q->WakeNamePending = true;
@@ -95,20 +97,23 @@ void WaitForWork(const TFilter& f) {
 }  // namespace
 
 BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-  TFilter f{wnd, filterMin, filterMax};
+  const UINT kinds = removeMsg >> 16;
+  TFilter f{wnd, filterMin, filterMax, kinds ? kinds : QS_ALLINPUT};
   bool remove = (removeMsg & PM_REMOVE) != 0;
   auto q = os::CurrentQueue();
   auto& m = os::Manager();
   for (;;) {
-    if (q->WakeNamePending) {
-      std::lock_guard<std::mutex> lock(m.Lock);
-      if (!q->Sent.empty()) NoteWake(m, *q, "sent message", nullptr);
+    if (f.Takes(QS_SENDMESSAGE)) {
+      if (q->WakeNamePending) {
+        std::lock_guard<std::mutex> lock(m.Lock);
+        if (!q->Sent.empty()) NoteWake(m, *q, "sent message", nullptr);
+      }
+      os::ProcessSentMessages();
     }
-    os::ProcessSentMessages();
     {
       std::lock_guard<std::mutex> lock(m.Lock);
       for (auto it = q->Posted.begin(); it != q->Posted.end(); ++it) {
-        if (!f.Matches(it->hwnd, it->message)) continue;
+        if (!f.MatchesPosted(it->hwnd, it->message)) continue;
         *msg = *it;
         if (q->WakeNamePending) NoteWake(m, *q, MessageKind(msg->message), msg->hwnd);
         if (remove) q->Posted.erase(it);
@@ -134,7 +139,7 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
     break;
   }
   // Painting when nothing else is queued, before timers.
-  if (os::PeekPaintMessage(msg, wnd, filterMin, filterMax)) {
+  if (f.Takes(QS_PAINT) && os::PeekPaintMessage(msg, wnd, filterMin, filterMax)) {
     if (q->WakeNamePending) {
       std::lock_guard<std::mutex> lock(m.Lock);
       NoteWake(m, *q, "paint", msg->hwnd);
@@ -223,6 +228,8 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 namespace os {
+
+void WaitForMessages(UINT Kinds) { WaitForWork(TFilter{nullptr, 0, 0, Kinds}); }
 
 TLoopWakeups LoopWakeups() {
   auto q = CurrentQueue();

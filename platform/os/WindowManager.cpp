@@ -162,14 +162,31 @@ bool TWindowManager::IsWithin(TWindow* w, HWND ancestor) {
   return false;
 }
 
+namespace {
+bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+// The pointer's messages, of the client and the non-client area (the extra buttons' 0xAB-0xAD
+// and the hover and leave notices included).
+bool IsMouseMessage(UINT msg) {
+  return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_NCMOUSEMOVE && msg <= 0x00AD) ||
+         (msg >= 0x02A0 && msg <= WM_MOUSELEAVE);
+}
+}  // namespace
+
 bool TMessageFilter::Matches(HWND target, UINT msg) const {
   if (Wnd == HWND_THREAD_ONLY) {
     if (target) return false;
   } else if (Wnd && target != Wnd) {
     return false;
   }
+  if ((IsKeyMessage(msg) && !Takes(QS_KEY)) || (IsMouseMessage(msg) && !Takes(QS_MOUSE))) return false;
   return (Min == 0 && Max == 0) || (msg >= Min && msg <= Max);
 }
+
+bool TMessageFilter::MatchesPosted(HWND target, UINT msg) const {
+  return Matches(target, msg) && (IsKeyMessage(msg) || IsMouseMessage(msg) || Takes(QS_POSTMESSAGE));
+}
+
+bool TMessageFilter::TakesAllInput() const { return (Kinds & QS_INPUT) == QS_INPUT; }
 
 TWindowManager& Manager() {
   // Never destroyed: windows and timers may be released by other objects' static destructors.

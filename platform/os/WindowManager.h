@@ -177,7 +177,15 @@ struct TMessageFilter {
   HWND Wnd = nullptr;
   UINT Min = 0;
   UINT Max = 0;
+  // The kinds of message (QS_* of MessageLoop.h); every kind unless told.
+  UINT Kinds = ~0u;
+  // The window, the range and, for a keyboard or mouse message, its kind.
   bool Matches(HWND Target, UINT Msg) const;
+  // As Matches, for a posted message: one that is no input is of the kind QS_POSTMESSAGE.
+  bool MatchesPosted(HWND Target, UINT Msg) const;
+  bool Takes(UINT Kind) const { return (Kinds & Kind) != 0; }
+  // Keyboard and mouse input are both looked at: input events are turned into messages.
+  bool TakesAllInput() const;
 };
 
 class TWindowManager {

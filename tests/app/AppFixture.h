@@ -18,6 +18,7 @@
 #include "app/week.h"
 #include "platform/classes/Resources.h"
 #include "platform/data/Sqlite.h"
+#include "platform/media/FileCalls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
 #include "tests/support/HeadlessApp.h"
@@ -69,7 +70,9 @@ inline std::string ButtonStates(std::initializer_list<TControl*> Buttons) {
 
 class AppTest : public ::testing::Test {
  protected:
-  explicit AppTest(TDateTime Start = test::LocalDateTime(2026, 1, 5, 7, 59, 0)) : App(Start) {
+  explicit AppTest(TDateTime Start = test::LocalDateTime(2026, 1, 5, 7, 59, 0),
+                   test::THeadlessLoop::TClockKind Clock = test::THeadlessLoop::VirtualTime)
+      : App(Start, Clock) {
     TResourceData schema = FindResourceFile("schema/VN.sql");
     data::CreateDatabase(App.PathInExeDir("VN.dll"), std::string(schema.View()));
     Db = data::SqliteDatabase::OpenExisting(App.PathInExeDir("VN.dll"));
@@ -254,6 +257,29 @@ class AppTest : public ::testing::Test {
   test::THeadlessApp App;
   test::TSystemServices Services;
   std::unique_ptr<data::SqliteDatabase> Db;
+};
+
+// A test whose files (or folders) may stop answering as those on a share do: the simulated
+// engine's file layer holds every look at a stalled one until the test ends, when they answer.
+// Starts notes when each sound started.
+class StalledShareTest : public AppTest {
+ protected:
+  StalledShareTest() { media::SetEngine(&Starts); }
+  ~StalledShareTest() override {
+    for (const std::string& path : FStalled) Services.Engine.AnswerFile(path);
+    media::WaitForFileCalls(10000);
+    media::SetEngine(&Services.Engine);
+  }
+  // From now on the file or folder at Path holds every look at it.
+  const std::string& StallPath(const std::string& Path) {
+    Services.Engine.StallFile(Path);
+    return FStalled.emplace_back(Path);
+  }
+
+  TStartTimes Starts{Services.Engine};
+
+ private:
+  std::vector<std::string> FStalled;
 };
 
 }  // namespace apptest

@@ -10,21 +10,10 @@ namespace {
 
 using namespace apptest;
 
-class StalledFileTest : public AppTest {
+class StalledFileTest : public StalledShareTest {
  protected:
-  StalledFileTest() { media::SetEngine(&Starts); }
-  ~StalledFileTest() override {
-    for (const std::string& path : FStalled) Services.Engine.AnswerFile(path);
-    media::WaitForFileCalls(10000);
-    media::SetEngine(&Services.Engine);
-  }
   // From now on the file holds every look at it.
-  std::string Stall(const std::string& Name) {
-    std::string path = App.PathInExeDir(Name);
-    Services.Engine.StallFile(path);
-    FStalled.push_back(path);
-    return path;
-  }
+  std::string Stall(const std::string& Name) { return StallPath(App.PathInExeDir(Name)); }
   int Lines(const std::string& Text) { return static_cast<int>(std::count(Text.begin(), Text.end(), '\n')); }
 
   // The shop's morning: music, a task "share" at 08:00:00 whose file stalls, with two repeats,
@@ -38,9 +27,6 @@ class StalledFileTest : public AppTest {
     StartProgram();
     return path;
   }
-
-  TStartTimes Starts{Services.Engine};
-  std::vector<std::string> FStalled;
 };
 
 // The task whose file does not answer is logged once with the cause when its time is up; its

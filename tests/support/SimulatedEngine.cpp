@@ -199,6 +199,12 @@ bool SimulatedEngine::Stat(const std::string& path, struct stat& st) {
   return true;
 }
 
+std::vector<media::TFolderEntry> SimulatedEngine::ListFolder(const std::string& path) {
+  std::shared_ptr<Shared> shared = FShared;
+  shared->WaitForAnswer(path);
+  return media::ListFolderOnDisk(path);
+}
+
 void SimulatedEngine::SetDefaultLengthMs(int64_t lengthMs) {
   std::lock_guard<std::mutex> g(FShared->lock);
   FShared->defaultLengthMs = lengthMs;

@@ -6,7 +6,8 @@
 //   "probe PATH" (G printed with two decimals).
 // A file of the table that was not on disk when it was added is there for Stat; one on disk is
 // looked at on disk. Its file layer stands in for a share that stops answering: a stalled
-// file holds every look at it and every open of it until it answers.
+// file holds every look at it and every open of it until it answers, and a stalled folder its
+// listing (folders are listed on disk).
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,7 +32,8 @@ class SimulatedEngine : public media::Engine {
   // Files missing from the table that exist on disk open with this length (off when < 0).
   void SetDefaultLengthMs(int64_t lengthMs);
 
-  // From now on every look at the file (Stat, Open, ProbeLengthMs) hangs until AnswerFile.
+  // From now on every look at the file (Stat, Open, ProbeLengthMs, ListFolder of a folder)
+  // hangs until AnswerFile.
   void StallFile(const std::string& path);
   // The stalled file answers: the calls it held return as the table says, and later calls do
   // not wait. Waits until those calls have returned.
@@ -43,6 +45,7 @@ class SimulatedEngine : public media::Engine {
   std::unique_ptr<media::Stream> Open(const std::string& path) override;
   std::optional<int64_t> ProbeLengthMs(const std::string& path) override;
   bool Stat(const std::string& path, struct stat& st) override;
+  std::vector<media::TFolderEntry> ListFolder(const std::string& path) override;
   // Only a stalled file blocks.
   bool MayBlock(const std::string& path) override;
 

@@ -21,6 +21,7 @@ class TStartTimes : public media::Engine {
   std::optional<int64_t> ProbeLengthMs(const std::string& Path) override { return FInner.ProbeLengthMs(Path); }
   bool Stat(const std::string& Path, struct stat& St) override { return FInner.Stat(Path, St); }
   bool MayBlock(const std::string& Path) override { return FInner.MayBlock(Path); }
+  std::vector<media::TFolderEntry> ListFolder(const std::string& Path) override { return FInner.ListFolder(Path); }
   // The times the file Name started at, in order.
   std::vector<std::string> Of(const std::string& Name) const {
     std::vector<std::string> out;

@@ -18,6 +18,7 @@
 
 #include "AudioFiles.h"
 #include "GstEncode.h"
+#include "NamedPipe.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
@@ -203,6 +204,21 @@ std::string LengthText(const std::string& path) {
   return text;
 }
 
+// A named pipe has no length, whatever its name, and measuring it does not open it: an open for
+// reading would wait for a writer (for ever when none comes) and eat what it writes. The guard
+// lets a probe that opened the pipe go after 3 s, so that it fails the test instead of hanging it.
+TEST_F(GstPlayback, ANamedPipeHasNoLengthAndIsNotOpenedToMeasureIt) {
+  mediatest::TPipeGuard pipe(dir / "b.mp3", seconds(3));
+  ASSERT_TRUE(pipe.Made());
+  EXPECT_EQ(engine.ProbeLengthMs(pipe.Path()), std::nullopt);
+  {
+    media::TProbeSession session;
+    EXPECT_EQ(engine.ProbeLengthMs(pipe.Path()), std::nullopt);
+  }
+  EXPECT_EQ(LengthText(pipe.Path()), "");
+  EXPECT_FALSE(pipe.Released()) << "a probe opened the pipe and waited for a writer";
+}
+
 TEST_F(GstPlayback, LengthQueryOfAnHourLongFileAndOfAFakeMp3) {
   mediatest::WriteSilentWav(dir / "long.wav", (3600 + 2 * 60 + 5) * 1000LL);
   mediatest::WriteText(dir / "fake.mp3", "no sound in here\n");
@@ -234,7 +250,7 @@ TEST_F(GstPlayback, LengthsReadAheadOnThreadsComeInOrderPastAnUnreadableFile) {
   }
   media::TLengthReader reader(paths, LengthText, 2);
   std::vector<std::string> texts;
-  for (size_t i = 0; i < reader.Count(); ++i) texts.push_back(reader.Take(i));
+  for (size_t i = 0; i < reader.Count(); ++i) texts.push_back(reader.Take(i).Text);
   EXPECT_EQ(texts, expected);
   // One thread's session: a failed probe between two good ones.
   media::TProbeSession session;

@@ -1,0 +1,223 @@
+// Importing a whole folder of songs while the program runs, through the music list's "添加整个文件夹"
+// and the category window's: the folder's listing and the length of every file are waited for
+// with the program's timers running, so a task due meanwhile plays on its second; a file or a
+// folder on a share that stops answering is given up after 5 s and logged; the end of the
+// session ends an import at once, keeping what it imported; a named pipe never holds an import.
+// The simulated engine's file layer stands in for the share. The day starts on Monday
+// 2026-01-05 at 07:59:00.
+#include <chrono>
+#include <filesystem>
+
+#include "app/musicset.h"
+#include "platform/media/FileCalls.h"
+#include "platform/media/GstEngine.h"
+#include "tests/app/AppFixture.h"
+#include "tests/platform/media/AudioFiles.h"
+#include "tests/platform/media/NamedPipe.h"
+#include "tests/support/ScriptedAnswers.h"
+
+namespace {
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+// The window whose "添加整个文件夹" imports.
+struct TImportWindow {
+  const char* Name;
+  bool Categories;     // the category window's (into category 2), else the music list's
+  const char* Prefix;  // the start of its log lines
+};
+
+void PrintTo(const TImportWindow& Window, std::ostream* Out) { *Out << Window.Name; }
+
+class FolderImport : public StalledShareTest {
+ protected:
+  ~FolderImport() override { Form5 = nullptr; }
+
+  // The shop's morning in automatic mode with a task "notice" of 5 s at 07:59:03, and the folder
+  // "share" holding a.mp3, b.mp3 and c.mp3; the program started at 07:59:00 and run to 07:59:01.
+  std::string StartWithAFolderAndATaskAt3() {
+    WriteConfig(ShopOptions());
+    AddTask({.Name = "notice", .PTime = "07:59:03"}, 5 * test::kSecond);
+    const std::string dir = App.PathInExeDir("share");
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) AudioFile(dir, name, 60);
+    Db->Exec("insert into musictype (id, name, \"sum\") values (2, 'Rock', 0)");
+    StartProgram();
+    RunUntil(7, 59, 1);
+    return dir;
+  }
+  // The "添加整个文件夹" of the category window or of the music list on Folder.
+  void Import(const std::string& Folder, bool Categories) {
+    ChooseFolder(Folder);
+    if (!Categories) {
+      Form1->N19->Click();
+      return;
+    }
+    if (!Form5) {
+      MakeForm<TForm5>(Form1)->Show();
+      App.ProcessMessages();
+      ASSERT_TRUE(Form5->ADOQuery2->Locate("name", "Rock", 0));
+      App.ProcessMessages();
+    }
+    Form5->N6->Click();
+  }
+  // The songs of the music table, by name, in the order they were added.
+  Lines Imported() {
+    Lines out;
+    data::SqliteStatement s(*Db, "select name from music order by id");
+    while (s.Step()) out.push_back(std::get<std::string>(s.Column(0)));
+    return out;
+  }
+  static std::string At() { return FormatDateTime("hh:nn:ss", Now()); }
+};
+
+class FolderImportTest : public FolderImport, public ::testing::WithParamInterface<TImportWindow> {
+ protected:
+  void Import(const std::string& Folder) { FolderImport::Import(Folder, GetParam().Categories); }
+
+  // The end (the session's, or the main window's close, confirmed) asked for 1.5 s into an import
+  // that waits for a file that does not answer.
+  void ExpectAnEndToStopTheImport(os::TInputEvent::TKind Kind) {
+    const std::string dir = StartWithAFolderAndATaskAt3();
+    StallPath(dir + "/b.mp3");
+    test::TScriptedAnswers answers;
+    if (Kind == os::TInputEvent::Close) answers.Answer(IDOK, "真的关闭程序？");
+    os::TInputEvent end;
+    end.Kind = Kind;
+    end.Wnd = Form1->Handle();
+    end.Time = rtl::CurrentClock().MonotonicMs() + 1500;
+    os::PostInput(end);
+    const auto from = std::chrono::steady_clock::now();
+    Import(dir);
+    EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(2));
+    EXPECT_EQ(At(), "07:59:02");
+    EXPECT_EQ(Imported(), Lines{"a"});
+    EXPECT_EQ(ErrLog(), "");
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_FALSE(Application->Terminated());
+    App.ProcessMessages();
+    EXPECT_TRUE(Application->Terminated()) << "the quit request was kept for the program's loop";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, FolderImportTest,
+                         ::testing::Values(TImportWindow{"MusicList", false, "添加文件夹歌曲列表异常！ "},
+                                           TImportWindow{"Categories", true, "添加文件夹歌曲列表异常！  "}),
+                         [](const ::testing::TestParamInfo<TImportWindow>& Info) { return std::string(Info.param.Name); });
+
+// A file that does not answer costs the import 5 s of the program's clock, during which the
+// task due plays on its second; then the file is left out and logged, and the rest come in.
+TEST_P(FolderImportTest, AFileThatDoesNotAnswerIsLeftOutAndLoggedWhileATaskPlaysOnItsSecond) {
+  const std::string dir = StartWithAFolderAndATaskAt3();
+  StallPath(dir + "/b.mp3");
+  Import(dir);
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Imported(), (Lines{"a", "c"}));
+  EXPECT_EQ(ErrLog(), "20260105 07:59:06 " + std::string(GetParam().Prefix) +
+                          "The file did not answer within 5 s: " + dir + "/b.mp3\r\n");
+  EXPECT_EQ(Scalar("select group_concat(distinct status) from music"), GetParam().Categories ? "2" : "null");
+}
+
+// A folder whose listing does not answer ends the import as a folder that cannot be read does,
+// after 5 s during which the task due plays on its second; the category window shows why. While
+// it still hangs, another import of it is refused at once.
+TEST_P(FolderImportTest, AFolderThatDoesNotAnswerEndsTheImportWhileATaskPlaysOnItsSecond) {
+  const std::string dir = StartWithAFolderAndATaskAt3();
+  StallPath(dir);
+  test::TScriptedAnswers answers;
+  const std::string late = "The folder did not answer within 5 s: " + dir;
+  const std::string hangs = "The file still does not answer: " + dir;
+  if (GetParam().Categories) answers.Answer(IDOK, "添加文件夹歌曲列表异常！\r" + late).Answer(IDOK, hangs);
+  // The category window names the folder again after the reason, as for a song that fails.
+  const std::string again = GetParam().Categories ? " " + dir + "/" : "";
+  Import(dir);
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  Import(dir);
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_TRUE(Imported().empty());
+  const std::string line = "20260105 07:59:06 " + std::string(GetParam().Prefix);
+  EXPECT_EQ(ErrLog(), line + late + again + "\r\n" + line + hangs + again + "\r\n");
+  EXPECT_EQ(answers.Pending(), 0u);
+}
+
+// The program is asked to end while the import waits for a file that does not answer: the
+// import stops at once, keeping the song added before, and the program's loop ends.
+TEST_P(FolderImportTest, TheSessionsEndStopsAnImportAtOnceKeepingWhatItImported) {
+  ExpectAnEndToStopTheImport(os::TInputEvent::EndSession);
+}
+
+// The same when the window manager closes the main window and the user confirms.
+TEST_P(FolderImportTest, ClosingTheMainWindowStopsAnImportAtOnceKeepingWhatItImported) {
+  ExpectAnEndToStopTheImport(os::TInputEvent::Close);
+}
+
+// A named pipe among the songs, with the real engine: it is not waited for, has no length and is
+// left out; the other songs come in with their lengths. Adding the pipe as a file leaves no row,
+// and a task made of it has no length. (Real time; the pipe's guard lets go of whatever waits
+// on it after 10 s, failing the test instead of hanging it.)
+class NamedPipeImportTest : public AppTest {
+ protected:
+  NamedPipeImportTest() : AppTest(test::LocalDateTime(2026, 1, 5, 7, 59, 0), test::THeadlessLoop::RealTime) {
+    media::SetEngine(&Real);
+  }
+  ~NamedPipeImportTest() override {
+    media::WaitForFileCalls(20000);
+    media::SetEngine(&Services.Engine);
+  }
+  media::GstEngine Real{media::GstEngine::Output::Null};
+};
+
+TEST_F(NamedPipeImportTest, ANamedPipeNeverHoldsAnImportOrALengthRead) {
+  const std::string dir = App.PathInExeDir("songs");
+  fs::create_directories(dir);
+  mediatest::WriteSilentWav(dir + "/a.wav", 2000);
+  mediatest::WriteSilentWav(dir + "/c.wav", 3000);
+  mediatest::TPipeGuard pipe(dir + "/b.mp3", std::chrono::seconds(10));
+  ASSERT_TRUE(pipe.Made());
+  StartProgram();
+  ChooseFolder(dir);
+  Form1->N19->Click();
+  EXPECT_EQ(Scalar("select group_concat(name || ' ' || timel, ', ') from music"), "a 00:02, c 00:03");
+  ChooseFiles({pipe.Path()});
+  Form1->N13->Click();
+  EXPECT_EQ(Scalar("select count(*) from music"), "2");
+  Form1->N2->Click();
+  EXPECT_EQ(Scalar("select ifnull(timel, 'none') from db where filenameall='" + pipe.Path() + "'"), "");
+  EXPECT_EQ(ErrLog(), "");
+  EXPECT_FALSE(pipe.Released()) << "something opened the pipe and waited for a writer";
+}
+
+// What the program does while an import waits leaves the import whole: the song that plays ends
+// and the music goes on (the music list's cursor moves), a slot starts and the music list is read
+// anew for its category, a task plays. The import then ends with every song that answered.
+using FolderImportWhilePlayingTest = FolderImport;
+
+TEST_F(FolderImportWhilePlayingTest, WhatRunsMeanwhileLeavesTheImportWhole) {
+  auto options = ShopOptions();
+  options["时段播放"] = "是";
+  WriteConfig(options);
+  AddSong("one", 0, 1500);
+  AddSong("two", 0, 10 * test::kMinute);
+  AddSong("three", 3, 10 * test::kMinute);
+  AddSlot("07:59:03", "08:10:00", 3);
+  AddTask({.Name = "notice", .PTime = "07:59:04"}, 1 * test::kSecond);
+  const std::string dir = App.PathInExeDir("share");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) AudioFile(dir, name, 60);
+  StartProgram();
+  RunUntil(7, 59, 1);
+  ASSERT_EQ(Calls("play"), Lines{"one.mp3"});
+  StallPath(dir + "/b.mp3");
+  Import(dir, false);
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:04"});
+  EXPECT_EQ(Starts.Of("three.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Imported(), (Lines{"one", "two", "three", "a", "c"}));
+  EXPECT_EQ(ErrLog(), "20260105 07:59:06 添加文件夹歌曲列表异常！ The file did not answer within 5 s: " + dir + "/b.mp3\r\n");
+  EXPECT_EQ(Form1->ADOQuery3_music->State(), dsBrowse);
+  RunUntil(7, 59, 10);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
+}  // namespace

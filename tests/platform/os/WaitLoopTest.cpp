@@ -1,0 +1,166 @@
+// The loop a thread runs while it waits for what other threads do: timers, posted messages,
+// painting and the desktop's events go on; keyboard and mouse input waits, in its order, for the
+// loop after the wait; a quit request ends the wait and stays for the owner; a limit passes on
+// the program's clock. Time is virtual unless a test says otherwise.
+#include "platform/os/WaitLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/platform/os/WindowFixture.h"
+
+namespace {
+
+class WaitLoopTest : public WmTest {
+ protected:
+  // A visible window with the keyboard focus.
+  HWND Focused() {
+    HWND top = Top(WS_POPUP | WS_VISIBLE, Bounds(20, 20, 120, 120));
+    SetActiveWindow(top);
+    SetFocus(top);
+    PumpAll();
+    Log.clear();
+    return top;
+  }
+  // The messages of the window that input makes (or posts), in their order.
+  std::vector<UINT> InputOf(HWND w) const {
+    return MessagesOf(w, {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN,
+                          WM_KEYUP, WM_CHAR});
+  }
+  int64_t Elapsed() { return Clock.MonotonicMs() - FStart; }
+
+ private:
+  int64_t FStart = Clock.MonotonicMs();
+};
+
+// PeekMessage looks only at the kinds it names: painting; posted messages with the timers;
+// input, made from input events or posted. What it does not name stays queued.
+TEST_F(WaitLoopTest, PeekLooksOnlyAtTheKindsOfMessageItNames) {
+  HWND top = Focused();
+  SetTimer(top, 1, 100, nullptr);
+  Clock.AdvanceTo(Clock.MonotonicMs() + 100);
+  Input.Click(top);
+  PostMessage(top, WM_KEYDOWN, 'A', 0);
+  PostMessage(top, WM_USER, 0, 0);
+  InvalidateRect(top, nullptr, FALSE);
+  auto take = [](UINT Kinds) {
+    std::vector<UINT> taken;
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | Kinds)) {
+      taken.push_back(msg.message);
+      DispatchMessage(&msg);
+    }
+    return taken;
+  };
+  EXPECT_EQ(take(PM_QS_INPUT), (std::vector<UINT>{WM_KEYDOWN, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(take(PM_QS_PAINT), std::vector<UINT>{WM_PAINT});
+  EXPECT_EQ(take(PM_QS_POSTMESSAGE), (std::vector<UINT>{WM_USER, WM_TIMER}));
+  KillTimer(top, 1);
+}
+
+// While the thread waits (here until the third tick of a timer), the timer ticks, a posted message
+// and a repaint are handled; a click, a key and a posted character wait and come afterwards, in
+// their order, without the click having been hit-tested meanwhile.
+TEST_F(WaitLoopTest, TheProgramRunsWhileInputWaitsForAfter) {
+  HWND top = Focused();
+  int ticks = 0;
+  Handlers[top] = [&](UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_TIMER) ++ticks;
+    return std::nullopt;
+  };
+  SetTimer(top, 1, 1000, nullptr);
+  Input.Click(top);
+  Input.Key('A');
+  PostMessage(top, WM_CHAR, 'b', 0);
+  PostMessage(top, WM_USER, 0, 0);
+  InvalidateRect(top, nullptr, FALSE);
+
+  EXPECT_EQ(os::RunWhileWaiting([&] { return ticks == 3; }, 60000), os::TWaitEnd::Done);
+  EXPECT_EQ(Elapsed(), 3000);
+  EXPECT_EQ(Count(top, WM_USER), 1);
+  EXPECT_EQ(Count(top, WM_PAINT), 1);
+  EXPECT_TRUE(InputOf(top).empty());
+
+  KillTimer(top, 1);
+  PumpAll();
+  EXPECT_EQ(MessagesOf(top, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+            (std::vector<UINT>{WM_CHAR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
+// The desktop's events are no input of the user's: the session's end, queued behind a click and
+// two seconds ahead, is handled at its time while the click still waits.
+TEST_F(WaitLoopTest, TheSessionsEndIsHandledAtItsTimePastTheWaitingClick) {
+  HWND top = Focused();
+  Input.Click(top);
+  os::TInputEvent end;
+  end.Kind = os::TInputEvent::EndSession;
+  end.Time = Clock.MonotonicMs() + 2000;
+  os::PostInput(end);
+  EXPECT_EQ(os::RunWhileWaiting([&] { return Count(top, WM_ENDSESSION) > 0; }, 10000), os::TWaitEnd::Done);
+  EXPECT_EQ(Elapsed(), 2000);
+  EXPECT_EQ(Count(top, WM_QUERYENDSESSION), 1);
+  EXPECT_TRUE(InputOf(top).empty());
+  PumpAll();
+  EXPECT_EQ(Count(top, WM_LBUTTONDOWN), 1);
+}
+
+// A limit passes on the program's clock, the timers ticking meanwhile; with no time at all only
+// what is due now is handled, a bounded number of messages at once, and the clock stays.
+TEST_F(WaitLoopTest, ALimitPassesOnTheProgramsClockAndNoTimeTakesOnlyWhatIsDue) {
+  HWND top = Focused();
+  SetTimer(top, 1, 1500, nullptr);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 5000), os::TWaitEnd::TimedOut);
+  EXPECT_EQ(Elapsed(), 5000);
+  EXPECT_EQ(Count(top, WM_TIMER), 3);
+
+  KillTimer(top, 1);
+  for (int i = 0; i < os::kMessagesAtOnce + 6; ++i) PostMessage(top, WM_USER, 0, 0);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 0), os::TWaitEnd::TimedOut);
+  EXPECT_EQ(Count(top, WM_USER), os::kMessagesAtOnce);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 0), os::TWaitEnd::TimedOut);
+  EXPECT_EQ(Count(top, WM_USER), os::kMessagesAtOnce + 6);
+  EXPECT_EQ(Elapsed(), 5000);
+}
+
+// A quit request, made by a handler the wait runs (as the session's end makes one) or posted to
+// the thread, ends the wait at once and is left for the owner's loop with its code.
+TEST_F(WaitLoopTest, AQuitRequestEndsTheWaitAndStaysForTheOwner) {
+  for (const bool posted : {false, true}) {
+    SCOPED_TRACE(posted ? "posted to the thread" : "PostQuitMessage");
+    HWND w = RecordingWindow([posted](UINT m, WPARAM, LPARAM) -> LRESULT {
+      if (m != WM_TIMER) return 0;
+      if (posted) PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 7, 0);
+      else PostQuitMessage(7);
+      return 0;
+    });
+    SetTimer(w, 1, 2000, nullptr);
+    const int64_t from = Clock.MonotonicMs();
+    EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 5000), os::TWaitEnd::Quit);
+    EXPECT_EQ(Clock.MonotonicMs() - from, 2000);
+    KillTimer(w, 1);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 7u);
+  }
+}
+
+// Another thread that makes the awaited thing come wakes the sleeping thread (real time; the
+// limit only keeps a broken wake-up from hanging the test).
+TEST_F(WaitLoopTest, AnotherThreadWakesTheWait) {
+  rtl::SetClock(nullptr);
+  std::atomic<bool> done{false};
+  const DWORD me = GetCurrentThreadId();
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    done = true;
+    PostThreadMessage(me, WM_NULL, 0, 0);
+  });
+  const auto from = std::chrono::steady_clock::now();
+  EXPECT_EQ(os::RunWhileWaiting([&] { return done.load(); }, 60000), os::TWaitEnd::Done);
+  worker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(30));
+}
+
+}  // namespace
