@@ -77,10 +77,10 @@ struct ErrorInfo {
   std::string text;
 };
 
-// A regular file, or a named pipe (read as a stream), that may be read.
-bool IsReadableFile(const std::string& path) {
+// A regular file, or with Pipes a named pipe (read as a stream), that may be read.
+bool IsReadableFile(const std::string& path, bool Pipes = true) {
   struct stat st{};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) &&
+  return !path.empty() && stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || (Pipes && S_ISFIFO(st.st_mode))) &&
          access(path.c_str(), R_OK) == 0;
 }
 
@@ -429,8 +429,7 @@ std::unique_ptr<Stream> GstEngine::Open(const std::string& path) {
 std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
   // Only a regular file has a length. A named pipe is not opened to be measured: opening it
   // waits for a writer (for ever when none comes), and what is read from it is gone.
-  struct stat st{};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !IsReadableFile(path)) return std::nullopt;
+  if (!IsReadableFile(path, false)) return std::nullopt;
   EnsureGst();
   GError* err = nullptr;
   const bool inSession = tSession.Depth > 0;

@@ -19,9 +19,11 @@
 #include "platform/classes/Resources.h"
 #include "platform/data/Sqlite.h"
 #include "platform/media/FileCalls.h"
+#include "platform/os/Input.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/ScriptedAnswers.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
 
@@ -208,6 +210,21 @@ class AppTest : public ::testing::Test {
   }
   void RunUntil(int Hour, int Minute, int Second) {
     App.RunUntilWallTime(test::LocalDateTime(2026, 1, 5, Hour, Minute, Second));
+  }
+  // Ends the program one of its ways and runs until it has (true when it did within the time):
+  // "question" the close question answered yes, "session" the end of the desktop session (the
+  // road of a termination signal), "closeTime" the options window's close time (set by the test).
+  bool EndProgram(const std::string& How, int64_t WithinMs) {
+    test::TScriptedAnswers answers;
+    if (How == "question") {
+      answers.Answer(IDOK, "真的关闭程序？");
+      Form1->N9->Click();
+    } else if (How == "session") {
+      os::TInputEvent session;
+      session.Kind = os::TInputEvent::EndSession;
+      os::PostInput(session);
+    }
+    return App.RunUntil([] { return Application->Terminated(); }, WithinMs);
   }
 
   // ---- afterwards ----

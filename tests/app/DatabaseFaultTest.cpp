@@ -4,9 +4,7 @@
 // repeating one at each repetition); err.txt names each row's failure once; nothing is stamped
 // as played while it cannot be written; once the fault is gone the rows are written, no row is
 // lost, the file is whole and later tasks fire. The day starts on Monday 2026-01-05 at 07:59:00.
-#include "platform/os/Input.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/ScriptedAnswers.h"
 
 namespace {
 
@@ -252,16 +250,7 @@ TEST_P(EndOfRunTest, TheWriteKeptInMemoryIsWrittenOrLoggedAsGivenUp) {
     Form1->ADOTable1->FieldByName("filename")->SetAsString("changed");
   }
 
-  test::TScriptedAnswers answers;
-  if (std::string(end.End) == "question") {
-    answers.Answer(IDOK, "真的关闭程序？");
-    Form1->N9->Click();
-  } else if (std::string(end.End) == "session") {
-    os::TInputEvent session;
-    session.Kind = os::TInputEvent::EndSession;
-    os::PostInput(session);
-  }
-  EXPECT_TRUE(App.RunUntil([] { return Application->Terminated(); }, 10 * test::kSecond));
+  EXPECT_TRUE(EndProgram(end.End, 10 * test::kSecond));
   if (end.LockHeld) Db->Exec("rollback");
 
   std::string log = ErrLog();

@@ -4,9 +4,7 @@
 // the task's own; the user's save wins over times the database refused; the box opens the row
 // the user chose whatever rows the scheduler moved over; an end during an edit names what the
 // edit held back. The day starts on Monday 2026-01-05 at 07:59:00.
-#include "platform/os/Input.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/ScriptedAnswers.h"
 
 namespace {
 
@@ -254,16 +252,7 @@ TEST_P(EndDuringAnEditTest, NamesTheTasksAndRepeatsTheEditHeldBack) {
   RunUntil(8, 2, 20);
   ASSERT_EQ(Engine.Of("sale.mp3"), Lines{"08:00:00"});
 
-  test::TScriptedAnswers answers;
-  if (end == "question") {
-    answers.Answer(IDOK, "真的关闭程序？");
-    Form1->N9->Click();
-  } else if (end == "session") {
-    os::TInputEvent session;
-    session.Kind = os::TInputEvent::EndSession;
-    os::PostInput(session);
-  }
-  EXPECT_TRUE(App.RunUntil([] { return Application->Terminated(); }, 20 * test::kSecond));
+  EXPECT_TRUE(EndProgram(end, 20 * test::kSecond));
   const std::string at = "20260105 " + std::string(end == "closeTime" ? "08:02:30" : "08:02:20");
   const bool backToAutomatic = std::string(c.Before) == "automatic" || c.AutoRun;
   const std::string missed = backToAutomatic ? at + " 错过播放时间 x\r\n" + at + " 错过播放时间 y\r\n" : "";
