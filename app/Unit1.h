@@ -336,6 +336,11 @@ class TForm1 : public TForm {
   bool BringMusicBack(bool ShowTitle);
   // Ends the immediate repeats of the running task.
   void CancelRepeats();
+  // The task of the task table's current row (0: the table is empty).
+  int CurrentTaskNo();
+  // A broadcast is under way: its file plays or is paused, its prelude plays, or its repeats
+  // wait between two plays.
+  bool BroadcastUnderWay() const;
   // The broadcast's file could not be opened or played (MediaPlayer1's error tells why). A
   // missing file is logged by its path, one that did not answer with the cause, and both end
   // the broadcast with its repeats at once (true). Any other failure is logged by the task's
@@ -463,10 +468,11 @@ class TForm1 : public TForm {
   bool FStartFailed = false;
   bool FRecalcPending = false;  // the recompute of repeating tasks waits for the edit's end
   bool FEditWasAuto = false;    // the mode the parameter box's edit began in
-  // The row of the task whose repeats wait was taken by the program, not chosen by the user:
-  // another task fired meanwhile, or a repeat fell due while another task was open in the box.
-  // The next repeat takes the row back.
-  bool FRepeatTakesRowBack = false;
+  // The task whose row the program made current, away from the task whose repeats wait: another
+  // task fired meanwhile, or a repeat fell due while this task was open in the box (0: none).
+  // The next repeat takes the row back from it; a row the user chooses meanwhile ends the claim,
+  // and the repeats then wait for their task to be selected again.
+  int FTakenRow = 0;
   int FEditStartTime = 0;       // the task's time when the edit began (seconds of the day)
   app::TTaskWrites FTaskWrites;
   std::set<std::string> FMusicWriteFailures;  // failures of the resume-position writes, logged once

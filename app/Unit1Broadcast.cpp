@@ -148,10 +148,22 @@ void TForm1::FcRapidFireButton2Click(TObject*) {
   Timer1->SetEnabled(false);
 }
 
+bool TForm1::BroadcastUnderWay() const {
+  return IsPlaying(MediaPlayer1) || IsPaused(MediaPlayer1) || (PreludeMark == "1" && Form2->Timer1->Enabled()) ||
+         RepeatsLeft != 0;
+}
+
 void TForm1::FcRapidFireButton3Click(TObject*) {
-  if (!IsPlaying(MediaPlayer1) && !IsPaused(MediaPlayer1)) return;
+  // Stop ends the broadcast in whatever phase it is, also between two of its plays: repeats
+  // that wait for their task to be selected again, or for a repeat's prelude, have no other end.
+  if (!BroadcastUnderWay()) return;
   CancelRepeats();
-  MediaPlayer1->Stop();
+  if (PreludeMark == "1") {
+    PreludeMark.clear();
+    // The prelude stops without handing back to the play routine.
+    if (Form2->Timer1->Enabled()) Form2->FcRapidFireButton3Click(this);
+  }
+  if (IsPlaying(MediaPlayer1) || IsPaused(MediaPlayer1)) MediaPlayer1->Stop();
   MediaPlayer1->Close();
   MediaPlayer1->SetFileName("");
   FcRapidFireButton1->SetEnabled(true);

@@ -363,11 +363,11 @@ bool TForm1::FireTask(const TDueTask& Task) {
     RepeatsLeft = ADOTable1->FieldByName("num")->AsInteger();
     num1->SetEnabled(true);
     RepeatTaskNo = Task.No;
-    FRepeatTakesRowBack = false;
+    FTakenRow = 0;
   } else if (RepeatsLeft != 0 && RepeatTaskNo != Task.No) {
     // The repeats of the task this one cuts short play after it: the firing, not the user,
     // moves the row away from their task.
-    FRepeatTakesRowBack = true;
+    FTakenRow = Task.No;
   }
   PreludeMark.clear();
   PlayingTaskNo = Task.No;
@@ -466,18 +466,20 @@ void TForm1::ClockWentBack() {
 }
 
 void TForm1::num1Timer(TObject*) {
+  // The row the program took is the user's once they choose another: the claim ends there.
+  if (FTakenRow != 0 && CurrentTaskNo() != FTakenRow) FTakenRow = 0;
   if (Form2 && Form2->Timer1->Enabled()) return;
   if (MediaPlayer1->Mode() == mpStopped && RepeatsLeft != 0) {
     // The repeats are the current row's. While the user has another task selected they wait,
     // without moving the row, and play once the task is selected again. Another task open in
     // the parameter box holds them until the edit ends; then they play, the row taken back, as
     // they do after another task's firing.
-    if (ADOTable1->IsEmpty() || ADOTable1->FieldByName("no")->AsInteger() != RepeatTaskNo) {
+    if (CurrentTaskNo() != RepeatTaskNo) {
       if (TaskEditOpen()) {
-        FRepeatTakesRowBack = true;
+        FTakenRow = CurrentTaskNo();
         return;
       }
-      if (!FRepeatTakesRowBack) {
+      if (FTakenRow == 0) {
         // A task deleted while another row was current takes its repeats with it.
         if (ADOTable1->FindBookmark("no", IntToStr(RepeatTaskNo), loCaseInsensitive).empty()) CancelRepeats();
         return;
@@ -487,7 +489,7 @@ void TForm1::num1Timer(TObject*) {
         return;
       }
     }
-    FRepeatTakesRowBack = false;
+    FTakenRow = 0;
     --RepeatsLeft;
     RepeatPending = 1;
     FcRapidFireButton1Click(this);
@@ -500,8 +502,10 @@ void TForm1::num1Timer(TObject*) {
   if (RepeatsLeft == 0) num1->SetEnabled(false);
 }
 
+int TForm1::CurrentTaskNo() { return ADOTable1->IsEmpty() ? 0 : ADOTable1->FieldByName("no")->AsInteger(); }
+
 void TForm1::CancelRepeats() {
-  FRepeatTakesRowBack = false;
+  FTakenRow = 0;
   RepeatPending = 0;
   RepeatsLeft = 0;
   num1->SetEnabled(false);

@@ -1,6 +1,7 @@
 // One broadcast from its firing to its end: its immediate repeats and what happens between
-// them, a task deleted while its repeats wait, an edit given up for the play button, and
-// files that cannot be played. The day starts on Monday 2026-01-05 at 07:59:00.
+// them (a selection holding them, stop ending them), a task deleted while its repeats wait, an
+// edit given up for the play button, and files that cannot be played. The day starts on Monday
+// 2026-01-05 at 07:59:00.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,109 @@ TEST_F(AppTest, ARepeatCutShortByAnotherTasksFiringPlaysAfterIt) {
   EXPECT_FALSE(Form1->num1->Enabled());
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
+
+// The program's claim on the row ends when the user chooses one: "sale" (one repeat) is cut
+// short by "notice" firing at 08:00:05, and at 08:00:06 the user selects a third task. At the end
+// of "notice" the row stays the user's and the repeat waits, the music paused; it plays once
+// "sale" is selected again, and then the music comes back.
+TEST_F(AppTest, ARowChosenAfterAnotherTasksFiringHoldsTheRepeats) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  int sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 1}, 10 * test::kSecond);
+  AddTask({.Name = "notice", .PTime = "08:00:05"}, 3 * test::kSecond);
+  int third = AddTask({.Name = "third", .PTime = "09:00:00"});
+  StartProgram();
+  RunUntil(8, 0, 6);
+  ASSERT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "notice.mp3"}));
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", third, 0));
+  RunUntil(8, 1, 0);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "notice.mp3"}));
+  EXPECT_EQ(Form1->ADOTable1->FieldByName("no")->AsInteger(), third);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", sale, 0));
+  RunUntil(8, 2, 0);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "notice.mp3", "sale.mp3", "song.mp3"}));
+  EXPECT_FALSE(Form1->num1->Enabled());
+}
+
+// Stop ends a broadcast in whichever phase it is: its repeats waiting for their task to be
+// selected again (with the music brought back by the options, or left paused at full volume), a
+// repeat's prelude under way, or the broadcast paused. Afterwards nothing of the task plays,
+// also with it selected again; the bar and its elapsed time are as after any stop.
+struct StopPhase {
+  const char* Id;
+  const char* Phase;  // "selection", "prelude" or "paused"
+  bool MusicBack;     // "播音完播放音乐"
+};
+void PrintTo(const StopPhase& C, std::ostream* Out) { *Out << C.Id; }
+
+class StopPhaseTest : public AppTest, public ::testing::WithParamInterface<StopPhase> {};
+
+TEST_P(StopPhaseTest, EndsTheBroadcastWithItsRepeatsAndBringsTheMusicBackAsTheOptionsSay) {
+  const StopPhase& c = GetParam();
+  const std::string phase = c.Phase;
+  auto options = ShopOptions();
+  options["播放完播放音乐"] = c.MusicBack ? "是" : "否";
+  if (phase == "prelude") options["播放时先播放"] = AddAudio("ding.mp3", 10 * test::kSecond);
+  WriteConfig(options);
+  AddSong("song", 0, 10 * test::kMinute);
+  // With the prelude one repeat, so that stop comes during the last one's prelude; paused, none.
+  const int num = phase == "prelude" ? 1 : phase == "paused" ? 0 : 2;
+  int sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = num, .BeFrom = phase == "prelude"},
+                     5 * test::kSecond);
+  int other = AddTask({.Name = "other", .PTime = "09:00:00"});
+  StartProgram();
+  Lines heard = {"song.mp3", "sale.mp3"};
+  if (phase == "prelude") {
+    // ding 08:00:00-10, sale until 08:00:15, the repeat's ding from 08:00:16.
+    RunUntil(8, 0, 20);
+    heard = {"song.mp3", "ding.mp3", "sale.mp3", "ding.mp3"};
+    ASSERT_EQ(Form2->MediaPlayer1->Mode(), mpPlaying);
+  } else if (phase == "paused") {
+    RunUntil(8, 0, 2);
+    Form1->FcRapidFireButton2->Click();
+    ASSERT_EQ(Form1->MediaPlayer1->Mode(), mpPaused);
+  } else {
+    RunUntil(8, 0, 2);
+    ASSERT_TRUE(Form1->ADOTable1->Locate("no", other, 0));
+    RunUntil(8, 0, 30);
+  }
+  ASSERT_EQ(Calls("play"), heard);
+  ASSERT_TRUE(Form1->FcRapidFireButton3->Enabled());
+  Services.Mixer.Clear();
+  Form1->FcRapidFireButton3->Click();
+  EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpStopped);
+  EXPECT_EQ(Form2->MediaPlayer1->Mode(), mpStopped) << "no prelude goes on";
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_EQ(ButtonStates({Form1->FcRapidFireButton1, Form1->FcRapidFireButton2, Form1->FcRapidFireButton3}),
+            "on|-off|off");
+  EXPECT_EQ(Form1->FcLabel12->Caption(), "00:00");
+  if (c.MusicBack) {
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+    heard.push_back("song.mp3");
+  } else {
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+    EXPECT_EQ(MixerLevels(), std::vector<int>{65535});
+  }
+
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", sale, 0));
+  RunUntil(8, 2, 0);
+  EXPECT_EQ(Calls("play"), heard);
+  EXPECT_EQ(ErrLog(), "");
+  if (phase == "prelude") {
+    Form1->FcRapidFireButton1->Click();
+    EXPECT_EQ(Calls("play").back(), "ding.mp3") << "the user's next play has its prelude";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopPhaseTest,
+                         ::testing::Values(StopPhase{"RepeatsWaitingForASelectionMusicBack", "selection", true},
+                                           StopPhase{"RepeatsWaitingForASelectionFullVolume", "selection", false},
+                                           StopPhase{"DuringARepeatsPrelude", "prelude", true},
+                                           StopPhase{"Paused", "paused", false}),
+                         [](const ::testing::TestParamInfo<StopPhase>& info) { return std::string(info.param.Id); });
 
 // A task deleted while it plays has no repeats left: the broadcast ends after this play and
 // the music comes back.
