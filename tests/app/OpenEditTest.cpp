@@ -139,6 +139,20 @@ TEST_F(OpenEditTest, TheUsersSavedTimeWinsOverATimeTheDatabaseRefused) {
   EXPECT_EQ(TaskValue(moved, "ptime") + " " + TaskValue(moved, "status"), "09:00:00 0");
 }
 
+// "保存" gives a task the time of another pending task: the clash moves that one 10 s later, and
+// the row stays the saved task's: a second "修改" opens it.
+TEST_F(OpenEditTest, ASaveIntoAClashLeavesTheSavedTaskCurrent) {
+  int y = AddTask({.Name = "y", .PTime = "09:00:00"}, 3 * test::kSecond);
+  int z = AddTask({.Name = "z", .PTime = "08:30:00"}, 3 * test::kSecond);
+  StartProgram();
+  OpenInTheBox(y);
+  PickPlayTime(8, 30);
+  Form1->BitBtn1->Click();
+  EXPECT_EQ(TaskValue(y, "ptime") + " " + TaskValue(z, "ptime"), "08:30:00 08:30:10");
+  Form1->N10->Click();
+  EXPECT_EQ(Box(), "y open");
+}
+
 // The scheduler's own work moves the task table over other rows: a second task due in the
 // same tick waiting for the next (the clock set forward over both), a task a tick logs as
 // missed, a play's stamp written once the database takes writes again, repeating tasks put on
