@@ -5,6 +5,7 @@
 // scheduling runs in well under a second.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -199,6 +200,16 @@ class AppTest : public ::testing::Test {
   void RefuseSong(const std::string& Name) {
     Db->Exec("create trigger refuse before insert on music when new.name = '" + Name +
              "' begin select raise(abort, 'refused'); end");
+  }
+
+  // The database and config.ini of a first run, as mkdb makes them for the program, in place of
+  // the test's own.
+  void MakeStartingFiles() {
+    Db.reset();
+    std::filesystem::remove(App.PathInExeDir("VN.dll"));
+    std::filesystem::remove(App.PathInExeDir("config.ini"));
+    ASSERT_EQ(std::system(("'" MKDB_PATH "' '" + App.ExeDir() + "' >/dev/null").c_str()), 0);
+    Db = data::SqliteDatabase::OpenExisting(App.PathInExeDir("VN.dll"));
   }
 
   // ---- the program ----

@@ -1,7 +1,7 @@
 // One broadcast from its firing to its end: its immediate repeats and what happens between
 // them (a selection holding them, stop ending them), a task deleted while its repeats wait, an
-// edit given up for the play button, and files that cannot be played. The day starts on Monday
-// 2026-01-05 at 07:59:00.
+// edit given up for the play button, files that cannot be played, and the music around a task
+// with the settings of a first run. The day starts on Monday 2026-01-05 at 07:59:00.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +319,26 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopPhaseTest,
                                            StopPhase{"DuringARepeatsPrelude", "prelude", true},
                                            StopPhase{"Paused", "paused", false}),
                          [](const ::testing::TestParamInfo<StopPhase>& info) { return std::string(info.param.Id); });
+
+// With the settings a first run starts with (mkdb's config.ini), a task due while the music
+// plays pauses it, and the music comes back after the task and its repeat: its bar shown again,
+// the broadcast's gone.
+TEST_F(AppTest, TheStartingSettingsPauseTheMusicForATaskAndBringItBack) {
+  MakeStartingFiles();
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 1}, 5 * test::kSecond);
+  StartProgram();
+  Form1->FcRapidFireButton10->Click();
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  RunUntil(8, 0, 2);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  EXPECT_TRUE(Form1->FcPanel1->Visible());
+  RunUntil(8, 0, 20);
+  EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "sale.mp3", "song.mp3"}));
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_TRUE(Form1->FcPanel6_music->Visible());
+  EXPECT_FALSE(Form1->FcPanel1->Visible());
+}
 
 // A task deleted while it plays has no repeats left: the broadcast ends after this play and
 // the music comes back.

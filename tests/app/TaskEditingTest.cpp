@@ -36,11 +36,7 @@ TEST_F(TaskEditingTest, AddingFilesMakesTasksInUse) {
 // the day it is added on (the day of the program's clock, not the day the file was made), the
 // program starts in automatic mode, and the task plays at its time.
 TEST_F(TaskEditingTest, AnAddedTaskGivenOnlyATimePlaysAtIt) {
-  Db.reset();
-  std::filesystem::remove(App.PathInExeDir("VN.dll"));
-  std::filesystem::remove(App.PathInExeDir("config.ini"));
-  ASSERT_EQ(std::system(("'" MKDB_PATH "' '" + App.ExeDir() + "' >/dev/null").c_str()), 0);
-  Db = data::SqliteDatabase::OpenExisting(App.PathInExeDir("VN.dll"));
+  MakeStartingFiles();
   ChooseFiles({AudioFile(App.PathInExeDir("ads"), "sale.mp3", 5)});
   StartProgram();
   EXPECT_EQ(Form1->FcLabel15->Caption(), "状态：自动");

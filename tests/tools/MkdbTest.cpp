@@ -58,9 +58,11 @@ TEST(Mkdb, WritesStartingSettingsOnceAndNeverTouchesSettingsThatExist) {
     EXPECT_EQ(ini.ReadString("set", "自动运行", "0"), "是");
     EXPECT_EQ(ini.ReadString("set", "广播音量", "0"), "8");
     EXPECT_EQ(ini.ReadString("set", "音乐音量", "0"), "5");
+    EXPECT_EQ(ini.ReadString("set", "播放时暂停音乐", "0"), "是");
+    EXPECT_EQ(ini.ReadString("set", "播放完播放音乐", "0"), "是");
     std::vector<std::string> keys;
     ini.ReadSection("set", keys);
-    EXPECT_EQ(keys.size(), 3u) << "nothing else: every other option keeps its default";
+    EXPECT_EQ(keys.size(), 5u) << "nothing else: every other option keeps its default";
   }
   // The user's own settings stay as they are, also when the database is made anew.
   std::ofstream(config, std::ios::binary | std::ios::trunc) << "[set]\r\n广播音量=2\r\n";
