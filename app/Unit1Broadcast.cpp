@@ -93,6 +93,8 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
       RepeatPending = RepeatsLeft != 0 ? 1 : 0;
     } catch (const Exception&) {
       if (BroadcastFailed()) return;
+      // This play is over as if it had ended: the broadcast goes on only while repeats remain.
+      RepeatPending = RepeatsLeft != 0 ? 1 : 0;
     }
   }
   ShowBroadcastBar();

@@ -427,4 +427,23 @@ TEST_F(AppTest, ABroadcastThatCannotBeOpenedStartsTheCompanion) {
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
 
+// A repeat whose file can no longer be played (it broke after the first play) is logged like a
+// first play that fails; the broadcast then ends with its last repeat as a finished one would,
+// the music coming back, instead of waiting for a repeat that never comes.
+TEST_F(AppTest, ARepeatThatCannotBeOpenedEndsTheBroadcastWithItsLastRepeat) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  const std::string path = AddAudio("sale.mp3", 3 * test::kSecond);
+  AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 2, .Path = path});
+  StartProgram();
+  RunUntil(8, 0, 1);
+  ASSERT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3"}));
+  Services.Engine.AddFailingFile(path);
+  RunUntil(8, 0, 30);
+  EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ sale\r\n20260105 08:00:04 广播播放异常！ sale\r\n");
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_FALSE(Form1->Timer1->Enabled()) << "the broadcast has ended";
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying) << "the music is back";
+}
+
 }  // namespace
