@@ -228,7 +228,7 @@ class TThreadPeak {
   void Sample() {
     while (!FDone) {
       FAll = std::max(FAll.load(), test::ProcessThreads() - 1);  // the sampler itself left out
-      FLengths = std::max(FLengths.load(), test::ProcessThreads("lengths"));
+      FLengths = std::max(FLengths.load(), media::TLengthReader::ThreadsAlive());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -296,7 +296,7 @@ bool ImportFromAShare(const TShare& Share) {
   const int endSecond = SecondOfDay(Now());
   const int rows = Form1->ADOQuery3_music->RecordCount();
   app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (clickSecond + kTasks + 2) / 86400.0));
-  const int heldReaders = test::ProcessThreads("lengths");
+  const int heldReaders = media::TLengthReader::ThreadsAlive();
   stalling.Answer();
   media::WaitForFileCalls(20000);
 

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,8 @@ enum class TFileState {
   Held,       // given up while a thread still measures it: that thread is held there
   Back,       // its thread came back from it
 };
+
+std::atomic<int> gThreadsAlive{0};
 }  // namespace
 
 struct TLengthReader::TShared {
@@ -37,7 +40,10 @@ struct TLengthReader::TShared {
 void TLengthReader::StartThread(TShared& Shared, const std::shared_ptr<TShared>& Owner) {
   std::thread(Work, Owner, std::make_unique<TFileCallUnderWay>()).detach();
   ++Shared.Threads;
+  ++gThreadsAlive;
 }
+
+int TLengthReader::ThreadsAlive() { return gThreadsAlive; }
 
 void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, std::unique_ptr<TFileCallUnderWay>) {
   pthread_setname_np(pthread_self(), "lengths");
@@ -49,6 +55,7 @@ void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, std::unique_ptr
       std::lock_guard<std::mutex> lock(Shared->Lock);
       if (Shared->Stopping || Shared->Next == Shared->Paths.size()) {
         --Shared->Threads;
+        --gThreadsAlive;
         return;
       }
       index = Shared->Next++;

@@ -57,6 +57,8 @@ class TLengthReader {
 
   // The most threads a reader runs at once, those held by files that do not answer included.
   static constexpr unsigned kMaxThreads = 4;
+  // The threads of every reader alive now, those held by files that do not answer included.
+  static int ThreadsAlive();
 
  private:
   struct TShared;

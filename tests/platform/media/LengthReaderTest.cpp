@@ -252,6 +252,7 @@ TEST_F(LengthReaderTest, FilesThatDoNotAnswerHoldNoMoreThanTheReadersThreadsAndA
     EXPECT_EQ(loop.ElapsedMs(), static_cast<int64_t>(i + 1) * media::kFileTimeLimitMs);
   }
   EXPECT_EQ(media::FileCallsUnderWay(), static_cast<int>(threads));
+  EXPECT_EQ(media::TLengthReader::ThreadsAlive(), static_cast<int>(threads));
   Files->Answer("s0");
   ASSERT_TRUE(Files->AwaitMeasured("x"));
   EXPECT_EQ(reader.Take(threads + 2).Text, "x 00:01");
