@@ -404,7 +404,8 @@ void TForm1::N19Click(TObject*) {
         [this](const std::string& Path, const std::string& Reason) {
           WriteErrorLog("添加文件夹歌曲列表异常！ " + Reason + ": " + Path);
         });
-    if (end == TFolderImport::Complete) ADOQuery3_music->Refresh();
+    if (end.End == TFolderImport::GivenUp) WriteErrorLog("添加文件夹歌曲列表异常！ " + end.Reason + ": " + folder);
+    if (end.End != TFolderImport::Stopped) ADOQuery3_music->Refresh();
   } catch (const Exception& e) {
     if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
     // A song that fails is named by its path; a folder that cannot be listed, with why.

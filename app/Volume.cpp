@@ -98,30 +98,40 @@ void RefreshAfterFailedImport(TDataSet* Songs) {
   }
 }
 
+namespace {
+std::string CountOfFiles(size_t Count) { return std::to_string(Count) + (Count == 1 ? " file" : " files"); }
+}  // namespace
+
 TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
                              const std::function<void(const std::string& Path, const std::string& Length)>& Add,
                              const std::function<void(const std::string& Path, const std::string& Reason)>& Skip) {
   const std::optional<std::vector<std::string>> names = AudioFilesInFolder(Folder, IncludeHidden);
-  if (!names) return TFolderImport::Stopped;
+  if (!names) return {TFolderImport::Stopped, {}};
   std::vector<std::string> paths;
   paths.reserve(names->size());
   for (const std::string& name : *names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
   media::TLengthReader lengths(std::move(paths), GetMediaLengthText);
+  int unanswered = 0;  // files in a row that did not answer
   for (size_t i = 0; i < names->size(); ++i) {
     Name = (*names)[i];
     media::TLengthReader::TTaken length = lengths.Take(i);
     switch (length.Kind) {
       case media::TLengthReader::TTaken::Measured:
+        unanswered = 0;
         Add(lengths.Path(i), length.Text);
         break;
       case media::TLengthReader::TTaken::NoAnswer:
         Skip(lengths.Path(i), length.Text);
+        if (++unanswered == kUnansweredFilesInARow && i + 1 < names->size())
+          return {TFolderImport::GivenUp, "The import ended after " + CountOfFiles(kUnansweredFilesInARow) +
+                                              " in a row did not answer; " + CountOfFiles(names->size() - i - 1) +
+                                              " left out"};
         break;
       case media::TLengthReader::TTaken::Stopped:
-        return TFolderImport::Stopped;
+        return {TFolderImport::Stopped, {}};
     }
   }
-  return TFolderImport::Complete;
+  return {TFolderImport::Complete, {}};
 }
 
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {

@@ -49,19 +49,31 @@ std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Fo
 // failure included; a list still in an edit, or one that cannot be read now, stays as it is.
 void RefreshAfterFailedImport(TDataSet* Songs);
 
+// How many files in a row that do not answer end a folder's import: the music player ends
+// its music at the second song in a row it cannot open, and a share that stopped answering
+// costs the import twice the time limit, not the limit for every file it holds.
+constexpr int kUnansweredFilesInARow = 2;
+
 // How a folder's import ended.
-enum class TFolderImport {
-  Complete,
-  Stopped,  // the program was asked to end: no song was added after that, those before stay
+struct TFolderImport {
+  enum TEnd {
+    Complete,
+    Stopped,  // the program was asked to end: no song was added after that, those before stay
+    GivenUp,  // files in a row did not answer: the rest was left out, the songs before stay
+  };
+  TEnd End = Complete;
+  // GivenUp: why, with how many files were left out.
+  std::string Reason;
 };
 // Adds the audio files of Folder (AudioFilesInFolder) one by one in their order through Add,
 // with their lengths (GetMediaLengthText) read ahead on a few threads (media::TLengthReader);
 // Name holds the entry being added, for the message when Add raises (which ends the import;
 // Name is empty when the listing failed). A file that does not answer within 5 s is not added:
-// Skip is told its path and why. While the import waits for the listing or a length, and
-// between two songs, the program runs: its timers tick, its windows repaint; keyboard and mouse
-// input waits for after the import. A length is only taken between two songs, so what runs
-// meanwhile finds the list with no song half added.
+// Skip is told its path and why. When kUnansweredFilesInARow files in a row do not answer and
+// files are left, the import ends there (GivenUp). While the import waits for the listing or a
+// length, and between two songs, the program runs: its timers tick, its windows repaint;
+// keyboard and mouse input waits for after the import. A length is only taken between two
+// songs, so what runs meanwhile finds the list with no song half added.
 TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
                              const std::function<void(const std::string& Path, const std::string& Length)>& Add,
                              const std::function<void(const std::string& Path, const std::string& Reason)>& Skip);

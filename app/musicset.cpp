@@ -257,16 +257,18 @@ void TForm5::N6Click(TObject*) {
   if (!FcSelectFolderDialog1->Execute()) return;
   std::string folder = FcSelectFolderDialog1->GetSelectedPathName();
   std::string name;
+  TFolderImport end;
   try {
     // A file that does not answer is only logged: a message box for each would hold the rest of
     // a share that stopped answering.
-    const TFolderImport end = AddFolderSongs(
+    end = AddFolderSongs(
         folder, false, name,
         [this](const std::string& Path, const std::string& Length) { AppendSong(Path, Length, false); },
         [](const std::string& Path, const std::string& Reason) {
           Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + Reason + ": " + Path);
         });
-    if (end == TFolderImport::Complete) ADOQuery1->Refresh();
+    if (end.End == TFolderImport::GivenUp) Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + end.Reason + ": " + folder);
+    if (end.End != TFolderImport::Stopped) ADOQuery1->Refresh();
   } catch (const Exception& e) {
     DiscardFailedSong();
     RefreshAfterFailedImport(ADOQuery1);
@@ -275,6 +277,8 @@ void TForm5::N6Click(TObject*) {
     return;
   }
   UpdateCategorySongCount();
+  // An import that ended early says so once, as one that fails does; the songs before it stay.
+  if (end.End == TFolderImport::GivenUp) ShowError("添加文件夹歌曲列表异常！\r" + end.Reason, "错误");
 }
 
 void TForm5::DeleteSelectedSongs() {

@@ -1,18 +1,20 @@
-// Adding a folder of 1,000 short audio files to the music list through the main window's own
+// Adding a folder of short audio files to the music list through the main window's own
 // command, with the real sound engine measuring each file.
 //
-// The plain import reports the import's time and files per second, and beside it, in the same
-// run, the reference: the same files' lengths read by GStreamer's discoverer directly on as many
-// threads as the import's reader uses, one discoverer a thread; then the import's time over the
-// reference's (at most 3), and peak memory. The length read, not the database, should set the
-// pace.
+// The plain import (1,000 files) reports the import's time and files per second, and beside it,
+// in the same run, the reference: the same files' lengths read by GStreamer's discoverer
+// directly on as many threads as the import's reader uses, one discoverer a thread; then the
+// import's time over the reference's (at most 3), and peak memory. The length read, not the
+// database, should set the pace.
 //
-// The import beside a share that stops answering runs on the real clock: the folder also holds
-// a named pipe named as a song and a song whose file holds every look at it (as one on a share
-// that stopped answering does), and announcements fall due every second while the import runs.
-// It reports the tasks due during the import, those played on their second, logged and lost
-// (none may be), plays that came on no task's second, and the import's time (the stalled file
-// costs it 5 s).
+// The imports from a share run on the real clock, with announcements due every second while
+// they run, some of the folder's files holding every look at them (as those on a share that
+// stopped answering do): 1,000 files with a named pipe named as a song and one stalled file
+// among them; a share that lists 200 files and delivers none; 20 files, one of them stalled.
+// Each reports the tasks due during the import, those played on their second, logged and lost
+// (none may be), plays that came on no task's second, the import's time, how long a click made
+// as the import began waited, the threads at the peak (the whole process's and the length
+// reader's) and those still held after, and err.txt.
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <sys/resource.h>
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,31 +45,43 @@
 #include "platform/media/FileCalls.h"
 #include "platform/media/GstEngine.h"
 #include "platform/media/LengthReader.h"
+#include "platform/os/Input.h"
 #include "tests/platform/media/AudioFiles.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kFiles = 1000;
-// The announcements of the import beside a stalled file: one a second from a second after the
-// import starts, enough to outlast it.
-constexpr int kTasks = 12;
+// The announcements of an import from a share: one a second from a second after the import
+// starts, enough to outlast it.
+constexpr int kTasks = 14;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Fills Folder with kFiles copies of the one-second tone, song0000.mp3 onwards.
-void MakeSongFolder(const std::string& Folder) {
+// "song0007" for 7.
+std::string SongName(int Number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "song%04d", Number);
+  return name;
+}
+
+// Fills Folder with Files copies of the one-second tone, song0000.mp3 onwards.
+void MakeSongFolder(const std::string& Folder, int Files = kFiles) {
   fs::create_directories(Folder);
   const std::string tone = std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3";
-  for (int i = 0; i < kFiles; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/song%04d.mp3", i);
-    fs::copy_file(tone, Folder + name);
-  }
+  for (int i = 0; i < Files; ++i) fs::copy_file(tone, Folder + "/" + SongName(i) + ".mp3");
+}
+
+// The numbers 0 to Count - 1.
+std::set<int> AllOf(int Count) {
+  std::set<int> all;
+  for (int i = 0; i < Count; ++i) all.insert(i);
+  return all;
 }
 
 // The program's windows on a new schedule database in Dir, with config.ini's lines and the
@@ -159,11 +174,11 @@ bool PlainImport() {
   return rows == kFiles;
 }
 
-// The real engine, but every look at one file (its state, an open, a length) holds its caller
-// until Answer, as a file on a share that stopped answering does.
+// The real engine, but every look at the files of Stalled (their state, an open, a length)
+// holds its caller until Answer, as a file on a share that stopped answering does.
 class TStallingEngine : public media::Engine {
  public:
-  TStallingEngine(media::Engine& Real, std::string Path) : FReal(Real), FPath(std::move(Path)) {}
+  TStallingEngine(media::Engine& Real, std::set<std::string> Stalled) : FReal(Real), FStalled(std::move(Stalled)) {}
   std::unique_ptr<media::Stream> Open(const std::string& Path) override {
     Hold(Path);
     return FReal.Open(Path);
@@ -187,33 +202,67 @@ class TStallingEngine : public media::Engine {
 
  private:
   void Hold(const std::string& Path) {
-    if (Path != FPath) return;
+    if (!FStalled.count(Path)) return;
     std::unique_lock<std::mutex> lock(FLock);
     FChanged.wait(lock, [this] { return FAnswered; });
   }
   media::Engine& FReal;
-  const std::string FPath;
+  const std::set<std::string> FStalled;
   std::mutex FLock;
   std::condition_variable FChanged;
   bool FAnswered = false;
 };
 
+// The most threads of the process, and of the length reader, seen while this lives.
+class TThreadPeak {
+ public:
+  TThreadPeak() : FSampler([this] { Sample(); }) {}
+  ~TThreadPeak() {
+    FDone = true;
+    FSampler.join();
+  }
+  int All() const { return FAll; }
+  int Lengths() const { return FLengths; }
+
+ private:
+  void Sample() {
+    while (!FDone) {
+      FAll = std::max(FAll.load(), test::ProcessThreads() - 1);  // the sampler itself left out
+      FLengths = std::max(FLengths.load(), media::TLengthReader::ThreadsAlive());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  std::atomic<bool> FDone{false};
+  std::atomic<int> FAll{0}, FLengths{0};
+  std::thread FSampler;
+};
+
 using bench::Hms;
 using bench::SecondOfDay;
 
-// The import beside a named pipe and a stalled file, with an announcement due every second;
-// true when every song that answered became a row and no announcement was lost.
-bool ImportBesideAStall() {
+// A folder on a share: Files songs of the one-second tone (song0000.mp3 onwards), those whose
+// numbers are in Stalled holding every look at them, and with Pipe a named pipe named as a song.
+struct TShare {
+  const char* Title;
+  int Files;
+  std::set<int> Stalled;
+  bool Pipe = false;
+  int Rows;  // the rows the import should add
+};
+
+// The import of a share, with an announcement due every second; true when it added the rows
+// it should and no announcement was lost or played off its second.
+bool ImportFromAShare(const TShare& Share) {
   test::TSystemServices services;
   media::GstEngine real(media::GstEngine::Output::Null);
   test::THeadlessApp app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime);
   const std::string dir = app.ExeDir();
   const std::string folder = dir + "songs";
-  MakeSongFolder(folder);
-  // Sorted by name, the pipe comes after song0250 and the stalled file after song0500.
-  mkfifo((folder + "/song0250b.mp3").c_str(), 0644);
-  const std::string stalled = folder + "/song0500b.mp3";
-  fs::copy_file(folder + "/song0000.mp3", stalled);
+  MakeSongFolder(folder, Share.Files);
+  // Sorted by name, the pipe comes after the song of a quarter of the folder.
+  if (Share.Pipe) mkfifo((folder + "/" + SongName(Share.Files / 4) + "b.mp3").c_str(), 0644);
+  std::set<std::string> stalled;
+  for (int i : Share.Stalled) stalled.insert(folder + "/" + SongName(i) + ".mp3");
   TStallingEngine stalling(real, stalled);
   test::TStartTimes starts(stalling);
   media::SetEngine(&starts);
@@ -229,10 +278,25 @@ bool ImportBesideAStall() {
                     Hms(clickSecond + 1 + i) + "', 0, '2000-01-01', '2099-12-31', '1 2 3 4 5 6 7', '00:01')");
   StartProgram(dir, "自动运行=是\r\n广播音量=8\r\n", tasks);
   app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + clickSecond / 86400.0));
-  const double import = ImportFolder(folder);
+  double import = 0, inputWait = 0;
+  int peakThreads = 0, peakReaders = 0;
+  {
+    TThreadPeak peak;
+    // A click as the import begins: it waits for the import, then the program's loop takes it.
+    os::TInputEvent click;
+    click.Kind = os::TInputEvent::ButtonDown;
+    os::PostInput(click);
+    const auto clicked = std::chrono::steady_clock::now();
+    import = ImportFolder(folder);
+    app.RunUntil([] { return !os::NextInputDeadline(); }, 60000);
+    inputWait = Seconds(std::chrono::steady_clock::now() - clicked);
+    peakThreads = peak.All();
+    peakReaders = peak.Lengths();
+  }
   const int endSecond = SecondOfDay(Now());
   const int rows = Form1->ADOQuery3_music->RecordCount();
   app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (clickSecond + kTasks + 2) / 86400.0));
+  const int heldReaders = media::TLengthReader::ThreadsAlive();
   stalling.Answer();
   media::WaitForFileCalls(20000);
 
@@ -261,22 +325,29 @@ bool ImportBesideAStall() {
     return true;
   }));
   const int lost = due - onSecond - logged;
-  std::printf("import beside a stall: %d files with a named pipe and a stalled file among them, %d rows, %.2f s "
-              "(the stalled file given up after 5 s)\n",
-              kFiles + 2, rows, import);
-  std::printf("import beside a stall: tasks due during the import %d, played on their second %d, logged %d, "
-              "lost %d (goal: 0); plays on no task's second %d\n",
-              due, onSecond, logged, lost, late);
-  std::printf("import beside a stall: err.txt:\n%s", log.Text().c_str());
+  std::printf("%s: %d files (%zu stalled%s), %d rows, %.2f s\n", Share.Title, Share.Files + (Share.Pipe ? 1 : 0),
+              Share.Stalled.size(), Share.Pipe ? ", a named pipe" : "", rows, import);
+  std::printf("%s: tasks due during the import %d, played on their second %d, logged %d, lost %d (goal: 0); "
+              "plays on no task's second %d\n",
+              Share.Title, due, onSecond, logged, lost, late);
+  std::printf("%s: a click as the import began waited %.2f s\n", Share.Title, inputWait);
+  std::printf("%s: threads at the peak: %d in the process, %d of the length reader (at most %u); "
+              "the reader's still held after: %d\n",
+              Share.Title, peakThreads, peakReaders, media::TLengthReader::kMaxThreads, heldReaders);
+  std::printf("%s: err.txt:\n%s", Share.Title, log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
-  return rows == kFiles && lost == 0 && late == 0;
+  return rows == Share.Rows && lost == 0 && late == 0;
 }
 
 }  // namespace
 
 int main() {
   const bool plain = PlainImport();
-  const bool stalled = ImportBesideAStall();
-  return plain && stalled ? 0 : 1;
+  bool shares = true;
+  for (const TShare& share : {TShare{"import beside a stall", kFiles, {kFiles / 2}, true, kFiles - 1},
+                              TShare{"share that never delivers", 200, AllOf(200), false, 0},
+                              TShare{"one stalled of twenty", 20, {5}, false, 19}})
+    shares = ImportFromAShare(share) && shares;
+  return plain && shares ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -11,6 +12,18 @@
 
 namespace media {
 
+namespace {
+// Where a file stands with the reader's threads.
+enum class TFileState {
+  Waiting,    // no thread has taken it yet
+  Measuring,  // a thread measures it
+  Held,       // given up while a thread still measures it: that thread is held there
+  Back,       // its thread came back from it
+};
+
+std::atomic<int> gThreadsAlive{0};
+}  // namespace
+
 struct TLengthReader::TShared {
   std::vector<std::string> Paths;
   // One call a file, carried out by whichever thread takes the file.
@@ -18,31 +31,41 @@ struct TLengthReader::TShared {
   std::mutex Lock;
   size_t Next = 0;
   bool Stopping = false;
-  // The thread that took each file (-1: none yet), and the threads given up, by number.
-  std::vector<int> TakenBy;
-  std::vector<bool> GivenUp;
+  std::vector<TFileState> States;
+  // The threads alive, and how many of them a file given up holds.
+  unsigned Threads = 0;
+  unsigned Held = 0;
 };
 
-void TLengthReader::StartThread(const std::shared_ptr<TShared>& Shared) {
-  const int number = static_cast<int>(Shared->GivenUp.size());
-  Shared->GivenUp.push_back(false);
-  std::thread(Work, Shared, number, std::make_unique<TFileCallUnderWay>()).detach();
+void TLengthReader::StartThread(TShared& Shared, const std::shared_ptr<TShared>& Owner) {
+  std::thread(Work, Owner, std::make_unique<TFileCallUnderWay>()).detach();
+  ++Shared.Threads;
+  ++gThreadsAlive;
 }
 
-void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, int Number, std::unique_ptr<TFileCallUnderWay>) {
+int TLengthReader::ThreadsAlive() { return gThreadsAlive; }
+
+void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, std::unique_ptr<TFileCallUnderWay>) {
   pthread_setname_np(pthread_self(), "lengths");
   TProbeSession session;  // one discoverer for all the files this thread measures
   for (;;) {
     std::shared_ptr<TFileCallState> call;
+    size_t index = 0;
     {
       std::lock_guard<std::mutex> lock(Shared->Lock);
-      if (Shared->Stopping || Shared->GivenUp[static_cast<size_t>(Number)] || Shared->Next == Shared->Paths.size())
+      if (Shared->Stopping || Shared->Next == Shared->Paths.size()) {
+        --Shared->Threads;
+        --gThreadsAlive;
         return;
-      const size_t index = Shared->Next++;
-      Shared->TakenBy[index] = Number;
+      }
+      index = Shared->Next++;
+      Shared->States[index] = TFileState::Measuring;
       call = Shared->Calls[index];
     }
-    call->Run();  // wakes the window's thread when it waits for this file
+    call->Run();  // wakes the window's thread when it waits for this file; nothing if given up
+    std::lock_guard<std::mutex> lock(Shared->Lock);
+    if (Shared->States[index] == TFileState::Held) --Shared->Held;  // back: it measures on
+    Shared->States[index] = TFileState::Back;
   }
 }
 
@@ -50,16 +73,16 @@ TLengthReader::TLengthReader(std::vector<std::string> Paths, TMeasure Measure, u
     : FShared(std::make_shared<TShared>()) {
   TShared& s = *FShared;
   s.Paths = std::move(Paths);
-  s.TakenBy.assign(s.Paths.size(), -1);
+  s.States.assign(s.Paths.size(), TFileState::Waiting);
   auto measure = std::make_shared<const TMeasure>(std::move(Measure));
   s.Calls.reserve(s.Paths.size());
   for (const std::string& path : s.Paths)
     s.Calls.push_back(std::make_shared<TFileCall<std::string>>(path, [measure, path] { return (*measure)(path); }));
   if (Threads == 0) Threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-  Threads = static_cast<unsigned>(std::min<size_t>(Threads, s.Paths.size()));
+  Threads = static_cast<unsigned>(std::min<size_t>(std::min(Threads, kMaxThreads), s.Paths.size()));
   std::lock_guard<std::mutex> lock(s.Lock);
   try {
-    for (unsigned i = 0; i < Threads; ++i) StartThread(FShared);
+    for (unsigned i = 0; i < Threads; ++i) StartThread(s, FShared);
   } catch (...) {
     s.Stopping = true;  // the threads already started measure nothing for no one
     throw;
@@ -75,12 +98,13 @@ const std::string& TLengthReader::Path(size_t Index) const { return FShared->Pat
 TLengthReader::TTaken TLengthReader::Take(size_t Index) {
   if (FStopped) return {TTaken::Stopped, {}};
   TFileCall<std::string>& call = *FShared->Calls.at(Index);
-  switch (AwaitOnWindowThread(call, CurrentEngine().MayBlock(Path(Index)))) {
+  // A file that cannot block is waited for without limit, but only while a thread will come to it.
+  const bool mayBlock = NoThreadFor(Index) || CurrentEngine().MayBlock(Path(Index));
+  switch (AwaitOnWindowThread(call, mayBlock)) {
     case TAwaited::Answered:
       return {TTaken::Measured, call.Take()};
     case TAwaited::NoAnswer:
-      Replace(Index);
-      return {TTaken::NoAnswer, NoAnswerReason("file")};
+      return {TTaken::NoAnswer, GiveUp(Index)};
     case TAwaited::Stopped:
       break;
   }
@@ -88,13 +112,33 @@ TLengthReader::TTaken TLengthReader::Take(size_t Index) {
   return {TTaken::Stopped, {}};
 }
 
-void TLengthReader::Replace(size_t Index) {
-  std::lock_guard<std::mutex> lock(FShared->Lock);
-  const int number = FShared->TakenBy[Index];
-  // A file no thread took yet is passed over by the one that takes it (its call was given up).
-  if (number < 0) return;
-  FShared->GivenUp[static_cast<size_t>(number)] = true;
-  StartThread(FShared);
+bool TLengthReader::NoThreadFor(size_t Index) {
+  TShared& s = *FShared;
+  std::lock_guard<std::mutex> lock(s.Lock);
+  if (s.States.at(Index) != TFileState::Waiting || s.Held < s.Threads) return false;
+  if (s.Threads >= kMaxThreads) return true;
+  StartThread(s, FShared);
+  return false;
+}
+
+std::string TLengthReader::GiveUp(size_t Index) {
+  TShared& s = *FShared;
+  std::lock_guard<std::mutex> lock(s.Lock);
+  switch (s.States[Index]) {
+    case TFileState::Waiting:
+      // Its call was given up: the thread that takes it passes it over.
+      if (s.Held < s.Threads) break;
+      return "No thread was free to measure the file within " + std::to_string(kFileTimeLimitMs / 1000) +
+             " s: the files before it that do not answer hold them all";
+    case TFileState::Measuring:
+      s.States[Index] = TFileState::Held;
+      ++s.Held;
+      break;
+    case TFileState::Held:
+    case TFileState::Back:
+      break;
+  }
+  return NoAnswerReason("file");
 }
 
 void TLengthReader::Stop() {

@@ -1,20 +1,25 @@
 // Importing a whole folder of songs while the program runs, through the music list's "添加整个文件夹"
 // and the category window's: the folder's listing and the length of every file are waited for
 // with the program's timers running, so a task due meanwhile plays on its second; a file or a
-// folder on a share that stops answering is given up after 5 s and logged; the end of the
-// session ends an import at once, keeping what it imported; a named pipe never holds an import.
+// folder on a share that stops answering is given up after 5 s and logged, and two files in a
+// row that do not answer end the import, the rest of the folder left out and counted, holding
+// no more threads than the length reader's own; the end of the session ends an import at once,
+// keeping what it imported; a named pipe never holds an import.
 // The simulated engine's file layer stands in for the share. The day starts on Monday
 // 2026-01-05 at 07:59:00.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "app/musicset.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/GstEngine.h"
+#include "platform/media/LengthReader.h"
 #include "tests/app/AppFixture.h"
 #include "tests/platform/media/AudioFiles.h"
 #include "tests/platform/media/NamedPipe.h"
 #include "tests/support/ScriptedAnswers.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
@@ -30,17 +35,24 @@ struct TImportWindow {
 
 void PrintTo(const TImportWindow& Window, std::ostream* Out) { *Out << Window.Name; }
 
+// Prefix and I with Digits digits ("s007").
+std::string Numbered(const std::string& Prefix, int I, int Digits) {
+  std::string number = std::to_string(I);
+  return Prefix + std::string(static_cast<size_t>(std::max(0, Digits - static_cast<int>(number.size()))), '0') + number;
+}
+
 class FolderImport : public StalledShareTest {
  protected:
   ~FolderImport() override { Form5 = nullptr; }
 
   // The shop's morning in automatic mode with a task "notice" of 5 s at 07:59:03, and the folder
-  // "share" holding a.mp3, b.mp3 and c.mp3; the program started at 07:59:00 and run to 07:59:01.
-  std::string StartWithAFolderAndATaskAt3() {
+  // "share" holding the songs Names (a.mp3, b.mp3 and c.mp3 unless given); the program started
+  // at 07:59:00 and run to 07:59:01.
+  std::string StartWithAFolderAndATaskAt3(const Lines& Names = {"a.mp3", "b.mp3", "c.mp3"}) {
     WriteConfig(ShopOptions());
     AddTask({.Name = "notice", .PTime = "07:59:03"}, 5 * test::kSecond);
     const std::string dir = App.PathInExeDir("share");
-    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) AudioFile(dir, name, 60);
+    for (const std::string& name : Names) AudioFile(dir, name, 60);
     Db->Exec("insert into musictype (id, name, \"sum\") values (2, 'Rock', 0)");
     StartProgram();
     RunUntil(7, 59, 1);
@@ -69,11 +81,28 @@ class FolderImport : public StalledShareTest {
     return out;
   }
   static std::string At() { return FormatDateTime("hh:nn:ss", Now()); }
+  // The import of Folder as Import, with a click that comes 1 s into it; the time the click
+  // was taken, once the import is over.
+  std::string ImportWithAClick(const std::string& Folder, bool Categories) {
+    os::TInputEvent click;
+    click.Kind = os::TInputEvent::ButtonDown;
+    click.Time = rtl::CurrentClock().MonotonicMs() + 1000;
+    os::PostInput(click);
+    Import(Folder, Categories);
+    if (!App.RunUntil([] { return !os::NextInputDeadline(); }, 60 * test::kSecond)) return "never";
+    return At();
+  }
 };
 
 class FolderImportTest : public FolderImport, public ::testing::WithParamInterface<TImportWindow> {
  protected:
   void Import(const std::string& Folder) { FolderImport::Import(Folder, GetParam().Categories); }
+  std::string ImportWithAClick(const std::string& Folder) {
+    return FolderImport::ImportWithAClick(Folder, GetParam().Categories);
+  }
+  std::string Line(const std::string& At, const std::string& Text) {
+    return "20260105 " + At + " " + GetParam().Prefix + Text + "\r\n";
+  }
 
   // The end (the session's, or the main window's close, confirmed) asked for 1.5 s into an import
   // that waits for a file that does not answer.
@@ -119,6 +148,55 @@ TEST_P(FolderImportTest, AFileThatDoesNotAnswerIsLeftOutAndLoggedWhileATaskPlays
   EXPECT_EQ(Scalar("select group_concat(distinct status) from music"), GetParam().Categories ? "2" : "null");
 }
 
+// A share that lists its files but never delivers them: the songs a and b, then 200 files that
+// do not answer. The second of those in a row ends the import 10 s in, one line naming the
+// folder and the 198 files left out; a and b stay (the category window's count too, and its box
+// says why). The task due plays on its second, a click waits no longer than the import, and the
+// share holds no more threads than the length reader's own.
+TEST_P(FolderImportTest, TwoFilesInARowThatDoNotAnswerEndTheImportKeepingTheSongsBefore) {
+  Lines names{"a.mp3", "b.mp3"};
+  for (int i = 0; i < 200; ++i) names.push_back(Numbered("s", i, 3) + ".mp3");
+  const std::string dir = StartWithAFolderAndATaskAt3(names);
+  for (size_t i = 2; i < names.size(); ++i) StallPath(dir + "/" + names[i]);
+  const std::string ended = "The import ended after 2 files in a row did not answer; 198 files left out";
+  test::TScriptedAnswers answers;
+  if (GetParam().Categories) answers.Answer(IDOK, "添加文件夹歌曲列表异常！\r" + ended);
+  EXPECT_EQ(ImportWithAClick(dir), "07:59:11");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Imported(), (Lines{"a", "b"}));
+  const std::string late = "The file did not answer within 5 s: ";
+  EXPECT_EQ(ErrLog(), Line("07:59:06", late + dir + "/s000.mp3") + Line("07:59:11", late + dir + "/s001.mp3") +
+                          Line("07:59:11", ended + ": " + dir));
+  if (GetParam().Categories) {
+    EXPECT_EQ(Scalar("select \"sum\" from musictype where id=2"), "2");
+  }
+  EXPECT_EQ(answers.Pending(), 0u);
+  const int most = static_cast<int>(media::TLengthReader::kMaxThreads);
+  EXPECT_LE(Services.Engine.HeldCalls(), most);
+  EXPECT_LE(test::ProcessThreads("lengths"), most);
+}
+
+// One file of twenty that does not answer costs the import its 5 s and one held thread; the
+// other nineteen come in, the task due plays on its second and a click waits for no more.
+TEST_P(FolderImportTest, OneFileOfTwentyThatDoesNotAnswerCostsOnlyItself) {
+  Lines names;
+  for (int i = 0; i < 20; ++i) names.push_back(Numbered("f", i, 2) + ".mp3");
+  const std::string dir = StartWithAFolderAndATaskAt3(names);
+  StallPath(dir + "/f05.mp3");
+  EXPECT_EQ(ImportWithAClick(dir), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  Lines kept;
+  for (int i = 0; i < 20; ++i)
+    if (i != 5) kept.push_back(Numbered("f", i, 2));
+  EXPECT_EQ(Imported(), kept);
+  EXPECT_EQ(ErrLog(), Line("07:59:06", "The file did not answer within 5 s: " + dir + "/f05.mp3"));
+  if (GetParam().Categories) {
+    EXPECT_EQ(Scalar("select \"sum\" from musictype where id=2"), "19");
+  }
+  EXPECT_EQ(Services.Engine.HeldCalls(), 1);
+  EXPECT_LE(test::ProcessThreads("lengths"), static_cast<int>(media::TLengthReader::kMaxThreads));
+}
+
 // A folder whose listing does not answer ends the import as a folder that cannot be read does,
 // after 5 s during which the task due plays on its second; the category window shows why. While
 // it still hangs, another import of it is refused at once.
@@ -151,6 +229,20 @@ TEST_P(FolderImportTest, TheSessionsEndStopsAnImportAtOnceKeepingWhatItImported)
 // The same when the window manager closes the main window and the user confirms.
 TEST_P(FolderImportTest, ClosingTheMainWindowStopsAnImportAtOnceKeepingWhatItImported) {
   ExpectAnEndToStopTheImport(os::TInputEvent::Close);
+}
+
+// Files that do not answer with a song between them are no run: each is left out and logged,
+// and the import goes on to its end.
+using FolderImportApartTest = FolderImport;
+
+TEST_F(FolderImportApartTest, FilesThatDoNotAnswerWithASongBetweenThemDoNotEndTheImport) {
+  const std::string dir = StartWithAFolderAndATaskAt3({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"});
+  StallPath(dir + "/b.mp3");
+  StallPath(dir + "/d.mp3");
+  Import(dir, false);
+  EXPECT_EQ(Imported(), (Lines{"a", "c", "e"}));
+  const std::string line = " 添加文件夹歌曲列表异常！ The file did not answer within 5 s: " + dir;
+  EXPECT_EQ(ErrLog(), "20260105 07:59:06" + line + "/b.mp3\r\n20260105 07:59:11" + line + "/d.mp3\r\n");
 }
 
 // A named pipe among the songs, with the real engine: it is not waited for, has no length and is

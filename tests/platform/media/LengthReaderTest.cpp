@@ -1,8 +1,9 @@
 // The length reader: files measured on its threads, taken in the list's order whatever order
 // they finish in, a measurement's error raised where it is taken; while the owner waits the
 // program runs (timers, posted messages) and input waits; a file that does not answer is given
-// up at the limit of the program's clock and its thread replaced; a quit request stops the
-// reader at once and stays for the owner's loop.
+// up at the limit of the program's clock, its thread held there until it answers, and the
+// threads a share that does not answer holds stay within the reader's most; a quit request
+// stops the reader at once and stays for the owner's loop.
 #include "platform/media/LengthReader.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/os/MessageLoop.h"
 #include "platform/os/Window.h"
 #include "tests/support/HeadlessLoop.h"
+#include "tests/support/SimulatedEngine.h"
 
 namespace {
 
@@ -49,19 +52,60 @@ class TSignal {
   bool FRaised = false;
 };
 
-// The files measured below, and which of them were: "a" answers once Released is raised (and
-// AnswerMs more have passed, as a slow file's answer comes), the others at once.
+// The files measured below, and which of them were: those Held do not answer until Answer
+// (then AnswerMs more pass, as a slow file's answer comes), the others answer at once. A minute
+// after the files were made, every held file answers: a reader that waits for one for ever
+// fails the test instead of hanging it.
 struct TFiles {
-  TSignal Released;
-  int AnswerMs = 0;
+  const std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   std::mutex Lock;
+  std::condition_variable Changed;
+  std::set<std::string> Held{"a"};
+  int Holding = 0;  // measurements held now
+  int AnswerMs = 0;
   std::vector<std::string> Measured;
+
+  void Answer(const std::string& Path) {
+    {
+      std::lock_guard<std::mutex> lock(Lock);
+      Held.erase(Path);
+    }
+    Changed.notify_all();
+  }
+  void AnswerAll() {
+    {
+      std::lock_guard<std::mutex> lock(Lock);
+      Held.clear();
+    }
+    Changed.notify_all();
+  }
+  // Waits until Count measurements are held, or Path has been measured; the long limit only
+  // keeps a broken reader from hanging the test.
+  bool AwaitHolding(int Count) { return Await([&] { return Holding == Count; }); }
+  bool AwaitMeasured(const std::string& Path) {
+    return Await([&] { return std::count(Measured.begin(), Measured.end(), Path) != 0; });
+  }
+
+ private:
+  bool Await(const std::function<bool()>& Done) {
+    std::unique_lock<std::mutex> lock(Lock);
+    return Changed.wait_for(lock, std::chrono::seconds(60), Done);
+  }
 };
 std::string Measure(const std::shared_ptr<TFiles>& Files, const std::string& Path) {
-  if (Path == "a" && !Files->Released.Wait()) return "never released";
-  if (Path == "a") std::this_thread::sleep_for(std::chrono::milliseconds(Files->AnswerMs));
-  std::lock_guard<std::mutex> lock(Files->Lock);
+  std::unique_lock<std::mutex> lock(Files->Lock);
+  if (Files->Held.count(Path)) {
+    ++Files->Holding;
+    Files->Changed.notify_all();
+    const bool answered = Files->Changed.wait_until(lock, Files->Deadline, [&] { return !Files->Held.count(Path); });
+    --Files->Holding;
+    if (!answered) return "never answered";
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(Files->AnswerMs));
+    lock.lock();
+  }
   Files->Measured.push_back(Path);
+  Files->Changed.notify_all();
   return Path + " 00:01";
 }
 
@@ -89,10 +133,18 @@ class TTimedWindow {
   std::function<void()> FOnTick;
 };
 
+// The engine the reader asks whether a file may block, for as long as this lives.
+struct TEngineInUse {
+  explicit TEngineInUse(media::Engine* Engine) { media::SetEngine(Engine); }
+  ~TEngineInUse() { media::SetEngine(nullptr); }
+  TEngineInUse(const TEngineInUse&) = delete;
+  TEngineInUse& operator=(const TEngineInUse&) = delete;
+};
+
 class LengthReaderTest : public ::testing::Test {
  protected:
   ~LengthReaderTest() override {
-    Files->Released.Raise();
+    Files->AnswerAll();
     media::WaitForFileCalls(60000);
   }
   media::TLengthReader::TMeasure Measuring() {
@@ -130,7 +182,7 @@ TEST_F(LengthReaderTest, LengthsComeInTheListsOrderAndErrorsWhereTheyAreTaken) {
 TEST_F(LengthReaderTest, WhileTheOwnerWaitsTheProgramRunsAndInputWaits) {
   test::THeadlessLoop loop(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
   Files->AnswerMs = 50;
-  TTimedWindow window(media::kQuickAnswerMs + 100, [this] { Files->Released.Raise(); });
+  TTimedWindow window(media::kQuickAnswerMs + 100, [this] { Files->AnswerAll(); });
   PostMessage(window.Handle(), WM_USER, 0, 0);
   os::TInputEvent press;
   press.Kind = os::TInputEvent::ButtonDown;
@@ -147,7 +199,7 @@ TEST_F(LengthReaderTest, WhileTheOwnerWaitsTheProgramRunsAndInputWaits) {
 
 // A file that does not answer is given up once 5 s of the program's clock have passed since the
 // owner began to wait for it (a timer ticking meanwhile), and the reader, its only thread held
-// by that file, measures the next one on another. Neither the reader's end nor the owner waits
+// by that file, measures the next one on another that it starts then. Neither the reader's end nor the owner waits
 // for the held thread.
 TEST_F(LengthReaderTest, AFileThatDoesNotAnswerIsGivenUpAtTheLimitAndItsThreadReplaced) {
   test::THeadlessLoop loop;
@@ -164,8 +216,48 @@ TEST_F(LengthReaderTest, AFileThatDoesNotAnswerIsGivenUpAtTheLimitAndItsThreadRe
     EXPECT_EQ(b.Text, "b 00:01");
   }
   EXPECT_GE(media::FileCallsUnderWay(), 1) << "the thread still held by the file";
-  Files->Released.Raise();
+  Files->AnswerAll();
   EXPECT_TRUE(media::WaitForFileCalls(60000)) << "the held thread ends once its file answers";
+}
+
+// A share that answers no file holds no more of the reader's threads than kMaxThreads however
+// many files it has: with every thread held, the files after are given up at the limit without
+// another thread, saying why (s5 too, which the engine takes for a file that cannot block: no
+// thread will come to it). A held thread measures on once its file answers, passing over the
+// files given up meanwhile.
+TEST_F(LengthReaderTest, FilesThatDoNotAnswerHoldNoMoreThanTheReadersThreadsAndAHeldOneMeasuresOnOnceItsFileAnswers) {
+  test::THeadlessLoop loop;
+  test::SimulatedEngine engine;  // says which files may block: s0 to s4
+  TEngineInUse inUse(&engine);
+  const size_t threads = media::TLengthReader::kMaxThreads;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < threads + 2; ++i) {
+    paths.push_back("s" + std::to_string(i));
+    if (i <= threads) engine.StallFile(paths.back());
+  }
+  paths.push_back("x");
+  {
+    std::lock_guard<std::mutex> lock(Files->Lock);
+    Files->Held = {paths.begin(), paths.end() - 1};
+  }
+  media::TLengthReader reader(paths, Measuring(), threads);
+  ASSERT_TRUE(Files->AwaitHolding(static_cast<int>(threads)));
+  for (size_t i = 0; i < threads + 2; ++i) {
+    SCOPED_TRACE(paths[i]);
+    const TTaken taken = reader.Take(i);
+    ASSERT_EQ(taken.Kind, TTaken::NoAnswer);
+    ASSERT_EQ(taken.Text, i < threads ? "The file did not answer within 5 s"
+                                      : "No thread was free to measure the file within 5 s: the files before it "
+                                        "that do not answer hold them all");
+    EXPECT_EQ(loop.ElapsedMs(), static_cast<int64_t>(i + 1) * media::kFileTimeLimitMs);
+  }
+  EXPECT_EQ(media::FileCallsUnderWay(), static_cast<int>(threads));
+  EXPECT_EQ(media::TLengthReader::ThreadsAlive(), static_cast<int>(threads));
+  Files->Answer("s0");
+  ASSERT_TRUE(Files->AwaitMeasured("x"));
+  EXPECT_EQ(reader.Take(threads + 2).Text, "x 00:01");
+  std::lock_guard<std::mutex> lock(Files->Lock);
+  EXPECT_EQ(Files->Measured, (std::vector<std::string>{"s0", "x"}));
 }
 
 // A quit request stops the reader at once, whether it was there before a length that has come
@@ -190,7 +282,7 @@ TEST_F(LengthReaderTest, AQuitRequestStopsTheReaderAtOnceAndStaysForTheOwner) {
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_EQ(reader.Take(2).Kind, TTaken::Stopped);
     EXPECT_EQ(loop.ElapsedMs(), before ? 0 : 2000);
-    Files->Released.Raise();
+    Files->AnswerAll();
     ASSERT_TRUE(media::WaitForFileCalls(60000));
     std::lock_guard<std::mutex> lock(Files->Lock);
     EXPECT_EQ(std::count(Files->Measured.begin(), Files->Measured.end(), "c"), 0) << "measured after the stop";
