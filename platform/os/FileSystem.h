@@ -1,0 +1,70 @@
+#pragma once
+// The file system as the program reaches it. A file on a network share or a disk that stops
+// answering holds whoever looks at it in the kernel; the calls here are where every look of the
+// program begins, so that the one service in force decides how a file answers: the disk (the
+// real one), or a stand-in of a test that holds the looks at some files as such a share does.
+// These calls block as the file does: the window's thread makes them through the limited layer
+// (FileCalls.h, FileLooks.h), never directly.
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// One entry of a folder's listing.
+struct TFolderEntry {
+  std::string Name;
+  bool Folder = false;  // a folder (or, when the listing follows links, a link to one)
+  bool Link = false;    // a symbolic link
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Holds the calling thread until the file at Path can be reached: the disk answers at once
+  // (a look at a file that does not answer blocks in the kernel instead).
+  virtual void Reach(const std::string& /*Path*/) {}
+  // True when a call on the file may hold its thread for long. The disk cannot tell, and says
+  // so of every file.
+  virtual bool MayBlock(const std::string& /*Path*/) { return true; }
+};
+
+// The file system in force: the one installed by SetFileSystem, else the disk.
+FileSystem& CurrentFileSystem();
+// Installs a file system (nullptr restores the disk). The caller keeps ownership.
+void SetFileSystem(FileSystem* System);
+
+// stat (or, without FollowLinks, lstat) of Path on the calling thread: 0 with St filled, else
+// the errno of the failure.
+int StatFile(const std::string& Path, struct stat& St, bool FollowLinks = true);
+// The entries directly in the folder at Path ("." and ".." left out), in the file system's
+// order, at most Most of them. With FollowLinks a link to a folder counts as a folder (its
+// target is looked at); without, a link is only a link. Raises std::system_error (the errno
+// and "Cannot read the folder <Path>") when the folder cannot be read.
+std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks = true,
+                                     size_t Most = std::numeric_limits<size_t>::max());
+// The target of the symbolic link at Path: 0 with Target filled, else the errno.
+int ReadLink(const std::string& Path, std::string& Target);
+// The bytes of the file at Path: 0 with Bytes filled, else the errno (a file that is not a
+// regular one is not read: EISDIR or EINVAL).
+int ReadFileBytes(const std::string& Path, std::string& Bytes);
+
+// Changes, each reaching its first path: 0, else the errno.
+// A new folder (mode 0777 less the process's mask).
+int MakeFolder(const std::string& Path);
+// Renames From to To; fails (EEXIST) rather than replace what is at To.
+int RenameNoReplace(const std::string& From, const std::string& To);
+// A symbolic link at LinkPath to Target.
+int MakeLink(const std::string& Target, const std::string& LinkPath);
+// Copies the file, link or folder tree at Source to Target, which must not exist.
+int CopyTree(const std::string& Source, const std::string& Target);
+// Moves Source to Target (which must not exist): a rename, or across file systems a copy whose
+// source is removed only once the copy is whole.
+int MoveTree(const std::string& Source, const std::string& Target);
+// Removes the file, link or folder tree at Path.
+int RemoveTree(const std::string& Path);
+
+}  // namespace os
