@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os/FileSystem.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/WaitLoop.h"
 #include "platform/rtl/Clock.h"
@@ -50,16 +51,10 @@ void CallEnded(TRegistry& r) {
   r.Ended.notify_all();
 }
 
-// True when Path is Folder or lies below it.
-bool AtOrBelow(const std::string& Path, const std::string& Folder) {
-  if (Path.compare(0, Folder.size(), Folder) != 0) return false;
-  return Path.size() == Folder.size() || Folder.back() == '/' || Path[Folder.size()] == '/';
-}
-
 // True when a call given up on Path or on a folder above it still hangs (under r.Lock).
 bool Unanswered(const TRegistry& r, const std::string& Path) {
   for (const auto& [file, queue] : r.Files)
-    if (queue.Stalled && AtOrBelow(Path, queue.Cover)) return true;
+    if (queue.Stalled && PathAtOrBelow(Path, queue.Cover)) return true;
   return false;
 }
 
@@ -133,7 +128,7 @@ void TFileCallState::GiveUp(bool Stalled) {
   }
   if (!Stalled) return;
   std::string cover = FCover ? FCover() : FPath;
-  if (cover.empty() || !AtOrBelow(FPath, cover)) cover = FPath;
+  if (!PathAtOrBelow(FPath, cover)) cover = FPath;
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> lock(r.Lock);
   auto it = r.Files.find(FPath);
@@ -142,7 +137,7 @@ void TFileCallState::GiveUp(bool Stalled) {
   if (std::any_of(calls.begin(), calls.end(), [this](const auto& c) { return c.get() == this; })) {
     it->second.Stalled = true;
     // A wider cover is kept; the file's own is the narrowest.
-    if (it->second.Cover.empty() || AtOrBelow(it->second.Cover, cover)) it->second.Cover = std::move(cover);
+    if (it->second.Cover.empty() || PathAtOrBelow(it->second.Cover, cover)) it->second.Cover = std::move(cover);
   }
 }
 

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 namespace os {
@@ -39,6 +42,20 @@ class TFd {
   int FFd;
 };
 
+// A mount point as the kernel's table writes it ("\040" for a blank).
+std::string Unescaped(const std::string& Text) {
+  std::string out;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\\' && i + 3 < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i + 1]))) {
+      out += static_cast<char>(std::stoi(Text.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+    } else {
+      out += Text[i];
+    }
+  }
+  return out;
+}
+
 std::string JoinPath(const std::string& Folder, const std::string& Name) {
   if (Folder.empty() || Folder.back() == '/') return Folder + Name;
   return Folder + "/" + Name;
@@ -53,6 +70,31 @@ FileSystem& CurrentFileSystem() {
 }
 
 void SetFileSystem(FileSystem* System) { gFileSystem.store(System); }
+
+bool PathAtOrBelow(const std::string& Path, const std::string& Folder) {
+  if (Folder.empty() || Path.compare(0, Folder.size(), Folder) != 0) return false;
+  return Path.size() == Folder.size() || Folder.back() == '/' || Path[Folder.size()] == '/';
+}
+
+std::string FileSystem::ShareOf(const std::string& Path) {
+  // The kernel's own table: it answers at once, whatever the mounts do.
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line, best = "/";
+  while (std::getline(in, line)) {
+    // id parent major:minor root mount-point ...
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    if (!(fields >> id >> parent >> device >> root >> point)) continue;
+    point = Unescaped(point);
+    if (point.size() > best.size() && PathAtOrBelow(Path, point)) best = point;
+  }
+  return best;
+}
+
+std::string ShareCover(const std::string& Path) {
+  const std::string share = CurrentFileSystem().ShareOf(Path);
+  return share.empty() || share == "/" || !PathAtOrBelow(Path, share) ? Path : share;
+}
 
 int StatFile(const std::string& Path, struct stat& St, bool FollowLinks) {
   if (Path.empty()) return ENOENT;
@@ -78,7 +120,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks, 
       break;
     }
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    TFolderEntry entry{e->d_name, e->d_type == DT_DIR, e->d_type == DT_LNK};
+    TFolderEntry entry{e->d_name, e->d_type == DT_DIR, e->d_type == DT_LNK, {}};
     if (e->d_type == DT_UNKNOWN || (entry.Link && FollowLinks)) {
       // The folder's own listing did not tell: the entry is looked at (its target only when
       // links are followed).
@@ -90,6 +132,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks, 
                                                S_ISDIR(st.st_mode));
       }
     }
+    if (entry.Link && !FollowLinks) ReadLink(JoinPath(Path, entry.Name), entry.Target);
     entries.push_back(std::move(entry));
   }
   return entries;

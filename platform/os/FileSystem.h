@@ -19,6 +19,7 @@ struct TFolderEntry {
   std::string Name;
   bool Folder = false;  // a folder (or, when the listing follows links, a link to one)
   bool Link = false;    // a symbolic link
+  std::string Target;   // a link's target as written, when the listing does not follow links
 };
 
 class FileSystem {
@@ -30,6 +31,9 @@ class FileSystem {
   // True when a call on the file may hold its thread for long. The disk cannot tell, and says
   // so of every file.
   virtual bool MayBlock(const std::string& /*Path*/) { return true; }
+  // The folder of the share or disk that holds Path, whose files stop answering together: the
+  // deepest mount point holding it (the kernel's mount table; "/" for the root's own files).
+  virtual std::string ShareOf(const std::string& Path);
 };
 
 // The file system in force: the one installed by SetFileSystem, else the disk.
@@ -37,13 +41,21 @@ FileSystem& CurrentFileSystem();
 // Installs a file system (nullptr restores the disk). The caller keeps ownership.
 void SetFileSystem(FileSystem* System);
 
+// True when Path is Folder or lies below it (by their texts).
+bool PathAtOrBelow(const std::string& Path, const std::string& Folder);
+
+// What a look at Path that does not answer gives up with it (its cover, FileCalls.h): the share
+// holding Path, or Path alone when that is the root's file system, which is never given up.
+std::string ShareCover(const std::string& Path);
+
 // stat (or, without FollowLinks, lstat) of Path on the calling thread: 0 with St filled, else
 // the errno of the failure.
 int StatFile(const std::string& Path, struct stat& St, bool FollowLinks = true);
 // The entries directly in the folder at Path ("." and ".." left out), in the file system's
 // order, at most Most of them. With FollowLinks a link to a folder counts as a folder (its
-// target is looked at); without, a link is only a link. Raises std::system_error (the errno
-// and "Cannot read the folder <Path>") when the folder cannot be read.
+// target is looked at); without, a link is only a link, with its target's text (read in the
+// folder, its target not looked at). Raises std::system_error (the errno and "Cannot read the
+// folder <Path>") when the folder cannot be read.
 std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks = true,
                                      size_t Most = std::numeric_limits<size_t>::max());
 // The target of the symbolic link at Path: 0 with Target filled, else the errno.

@@ -297,6 +297,10 @@ void SetNamespaceEnvironment(const NamespaceEnvironment& Environment);
 // The folders in force, every member filled; the mounts are read (when not replaced) only
 // with WithMounts, else left as they are.
 NamespaceEnvironment CurrentNamespaceEnvironment(bool WithMounts = true);
+// The home folder, and the desktop's folder, in force (as CurrentNamespaceEnvironment gives
+// them, without looking at the other folders).
+std::string NamespaceHome();
+std::string NamespaceDesktop();
 // The full mount table in force (replaced or read), in the table's order.
 std::vector<MountEntry> MountTable();
 

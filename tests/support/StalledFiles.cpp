@@ -42,10 +42,14 @@ std::multiset<std::string> StalledFiles::Looks() const {
 
 std::string StalledFiles::StalledRoot(const std::string& Path) const {
   for (const std::string& root : FStalled)
-    if (Path.compare(0, root.size(), root) == 0 &&
-        (Path.size() == root.size() || root.back() == '/' || Path[root.size()] == '/'))
-      return root;
+    if (os::PathAtOrBelow(Path, root)) return root;
   return {};
+}
+
+std::string StalledFiles::ShareOf(const std::string& Path) {
+  std::lock_guard<std::mutex> lock(FLock);
+  const std::string root = StalledRoot(Path);
+  return root.empty() ? Path : root;
 }
 
 void StalledFiles::Reach(const std::string& Path) {

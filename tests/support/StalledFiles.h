@@ -37,6 +37,8 @@ class StalledFiles : public os::FileSystem {
   void Reach(const std::string& Path) override;
   // Only a stalled path (or one below it) blocks.
   bool MayBlock(const std::string& Path) override;
+  // A stalled path is a share of its own: the stalled path Path lies at or below, else Path.
+  std::string ShareOf(const std::string& Path) override;
 
  private:
   // The stalled path Path lies at or below; "" for none (under FLock).

@@ -33,6 +33,7 @@ class TSystemServices {
     Keep("XDG_CONFIG_HOME", Home + "/config");
     Keep("XDG_DATA_HOME", Home + "/data");
     media::SetEngine(&Engine);
+    FOuterFiles = &os::CurrentFileSystem();
     os::SetFileSystem(&Engine.Files());
     media::SetMixer(&Mixer);
     shell::SetLauncher(&Launcher);
@@ -41,7 +42,7 @@ class TSystemServices {
   }
   ~TSystemServices() {
     media::SetEngine(nullptr);
-    os::SetFileSystem(nullptr);
+    os::SetFileSystem(FOuterFiles);
     media::SetMixer(nullptr);
     media::SetMasterGain(1.0);
     shell::SetLauncher(nullptr);
@@ -78,6 +79,7 @@ class TSystemServices {
     setenv(name.c_str(), value.c_str(), 1);
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+  os::FileSystem* FOuterFiles = nullptr;
 };
 
 }  // namespace test

@@ -8,7 +8,12 @@
 
 #include "NamespaceTestTree.h"
 #include "ShellTestDir.h"
+#include "platform/os/FileCalls.h"
+#include "platform/os/FileLooks.h"
 #include "platform/shell/IdLists.h"
+#include "platform/shell/ShellFolders.h"
+#include "tests/support/HeadlessLoop.h"
+#include "tests/support/StalledFiles.h"
 
 namespace {
 
@@ -383,6 +388,73 @@ TEST_F(Namespace, FoldersBindAndFilesDoNot) {
   // A folder that went says so too.
   std::filesystem::remove_all(home + "/Music");
   EXPECT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS, items), HRESULT_FROM_WIN32(ENOENT));
+}
+
+// The home holds "net", a share (a mount) that stops answering, and "netlink", a link to a
+// folder on it. Time is virtual; the tests' file system stands in for the share.
+class NamespaceOverAStalledShare : public Namespace {
+ protected:
+  void SetUp() override {
+    Namespace::SetUp();
+    MakeDir(home + "/net/Albums");
+    MakeDir(home + "/Music/Live");
+    std::filesystem::create_directory_symlink("net/Albums", home + "/netlink");
+    os::SetFileSystem(&Files);
+    Files.Stall(home + "/net");
+  }
+  void TearDown() override {
+    Files.AnswerAll();
+    os::WaitForFileCalls(10000);
+    os::SetFileSystem(nullptr);
+    Namespace::TearDown();
+  }
+  // The home's folders, each "name:" with "+" (it holds a folder) and "ghosted" (it did not
+  // answer), as the tree asks them.
+  std::vector<std::string> HomeFolders() {
+    TIdListPtr list = Parse(home);
+    auto folder = Bind(list.get());
+    std::vector<std::string> shown;
+    std::shared_ptr<IEnumIDList> items;
+    EXPECT_EQ(folder->EnumObjects(nullptr, SHCONTF_FOLDERS, items), S_OK);
+    LPITEMIDLIST item = nullptr;
+    while (items && items->Next(1, &item, nullptr) == S_OK) {
+      TIdListPtr owned(item);
+      const SFGAOF a = Attributes(folder.get(), item, SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_GHOSTED);
+      shown.push_back(Name(folder.get(), item) + ":" + (a & SFGAO_FOLDER ? "" : " file") +
+                      (a & SFGAO_HASSUBFOLDER ? " +" : "") + (a & SFGAO_GHOSTED ? " ghosted" : ""));
+    }
+    return shown;
+  }
+
+  test::THeadlessLoop Loop;
+  test::StalledFiles Files;
+};
+
+// The share holds the home's looks for the limit once, whatever asks after it: its folder and
+// the link into it show as folders without "+", ghosted; its listing fails at once with the
+// reason. Once it answers, it shows as any folder.
+TEST_F(NamespaceOverAStalledShare, HoldsTheHomesLooksForTheLimitOnceAndShowsAsItCan) {
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Music: +", "SendTo:", "cd:",
+                                                     "net: ghosted", "netlink: ghosted", "ram:", "usb:"}));
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+
+  auto net = Bind(Parse(home + "/net").get());
+  ASSERT_TRUE(net) << "a folder that does not answer binds";
+  std::shared_ptr<IEnumIDList> items;
+  EXPECT_EQ(net->EnumObjects(nullptr, SHCONTF_FOLDERS, items), shell::NoAnswerResult(os::kNoAnswer));
+  SHFILEINFOA info;
+  EXPECT_NE(SHGetFileInfoA(reinterpret_cast<const char*>(Parse(home + "/net").get()), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_TYPENAME),
+            0u);
+  EXPECT_EQ(info.iIcon, shell::kIconDriveRemote) << "the share keeps its icon";
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs) << "nothing more waited for the share";
+
+  Files.Answer(home + "/net");
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Music: +", "SendTo:", "cd:", "net: +",
+                                                     "netlink:", "ram:", "usb:"}));
+  EXPECT_EQ(Names(net.get(), SHCONTF_FOLDERS), std::vector<std::string>{"Albums"});
 }
 
 }  // namespace
