@@ -51,16 +51,20 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
   int result = 0;
   // The names follow each other, each ended by a zero; an empty name ends the list.
   // Each item goes on a thread of its own, waited for within the limit: an item on a share that
-  // does not answer is left where it is (and counted as not deleted), never holding the window.
+  // does not answer is left where it is (and counted as not deleted), never holding the window,
+  // and the share's other items after it are left at once.
   const bool filesOnly = lpFileOp->fFlags & FOF_FILESONLY;
   for (const char* p = lpFileOp->pFrom; *p; p += std::char_traits<char>::length(p) + 1) {
     const std::string path = p;
-    const std::optional<int> moved = os::CallWithinLimit<int>(path, [path, filesOnly] {
-      struct stat st{};
-      if (os::StatFile(path, st, false) != 0) return kFileNotFound;
-      if (filesOnly && S_ISDIR(st.st_mode)) return 0;
-      return shell::CurrentTrash().MoveToTrash(path) ? 0 : kAccessDenied;
-    });
+    const std::optional<int> moved = os::CallWithinLimit<int>(
+        path,
+        [path, filesOnly] {
+          struct stat st{};
+          if (os::StatFile(path, st, false) != 0) return kFileNotFound;
+          if (filesOnly && S_ISDIR(st.st_mode)) return 0;
+          return shell::CurrentTrash().MoveToTrash(path) ? 0 : kAccessDenied;
+        },
+        nullptr, [path] { return os::ShareCover(path); });
     if (!moved) {
       result = kAccessDenied;
       lpFileOp->fAnyOperationsAborted = TRUE;

@@ -1,10 +1,11 @@
-// The music list's "添加整个文件夹" and "添加文件" open their dialogs where the user left them,
-// over a home whose share (a network mount) has stopped answering: the folder dialog's tree
-// looks at the share beside Music, the open dialog was left in the share itself. The dialog
-// waits for the share once, the program's timers running, so a task due meanwhile plays on its
-// second; the session's end and the close time stop the wait at once; once the share answers,
-// the dialog opens it and its songs come in. The simulated engine's file layer stands in for
-// the share. The day starts on Monday 2026-01-05 at 07:59:00.
+// The roads of the window's thread to a home whose share (a network mount) has stopped
+// answering. The music list's "添加整个文件夹" and "添加文件" open their dialogs where the user
+// left them: the folder dialog's tree looks at the share beside Music, the open dialog was left
+// in the share itself. The dialog waits for the share once, the program's timers running, so a
+// task due meanwhile plays on its second; the session's end and the close time stop the wait at
+// once; once the share answers, the dialog opens it and its songs come in. Adding files of the
+// share, and deleting songs of it from the disk, wait for it once too. The simulated engine's
+// file layer stands in for the share. The day starts on Monday 2026-01-05 at 07:59:00.
 #include <chrono>
 #include <filesystem>
 
@@ -25,9 +26,9 @@ struct TDialogRoad {
 
 void PrintTo(const TDialogRoad& Road, std::ostream* Out) { *Out << Road.Name; }
 
-class StalledDialogTest : public StalledShareTest, public ::testing::WithParamInterface<TDialogRoad> {
+class StalledHome : public StalledShareTest {
  protected:
-  StalledDialogTest() {
+  StalledHome() {
     Home = App.PathInExeDir("home");
     Share = Home + "/share";
     AudioFile(Home + "/Music", "a.mp3", 60);
@@ -44,7 +45,7 @@ class StalledDialogTest : public StalledShareTest, public ::testing::WithParamIn
     shell::SetNamespaceEnvironment(env);
     OldDir = GetCurrentDir();
   }
-  ~StalledDialogTest() override {
+  ~StalledHome() override {
     SetCurrentDir(OldDir);
     shell::SetNamespaceEnvironment({});
   }
@@ -63,6 +64,15 @@ class StalledDialogTest : public StalledShareTest, public ::testing::WithParamIn
     StallPath(Share);
   }
 
+  // The songs of the music list, by name.
+  std::string Songs() { return Scalar("select ifnull(group_concat(name, ', '), '') from music"); }
+  static std::string At() { return FormatDateTime("hh:nn:ss", Now()); }
+
+  std::string Home, Share, OldDir;
+};
+
+class StalledDialogTest : public StalledHome, public ::testing::WithParamInterface<TDialogRoad> {
+ protected:
   // Runs the command of the road's dialog. Look(form) runs on the first tick of a 50-ms timer
   // after the form shows and decides how it closes. Answers when the form showed ("" when it
   // never did), and in Took the real time the command took.
@@ -109,9 +119,6 @@ class StalledDialogTest : public StalledShareTest, public ::testing::WithParamIn
     }
     return mrOk;
   }
-  // The songs of the music list, by name.
-  std::string Songs() { return Scalar("select ifnull(group_concat(name, ', '), '') from music"); }
-  static std::string At() { return FormatDateTime("hh:nn:ss", Now()); }
   // The dialog, waiting for the share, is ended with the program at When, at once: its fill
   // stops there, and the form that shows then closes with the program.
   void ExpectTheWaitStoppedAt(const std::string& When) {
@@ -123,7 +130,6 @@ class StalledDialogTest : public StalledShareTest, public ::testing::WithParamIn
     EXPECT_EQ(ErrLog(), "");
   }
 
-  std::string Home, Share, OldDir;
   std::chrono::steady_clock::duration Took{};
 };
 
@@ -182,6 +188,36 @@ TEST_P(StalledDialogTest, OnceTheShareAnswersTheDialogOpensItAndItsSongComesIn) 
   EXPECT_EQ(share, GetParam().Folder ? "+" : " Live b.mp3");
   EXPECT_EQ(Songs(), "b");
   EXPECT_EQ(ErrLog(), "");
+}
+
+// "添加文件" of two songs of the share (the dialog answered by the user): the first is measured
+// within the limit while the task plays on its second, the second is given up with the share at
+// once; neither can be measured, so neither comes in (as for any song that cannot be measured).
+TEST_F(StalledHome, AddingSongsOfTheShareWaitsForItOnceWhileATaskPlaysOnItsSecond) {
+  StartTheMorning();
+  AudioFile(Share, "c.mp3", 60);
+  ChooseFiles({Share + "/b.mp3", Share + "/c.mp3"});
+  Form1->N13->Click();
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Songs(), "");
+}
+
+// "从磁盘上删除" of the two songs of the share: the first is waited for within the limit while the
+// task plays on its second, the second is given up with the share at once; both rows go, and
+// the files stay where they are.
+TEST_F(StalledHome, DeletingSongsOfTheShareFromTheDiskWaitsForItOnceWhileATaskPlaysOnItsSecond) {
+  for (const char* name : {"b", "c"})
+    Db->Exec("insert into music (name, namepath) values ('" + std::string(name) + "', '" + Share + "/" + name +
+             ".mp3')");
+  StartTheMorning();
+  TADOQuery* songs = Form1->ADOQuery3_music;
+  for (songs->First(); !songs->Eof(); songs->Next()) Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+  Form1->N21->Click();
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Songs(), "");
+  EXPECT_TRUE(Services.Trash.Paths().empty());
 }
 
 }  // namespace

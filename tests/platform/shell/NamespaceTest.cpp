@@ -11,6 +11,7 @@
 #include "platform/os/FileCalls.h"
 #include "platform/os/FileLooks.h"
 #include "platform/shell/IdLists.h"
+#include "platform/shell/ShellApi.h"
 #include "platform/shell/ShellFolders.h"
 #include "tests/support/HeadlessLoop.h"
 #include "tests/support/StalledFiles.h"
@@ -455,6 +456,20 @@ TEST_F(NamespaceOverAStalledShare, HoldsTheHomesLooksForTheLimitOnceAndShowsAsIt
   EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Music: +", "SendTo:", "cd:", "net: +",
                                                      "netlink:", "ram:", "usb:"}));
   EXPECT_EQ(Names(net.get(), SHCONTF_FOLDERS), std::vector<std::string>{"Albums"});
+}
+
+// Deleting two files of the share to the trash waits for it once: the first is given up at the
+// limit with its share, the second at once; both stay where they are.
+TEST_F(NamespaceOverAStalledShare, DeletingFilesOfTheShareWaitsForItOnce) {
+  const std::string names = home + "/net/a.mp3" + '\0' + home + "/net/b.mp3" + '\0' + '\0';
+  SHFILEOPSTRUCTA op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = names.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_NE(SHFileOperationA(&op), 0);
+  EXPECT_TRUE(op.fAnyOperationsAborted);
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
 }
 
 }  // namespace
