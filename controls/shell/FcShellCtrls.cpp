@@ -366,11 +366,15 @@ void GetFileSizeAndDate(LPCITEMIDLIST AbsIdList, std::string& SizeText, std::str
   std::string path = ShellGetPathFromIdList(AbsIdList);
   if (path.size() <= 1) return;
   struct stat st{};
-  if (os::StatWithinLimit(path, st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) SizeText = FormatSizeKB(static_cast<int64_t>(st.st_size));
+  if (os::StatWithinLimit(path, st) == 0) FormatSizeAndDate(st, SizeText, ModifiedText);
+}
+
+void FormatSizeAndDate(const struct stat& St, std::string& SizeText, std::string& ModifiedText) {
+  SizeText.clear();
+  if (!S_ISDIR(St.st_mode)) SizeText = FormatSizeKB(static_cast<int64_t>(St.st_size));
   // Local time of the last change.
   struct tm local{};
-  time_t seconds = st.st_mtime;
+  time_t seconds = St.st_mtime;
   localtime_r(&seconds, &local);
   TDateTime modified = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
                        EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
@@ -540,7 +544,7 @@ bool HandleMenuInitPopup(IContextMenu* Menu, TMessage& Message) {
     std::string folder = ShellGetSpecialFolderPath(nullptr, CSIDL_SENDTO);
     std::vector<std::string> names;
     std::vector<os::TFolderEntry> entries;
-    if (!folder.empty() && os::ListFolderWithinLimit(folder, entries, false) == 0)
+    if (!folder.empty() && os::ListFolderWithinLimit(folder, entries, {.FollowLinks = false}) == 0)
       for (os::TFolderEntry& e : entries)
         // A symbolic link is an entry (a shortcut, to a folder too); a real folder is not.
         if (e.Name[0] != '.' && !e.Folder) names.push_back(std::move(e.Name));
@@ -792,7 +796,13 @@ std::string TFcShellListData::FileName() {
 }
 
 int TFcShellListData::IconIndex() {
-  if (FIconIndex < 0) FIconIndex = ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
+  if (FIconIndex >= 0) return FIconIndex;
+  // The folder that listed the item knows it: no look at the item is made.
+  int index = 0;
+  auto icons = std::dynamic_pointer_cast<IShellIcon>(FListFolder->Folder);
+  FIconIndex = icons && SUCCEEDED(icons->GetIconOf(FRelIdList.get(), 0, &index))
+                   ? index
+                   : ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
   return FIconIndex;
 }
 
@@ -813,8 +823,16 @@ void TFcShellListData::Invalidate() {
 
 void TFcShellListData::LoadDetails() {
   if (FDetailsValid) return;
-  GetFileSizeAndDate(AbsIdList(), FSize, FModified);
-  FType = GetTypeName(AbsIdList(), Attributes());
+  // What the folder read of the item when it listed it: no look at the item is made.
+  struct stat st{};
+  if (FListFolder->Folder && shell::ListedFacts(FListFolder->Folder.get(), FRelIdList.get(), st)) {
+    FormatSizeAndDate(st, FSize, FModified);
+    FType = Attributes() & SFGAO_FILESYSTEM ? shell::TypeNameForName(shell::NameOf(FRelIdList.get()), S_ISDIR(st.st_mode))
+                                           : "System Folder";
+  } else {
+    GetFileSizeAndDate(AbsIdList(), FSize, FModified);
+    FType = GetTypeName(AbsIdList(), Attributes());
+  }
   FDetailsValid = true;
 }
 

@@ -9,6 +9,8 @@
 //   shell tree, shell list, shell combo, shell drag and drop   the controls and their data
 //                    objects and drop targets (FcShellTree.cpp, FcShellList.cpp,
 //                    FcShellCombo.cpp, FcShellDragDrop.cpp).
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -124,6 +126,8 @@ bool IsShellFolderItem(SFGAOF Attributes, bool FilesCanBeFolders);
 std::string FormatSizeKB(int64_t Size);
 // The size (files only) and modified texts of a file-system item; a mount root gives empty texts.
 void GetFileSizeAndDate(LPCITEMIDLIST AbsIdList, std::string& SizeText, std::string& ModifiedText);
+// The same texts of what the facts of a file tell.
+void FormatSizeAndDate(const struct stat& St, std::string& SizeText, std::string& ModifiedText);
 // "System Folder" outside the file system, else the shell's type name; "" on failure.
 std::string GetTypeName(LPCITEMIDLIST AbsIdList, SFGAOF Attributes);
 

@@ -321,17 +321,20 @@ void TFcCustomShellList::FillList() {
     TFcHourglass hourglass;
     ClearItems();
     SetFillError({});
+    // The folder as asked now: while a share is waited for the program runs, and the folder
+    // asked for may change (it is filled after this fill).
+    shell::TIdListPtr wanted(FFolder->GetIdList() ? ILClone(FFolder->GetIdList()) : nullptr);
     std::shared_ptr<IShellFolder> folder;
-    const HRESULT r = ShellGetFolder(FFolder->GetIdList(), folder);
+    const HRESULT r = ShellGetFolder(wanted.get(), folder);
     if (FAILED(r) || !folder) {
       // A folder that went (deleted, its medium taken out) is left for the nearest one there.
-      if (!FolderExists(FFolder->GetIdList())) {
+      if (!FolderExists(wanted.get())) {
         LeaveGoneFolder();
         return;
       }
       OleCheck(FAILED(r) ? r : E_FAIL);
     }
-    FillFolder(folder, FFolder->GetIdList());
+    FillFolder(folder, wanted.get());
   }
   SortItems();
   if (Items()->Count() > 0) Items()->Item(0)->SetFocused(true);
@@ -435,7 +438,7 @@ void TFcCustomShellList::PrepareFileFilter() {
   // Links are not followed: a link to a share that does not answer must not hold the folder's
   // listing (a link to a folder in the table is harmless, folders are always shown).
   std::vector<os::TFolderEntry> entries;
-  os::ListFolderWithinLimit(path, entries, false);
+  os::ListFolderWithinLimit(path, entries, {.FollowLinks = false});
   for (const os::TFolderEntry& entry : entries) {
     if (entry.Folder) continue;
     for (const std::string& mask : FMasks)
@@ -590,6 +593,9 @@ void TFcCustomShellList::FolderChanged(TObject*) {
       throw;
     }
     --FChangeLock;
+  } else if (FFilling > 0) {
+    // Given while a fill waits for a share (by a timer of the program): filled after it.
+    FFillAfter = true;
   }
   DoFolderChanged();
 }

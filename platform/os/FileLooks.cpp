@@ -36,7 +36,8 @@ bool RunDueInALongRun() {
   }
   if (now - tRunBegan < kDueEveryMs) return true;
   tRunBegan = now;
-  return RunWhileWaiting([] { return false; }, 0) != TWaitEnd::Quit;
+  // The timers and posted messages: windows repaint once the run is over, as a busy program's.
+  return RunWhileWaiting([] { return false; }, 0, false) != TWaitEnd::Quit;
 }
 
 // A look that answers an errno and a value.
@@ -94,14 +95,14 @@ int StatWithinLimit(const std::string& Path, struct stat& St, bool FollowLinks, 
       St, std::move(Cover));
 }
 
-int ListFolderWithinLimit(const std::string& Path, std::vector<TFolderEntry>& Entries, bool FollowLinks, size_t Most,
+int ListFolderWithinLimit(const std::string& Path, std::vector<TFolderEntry>& Entries, const TListing& How,
                           TCover Cover) {
   return LookFor<std::vector<TFolderEntry>>(
       Path,
-      [Path, FollowLinks, Most] {
+      [Path, How] {
         TAnswer<std::vector<TFolderEntry>> answer;
         try {
-          answer.Value = ListFolder(Path, FollowLinks, Most);
+          answer.Value = ListFolder(Path, How);
         } catch (const std::system_error& e) {
           answer.Error = e.code().value();
         }

@@ -8,9 +8,9 @@
 //
 // A look at a file that cannot block (the file system in force says so) is made at once on
 // the window's thread. A long run of looks (a folder of thousands of files) lets the window's
-// thread handle what fell due every kDueEveryMs, as the wait of a look that does not answer
-// does, so that the timers keep their time; a short one handles nothing, so that what calls
-// the looks is not entered anew while it works. A quit request waiting for the program's loop
+// thread handle the timers and posted messages that fell due every kDueEveryMs, so that the
+// timers keep their time (its windows repaint after it); a short one handles nothing, so that
+// what calls the looks is not entered anew while it works. A quit request waiting for the program's loop
 // stops every look before it starts.
 #include <sys/stat.h>
 
@@ -72,8 +72,8 @@ std::optional<T> CallWithinLimit(const std::string& Path, std::function<T()> Wor
 int StatWithinLimit(const std::string& Path, struct stat& St, bool FollowLinks = true, TCover Cover = {});
 // The listing of the folder at Path as a look (ListFolder): 0 with Entries filled, else the
 // errno of the failure (also kNoAnswer or kStopped).
-int ListFolderWithinLimit(const std::string& Path, std::vector<TFolderEntry>& Entries, bool FollowLinks = true,
-                          size_t Most = std::numeric_limits<size_t>::max(), TCover Cover = {});
+int ListFolderWithinLimit(const std::string& Path, std::vector<TFolderEntry>& Entries, const TListing& How = {},
+                          TCover Cover = {});
 // The target of the link at Path as a look (ReadLink).
 int ReadLinkWithinLimit(const std::string& Path, std::string& Target, TCover Cover = {});
 // The bytes of the (small) file at Path as a look (ReadFileBytes).

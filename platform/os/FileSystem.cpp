@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -76,18 +77,24 @@ bool PathAtOrBelow(const std::string& Path, const std::string& Folder) {
   return Path.size() == Folder.size() || Folder.back() == '/' || Path[Folder.size()] == '/';
 }
 
-std::string FileSystem::ShareOf(const std::string& Path) {
+std::vector<std::string> FileSystem::Shares() {
   // The kernel's own table: it answers at once, whatever the mounts do.
   std::ifstream in("/proc/self/mountinfo");
-  std::string line, best = "/";
+  std::vector<std::string> shares{"/"};
+  std::string line;
   while (std::getline(in, line)) {
     // id parent major:minor root mount-point ...
     std::istringstream fields(line);
     std::string id, parent, device, root, point;
-    if (!(fields >> id >> parent >> device >> root >> point)) continue;
-    point = Unescaped(point);
-    if (point.size() > best.size() && PathAtOrBelow(Path, point)) best = point;
+    if (fields >> id >> parent >> device >> root >> point) shares.push_back(Unescaped(point));
   }
+  return shares;
+}
+
+std::string FileSystem::ShareOf(const std::string& Path) {
+  std::string best = "/";
+  for (const std::string& share : Shares())
+    if (share.size() > best.size() && PathAtOrBelow(Path, share)) best = share;
   return best;
 }
 
@@ -98,21 +105,24 @@ std::string ShareCover(const std::string& Path) {
 
 int StatFile(const std::string& Path, struct stat& St, bool FollowLinks) {
   if (Path.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Path);
+  CurrentFileSystem().Reach(Path, TReach::Facts);
   const int result = FollowLinks ? ::stat(Path.c_str(), &St) : ::lstat(Path.c_str(), &St);
   return result == 0 ? 0 : errno;
 }
 
-std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks, size_t Most) {
+std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& How) {
+  const bool FollowLinks = How.FollowLinks;
   auto fail = [&Path](int Error) {
     throw std::system_error(Error, std::generic_category(), "Cannot read the folder " + Path);
   };
   if (Path.empty()) fail(ENOENT);
-  CurrentFileSystem().Reach(Path);
+  CurrentFileSystem().Reach(Path, TReach::Contents);
   std::unique_ptr<DIR, TDirClose> dir(opendir(Path.c_str()));
   if (!dir) fail(errno);
   std::vector<TFolderEntry> entries;
-  while (entries.size() < Most) {
+  std::vector<std::string> shares;
+  if (How.Facts) shares = CurrentFileSystem().Shares();
+  while (entries.size() < How.Most) {
     errno = 0;
     const dirent* e = readdir(dir.get());
     if (!e) {
@@ -120,19 +130,22 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks, 
       break;
     }
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    TFolderEntry entry{e->d_name, e->d_type == DT_DIR, e->d_type == DT_LNK, {}};
-    if (e->d_type == DT_UNKNOWN || (entry.Link && FollowLinks)) {
-      // The folder's own listing did not tell: the entry is looked at (its target only when
-      // links are followed).
+    TFolderEntry entry{e->d_name, e->d_type == DT_DIR, e->d_type == DT_LNK, {}, false, {}};
+    const std::string path = JoinPath(Path, entry.Name);
+    const bool share = How.Facts && std::find(shares.begin(), shares.end(), path) != shares.end();
+    if ((How.Facts && !share) || e->d_type == DT_UNKNOWN || (entry.Link && FollowLinks)) {
+      // The folder's own listing did not tell, or the facts are asked for: the entry is looked
+      // at (its target only when links are followed).
       struct stat st{};
-      const std::string path = JoinPath(Path, entry.Name);
-      if (::lstat(path.c_str(), &st) == 0) {
+      if (!share && ::lstat(path.c_str(), &st) == 0) {
+        entry.Stated = How.Facts;
+        entry.Stat = st;
         entry.Link = S_ISLNK(st.st_mode);
         entry.Folder = S_ISDIR(st.st_mode) || (entry.Link && FollowLinks && ::stat(path.c_str(), &st) == 0 &&
                                                S_ISDIR(st.st_mode));
       }
     }
-    if (entry.Link && !FollowLinks) ReadLink(JoinPath(Path, entry.Name), entry.Target);
+    if (entry.Link && !FollowLinks) ReadLink(path, entry.Target);
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -140,7 +153,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks, 
 
 int ReadLink(const std::string& Path, std::string& Target) {
   if (Path.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Path);
+  CurrentFileSystem().Reach(Path, TReach::Facts);
   std::string buffer(4096, '\0');
   const ssize_t got = readlink(Path.c_str(), buffer.data(), buffer.size());
   if (got < 0) return errno;
@@ -151,7 +164,7 @@ int ReadLink(const std::string& Path, std::string& Target) {
 
 int ReadFileBytes(const std::string& Path, std::string& Bytes) {
   if (Path.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Path);
+  CurrentFileSystem().Reach(Path, TReach::Contents);
   TFd fd(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) return errno;
   struct stat st{};
@@ -173,13 +186,13 @@ int ReadFileBytes(const std::string& Path, std::string& Bytes) {
 
 int MakeFolder(const std::string& Path) {
   if (Path.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Path);
+  CurrentFileSystem().Reach(Path, TReach::Contents);
   return mkdir(Path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 int RenameNoReplace(const std::string& From, const std::string& To) {
   if (From.empty() || To.empty()) return ENOENT;
-  CurrentFileSystem().Reach(From);
+  CurrentFileSystem().Reach(From, TReach::Contents);
   // The kernel refuses an existing name atomically.
   constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
   return syscall(SYS_renameat2, AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), kNoReplace) == 0 ? 0 : errno;
@@ -187,13 +200,13 @@ int RenameNoReplace(const std::string& From, const std::string& To) {
 
 int MakeLink(const std::string& Target, const std::string& LinkPath) {
   if (LinkPath.empty()) return ENOENT;
-  CurrentFileSystem().Reach(LinkPath);
+  CurrentFileSystem().Reach(LinkPath, TReach::Contents);
   return symlink(Target.c_str(), LinkPath.c_str()) == 0 ? 0 : errno;
 }
 
 int CopyTree(const std::string& Source, const std::string& Target) {
   if (Source.empty() || Target.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Source);
+  CurrentFileSystem().Reach(Source, TReach::Contents);
   std::error_code ec;
   std::filesystem::copy(Source, Target,
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
@@ -202,7 +215,7 @@ int CopyTree(const std::string& Source, const std::string& Target) {
 
 int MoveTree(const std::string& Source, const std::string& Target) {
   if (Source.empty() || Target.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Source);
+  CurrentFileSystem().Reach(Source, TReach::Contents);
   if (std::rename(Source.c_str(), Target.c_str()) == 0) return 0;
   if (errno != EXDEV) return errno;
   // Another file system: a copy, and the source removed only once the copy is whole.
@@ -215,7 +228,7 @@ int MoveTree(const std::string& Source, const std::string& Target) {
 
 int RemoveTree(const std::string& Path) {
   if (Path.empty()) return ENOENT;
-  CurrentFileSystem().Reach(Path);
+  CurrentFileSystem().Reach(Path, TReach::Contents);
   std::error_code ec;
   std::filesystem::remove_all(Path, ec);
   return ec.value();

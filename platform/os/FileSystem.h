@@ -20,20 +20,41 @@ struct TFolderEntry {
   bool Folder = false;  // a folder (or, when the listing follows links, a link to one)
   bool Link = false;    // a symbolic link
   std::string Target;   // a link's target as written, when the listing does not follow links
+  bool Stated = false;  // Stat holds the entry's own facts (lstat), when the listing asked for them
+  struct stat Stat{};
 };
+
+// How a folder is listed.
+struct TListing {
+  // A link to a folder counts as a folder (its target is looked at); else a link is only a
+  // link, with its target's text (read in the folder, its target not looked at).
+  bool FollowLinks = true;
+  // At most this many entries.
+  size_t Most = std::numeric_limits<size_t>::max();
+  // Each entry's own facts too (lstat, in the folder): they answer as the folder's listing does,
+  // since the entries lie on the folder's file system; but a share of its own (FileSystem::Shares)
+  // among them is not looked at, as it answers (or not) for itself.
+  bool Facts = false;
+};
+
+// What a call asks of a file: its facts (stat, a link's text), which a share may still answer
+// from what the kernel keeps of it, or its contents (a listing, its bytes, a change).
+enum class TReach { Facts, Contents };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Holds the calling thread until the file at Path can be reached: the disk answers at once
-  // (a look at a file that does not answer blocks in the kernel instead).
-  virtual void Reach(const std::string& /*Path*/) {}
+  // Holds the calling thread until the file at Path can be reached for What: the disk answers
+  // at once (a look at a file that does not answer blocks in the kernel instead).
+  virtual void Reach(const std::string& /*Path*/, TReach /*What*/) {}
   // True when a call on the file may hold its thread for long. The disk cannot tell, and says
   // so of every file.
   virtual bool MayBlock(const std::string& /*Path*/) { return true; }
-  // The folder of the share or disk that holds Path, whose files stop answering together: the
-  // deepest mount point holding it (the kernel's mount table; "/" for the root's own files).
-  virtual std::string ShareOf(const std::string& Path);
+  // The folders whose files stop answering together, each a share or disk of its own: the
+  // mount points (the kernel's mount table), "/" among them.
+  virtual std::vector<std::string> Shares();
+  // The share or disk that holds Path: the deepest of Shares holding it.
+  std::string ShareOf(const std::string& Path);
 };
 
 // The file system in force: the one installed by SetFileSystem, else the disk.
@@ -52,12 +73,9 @@ std::string ShareCover(const std::string& Path);
 // the errno of the failure.
 int StatFile(const std::string& Path, struct stat& St, bool FollowLinks = true);
 // The entries directly in the folder at Path ("." and ".." left out), in the file system's
-// order, at most Most of them. With FollowLinks a link to a folder counts as a folder (its
-// target is looked at); without, a link is only a link, with its target's text (read in the
-// folder, its target not looked at). Raises std::system_error (the errno and "Cannot read the
-// folder <Path>") when the folder cannot be read.
-std::vector<TFolderEntry> ListFolder(const std::string& Path, bool FollowLinks = true,
-                                     size_t Most = std::numeric_limits<size_t>::max());
+// order, as How asks. Raises std::system_error (the errno and "Cannot read the folder <Path>")
+// when the folder cannot be read.
+std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& How = {});
 // The target of the symbolic link at Path: 0 with Target filled, else the errno.
 int ReadLink(const std::string& Path, std::string& Target);
 // The bytes of the file at Path: 0 with Bytes filled, else the errno (a file that is not a

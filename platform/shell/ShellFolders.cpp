@@ -51,7 +51,8 @@ std::string LastName(const std::string& Path) {
 TFound HasSubfolder(const std::string& Path) {
   std::vector<os::TFolderEntry> entries;
   const int error =
-      os::ListFolderWithinLimit(Path, entries, false, kSubfolderScanCap + 1, [Path] { return os::ShareCover(Path); });
+      os::ListFolderWithinLimit(Path, entries, {.FollowLinks = false, .Most = kSubfolderScanCap + 1},
+                                [Path] { return os::ShareCover(Path); });
   if (os::GaveUp(error)) return TFound::NoAnswer;
   if (error != 0) return TFound::No;
   if (entries.size() > static_cast<size_t>(kSubfolderScanCap)) return TFound::Yes;
@@ -118,10 +119,13 @@ struct FileFacts {
   int64_t modified = 0;
 };
 
-FileFacts Facts(const std::string& Path) {
+// The facts of the file at Path; Own, when given, is its own lstat as its folder's listing read
+// it, and no look at it is made for them.
+FileFacts Facts(const std::string& Path, const struct stat* Own = nullptr) {
   FileFacts f;
   struct stat st{};
-  const int error = LookAtEntry(Path, st);
+  const int error = Own ? 0 : LookAtEntry(Path, st);
+  if (Own) st = *Own;
   f.noAnswer = os::GaveUp(error);
   if (error != 0) return f;
   f.exists = true;
@@ -228,12 +232,31 @@ void AddItem(std::vector<std::string>& Items, ItemKind Kind, const std::string& 
 
 // ---- The folder ----------------------------------------------------------------------------------
 
-class ShellFolder : public IShellFolder, public std::enable_shared_from_this<ShellFolder> {
+class ShellFolder : public IShellFolder, public IShellIcon, public std::enable_shared_from_this<ShellFolder> {
  public:
   ShellFolder(Location Where, TIdListPtr AbsIdList) : FWhere(std::move(Where)), FAbsIdList(std::move(AbsIdList)) {}
 
   bool QueryInterface(const TGUID& IID, void** Obj) override {
-    return classes::QueryInterfaces<IShellFolder>(this, IID, Obj);
+    return classes::QueryInterfaces<IShellFolder, IShellIcon>(this, IID, Obj);
+  }
+
+  // The own lstat of one of the folder's items as the last enumeration read it; nullptr when
+  // it did not (an item of another folder, a share of its own, a folder that was not listed).
+  const struct stat* Listed(LPCITEMIDLIST Item) const {
+    if (FWhere.kind != Location::FileSystem && FWhere.kind != Location::Desktop) return nullptr;
+    const ItemKind kind = KindOf(Item);
+    if (kind != ItemKind::Dir && kind != ItemKind::File) return nullptr;
+    auto found = FListed.find(NameView(Item));
+    return found == FListed.end() ? nullptr : &found->second;
+  }
+
+  HRESULT GetIconOf(LPCITEMIDLIST Item, UINT Flags, int* IconIndex) override {
+    if (!IconIndex) return E_POINTER;
+    if (!Item || ILIsEmpty(Item) || !ILIsEmpty(ILGetNext(Item))) return E_INVALIDARG;
+    const ItemInfo info = DescribeItem(FWhere, Item);
+    if (info.location.kind == Location::Invalid) return E_INVALIDARG;
+    *IconIndex = ItemIconIndex(info, Flags & GIL_OPENICON, Listed(Item));
+    return S_OK;
   }
 
   HRESULT ParseDisplayName(HWND, void*, const std::string& DisplayName, ULONG* Eaten, LPITEMIDLIST* List,
@@ -272,6 +295,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     // before is forgotten.
     FFacts.clear();
     std::vector<std::string> items;
+    FListed.clear();
     bool folders = Flags & SHCONTF_FOLDERS, files = Flags & SHCONTF_NONFOLDERS;
     bool hidden = Flags & SHCONTF_INCLUDEHIDDEN;
     std::string dirPath;
@@ -292,15 +316,17 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     if (!dirPath.empty()) {
       std::vector<os::TFolderEntry> listed;
       const int error =
-          os::ListFolderWithinLimit(dirPath, listed, false, SIZE_MAX, [dirPath] { return os::ShareCover(dirPath); });
+          os::ListFolderWithinLimit(dirPath, listed, {.FollowLinks = false, .Facts = true},
+                                    [dirPath] { return os::ShareCover(dirPath); });
       if (error != 0) {
         // The desktop still shows Home and Computer when its folder cannot be read; another
         // folder answers why it cannot be read (no right, gone, no longer a folder, no answer).
-        if (FWhere.kind != Location::Desktop) return os::GaveUp(error) ? NoAnswerResult(error) : HRESULT_FROM_WIN32(static_cast<DWORD>(error));
+        if (FWhere.kind != Location::Desktop) return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
       } else {
         std::vector<std::pair<std::string, bool>> entries;
         for (os::TFolderEntry& e : listed) {
           if (!hidden && e.Name[0] == '.') continue;
+          if (e.Stated) FListed.emplace(e.Name, e.Stat);
           // A link whose target does not answer is shown as the folder it most likely leads to.
           const bool isDir = e.Folder || (e.Link && LookIsFolderAtTarget(dirPath, e.Target) != TFound::No);
           entries.emplace_back(std::move(e.Name), isDir);
@@ -321,10 +347,12 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     if (ILIsEmpty(List)) return E_INVALIDARG;
     Location where = Resolve(List);
     if (where.kind == Location::Invalid) return E_INVALIDARG;
-    // A folder that does not answer is bound all the same: its listing tells why it shows nothing.
-    if (where.kind == Location::FileSystem && LookIsFolder(where.path) == TFound::No) return E_INVALIDARG;
+    // Made before the look: the program runs while a folder is waited for, and what the caller
+    // lent may change meanwhile.
     TIdListPtr abs(ILCombine(FAbsIdList.get(), List));
     if (!abs) return E_OUTOFMEMORY;
+    // A folder that does not answer is bound all the same: its listing tells why it shows nothing.
+    if (where.kind == Location::FileSystem && LookIsFolder(where.path) == TFound::No) return E_INVALIDARG;
     Object = std::make_shared<ShellFolder>(std::move(where), std::move(abs));
     return S_OK;
   }
@@ -378,7 +406,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       }
       ItemInfo info = DescribeItem(parent, item);
       if (info.location.kind == Location::Invalid) return E_INVALIDARG;
-      common &= ItemAttributes(info, *InOut);
+      common &= ItemAttributes(info, *InOut, item == Items[i] ? Listed(item) : nullptr);
     }
     *InOut = common;
     return S_OK;
@@ -549,7 +577,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     auto found = FFacts.find(name);
     if (found != FFacts.end()) return found->second;
     std::string key(name);
-    FileFacts facts = Facts(JoinPath(FWhere.path, key));
+    FileFacts facts = Facts(JoinPath(FWhere.path, key), Listed(Item));
     return FFacts.emplace(std::move(key), facts).first->second;
   }
   // Looked up by the name's bytes in the item, without a copy.
@@ -561,6 +589,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
   Location FWhere;
   TIdListPtr FAbsIdList;
   std::unordered_map<std::string, FileFacts, NameHash, std::equal_to<>> FFacts;
+  std::unordered_map<std::string, struct stat, NameHash, std::equal_to<>> FListed;
 };
 
 }  // namespace
@@ -676,7 +705,7 @@ ItemInfo DescribeItem(const Location& Parent, LPCITEMIDLIST Item) {
   return info;
 }
 
-SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked) {
+SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked, const struct stat* Own) {
   SFGAOF a = 0;
   const std::string& path = Item.location.path;
   switch (Item.kind) {
@@ -699,7 +728,7 @@ SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked) {
     }
     case ItemKind::Dir:
     case ItemKind::File: {
-      const FileFacts f = Facts(path);
+      const FileFacts f = Facts(path, Own);
       const bool dir = FolderByFacts(f, Item.kind);
       a = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK | SFGAO_CANRENAME | SFGAO_CANDELETE |
           SFGAO_HASPROPSHEET;
@@ -766,7 +795,7 @@ int IconIndexForName(const std::string& Name, bool Folder) {
   return kIconFile;
 }
 
-int ItemIconIndex(const ItemInfo& Item, bool Open) {
+int ItemIconIndex(const ItemInfo& Item, bool Open, const struct stat* Own) {
   switch (Item.kind) {
     case ItemKind::Computer: return kIconComputer;
     case ItemKind::Junction: return kIconHome;
@@ -780,7 +809,7 @@ int ItemIconIndex(const ItemInfo& Item, bool Open) {
     }
     case ItemKind::Dir:
     case ItemKind::File: {
-      const FileFacts f = Facts(Item.location.path);
+      const FileFacts f = Facts(Item.location.path, Own);
       if (FolderByFacts(f, Item.kind)) return Open ? kIconFolderOpen : kIconFolder;
       int index = IconIndexForName(Item.name, false);
       return index == kIconFile && f.executable ? kIconProgram : index;
@@ -789,12 +818,21 @@ int ItemIconIndex(const ItemInfo& Item, bool Open) {
   return kIconFile;
 }
 
+bool ListedFacts(IShellFolder* Folder, LPCITEMIDLIST Item, struct stat& St) {
+  auto* ours = dynamic_cast<ShellFolder*>(Folder);
+  const struct stat* listed = ours ? ours->Listed(Item) : nullptr;
+  if (!listed || S_ISLNK(listed->st_mode)) return false;
+  St = *listed;
+  return true;
+}
+
 std::shared_ptr<IShellFolder> FolderAt(LPCITEMIDLIST AbsIdList) {
   Location where = ResolveIdList(AbsIdList);
   if (where.kind == Location::Invalid) return nullptr;
-  if (where.kind == Location::FileSystem && LookIsFolder(where.path) == TFound::No) return nullptr;
+  // Copied before the look, for what the caller lent may change while it is waited for.
   TIdListPtr abs(AbsIdList ? ILClone(AbsIdList) : ILCreateEmpty());
   if (!abs) return nullptr;
+  if (where.kind == Location::FileSystem && LookIsFolder(where.path) == TFound::No) return nullptr;
   return std::make_shared<ShellFolder>(std::move(where), std::move(abs));
 }
 

@@ -29,7 +29,7 @@ TFound LookIsFolder(const std::string& Path);
 // share given up already costs nothing.
 TFound LookIsFolderAtTarget(const std::string& Folder, const std::string& Target);
 // What a folder's listing, or another look, answers when the file did not answer in time (or
-// still does not), or when the program is ending.
+// still does not), or when the program is ending (os::kNoAnswer, os::kStopped as Error).
 HRESULT NoAnswerResult(int Error);
 // True for such a result.
 bool IsNoAnswerResult(HRESULT Result);
@@ -57,12 +57,14 @@ struct ItemInfo {
   bool ordinary() const { return kind == ItemKind::Dir || kind == ItemKind::File; }
 };
 ItemInfo DescribeItem(const Location& Parent, LPCITEMIDLIST Item);
-// The attributes of an item among those asked.
-SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked);
+// The attributes of an item among those asked. Own, when given, is the item's own lstat as its
+// folder's listing read it (no look at the item is made for it then).
+SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked, const struct stat* Own = nullptr);
 // The normal (in-folder) name shown for an item.
 std::string ItemDisplayName(const ItemInfo& Item);
 std::string ItemTypeName(const ItemInfo& Item);
-int ItemIconIndex(const ItemInfo& Item, bool Open);
+// Own, when given, is the item's own lstat as its folder's listing read it.
+int ItemIconIndex(const ItemInfo& Item, bool Open, const struct stat* Own = nullptr);
 // By name only (a file that need not exist): folder or file, audio, program.
 int IconIndexForName(const std::string& Name, bool Folder);
 std::string TypeNameForName(const std::string& Name, bool Folder);
@@ -72,6 +74,10 @@ inline constexpr const char* kComputerName = "Computer";
 inline constexpr const char* kFileSystemName = "File System";
 inline constexpr const char* kHomeName = "Home";
 inline constexpr const char* kComputerParsingName = "computer:///";
+
+// The own facts (lstat) of an item of Folder, one of this namespace's, as its last enumeration
+// read them: true for an item it listed that is no link (no look at the item is made).
+bool ListedFacts(IShellFolder* Folder, LPCITEMIDLIST Item, struct stat& St);
 
 // The folder at an absolute list (copied); nullptr when it names no folder.
 std::shared_ptr<IShellFolder> FolderAt(LPCITEMIDLIST AbsIdList);

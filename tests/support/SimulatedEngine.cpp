@@ -43,7 +43,7 @@ struct SimulatedEngine::Shared {
     if (seen) seen(line);
   }
   // Holds the calling thread while the file is stalled.
-  void WaitForAnswer(const std::string& path) { stalls.Reach(path); }
+  void WaitForAnswer(const std::string& path) { stalls.Reach(path, os::TReach::Contents); }
 };
 
 namespace {
@@ -152,7 +152,7 @@ bool SimulatedEngine::MayBlock(const std::string& path) { return FShared->stalls
 
 bool SimulatedEngine::Stat(const std::string& path, struct stat& st) {
   std::shared_ptr<Shared> shared = FShared;
-  shared->WaitForAnswer(path);
+  shared->stalls.Reach(path, os::TReach::Facts);
   if (!path.empty() && ::stat(path.c_str(), &st) == 0) return true;
   std::lock_guard<std::mutex> g(shared->lock);
   auto it = shared->files.find(path);

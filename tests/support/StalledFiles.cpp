@@ -9,18 +9,22 @@ StalledFiles::~StalledFiles() { AnswerAll(); }
 void StalledFiles::AnswerAll() {
   std::unique_lock<std::mutex> lock(FLock);
   FStalled.clear();
+  FFactsAnswer.clear();
   FChanged.notify_all();
   FChanged.wait(lock, [&] { return FHeld == 0; });
 }
 
-void StalledFiles::Stall(const std::string& Path) {
+void StalledFiles::Stall(const std::string& Path, bool Facts) {
   std::lock_guard<std::mutex> lock(FLock);
   FStalled.insert(Path);
+  if (Facts) FFactsAnswer.erase(Path);
+  else FFactsAnswer.insert(Path);
 }
 
 void StalledFiles::Answer(const std::string& Path) {
   std::unique_lock<std::mutex> lock(FLock);
   FStalled.erase(Path);
+  FFactsAnswer.erase(Path);
   FChanged.notify_all();
   FChanged.wait(lock, [&] { return FHeldOn[Path] == 0; });
 }
@@ -46,16 +50,17 @@ std::string StalledFiles::StalledRoot(const std::string& Path) const {
   return {};
 }
 
-std::string StalledFiles::ShareOf(const std::string& Path) {
+std::vector<std::string> StalledFiles::Shares() {
   std::lock_guard<std::mutex> lock(FLock);
-  const std::string root = StalledRoot(Path);
-  return root.empty() ? Path : root;
+  std::vector<std::string> shares{"/"};
+  shares.insert(shares.end(), FStalled.begin(), FStalled.end());
+  return shares;
 }
 
-void StalledFiles::Reach(const std::string& Path) {
+void StalledFiles::Reach(const std::string& Path, os::TReach What) {
   std::unique_lock<std::mutex> lock(FLock);
   const std::string root = StalledRoot(Path);
-  if (root.empty()) return;
+  if (root.empty() || (What == os::TReach::Facts && FFactsAnswer.count(root))) return;
   FLooks.insert(Path);
   ++FHeld;
   ++FHeldOn[root];

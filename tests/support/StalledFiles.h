@@ -1,12 +1,14 @@
 #pragma once
 // A file system for tests that stands in for a share that stops answering: a stalled path, and
 // every path below it, holds each look at it (os::FileSystem::Reach) until the test lets it
-// answer; every other path is the disk's and answers at once. Installed with os::SetFileSystem
+// answer, or only each look at its contents while its facts still answer, as a share's do from
+// what the kernel keeps of it; every other path is the disk's and answers at once. Installed with os::SetFileSystem
 // (TSystemServices does), it is what every look of the program goes through.
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "platform/os/FileSystem.h"
@@ -21,8 +23,9 @@ class StalledFiles : public os::FileSystem {
   StalledFiles(const StalledFiles&) = delete;
   StalledFiles& operator=(const StalledFiles&) = delete;
 
-  // From now on every look at Path, or at a path below it, hangs until Answer.
-  void Stall(const std::string& Path);
+  // From now on every look at Path, or at a path below it, hangs until Answer; with Facts
+  // false only the looks at contents do (listings, reads, changes).
+  void Stall(const std::string& Path, bool Facts = true);
   // The stalled path answers: the looks it held go on, later ones do not wait. Waits until the
   // looks it held have gone on.
   void Answer(const std::string& Path);
@@ -34,11 +37,11 @@ class StalledFiles : public os::FileSystem {
   // Every look held so far, by the path looked at.
   std::multiset<std::string> Looks() const;
 
-  void Reach(const std::string& Path) override;
+  void Reach(const std::string& Path, os::TReach What) override;
   // Only a stalled path (or one below it) blocks.
   bool MayBlock(const std::string& Path) override;
-  // A stalled path is a share of its own: the stalled path Path lies at or below, else Path.
-  std::string ShareOf(const std::string& Path) override;
+  // Each stalled path is a share of its own, beside the root.
+  std::vector<std::string> Shares() override;
 
  private:
   // The stalled path Path lies at or below; "" for none (under FLock).
@@ -47,6 +50,7 @@ class StalledFiles : public os::FileSystem {
   mutable std::mutex FLock;
   mutable std::condition_variable FChanged;
   std::set<std::string> FStalled;
+  std::set<std::string> FFactsAnswer;  // stalled paths whose facts still answer
   std::map<std::string, int> FHeldOn;  // by stalled path
   std::multiset<std::string> FLooks;
   int FHeld = 0;

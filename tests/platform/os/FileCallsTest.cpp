@@ -51,7 +51,7 @@ class FileCallsTest : public OsTest {
     return os::CallOnFile<int>(
         "/share/a",
         [] {
-          os::CurrentFileSystem().Reach("/share/a");
+          os::CurrentFileSystem().Reach("/share/a", os::TReach::Contents);
           return 2;
         },
         false);

@@ -127,7 +127,7 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
 TEST_F(FileLooksTest, ALongRunOfLooksLetsTheTimersKeepTheirTime) {
   struct TSlowShare : os::FileSystem {
     explicit TSlowShare(rtl::VirtualClock& Clock) : FClock(Clock) {}
-    void Reach(const std::string&) override { FClock.Advance(30); }
+    void Reach(const std::string&, os::TReach) override { FClock.Advance(30); }
     bool MayBlock(const std::string&) override { return false; }
     rtl::VirtualClock& FClock;
   } slow(Clock);

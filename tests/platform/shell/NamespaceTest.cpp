@@ -391,8 +391,9 @@ TEST_F(Namespace, FoldersBindAndFilesDoNot) {
   EXPECT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS, items), HRESULT_FROM_WIN32(ENOENT));
 }
 
-// The home holds "net", a share (a mount) that stops answering, and "netlink", a link to a
-// folder on it. Time is virtual; the tests' file system stands in for the share.
+// The home holds "net", a share (a mount) that stops answering, "netlink", a link to a folder
+// on it, and "Links", a folder holding only a link to Music. Time is virtual; the tests' file
+// system stands in for the share.
 class NamespaceOverAStalledShare : public Namespace {
  protected:
   void SetUp() override {
@@ -400,8 +401,9 @@ class NamespaceOverAStalledShare : public Namespace {
     MakeDir(home + "/net/Albums");
     MakeDir(home + "/Music/Live");
     std::filesystem::create_directory_symlink("net/Albums", home + "/netlink");
+    MakeDir(home + "/Links");
+    std::filesystem::create_directory_symlink("../Music", home + "/Links/music");
     os::SetFileSystem(&Files);
-    Files.Stall(home + "/net");
   }
   void TearDown() override {
     Files.AnswerAll();
@@ -435,8 +437,9 @@ class NamespaceOverAStalledShare : public Namespace {
 // the link into it show as folders without "+", ghosted; its listing fails at once with the
 // reason. Once it answers, it shows as any folder.
 TEST_F(NamespaceOverAStalledShare, HoldsTheHomesLooksForTheLimitOnceAndShowsAsItCan) {
+  Files.Stall(home + "/net");
   const int64_t from = Loop.ElapsedMs();
-  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Music: +", "SendTo:", "cd:",
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Links: +", "Music: +", "SendTo:", "cd:",
                                                      "net: ghosted", "netlink: ghosted", "ram:", "usb:"}));
   EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
 
@@ -453,14 +456,36 @@ TEST_F(NamespaceOverAStalledShare, HoldsTheHomesLooksForTheLimitOnceAndShowsAsIt
 
   Files.Answer(home + "/net");
   ASSERT_TRUE(os::WaitForFileCalls(10000));
-  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Music: +", "SendTo:", "cd:", "net: +",
-                                                     "netlink:", "ram:", "usb:"}));
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Links: +", "Music: +", "SendTo:", "cd:",
+                                                     "net: +", "netlink:", "ram:", "usb:"}));
   EXPECT_EQ(Names(net.get(), SHCONTF_FOLDERS), std::vector<std::string>{"Albums"});
+}
+
+// A look deep in the share that does not answer gives up the whole share: the home's folders
+// then cost nothing more.
+TEST_F(NamespaceOverAStalledShare, ALookDeepInTheShareGivesUpTheWholeShare) {
+  Files.Stall(home + "/net");
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_TRUE(Parse(home + "/net/Albums")) << "a path that does not answer is named all the same";
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+  HomeFolders();
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+}
+
+// A share whose facts still answer (the kernel keeps them) but whose listing does not: it shows
+// as a folder without "+", unavailable, after one wait, and so does the link into it.
+TEST_F(NamespaceOverAStalledShare, AShareWhoseListingDoesNotAnswerShowsWithoutPlus) {
+  Files.Stall(home + "/net", false);
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Links: +", "Music: +", "SendTo:", "cd:",
+                                                     "net: ghosted", "netlink: ghosted", "ram:", "usb:"}));
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
 }
 
 // Deleting two files of the share to the trash waits for it once: the first is given up at the
 // limit with its share, the second at once; both stay where they are.
 TEST_F(NamespaceOverAStalledShare, DeletingFilesOfTheShareWaitsForItOnce) {
+  Files.Stall(home + "/net");
   const std::string names = home + "/net/a.mp3" + '\0' + home + "/net/b.mp3" + '\0' + '\0';
   SHFILEOPSTRUCTA op{};
   op.wFunc = FO_DELETE;
