@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/os/Painting.h"
 #include "platform/os/WaitLoop.h"
+#include "platform/os/WindowPos.h"
 #include "tests/platform/os/OsFixture.h"
 #include "tests/support/StalledFiles.h"
 
@@ -123,7 +125,8 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
 }
 
 // A share that answers, each look taking 30 ms: a run of looks longer than kDueEveryMs lets
-// the window handle the timer that fell due meanwhile; a short run handles nothing.
+// the window handle the timer that fell due meanwhile, not its painting; a short run handles
+// nothing.
 TEST_F(FileLooksTest, ALongRunOfLooksLetsTheTimersKeepTheirTime) {
   struct TSlowShare : os::FileSystem {
     explicit TSlowShare(rtl::VirtualClock& Clock) : FClock(Clock) {}
@@ -133,11 +136,29 @@ TEST_F(FileLooksTest, ALongRunOfLooksLetsTheTimersKeepTheirTime) {
   } slow(Clock);
   os::SetFileSystem(&slow);
   TickEvery(50);
+  int paints = 0;
+  HWND shown = nullptr;
+  shown = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg != WM_PAINT) {
+      M.Result = DefWindowProc(shown, M.Msg, M.WParam, M.LParam);
+      return;
+    }
+    ++paints;
+    ValidateRect(shown, nullptr);
+  });
+  SetWindowPos(shown, nullptr, 0, 0, 50, 50, SWP_NOZORDER | SWP_SHOWWINDOW);
+  Pump();
+  paints = 0;
+  InvalidateRect(shown, nullptr, FALSE);
   struct stat st{};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
   EXPECT_EQ(Ticks(), 0) << "90 ms of looks: nothing handled in between";
   for (int i = 0; i < 2; ++i) EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
   EXPECT_EQ(Ticks(), 1) << "the run went past 100 ms: the timer due at 50 ms ticked";
+  EXPECT_EQ(paints, 0) << "the window repaints after the run";
+  Pump();
+  EXPECT_EQ(paints, 1);
+  DeallocateHWnd(shown);
   os::SetFileSystem(&Files);
 }
 
