@@ -43,20 +43,6 @@ class TFd {
   int FFd;
 };
 
-// A mount point as the kernel's table writes it ("\040" for a blank).
-std::string Unescaped(const std::string& Text) {
-  std::string out;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] == '\\' && i + 3 < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i + 1]))) {
-      out += static_cast<char>(std::stoi(Text.substr(i + 1, 3), nullptr, 8));
-      i += 3;
-    } else {
-      out += Text[i];
-    }
-  }
-  return out;
-}
-
 std::string JoinPath(const std::string& Folder, const std::string& Name) {
   if (Folder.empty() || Folder.back() == '/') return Folder + Name;
   return Folder + "/" + Name;
@@ -86,7 +72,7 @@ std::vector<std::string> FileSystem::Shares() {
     // id parent major:minor root mount-point ...
     std::istringstream fields(line);
     std::string id, parent, device, root, point;
-    if (fields >> id >> parent >> device >> root >> point) shares.push_back(Unescaped(point));
+    if (fields >> id >> parent >> device >> root >> point) shares.push_back(MountTableText(point));
   }
   return shares;
 }
@@ -101,6 +87,19 @@ std::string FileSystem::ShareOf(const std::string& Path) {
 std::string ShareCover(const std::string& Path) {
   const std::string share = CurrentFileSystem().ShareOf(Path);
   return share.empty() || share == "/" || !PathAtOrBelow(Path, share) ? Path : share;
+}
+
+std::string MountTableText(const std::string& Text) {
+  std::string out;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\\' && i + 3 < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i + 1]))) {
+      out += static_cast<char>(std::stoi(Text.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+    } else {
+      out += Text[i];
+    }
+  }
+  return out;
 }
 
 int StatFile(const std::string& Path, struct stat& St, bool FollowLinks) {

@@ -62,6 +62,10 @@ FileSystem& CurrentFileSystem();
 // Installs a file system (nullptr restores the disk). The caller keeps ownership.
 void SetFileSystem(FileSystem* System);
 
+// A field of the kernel's mount table (/proc/self/mountinfo) as text: its octal escapes
+// ("\040" for a blank) undone.
+std::string MountTableText(const std::string& Field);
+
 // True when Path is Folder or lies below it (by their texts).
 bool PathAtOrBelow(const std::string& Path, const std::string& Folder);
 

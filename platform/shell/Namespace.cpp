@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/os/FileLooks.h"
+#include "platform/os/FileSystem.h"
 #include "platform/shell/ShellFolders.h"
 #include "platform/shell/ShellIcons.h"
 #include "platform/shell/ShellPaths.h"
@@ -67,20 +68,6 @@ std::string UserDir(const std::string& Key, const std::string& Home) {
   return value;
 }
 
-// Octal escapes of the mount table ("\040" for a blank).
-std::string Unescape(const std::string& S) {
-  std::string out;
-  for (size_t i = 0; i < S.size(); ++i) {
-    if (S[i] == '\\' && i + 3 < S.size() && std::isdigit(static_cast<unsigned char>(S[i + 1]))) {
-      out += static_cast<char>(std::strtol(S.substr(i + 1, 3).c_str(), nullptr, 8));
-      i += 3;
-    } else {
-      out += S[i];
-    }
-  }
-  return out;
-}
-
 bool RemovableDevice(const std::string& MajorMinor) {
   std::string base = "/sys/dev/block/" + MajorMinor;
   for (const std::string& file : {base + "/removable", base + "/../removable"}) {
@@ -104,8 +91,8 @@ std::vector<MountEntry> ReadMountInfo() {
     }
     MountEntry m;
     fields >> m.fstype >> m.source;
-    m.path = Unescape(point);
-    m.source = Unescape(m.source);
+    m.path = os::MountTableText(point);
+    m.source = os::MountTableText(m.source);
     m.removable = RemovableDevice(device);
     mounts.push_back(std::move(m));
   }
