@@ -220,4 +220,18 @@ TEST_F(StalledHome, DeletingSongsOfTheShareFromTheDiskWaitsForItOnceWhileATaskPl
   EXPECT_TRUE(Services.Trash.Paths().empty());
 }
 
+// A task's "添加" of a song of the share: its length is waited for before the task's row is begun,
+// while the task due meanwhile plays on its second from the task table; the new task comes in
+// without a length.
+TEST_F(StalledHome, AddingATaskOfTheShareWaitsForItWhileATaskPlaysOnItsSecond) {
+  StartTheMorning();
+  ChooseFiles({Share + "/b.mp3"});
+  Form1->N2->Click();
+  EXPECT_EQ(At(), "07:59:06");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Scalar("select filename || ' ' || filenameall || ' ' || ifnull(timel, '') from db where filename = 'b'"),
+            "b " + Share + "/b.mp3 ");
+  EXPECT_EQ(ErrLog(), "");
+}
+
 }  // namespace
