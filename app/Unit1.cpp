@@ -382,16 +382,18 @@ void TForm1::FcSpinEdit2Change(TObject*) {
 }
 
 void TForm1::RecycleSelectedFiles(const std::string& Kind, TADOTable* Tasks, TDBGridGd* Grid, TADOQuery* Music) {
+  // The paths are read first: a file on a share that does not answer is waited for with the
+  // program running (its scheduler moves the task table's cursor meanwhile).
   TBookmarkListGd* rows = Grid->SelectedRows();
+  std::vector<std::string> paths;
   for (int i = 0; i < rows->Count(); ++i) {
-    std::string path;
     if (Kind == "0") {
       Tasks->GotoBookmark(rows->Items(i));
-      path = Tasks->FieldByName("filenameall")->AsString();
+      paths.push_back(Tasks->FieldByName("filenameall")->AsString());
     } else {
       Music->GotoBookmark(rows->Items(i));
-      path = Music->FieldByName("namepath")->AsString();
+      paths.push_back(Music->FieldByName("namepath")->AsString());
     }
-    DeleteToRecycleBin(path);
   }
+  for (const std::string& path : paths) DeleteToRecycleBin(path);
 }

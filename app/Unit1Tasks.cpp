@@ -34,11 +34,14 @@ void TForm1::N2Click(TObject*) {
   TStrings* files = FcOpenDialog1->Files();
   for (int i = 0; i < files->Count(); ++i) {
     std::string path = (*files)[i];
+    // Measured before the row is begun: while a file that does not answer is waited for, the
+    // scheduler's tick runs and uses the task table.
+    const std::string length = GetMediaLengthText(path);
     ADOTable1->Append();
     ADOTable1->FieldByName("use")->SetAsBoolean(true);
     ADOTable1->FieldByName("filename")->SetAsString(ChangeFileExt(ExtractFileName(path), ""));
     ADOTable1->FieldByName("filenameall")->SetAsString(path);
-    ADOTable1->FieldByName("timel")->SetAsString(GetMediaLengthText(path));
+    ADOTable1->FieldByName("timel")->SetAsString(length);
     ADOTable1->Post();
     ADOTable1->Refresh();
   }

@@ -85,7 +85,7 @@ std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Fo
   }
   try {
     return AudioFilesIn(listing->Take(), IncludeHidden);
-  } catch (const media::Failure& e) {
+  } catch (const std::runtime_error& e) {  // the folder cannot be read, or still does not answer
     throw EInOutError(e.what());
   }
 }

@@ -1,10 +1,10 @@
 #include "controls/shell/FcShellCtrls.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Text.h"
 #include "platform/os/Cursors.h"
+#include "platform/os/FileLooks.h"
 #include "platform/os/Input.h"
 #include "platform/os/MenuTracking.h"
 #include "platform/os/SystemMetrics.h"
@@ -28,6 +29,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
+#include "platform/shell/ShellFolders.h"
 #include "platform/shell/ShellMenus.h"
 
 // ============================================================================================
@@ -313,22 +315,37 @@ bool CreateNewFolder(const std::string& ParentPath, std::string& Name) {
     const char* first;
     const char* next;  // with %d
   };
+  std::vector<std::string> names;
   const Series series[] = {{"New Folder", "New Folder (%d)"}, {"fldr", "fldr%d"}};
-  for (const Series& s : series) {
-    for (int i = 1; i <= kNewFolderAttempts; ++i) {
-      std::string name = i == 1 ? s.first : Format(s.next, {i});
-      if (mkdir((parent + name).c_str(), 0777) == 0) {
-        Name = name;
-        return true;
-      }
-      if (errno == EEXIST) continue;
-      // A real error (no permission, no such folder): one message giving its reason.
-      MessageBox(nullptr, FormatStrPos(message, {std::strerror(errno), name}), "Error", MB_OK | MB_ICONWARNING);
-      return false;
-    }
+  for (const Series& s : series)
+    for (int i = 1; i <= kNewFolderAttempts; ++i) names.push_back(i == 1 ? s.first : Format(s.next, {i}));
+  // The names are tried in the parent, on its thread: a parent that does not answer costs the
+  // limit once and says so.
+  int end = 0;
+  const std::optional<std::pair<int, std::string>> made = os::CallWithinLimit<std::pair<int, std::string>>(
+      parent,
+      [parent, names]() -> std::pair<int, std::string> {
+        for (const std::string& name : names) {
+          const int error = os::MakeFolder(parent + name);
+          if (error != EEXIST) return {error, name};
+        }
+        return {EEXIST, names.front()};
+      },
+      &end);
+  if (made && made->first == 0) {
+    Name = made->second;
+    return true;
   }
-  MessageBox(nullptr, FormatStrPos(message, {std::strerror(EEXIST), "New Folder"}), "Error", MB_OK | MB_ICONWARNING);
+  // A real error (no permission, no such folder, no answer): one message giving its reason.
+  const std::string reason = made ? std::strerror(made->first) : os::NoAnswerReason("folder");
+  MessageBox(nullptr, FormatStrPos(message, {reason, made ? made->second : names.front()}), "Error",
+             MB_OK | MB_ICONWARNING);
   return false;
+}
+
+TFcFillScope::~TFcFillScope() {
+  if (--FFilling > 0 || !(FFillAfter || FRefreshAfter) || !FControl->HandleAllocated()) return;
+  PostMessage(FControl->Handle(), CM_FCFILLAFTER, FFillAfter ? 1 : 0, 0);
 }
 
 bool IsShellFolderItem(SFGAOF Attributes, bool FilesCanBeFolders) {
@@ -349,11 +366,15 @@ void GetFileSizeAndDate(LPCITEMIDLIST AbsIdList, std::string& SizeText, std::str
   std::string path = ShellGetPathFromIdList(AbsIdList);
   if (path.size() <= 1) return;
   struct stat st{};
-  if (stat(path.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) SizeText = FormatSizeKB(static_cast<int64_t>(st.st_size));
+  if (os::StatWithinLimit(path, st) == 0) FormatSizeAndDate(st, SizeText, ModifiedText);
+}
+
+void FormatSizeAndDate(const struct stat& St, std::string& SizeText, std::string& ModifiedText) {
+  SizeText.clear();
+  if (!S_ISDIR(St.st_mode)) SizeText = FormatSizeKB(static_cast<int64_t>(St.st_size));
   // Local time of the last change.
   struct tm local{};
-  time_t seconds = st.st_mtime;
+  time_t seconds = St.st_mtime;
   localtime_r(&seconds, &local);
   TDateTime modified = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
                        EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
@@ -522,16 +543,11 @@ bool HandleMenuInitPopup(IContextMenu* Menu, TMessage& Message) {
     // The Send To sub-menu: its one grayed item gives way to the Send To folder's files.
     std::string folder = ShellGetSpecialFolderPath(nullptr, CSIDL_SENDTO);
     std::vector<std::string> names;
-    if (DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str())) {
-      while (dirent* e = readdir(dir)) {
-        std::string name = e->d_name;
-        struct stat st{};
+    std::vector<os::TFolderEntry> entries;
+    if (!folder.empty() && os::ListFolderWithinLimit(folder, entries, {.FollowLinks = false}) == 0)
+      for (os::TFolderEntry& e : entries)
         // A symbolic link is an entry (a shortcut, to a folder too); a real folder is not.
-        if (name[0] == '.' || lstat((folder + "/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-        names.push_back(name);
-      }
-      closedir(dir);
-    }
+        if (e.Name[0] != '.' && !e.Folder) names.push_back(std::move(e.Name));
     if (names.empty()) return false;
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
     DeleteMenu(popup, 0, MF_BYPOSITION);
@@ -757,7 +773,7 @@ bool TFcShellListData::IsFolder() { return IsShellFolderItem(Attributes(), FList
 bool TFcShellListData::IsShortcut() {
   struct stat st{};
   std::string path = PathName();
-  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return !path.empty() && shell::LookAtEntry(path, st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool TFcShellListData::CanRename() { return (Attributes() & SFGAO_CANRENAME) != 0; }
@@ -780,7 +796,13 @@ std::string TFcShellListData::FileName() {
 }
 
 int TFcShellListData::IconIndex() {
-  if (FIconIndex < 0) FIconIndex = ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
+  if (FIconIndex >= 0) return FIconIndex;
+  // The folder that listed the item knows it: no look at the item is made.
+  int index = 0;
+  auto icons = std::dynamic_pointer_cast<IShellIcon>(FListFolder->Folder);
+  FIconIndex = icons && SUCCEEDED(icons->GetIconOf(FRelIdList.get(), 0, &index))
+                   ? index
+                   : ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
   return FIconIndex;
 }
 
@@ -801,8 +823,16 @@ void TFcShellListData::Invalidate() {
 
 void TFcShellListData::LoadDetails() {
   if (FDetailsValid) return;
-  GetFileSizeAndDate(AbsIdList(), FSize, FModified);
-  FType = GetTypeName(AbsIdList(), Attributes());
+  // What the folder read of the item when it listed it: no look at the item is made.
+  struct stat st{};
+  if (FListFolder->Folder && shell::ListedFacts(FListFolder->Folder.get(), FRelIdList.get(), st)) {
+    FormatSizeAndDate(st, FSize, FModified);
+    FType = Attributes() & SFGAO_FILESYSTEM ? shell::TypeNameForName(shell::NameOf(FRelIdList.get()), S_ISDIR(st.st_mode))
+                                           : "System Folder";
+  } else {
+    GetFileSizeAndDate(AbsIdList(), FSize, FModified);
+    FType = GetTypeName(AbsIdList(), Attributes());
+  }
   FDetailsValid = true;
 }
 
@@ -872,8 +902,8 @@ std::shared_ptr<IShellDetails> GetShellDetails(const std::shared_ptr<IShellFolde
 struct TChangeHandlerThread::Impl {
   enum Action { None, Add, RemoveAll, Quit };
 
-  HWND window;
-  UINT message;
+  std::atomic<HWND> window{nullptr};
+  UINT message = 0;
   shell::FolderWatch watch;
   std::thread worker;
 
@@ -886,12 +916,14 @@ struct TChangeHandlerThread::Impl {
   int newSlot = -1;
   int armed = 0;
 
+  bool ended = false;  // the worker has returned
+
   // Worker only.
   std::vector<int> slots;
   bool toldLimit = false;
 
   void Post(int Slot) {
-    if (window) PostMessage(window, message, static_cast<WPARAM>(Slot), 0);
+    if (HWND to = window.load()) PostMessage(to, message, static_cast<WPARAM>(Slot), 0);
   }
 
   void Run() {
@@ -951,33 +983,43 @@ struct TChangeHandlerThread::Impl {
     action = A;
     uint64_t ticket = ++requested;
     watch.Wake();
-    return done.wait_for(Lock, std::chrono::milliseconds(2000), [&] { return finished >= ticket; });
+    return done.wait_for(Lock, kRequestTimeLimit, [&] { return finished >= ticket; });
   }
+
+  static constexpr std::chrono::milliseconds kRequestTimeLimit{2000};
 };
 
-TChangeHandlerThread::TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage) : FImpl(std::make_unique<Impl>()) {
+TChangeHandlerThread::TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage) : FImpl(std::make_shared<Impl>()) {
   FImpl->window = NotifyWindow;
   FImpl->message = NotifyMessage;
-  FImpl->worker = std::thread([impl = FImpl.get()] {
+  FImpl->worker = std::thread([impl = FImpl] {
     rtl::NameThisThread("folder-watch");
     impl->Run();
+    std::lock_guard lock(impl->mutex);
+    impl->ended = true;
+    impl->done.notify_all();
   });
 }
 
 TChangeHandlerThread::~TChangeHandlerThread() {
-  {
-    std::unique_lock lock(FImpl->mutex);
-    FImpl->action = Impl::Quit;
-    ++FImpl->requested;
-    FImpl->watch.Wake();
-  }
-  FImpl->worker.join();
-  // The watch descriptor holds every watch; closing it (with FImpl) ends them all.
+  std::unique_lock lock(FImpl->mutex);
+  FImpl->action = Impl::Quit;
+  ++FImpl->requested;
+  FImpl->window = nullptr;  // nothing is posted any more
+  FImpl->watch.Wake();
+  // The watch descriptor holds every watch; closing it (with the worker's share) ends them all.
+  const bool ended = FImpl->done.wait_for(lock, Impl::kRequestTimeLimit, [this] { return FImpl->ended; });
+  lock.unlock();
+  if (ended) FImpl->worker.join();
+  else FImpl->worker.detach();
 }
 
 bool TChangeHandlerThread::AddWatch(const std::string& Path, DWORD NotifyFilter, int& Slot, bool) {
   Slot = -1;
   if (Path.empty()) return false;
+  // A folder that does not answer a look is not watched: its watch would hold the worker.
+  struct stat st{};
+  if (os::StatWithinLimit(Path, st) != 0 || !S_ISDIR(st.st_mode)) return false;
   std::unique_lock lock(FImpl->mutex);
   FImpl->path = Path;
   FImpl->filter = NotifyFilter;

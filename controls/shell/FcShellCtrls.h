@@ -9,6 +9,8 @@
 //   shell tree, shell list, shell combo, shell drag and drop   the controls and their data
 //                    objects and drop targets (FcShellTree.cpp, FcShellList.cpp,
 //                    FcShellCombo.cpp, FcShellDragDrop.cpp).
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -124,6 +126,8 @@ bool IsShellFolderItem(SFGAOF Attributes, bool FilesCanBeFolders);
 std::string FormatSizeKB(int64_t Size);
 // The size (files only) and modified texts of a file-system item; a mount root gives empty texts.
 void GetFileSizeAndDate(LPCITEMIDLIST AbsIdList, std::string& SizeText, std::string& ModifiedText);
+// The same texts of what the facts of a file tell.
+void FormatSizeAndDate(const struct stat& St, std::string& SizeText, std::string& ModifiedText);
 // "System Folder" outside the file system, else the shell's type name; "" on failure.
 std::string GetTypeName(LPCITEMIDLIST AbsIdList, SFGAOF Attributes);
 
@@ -314,15 +318,18 @@ class TFcShellComboData : public TObject {
 class TChangeHandlerThread : public TObject {
  public:
   TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage);
-  // Ends the worker and closes every watch and descriptor.
+  // Ends the worker and closes every watch and descriptor. A worker held by a folder that does
+  // not answer is waited for no longer than a request is: it ends on its own once the folder
+  // answers, keeping what it uses.
   ~TChangeHandlerThread() override;
   TChangeHandlerThread(const TChangeHandlerThread&) = delete;
   TChangeHandlerThread& operator=(const TChangeHandlerThread&) = delete;
 
   // Filter: FILE_NOTIFY_CHANGE_DIR_NAME (2) folders created, deleted or moved, plus
   // FILE_NOTIFY_CHANGE_FILE_NAME (3) files. WatchSubtree cannot be had (one folder is
-  // watched). False for an empty path or a folder that cannot be watched; a folder watched
-  // already keeps its slot.
+  // watched). False for an empty path or a folder that cannot be watched (one that does not
+  // answer a look within the limit is not asked to be watched); a folder watched already keeps
+  // its slot.
   bool AddWatch(const std::string& Path, DWORD NotifyFilter, int& Slot, bool WatchSubtree);
   void RemoveAllWatches();
   // The number of armed slots (for tests).
@@ -330,7 +337,7 @@ class TChangeHandlerThread : public TObject {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> FImpl;
+  std::shared_ptr<Impl> FImpl;
 };
 
 // ============================================================================================
@@ -405,6 +412,30 @@ constexpr UINT CM_FCRENAMENEWFOLDER = WM_USER + 102;
 constexpr UINT CM_FCFILLEMPTY = WM_USER + 103;
 // The list's folder went: the list moves to the nearest folder above it that is there.
 constexpr UINT CM_FCFOLDERGONE = WM_USER + 104;
+// What was asked of a tree or list while it filled runs now (wParam 1: a fill of the list's
+// folder, 0: a refresh).
+constexpr UINT CM_FCFILLAFTER = WM_USER + 105;
+
+// A fill of a shell tree or list for its scope. While a fill waits for a folder that does not
+// answer, the program's timers and posted messages run; a fill or refresh of the same control
+// that they ask for meanwhile is only noted (Busy), and the control is posted CM_FCFILLAFTER
+// when the outermost fill ends.
+class TFcFillScope {
+ public:
+  TFcFillScope(TWinControl* Control, int& Filling, bool& FillAfter, bool& RefreshAfter)
+      : FControl(Control), FFilling(Filling), FFillAfter(FillAfter), FRefreshAfter(RefreshAfter) {
+    ++FFilling;
+  }
+  ~TFcFillScope();
+  TFcFillScope(const TFcFillScope&) = delete;
+  TFcFillScope& operator=(const TFcFillScope&) = delete;
+
+ private:
+  TWinControl* FControl;
+  int& FFilling;
+  bool& FFillAfter;
+  bool& FRefreshAfter;
+};
 
 enum TFcShellTreeOption {
   stoAutoFill, stoVirtualFolders, stoDesignInteractive, stoDefaultKeyHandling, stoContextMenus, stoDynamicRefresh,
@@ -534,6 +565,8 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   bool FSkipNextChangeMessage = false;
   bool FPostponeRefresh = false;
   bool FRefreshPending = false;
+  int FFilling = 0;  // fills under way (TFcFillScope)
+  bool FFillAfter = false;  // unused by the tree: a fill asked for meanwhile is a refresh
   bool FExpandBlocked = false;
   bool FDeletingNodes = false;
   std::shared_ptr<IDropTarget> FRegisteredTarget;
@@ -708,6 +741,8 @@ class TFcCustomShellList : public TFcCustomListView {
   bool FHasColumns = false;
   bool FPostponeRefresh = false;
   bool FRefreshPending = false;
+  int FFilling = 0;         // fills under way (TFcFillScope)
+  bool FFillAfter = false;  // a fill of the folder was asked for during one
   bool FSkipNextChangeMessage = false;
   int FChangeLock = 0;
   bool FInCreateWnd = false;

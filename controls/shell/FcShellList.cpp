@@ -3,18 +3,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <unordered_map>
 
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/os/FileLooks.h"
 #include "platform/os/Input.h"
 #include "platform/os/MenuTracking.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/Registry.h"
+#include "platform/shell/ShellFolders.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ constexpr const char* kFolderGone = "This folder no longer exists.";
 // What the list shows in place of the items of a folder it cannot read.
 std::string FolderErrorText(HRESULT Code) {
   if (!FAILED(Code) || Code == E_FAIL) return kFolderUnreadable;
+  // A folder on a share that stops answering: shown empty until it answers again.
+  if (shell::IsNoAnswerResult(Code)) return std::string(kFolderUnreadable) + "\n" + os::NoAnswerReason("folder") + ".";
   return std::string(kFolderUnreadable) + "\n" + OleErrorMessage(Code);
 }
 
@@ -62,7 +65,8 @@ bool FolderExists(LPCITEMIDLIST AbsIdList) {
     return SUCCEEDED(ShellGetFolder(AbsIdList, folder)) && folder;
   }
   struct stat st{};
-  if (stat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+  // One that does not answer is still there.
+  if (const int error = os::StatWithinLimit(path, st); error != 0) return error != ENOENT && error != ENOTDIR;
   return S_ISDIR(st.st_mode);
 }
 
@@ -303,25 +307,34 @@ void TFcCustomShellList::DoFolderChanged() {
 
 void TFcCustomShellList::FillList() {
   if (!HandleAllocated()) return;
+  if (FFilling > 0) {
+    FFillAfter = true;
+    return;
+  }
   if (FPostponeRefresh || IsEditing()) {
     FRefreshPending = true;
     return;
   }
+  // Sorting looks at the files too: the whole fill is one.
+  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
   {
     TFcHourglass hourglass;
     ClearItems();
     SetFillError({});
+    // The folder as asked now: while a share is waited for the program runs, and the folder
+    // asked for may change (it is filled after this fill).
+    shell::TIdListPtr wanted(FFolder->GetIdList() ? ILClone(FFolder->GetIdList()) : nullptr);
     std::shared_ptr<IShellFolder> folder;
-    const HRESULT r = ShellGetFolder(FFolder->GetIdList(), folder);
+    const HRESULT r = ShellGetFolder(wanted.get(), folder);
     if (FAILED(r) || !folder) {
       // A folder that went (deleted, its medium taken out) is left for the nearest one there.
-      if (!FolderExists(FFolder->GetIdList())) {
+      if (!FolderExists(wanted.get())) {
         LeaveGoneFolder();
         return;
       }
       OleCheck(FAILED(r) ? r : E_FAIL);
     }
-    FillFolder(folder, FFolder->GetIdList());
+    FillFolder(folder, wanted.get());
   }
   SortItems();
   if (Items()->Count() > 0) Items()->Item(0)->SetFocused(true);
@@ -422,14 +435,15 @@ void TFcCustomShellList::PrepareFileFilter() {
   for (const std::string& mask : FMasks)
     if (mask == "*" || mask == "*.*") return;
   auto table = std::make_unique<std::vector<std::string>>();
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-    std::error_code typeError;
-    if (it->is_directory(typeError)) continue;
-    const std::string name = it->path().filename().string();
+  // Links are not followed: a link to a share that does not answer must not hold the folder's
+  // listing (a link to a folder in the table is harmless, folders are always shown).
+  std::vector<os::TFolderEntry> entries;
+  os::ListFolderWithinLimit(path, entries, {.FollowLinks = false});
+  for (const os::TFolderEntry& entry : entries) {
+    if (entry.Folder) continue;
     for (const std::string& mask : FMasks)
-      if (rtl::MatchesMask(name, mask)) {
-        table->push_back(AnsiUpperCase(name));
+      if (rtl::MatchesMask(entry.Name, mask)) {
+        table->push_back(AnsiUpperCase(entry.Name));
         break;
       }
   }
@@ -492,7 +506,7 @@ void TFcCustomShellList::CNNotify(TMessage& Message) {
 }
 
 void TFcCustomShellList::RefreshList() {
-  if (FPostponeRefresh || IsEditing()) {
+  if (FPostponeRefresh || IsEditing() || FFilling > 0) {
     FRefreshPending = true;
     return;
   }
@@ -500,6 +514,7 @@ void TFcCustomShellList::RefreshList() {
     FillList();
     return;
   }
+  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
   // The folder shown went: nothing of it is shown any longer, and the list moves up.
   if (!FolderExists(ShownIdList())) {
     ClearItems();
@@ -578,6 +593,9 @@ void TFcCustomShellList::FolderChanged(TObject*) {
       throw;
     }
     --FChangeLock;
+  } else if (FFilling > 0) {
+    // Given while a fill waits for a share (by a timer of the program): filled after it.
+    FFillAfter = true;
   }
   DoFolderChanged();
 }
@@ -694,7 +712,8 @@ void TFcCustomShellList::OpenItem(TListItem* Item) {
   }
   if (data->IsShortcut()) {
     TFcShortcutInfo info;
-    if (SUCCEEDED(ResolveShortcut(data->PathName(), info, false)) && std::filesystem::is_directory(info.Path)) {
+    if (SUCCEEDED(ResolveShortcut(data->PathName(), info, false)) &&
+        shell::LookIsFolder(info.Path) == shell::TFound::Yes) {
       LPITEMIDLIST target = nullptr;
       if (SUCCEEDED(ShellParsePath(info.Path, target)) && target) {
         shell::TIdListPtr owned(target);
@@ -1020,6 +1039,17 @@ void TFcCustomShellList::WndProc(TMessage& Message) {
       return;
     case CM_FCFILLEMPTY:
       if (Items()->Count() == 0) FillList();
+      return;
+    case CM_FCFILLAFTER:
+      if (FFilling > 0) return;
+      if (FFillAfter) {
+        FFillAfter = false;
+        FRefreshPending = false;
+        FillList();
+      } else if (FRefreshPending && !FPostponeRefresh && !IsEditing()) {
+        FRefreshPending = false;
+        RefreshList();
+      }
       return;
     case CM_FCFOLDERGONE:
       FolderGone();

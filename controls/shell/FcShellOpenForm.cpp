@@ -8,12 +8,14 @@
 #include "controls/shell/FcShellFolderForm.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/ScrollBar.h"
+#include "platform/os/FileLooks.h"
 #include "platform/os/Input.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/WindowPos.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/Registry.h"
+#include "platform/shell/ShellFolders.h"
 
 const classes::TEnumInfo& EnumInfo(TFcOpenSaveOption) {
   static const classes::TEnumInfo info{
@@ -136,9 +138,17 @@ std::string NamePart(const std::string& Path) {
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 std::string WithSlash(const std::string& Path) { return Path.empty() || Path.back() == '/' ? Path : Path + "/"; }
+// The path a link at Link with the text Target leads to: a relative target is taken from the
+// link's folder, and dots are resolved in the text.
+std::string CanonicalTarget(const std::string& Link, const std::string& Target) {
+  const std::string joined = !Target.empty() && Target[0] == '/' ? Target : FolderPart(Link) + Target;
+  std::string path = std::filesystem::path(joined).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
 bool IsFile(const std::string& Path) {
   struct stat st {};
-  return !Path.empty() && stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !Path.empty() && os::StatWithinLimit(Path, st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -742,13 +752,14 @@ void TFcShellOpenSaveForm::FormCloseQuery(TObject*, bool& CanClose) {
   }
   CanClose = ProcessFileNames(text);
   if (CanClose && !FOptions.Contains(osoNoChangeDir)) {
+    // On the folder's thread: a folder that does not answer stays where the process is.
     const std::string folder = ListFolderPath();
-    if (!folder.empty()) SetCurrentDir(folder);
+    if (!folder.empty()) os::CallWithinLimit<bool>(folder, [folder] { return SetCurrentDir(folder); });
   }
 }
 
 bool TFcShellOpenSaveForm::NavigateIfFolder(const std::string& Full) {
-  if (!DirectoryExists(Full)) return false;
+  if (shell::LookIsFolder(Full) != shell::TFound::Yes) return false;
   LPITEMIDLIST list = nullptr;
   HRESULT result = ShellParsePath(Full, list);
   if (FAILED(result) || !list) RaiseSysError(HResultCode(result));
@@ -788,7 +799,12 @@ std::string TFcShellOpenSaveForm::ApplyDefaultExt(const std::string& Name) {
 
 bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name, bool MustExist) {
   struct stat st {};
-  if (stat(Name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+  const int error = os::StatWithinLimit(Name, st);
+  if (os::GaveUp(error)) {
+    Message(Name + "\n" + os::NoAnswerReason("file") + ".", mtWarning, {mbOK});
+    return false;
+  }
+  if (error == 0 && !S_ISDIR(st.st_mode)) {
     const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (readOnly && FOptions.Contains(osoNoReadOnlyReturn)) {
       Message(Name + "\nThis file exists with Read Only attributes.\nPlease use a different file name.", mtWarning,
@@ -834,11 +850,10 @@ bool TFcShellOpenSaveForm::ProcessFileNames(const std::string& Text) {
     if (NavigateIfFolder(full)) break;
     if (!FOptions.Contains(osoNoDereferenceLinks)) {
       // A shortcut is a symbolic link here: the name of what it points to is returned.
-      std::error_code ec;
-      if (std::filesystem::is_symlink(full, ec)) {
-        const std::filesystem::path target = std::filesystem::weakly_canonical(full, ec);
-        if (!ec && !target.empty()) full = target.string();
-      }
+      struct stat st {};
+      std::string target;
+      if (shell::LookAtEntry(full, st) == 0 && S_ISLNK(st.st_mode) && os::ReadLinkWithinLimit(full, target) == 0)
+        full = CanonicalTarget(full, target);
     }
     if (names.size() == 1) {
       TListItem* selected = ShellList->Selected();

@@ -150,10 +150,11 @@ void TFcCustomShellTree::DoInsertItem(TTreeNode* Node) {
 }
 
 void TFcCustomShellTree::FillTree() {
-  if (FPostponeRefresh || IsEditing()) {
+  if (FPostponeRefresh || IsEditing() || FFilling > 0) {
     FRefreshPending = true;
     return;
   }
+  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
   TFcHourglass hourglass;
   {
     TLock lock(FChangeLock);
@@ -273,6 +274,7 @@ void TFcCustomShellTree::FillOnExpand(TTreeNode* Node) {
     Node->SetHasChildren(false);
     return;
   }
+  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
   TFcHourglass hourglass;
   FillNode(folder, Node);
   if (FOptions.Contains(stoDynamicRefresh) && !HasState(csDesigning) && FWatcher) WatchNode(Node);
@@ -304,6 +306,7 @@ void TFcCustomShellTree::SelectIdList(LPCITEMIDLIST AbsoluteIdList) {
   FSelectAtOnce = true;
   TTreeNode* root = Items()->GetFirstNode();
   if (!root) return;
+  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
   TFcIdListArray base(FBaseFolder->IsEmpty() ? nullptr : FBaseFolder->GetIdList());
   TFcIdListArray target(AbsoluteIdList);
   TTreeNode* found = root;
@@ -378,6 +381,8 @@ void TFcCustomShellTree::Change(TTreeNode* Node) {
 }
 
 void TFcCustomShellTree::TimerTick(TObject*) {
+  // During a fill the tick waits for the next one.
+  if (FFilling > 0) return;
   FTimer->SetEnabled(false);
   const int tag = FTimer->Tag();
   FTimer->SetTag(0);
@@ -420,7 +425,7 @@ void TFcCustomShellTree::GoUp(int Levels) {
 // ---- refreshing ----
 
 void TFcCustomShellTree::RefreshNodes() {
-  if (FPostponeRefresh || IsEditing()) {
+  if (FPostponeRefresh || IsEditing() || FFilling > 0) {
     FRefreshPending = true;
     return;
   }
@@ -428,6 +433,7 @@ void TFcCustomShellTree::RefreshNodes() {
     FillTree();
     return;
   }
+  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
   TFcHourglass hourglass;
   DoFillStart();
   TTreeNode* remembered = Selected();
@@ -777,6 +783,11 @@ void TFcCustomShellTree::WndProc(TMessage& Message) {
       return;
     case CM_FCFILLEMPTY:
       if (Items()->Count() == 0) FillTree();
+      return;
+    case CM_FCFILLAFTER:
+      if (FFilling > 0 || !FRefreshPending) return;
+      FRefreshPending = false;
+      RefreshNodes();
       return;
     case WM_WINDOWPOSCHANGED:
       if (FDeletingNodes) return;

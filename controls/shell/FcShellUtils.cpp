@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/os/FileLooks.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/ShellFolders.h"
 
@@ -283,12 +284,11 @@ HRESULT ResolveShortcut(const std::string& Path, TFcShortcutInfo& Info, bool Wan
   Info.IdList = nullptr;
   Info.ValidFields = 0;
   struct stat st{};
-  if (lstat(Path.c_str(), &st) != 0) return HRESULT_FROM_WIN32(static_cast<DWORD>(errno));
+  if (const int error = shell::LookAtEntry(Path, st); error != 0) return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
   if (!S_ISLNK(st.st_mode)) return E_FAIL;
-  std::vector<char> buffer(static_cast<size_t>(PATH_MAX) + 1);
-  ssize_t got = readlink(Path.c_str(), buffer.data(), buffer.size() - 1);
-  if (got < 0) return HRESULT_FROM_WIN32(static_cast<DWORD>(errno));
-  std::string target(buffer.data(), static_cast<size_t>(got));
+  std::string target;
+  if (const int error = os::ReadLinkWithinLimit(Path, target); error != 0)
+    return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
   // A relative target is relative to the link's folder.
   if (!target.empty() && target[0] != '/') {
     size_t slash = Path.find_last_of('/');

@@ -1,7 +1,6 @@
 #include "platform/media/Engine.h"
 
 #include <atomic>
-#include <filesystem>
 #include <system_error>
 
 #include "platform/media/GstEngine.h"
@@ -20,27 +19,19 @@ std::optional<int64_t> Engine::ProbeLengthMs(const std::string& path) {
   }
 }
 
-bool Engine::Stat(const std::string& path, struct stat& st) { return !path.empty() && ::stat(path.c_str(), &st) == 0; }
+bool Engine::Stat(const std::string& path, struct stat& st) { return os::StatFile(path, st) == 0; }
 
 std::vector<TFolderEntry> Engine::ListFolder(const std::string& path) { return ListFolderOnDisk(path); }
 
+bool Engine::MayBlock(const std::string& path) { return os::CurrentFileSystem().MayBlock(path); }
+
 std::vector<TFolderEntry> ListFolderOnDisk(const std::string& Path) {
-  namespace fs = std::filesystem;
-  auto fail = [&Path](const std::error_code& ec) {
-    throw Failure(ec == std::errc::no_such_file_or_directory ? FailureKind::FileNotFound : FailureKind::Other,
-                  "Cannot read the folder " + Path + ": " + ec.message());
-  };
-  std::vector<TFolderEntry> entries;
-  std::error_code ec;
-  fs::directory_iterator it(Path, ec), end;
-  if (ec) fail(ec);
-  for (; it != end; it.increment(ec)) {
-    if (ec) fail(ec);
-    std::error_code kind;
-    entries.push_back({it->path().filename().string(), it->is_directory(kind)});
+  try {
+    return os::ListFolder(Path);
+  } catch (const std::system_error& e) {
+    throw Failure(e.code() == std::errc::no_such_file_or_directory ? FailureKind::FileNotFound : FailureKind::Other,
+                  e.what());
   }
-  if (ec) fail(ec);
-  return entries;
 }
 
 Engine& CurrentEngine() {

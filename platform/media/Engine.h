@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/FileSystem.h"
+
 namespace media {
 
 // Why an engine call failed; the layer above turns it into the platform's error codes.
@@ -63,11 +65,8 @@ class Stream {
   virtual std::optional<int64_t> OutputStartedUs() { return std::nullopt; }
 };
 
-// One entry of a folder's listing.
-struct TFolderEntry {
-  std::string Name;
-  bool Folder = false;  // a folder, or a link to one
-};
+// One entry of a folder's listing (Folder: a folder, or a link to one).
+using TFolderEntry = os::TFolderEntry;
 
 class Engine {
  public:
@@ -76,7 +75,8 @@ class Engine {
   virtual std::unique_ptr<Stream> Open(const std::string& path) = 0;
   // The file's length in milliseconds without opening a sound output; nullopt when unreadable.
   virtual std::optional<int64_t> ProbeLengthMs(const std::string& path);
-  // What the file system tells of the file (stat); false when there is no such file.
+  // What the file system tells of the file (stat); false when there is no such file. The
+  // default asks the file system in force (os::StatFile).
   virtual bool Stat(const std::string& path, struct stat& st);
   // The entries directly in the folder at Path, in the file system's order; raises Failure when
   // the folder cannot be read. A folder on a share that stops answering holds its caller as a
@@ -84,8 +84,9 @@ class Engine {
   virtual std::vector<TFolderEntry> ListFolder(const std::string& path);
   // True when a call on the file may hold its thread for long: a file on a share or a disk
   // that stops answering blocks whoever looks at it. Its callers then make such calls on a
-  // thread of the file's own (FileCalls.h). The real engine cannot tell, and says so of all.
-  virtual bool MayBlock(const std::string& /*path*/) { return true; }
+  // thread of the file's own (FileCalls.h). The default asks the file system in force, which
+  // for the disk cannot tell and says so of all.
+  virtual bool MayBlock(const std::string& path);
 };
 
 // While one lives on a thread, the lengths probed on that thread share what the engine needs to
@@ -102,7 +103,8 @@ class TProbeSession {
   static bool Active();
 };
 
-// The listing of a folder on the file system, as Engine::ListFolder gives it by default.
+// The listing of a folder on the file system in force (os::ListFolder, following links), as
+// Engine::ListFolder gives it by default; raises Failure when the folder cannot be read.
 std::vector<TFolderEntry> ListFolderOnDisk(const std::string& Path);
 
 // The engine players use: the one installed by SetEngine, else GStreamer.

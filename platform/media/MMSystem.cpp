@@ -11,6 +11,7 @@
 
 #include "platform/media/Engine.h"
 #include "platform/media/FileCalls.h"
+#include "platform/os/FileSystem.h"
 #include "platform/media/Mixer.h"
 
 namespace {
@@ -43,24 +44,23 @@ MCIERROR Open(uintptr_t flags, MCI_OPEN_PARMSA* parms) {
   // Threads that measure many files at once (a probe session) are no caller's own: they
   // measure on themselves, keeping what the session shares.
   const bool inlineCall = media::TProbeSession::Active() || !engine->MayBlock(path);
-  auto call = media::CallOnFile<TMeasured>(
-      path,
-      [engine, path] {
-        TMeasured measured;
-        try {
-          measured.Length = engine->ProbeLengthMs(path);
-        } catch (const std::exception&) {
-          measured.Length.reset();
-        }
-        struct stat st{};
-        if (!measured.Length) measured.Exists = engine->Stat(path, st);
-        return measured;
-      },
-      inlineCall);
-  if (!call->WaitFor(media::kFileTimeLimitMs)) {
-    call->GiveUp(true);
-    return MCIERR_DEVICE_NOT_READY;
-  }
+  auto call = std::make_shared<media::TFileCall<TMeasured>>(path, [engine, path] {
+    TMeasured measured;
+    try {
+      measured.Length = engine->ProbeLengthMs(path);
+    } catch (const std::exception&) {
+      measured.Length.reset();
+    }
+    struct stat st{};
+    if (!measured.Length) measured.Exists = engine->Stat(path, st);
+    return measured;
+  });
+  // A file that does not answer gives up its share with it: the next file there (the next of
+  // the files chosen) fails at once.
+  call->SetCover([path] { return os::ShareCover(path); });
+  media::StartFileCall(call, inlineCall);
+  // The window's thread waits as for any file: the program runs on once the quick wait is over.
+  if (os::AwaitAnswer(*call, !inlineCall) != os::TAwaited::Answered) return MCIERR_DEVICE_NOT_READY;
   TMeasured measured;
   try {
     measured = call->Take();

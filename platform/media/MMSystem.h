@@ -80,9 +80,11 @@ struct MCI_STATUS_PARMS {
 // is opened; a failed open sets wDeviceID to 0), MCI_STATUS answers MCI_STATUS_LENGTH in milliseconds (also the position, 0,
 // the mode, stopped, and the time format, milliseconds), MCI_CLOSE closes it. Other commands
 // answer MCIERR_UNSUPPORTED_FUNCTION.
-// A file that does not answer within 5 s (media::kFileTimeLimitMs) fails MCI_OPEN with
-// MCIERR_DEVICE_NOT_READY (it is measured on a thread of its own, FileCalls.h), and so does every
-// open of it while it still hangs.
+// A file that does not answer within 5 s (media::kFileTimeLimitMs) of the program's clock fails
+// MCI_OPEN with MCIERR_DEVICE_NOT_READY; it is measured on a thread of its own (FileCalls.h) while
+// the caller's thread, past the quick wait, runs the program as the window's thread does
+// (os::AwaitAnswer). Every open of it, or of another file of its share, fails so while it still
+// hangs.
 MCIERROR mciSendCommandA(MCIDEVICEID IDDevice, uint32_t uMsg, uintptr_t fdwCommand, uintptr_t dwParam);
 // The text of an MCI error code; false for an unknown code.
 bool mciGetErrorStringA(MCIERROR fdwError, char* lpszErrorText, uint32_t cchErrorText);

@@ -205,6 +205,9 @@ void TMediaPlayer::TakeOpened(bool Raise) {
   } catch (const media::Failure& e) {
     OpenFailed(CodeOf(e.Kind()), e.what(), Raise);
     return;
+  } catch (const os::ENoAnswer& e) {
+    OpenFailed(MCIERR_DEVICE_NOT_READY, e.what(), Raise);
+    return;
   } catch (const std::exception& e) {
     OpenFailed(MCIERR_INTERNAL, std::string("The file cannot be opened: ") + e.what(), Raise);
     return;

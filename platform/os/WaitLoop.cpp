@@ -33,7 +33,8 @@ class TLimitTimer {
 
 }  // namespace
 
-TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs) {
+TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs, bool Painting) {
+  const UINT kinds = Painting ? kRunningKinds : kRunningKinds & ~QS_PAINT;
   rtl::Clock& clock = rtl::CurrentClock();
   const int64_t deadline = clock.MonotonicMs() + LimitMs;
   TLimitTimer limit(LimitMs);
@@ -41,7 +42,7 @@ TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs) {
     if (Done()) return TWaitEnd::Done;
     if (LimitMs > 0 && clock.MonotonicMs() >= deadline) return TWaitEnd::TimedOut;
     MSG msg{};
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | (kRunningKinds << 16))) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | (kinds << 16))) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         return TWaitEnd::Quit;
@@ -55,7 +56,7 @@ TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs) {
     // may have brought what is waited for.
     if (Done()) return TWaitEnd::Done;
     if (LimitMs == 0) return TWaitEnd::TimedOut;
-    WaitForMessages(kRunningKinds);
+    WaitForMessages(kinds);
   }
 }
 

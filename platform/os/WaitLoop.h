@@ -28,7 +28,8 @@ constexpr int kMessagesAtOnce = 64;
 // now is handled, without waiting (Done ends it early); with kNoLimit it waits as long as it
 // takes. The thread sleeps while nothing is due: a thread that makes Done hold wakes it with
 // PostThreadMessage(thread, WM_NULL, 0, 0). Under the virtual clock, waiting moves time to the
-// next timer's deadline, the limit's own included.
-TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs = kNoLimit);
+// next timer's deadline, the limit's own included. Without Painting, windows repaint after the
+// wait (a busy program's do), the rest runs as said.
+TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs = kNoLimit, bool Painting = true);
 
 }  // namespace os

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/os/FileLooks.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Threads.h"
 #include "platform/shell/ShellPaths.h"
@@ -37,14 +38,16 @@ std::string DirName(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The looks of a launch are the window's: a file that does not answer within the limit counts
+// as not there.
 bool IsExecutableFile(const std::string& path) {
   struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  return os::StatWithinLimit(path, st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
 bool Exists(const std::string& path) {
   struct stat st{};
-  return stat(path.c_str(), &st) == 0;
+  return os::StatWithinLimit(path, st) == 0;
 }
 
 bool HasScheme(const std::string& s) {

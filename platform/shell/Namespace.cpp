@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/os/FileLooks.h"
+#include "platform/os/FileSystem.h"
 #include "platform/shell/ShellFolders.h"
 #include "platform/shell/ShellIcons.h"
 #include "platform/shell/ShellPaths.h"
@@ -43,10 +45,8 @@ std::string ProcessUser() {
   return {};
 }
 
-bool IsDir(const std::string& Path) {
-  struct stat st{};
-  return !Path.empty() && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// A user folder that is there (one that does not answer is taken as there: its listing tells).
+bool IsDir(const std::string& Path) { return !Path.empty() && LookIsFolder(Path) != TFound::No; }
 
 // A user folder: XDG_<Key>_DIR from the environment, else from the user-dirs file
 // ($XDG_CONFIG_HOME/user-dirs.dirs, lines KEY="$HOME/Folder"); "" when neither names one.
@@ -54,7 +54,9 @@ std::string UserDir(const std::string& Key, const std::string& Home) {
   std::string name = "XDG_" + Key + "_DIR";
   std::string value = EnvOr(name.c_str(), "");
   if (value.empty()) {
-    std::ifstream in(ConfigHomeDir() + "/user-dirs.dirs");
+    std::string text;
+    os::ReadFileWithinLimit(ConfigHomeDir() + "/user-dirs.dirs", text);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
       if (line.compare(0, name.size() + 1, name + "=") != 0) continue;
@@ -64,20 +66,6 @@ std::string UserDir(const std::string& Key, const std::string& Home) {
   }
   if (value.compare(0, 5, "$HOME") == 0) value = Home + value.substr(5);
   return value;
-}
-
-// Octal escapes of the mount table ("\040" for a blank).
-std::string Unescape(const std::string& S) {
-  std::string out;
-  for (size_t i = 0; i < S.size(); ++i) {
-    if (S[i] == '\\' && i + 3 < S.size() && std::isdigit(static_cast<unsigned char>(S[i + 1]))) {
-      out += static_cast<char>(std::strtol(S.substr(i + 1, 3).c_str(), nullptr, 8));
-      i += 3;
-    } else {
-      out += S[i];
-    }
-  }
-  return out;
 }
 
 bool RemovableDevice(const std::string& MajorMinor) {
@@ -103,8 +91,8 @@ std::vector<MountEntry> ReadMountInfo() {
     }
     MountEntry m;
     fields >> m.fstype >> m.source;
-    m.path = Unescape(point);
-    m.source = Unescape(m.source);
+    m.path = os::MountTableText(point);
+    m.source = os::MountTableText(m.source);
     m.removable = RemovableDevice(device);
     mounts.push_back(std::move(m));
   }
@@ -120,14 +108,24 @@ bool Below(const std::string& Path, const std::string& Folder) {
 
 void SetNamespaceEnvironment(const NamespaceEnvironment& Environment) { Replacement() = Environment; }
 
+std::string NamespaceHome() {
+  const NamespaceEnvironment& e = Replacement();
+  return e.home.empty() ? ProcessHome() : e.home;
+}
+
+std::string NamespaceDesktop() {
+  const NamespaceEnvironment& e = Replacement();
+  if (!e.desktop.empty()) return e.desktop;
+  const std::string home = NamespaceHome();
+  std::string desktop = UserDir("DESKTOP", home);
+  return IsDir(desktop) ? desktop : home;
+}
+
 NamespaceEnvironment CurrentNamespaceEnvironment(bool WithMounts) {
   NamespaceEnvironment e = Replacement();
   if (e.home.empty()) e.home = ProcessHome();
   if (e.user.empty()) e.user = ProcessUser();
-  if (e.desktop.empty()) {
-    std::string desktop = UserDir("DESKTOP", e.home);
-    e.desktop = IsDir(desktop) ? desktop : e.home;
-  }
+  if (e.desktop.empty()) e.desktop = NamespaceDesktop();
   if (e.documents.empty()) {
     std::string documents = UserDir("DOCUMENTS", e.home);
     e.documents = IsDir(documents) ? documents : e.home;
@@ -185,7 +183,7 @@ std::vector<MountEntry> ComputerMounts() {
 bool PathFromIdList(LPCITEMIDLIST List, std::string& Path) {
   Location where = ResolveIdList(List);
   if (where.kind == Location::Desktop) {
-    Path = CurrentNamespaceEnvironment(false).desktop;
+    Path = NamespaceDesktop();
     return true;
   }
   if (where.kind != Location::FileSystem) return false;
@@ -228,8 +226,8 @@ HRESULT SHGetSpecialFolderLocation(HWND, int Csidl, LPITEMIDLIST* List) {
     case CSIDL_PROFILE: path = e.home; break;
     default: return E_INVALIDARG;
   }
-  struct stat st{};
-  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return E_FAIL;
+  // A folder that does not answer is named all the same: its listing tells why it shows nothing.
+  if (path.empty() || shell::LookIsFolder(path) == shell::TFound::No) return E_FAIL;
   HRESULT result = S_OK;
   *List = shell::ParsePath(path, result);
   return result;
@@ -286,8 +284,10 @@ uintptr_t SHGetFileInfoA(const char* Path, DWORD FileAttributes, SHFILEINFOA* In
       shell::ItemInfo item = shell::DescribeItem(parent, ILFindLastID(list));
       if (item.location.kind == shell::Location::Invalid) return 0;
       if (item.location.kind == shell::Location::FileSystem) {
+        // An item that does not answer is described by its kind and name.
         struct stat st{};
-        if (lstat(item.location.path.c_str(), &st) != 0) return 0;
+        const int error = shell::LookAtEntry(item.location.path, st);
+        if (error != 0 && !os::GaveUp(error)) return 0;
       }
       // Only what is asked: a list asks every shown row's icon, and the attributes look into
       // a folder for subfolders.
@@ -315,8 +315,10 @@ uintptr_t SHGetFileInfoA(const char* Path, DWORD FileAttributes, SHFILEINFOA* In
 
 UINT GetDriveTypeA(const char* Path) {
   if (!Path) return DRIVE_NO_ROOT_DIR;
+  // A path that does not answer lies on its mount all the same.
   struct stat st{};
-  if (stat(Path, &st) != 0) return DRIVE_NO_ROOT_DIR;
+  const int error = os::StatWithinLimit(Path, st);
+  if (error != 0 && !os::GaveUp(error)) return DRIVE_NO_ROOT_DIR;
   std::string path = Path;
   const shell::MountEntry* best = nullptr;
   std::vector<shell::MountEntry> table = shell::MountTable();

@@ -148,6 +148,15 @@ class IShellFolder : public virtual IInterface {
                             LPITEMIDLIST* NewItem) = 0;
 };
 
+// The icons of a folder's items, as the folder knows them from its last enumeration (no look at
+// an item it listed is made): the system image list index (GIL_OPENICON: a folder's open one).
+constexpr UINT GIL_OPENICON = 0x0001;
+class IShellIcon : public virtual IInterface {
+ public:
+  static constexpr TGUID IID = TGUID::Parse("{000214E5-0000-0000-C000-000000000046}");
+  virtual HRESULT GetIconOf(LPCITEMIDLIST Item, UINT Flags, int* IconIndex) = 0;
+};
+
 // The details interfaces a folder may offer (the folders here offer neither).
 struct SHELLDETAILS {
   int fmt = 0;
@@ -297,6 +306,10 @@ void SetNamespaceEnvironment(const NamespaceEnvironment& Environment);
 // The folders in force, every member filled; the mounts are read (when not replaced) only
 // with WithMounts, else left as they are.
 NamespaceEnvironment CurrentNamespaceEnvironment(bool WithMounts = true);
+// The home folder, and the desktop's folder, in force (as CurrentNamespaceEnvironment gives
+// them, without looking at the other folders).
+std::string NamespaceHome();
+std::string NamespaceDesktop();
 // The full mount table in force (replaced or read), in the table's order.
 std::vector<MountEntry> MountTable();
 

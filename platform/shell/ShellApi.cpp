@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "platform/os/FileLooks.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/Trash.h"
@@ -48,15 +50,27 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
   if (lpFileOp->wFunc != FO_DELETE) return kNotImplemented;
   int result = 0;
   // The names follow each other, each ended by a zero; an empty name ends the list.
+  // Each item goes on a thread of its own, waited for within the limit: an item on a share that
+  // does not answer is left where it is (and counted as not deleted), never holding the window,
+  // and the share's other items after it are left at once.
+  const bool filesOnly = lpFileOp->fFlags & FOF_FILESONLY;
   for (const char* p = lpFileOp->pFrom; *p; p += std::char_traits<char>::length(p) + 1) {
-    std::string path = p;
-    struct stat st{};
-    if (lstat(path.c_str(), &st) != 0) {
-      result = kFileNotFound;
-      continue;
+    const std::string path = p;
+    const std::optional<int> moved = os::CallWithinLimit<int>(
+        path,
+        [path, filesOnly] {
+          struct stat st{};
+          if (os::StatFile(path, st, false) != 0) return kFileNotFound;
+          if (filesOnly && S_ISDIR(st.st_mode)) return 0;
+          return shell::CurrentTrash().MoveToTrash(path) ? 0 : kAccessDenied;
+        },
+        nullptr, [path] { return os::ShareCover(path); });
+    if (!moved) {
+      result = kAccessDenied;
+      lpFileOp->fAnyOperationsAborted = TRUE;
+    } else if (*moved != 0) {
+      result = *moved;
     }
-    if ((lpFileOp->fFlags & FOF_FILESONLY) && S_ISDIR(st.st_mode)) continue;
-    if (!shell::CurrentTrash().MoveToTrash(path)) result = kAccessDenied;
   }
   return result;
 }

@@ -1,10 +1,5 @@
 #include "platform/shell/ShellFolders.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/os/FileLooks.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/DragDrop.h"
@@ -30,35 +26,56 @@ std::string JoinPath(const std::string& Folder, const std::string& Name) {
   return Folder + "/" + Name;
 }
 
+std::string ParentFolder(const std::string& Path) {
+  const size_t slash = Path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : Path.substr(0, slash);
+}
+
+// The path a link in Folder whose text is Target leads to (dots resolved in the text).
+std::string TargetPath(const std::string& Folder, const std::string& Target) {
+  std::string path = std::filesystem::path(!Target.empty() && Target[0] == '/' ? Target : JoinPath(Folder, Target))
+                         .lexically_normal()
+                         .string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 std::string LastName(const std::string& Path) {
   size_t slash = Path.find_last_of('/');
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
-bool IsDirectory(const std::string& Path) {
-  struct stat st{};
-  return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Whether the folder at Path holds a folder (a link to one counted): looks at the first
+// kSubfolderScanCap entries, and says yes without knowing for a folder with more.
+TFound HasSubfolder(const std::string& Path) {
+  std::vector<os::TFolderEntry> entries;
+  const int error =
+      os::ListFolderWithinLimit(Path, entries, {.FollowLinks = false, .Most = kSubfolderScanCap + 1},
+                                [Path] { return os::ShareCover(Path); });
+  if (os::GaveUp(error)) return TFound::NoAnswer;
+  if (error != 0) return TFound::No;
+  if (entries.size() > static_cast<size_t>(kSubfolderScanCap)) return TFound::Yes;
+  for (const os::TFolderEntry& e : entries)
+    if (e.Folder) return TFound::Yes;
+  // A link is looked at on its own: a link to a share that does not answer holds only itself.
+  for (const os::TFolderEntry& e : entries)
+    if (e.Link && LookIsFolderAtTarget(Path, e.Target) == TFound::Yes) return TFound::Yes;
+  return TFound::No;
 }
 
-bool HasSubfolder(const std::string& Path) {
-  DIR* dir = opendir(Path.c_str());
-  if (!dir) return false;
-  bool found = false;
-  int read = 0;
-  while (dirent* e = readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (++read > kSubfolderScanCap) {
-      found = true;
-      break;
-    }
-    if (e->d_type == DT_DIR || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && IsDirectory(JoinPath(Path, e->d_name)))) {
-      found = true;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+// Whether the path names something, for a parse: a path that does not answer is taken as there
+// (what is asked of it later tells); false with the reason in Result otherwise.
+bool Exists(const std::string& Path, HRESULT& Result) {
+  struct stat st{};
+  const int error = LookAtEntry(Path, st);
+  if (error == 0 || os::GaveUp(error)) return true;
+  Result = HRESULT_FROM_WIN32(static_cast<DWORD>(error));
+  return false;
 }
+
+// The kind of item a parsed path's part is: a file only when it is known to be no folder.
+ItemKind KindAt(const std::string& Path) { return LookIsFolder(Path) == TFound::No ? ItemKind::File : ItemKind::Dir; }
 
 bool IsFolderKind(ItemKind Kind) { return Kind != ItemKind::File; }
 
@@ -93,6 +110,7 @@ bool HasExtension(const std::string& Name, const std::vector<std::string>& List)
 
 struct FileFacts {
   bool exists = false;
+  bool noAnswer = false;  // the file (or its link's target) did not answer: only exists and link tell
   bool link = false;
   bool dir = false;
   bool executable = false;
@@ -101,13 +119,28 @@ struct FileFacts {
   int64_t modified = 0;
 };
 
-FileFacts Facts(const std::string& Path) {
+// The facts of the file at Path; Own, when given, is its own lstat as its folder's listing read
+// it, and no look at it is made for them.
+FileFacts Facts(const std::string& Path, const struct stat* Own = nullptr) {
   FileFacts f;
   struct stat st{};
-  if (lstat(Path.c_str(), &st) != 0) return f;
+  const int error = Own ? 0 : LookAtEntry(Path, st);
+  if (Own) st = *Own;
+  f.noAnswer = os::GaveUp(error);
+  if (error != 0) return f;
   f.exists = true;
   f.link = S_ISLNK(st.st_mode);
-  if (f.link && stat(Path.c_str(), &st) != 0) return f;  // a dangling link: a file
+  if (f.link) {
+    // Its target is looked at by its own path: a link into a share given up costs nothing.
+    std::string text;
+    int target = os::ReadLinkWithinLimit(Path, text);
+    if (target == 0) {
+      const std::string to = TargetPath(ParentFolder(Path), text);
+      target = os::StatWithinLimit(to, st, true, [to] { return os::ShareCover(to); });
+    }
+    f.noAnswer = os::GaveUp(target);
+    if (target != 0) return f;  // a dangling link: a file
+  }
   f.dir = S_ISDIR(st.st_mode);
   f.executable = !f.dir && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
   // The mode bits, not access(): the superuser may write anywhere, yet a file nobody may
@@ -116,6 +149,24 @@ FileFacts Facts(const std::string& Path) {
   f.size = static_cast<int64_t>(st.st_size);
   f.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return f;
+}
+
+// Whether the item is a folder by what its facts tell, else by its kind.
+bool FolderByFacts(const FileFacts& Facts, ItemKind Kind) {
+  return Facts.exists && !Facts.noAnswer ? Facts.dir : Kind == ItemKind::Dir;
+}
+
+// For a folder: SFGAO_HASSUBFOLDER when it holds one (asked only when wanted), SFGAO_GHOSTED
+// when the folder did not answer (it is shown unavailable, without "+").
+SFGAOF SubfolderAttributes(const std::string& Path, const FileFacts& Facts, SFGAOF Asked) {
+  if (Facts.noAnswer) return SFGAO_GHOSTED;
+  if (!(Asked & (SFGAO_HASSUBFOLDER | SFGAO_GHOSTED))) return 0;
+  switch (HasSubfolder(Path)) {
+    case TFound::Yes: return SFGAO_HASSUBFOLDER;
+    case TFound::No: return 0;
+    case TFound::NoAnswer: return SFGAO_GHOSTED;
+  }
+  return 0;
 }
 
 // The drive type of the mount at Path (fixed for a path that is no mount point).
@@ -181,12 +232,31 @@ void AddItem(std::vector<std::string>& Items, ItemKind Kind, const std::string& 
 
 // ---- The folder ----------------------------------------------------------------------------------
 
-class ShellFolder : public IShellFolder, public std::enable_shared_from_this<ShellFolder> {
+class ShellFolder : public IShellFolder, public IShellIcon, public std::enable_shared_from_this<ShellFolder> {
  public:
   ShellFolder(Location Where, TIdListPtr AbsIdList) : FWhere(std::move(Where)), FAbsIdList(std::move(AbsIdList)) {}
 
   bool QueryInterface(const TGUID& IID, void** Obj) override {
-    return classes::QueryInterfaces<IShellFolder>(this, IID, Obj);
+    return classes::QueryInterfaces<IShellFolder, IShellIcon>(this, IID, Obj);
+  }
+
+  // The own lstat of one of the folder's items as the last enumeration read it; nullptr when
+  // it did not (an item of another folder, a share of its own, a folder that was not listed).
+  const struct stat* Listed(LPCITEMIDLIST Item) const {
+    if (FWhere.kind != Location::FileSystem && FWhere.kind != Location::Desktop) return nullptr;
+    const ItemKind kind = KindOf(Item);
+    if (kind != ItemKind::Dir && kind != ItemKind::File) return nullptr;
+    auto found = FListed.find(NameView(Item));
+    return found == FListed.end() ? nullptr : &found->second;
+  }
+
+  HRESULT GetIconOf(LPCITEMIDLIST Item, UINT Flags, int* IconIndex) override {
+    if (!IconIndex) return E_POINTER;
+    if (!Item || ILIsEmpty(Item) || !ILIsEmpty(ILGetNext(Item))) return E_INVALIDARG;
+    const ItemInfo info = DescribeItem(FWhere, Item);
+    if (info.location.kind == Location::Invalid) return E_INVALIDARG;
+    *IconIndex = ItemIconIndex(info, Flags & GIL_OPENICON, Listed(Item));
+    return S_OK;
   }
 
   HRESULT ParseDisplayName(HWND, void*, const std::string& DisplayName, ULONG* Eaten, LPITEMIDLIST* List,
@@ -200,7 +270,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       } else if (!DisplayName.empty() && DisplayName[0] == '/') {
         *List = ParsePath(DisplayName, result);
       } else {
-        *List = ParseRelative(CurrentNamespaceEnvironment(false).desktop, DisplayName, result);
+        *List = ParseRelative(NamespaceDesktop(), DisplayName, result);
       }
     } else if (FWhere.kind == Location::FileSystem) {
       *List = ParseRelative(FWhere.path, DisplayName, result);
@@ -225,6 +295,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     // before is forgotten.
     FFacts.clear();
     std::vector<std::string> items;
+    FListed.clear();
     bool folders = Flags & SHCONTF_FOLDERS, files = Flags & SHCONTF_NONFOLDERS;
     bool hidden = Flags & SHCONTF_INCLUDEHIDDEN;
     std::string dirPath;
@@ -233,7 +304,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
         AddItem(items, ItemKind::Junction, "home");
         AddItem(items, ItemKind::Computer, "");
       }
-      dirPath = CurrentNamespaceEnvironment(false).desktop;
+      dirPath = NamespaceDesktop();
     } else if (FWhere.kind == Location::Computer) {
       if (folders)
         for (const MountEntry& m : ComputerMounts()) AddItem(items, ItemKind::Mount, m.path);
@@ -243,22 +314,23 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       return E_FAIL;
     }
     if (!dirPath.empty()) {
-      DIR* dir = opendir(dirPath.c_str());
-      if (!dir) {
+      std::vector<os::TFolderEntry> listed;
+      const int error =
+          os::ListFolderWithinLimit(dirPath, listed, {.FollowLinks = false, .Facts = true},
+                                    [dirPath] { return os::ShareCover(dirPath); });
+      if (error != 0) {
         // The desktop still shows Home and Computer when its folder cannot be read; another
-        // folder answers why it cannot be read (no right, gone, no longer a folder).
-        if (FWhere.kind != Location::Desktop) return errno ? HRESULT_FROM_WIN32(static_cast<DWORD>(errno)) : E_FAIL;
+        // folder answers why it cannot be read (no right, gone, no longer a folder, no answer).
+        if (FWhere.kind != Location::Desktop) return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
       } else {
         std::vector<std::pair<std::string, bool>> entries;
-        while (dirent* e = readdir(dir)) {
-          std::string name = e->d_name;
-          if (name == "." || name == "..") continue;
-          if (!hidden && name[0] == '.') continue;
-          bool isDir = e->d_type == DT_DIR ||
-                       ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && IsDirectory(JoinPath(dirPath, name)));
-          entries.emplace_back(std::move(name), isDir);
+        for (os::TFolderEntry& e : listed) {
+          if (!hidden && e.Name[0] == '.') continue;
+          if (e.Stated) FListed.emplace(e.Name, e.Stat);
+          // A link whose target does not answer is shown as the folder it most likely leads to.
+          const bool isDir = e.Folder || (e.Link && LookIsFolderAtTarget(dirPath, e.Target) != TFound::No);
+          entries.emplace_back(std::move(e.Name), isDir);
         }
-        closedir(dir);
         // Directory order is the file system's; a stable order makes enumerations repeatable.
         std::sort(entries.begin(), entries.end());
         for (const auto& [name, isDir] : entries)
@@ -275,9 +347,12 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     if (ILIsEmpty(List)) return E_INVALIDARG;
     Location where = Resolve(List);
     if (where.kind == Location::Invalid) return E_INVALIDARG;
-    if (where.kind == Location::FileSystem && !IsDirectory(where.path)) return E_INVALIDARG;
+    // Made before the look: the program runs while a folder is waited for, and what the caller
+    // lent may change meanwhile.
     TIdListPtr abs(ILCombine(FAbsIdList.get(), List));
     if (!abs) return E_OUTOFMEMORY;
+    // A folder that does not answer is bound all the same: its listing tells why it shows nothing.
+    if (where.kind == Location::FileSystem && LookIsFolder(where.path) == TFound::No) return E_INVALIDARG;
     Object = std::make_shared<ShellFolder>(std::move(where), std::move(abs));
     return S_OK;
   }
@@ -331,7 +406,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       }
       ItemInfo info = DescribeItem(parent, item);
       if (info.location.kind == Location::Invalid) return E_INVALIDARG;
-      common &= ItemAttributes(info, *InOut);
+      common &= ItemAttributes(info, *InOut, item == Items[i] ? Listed(item) : nullptr);
     }
     *InOut = common;
     return S_OK;
@@ -352,7 +427,8 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       return S_OK;
     }
     if (Riid == IDropTarget::IID) {
-      if (Count != 1 || infos[0].location.kind != Location::FileSystem || !IsDirectory(infos[0].location.path))
+      if (Count != 1 || infos[0].location.kind != Location::FileSystem ||
+          LookIsFolder(infos[0].location.path) != TFound::Yes)
         return E_NOINTERFACE;
       Object = MakeFolderDropTarget(Owner, infos[0].location.path);
       return S_OK;
@@ -378,7 +454,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     if (ILIsEmpty(last)) {
       // The folder itself (the desktop is asked so for its own name).
       if (parent.kind == Location::Desktop) {
-        SetStrRet(Name, parsing ? CurrentNamespaceEnvironment(false).desktop : kDesktopName);
+        SetStrRet(Name, parsing ? NamespaceDesktop() : kDesktopName);
         return S_OK;
       }
       return E_INVALIDARG;
@@ -411,9 +487,13 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     std::string folder = info.location.path.substr(0, info.location.path.size() - info.name.size());
     std::string target = folder + NewName;
     if (NewName != info.name) {
-      // Never replaces another item: the kernel refuses an existing name atomically.
-      if (syscall(SYS_renameat2, AT_FDCWD, info.location.path.c_str(), AT_FDCWD, target.c_str(), 1u /*RENAME_NOREPLACE*/) != 0)
-        return HRESULT_FROM_WIN32(static_cast<DWORD>(errno));
+      // Never replaces another item.
+      const std::string from = info.location.path;
+      int end = 0;
+      const std::optional<int> renamed = os::CallWithinLimit<int>(
+          from, [from, target] { return os::RenameNoReplace(from, target); }, &end, [from] { return os::ShareCover(from); });
+      if (!renamed) return NoAnswerResult(end);
+      if (*renamed != 0) return HRESULT_FROM_WIN32(static_cast<DWORD>(*renamed));
     }
     if (NewItem) {
       *NewItem = MakeItem(info.kind, NewName);
@@ -435,11 +515,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::string base = std::filesystem::path(Base).lexically_normal().string();
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    struct stat st{};
-    if (lstat(path.c_str(), &st) != 0) {
-      Result = HRESULT_FROM_WIN32(static_cast<DWORD>(errno));
-      return nullptr;
-    }
+    if (!Exists(path, Result)) return nullptr;
     std::string prefix = base == "/" ? "/" : base + "/";
     if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()) {
       Result = E_INVALIDARG;
@@ -452,7 +528,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
       size_t slash = rest.find('/', at);
       std::string name = rest.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
       sofar = JoinPath(sofar, name);
-      TIdListPtr item(MakeItem(IsDirectory(sofar) ? ItemKind::Dir : ItemKind::File, name));
+      TIdListPtr item(MakeItem(KindAt(sofar), name));
       LPITEMIDLIST joined = item ? ILCombine(list, item.get()) : nullptr;
       ILFree(list);
       list = joined;
@@ -501,7 +577,7 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
     auto found = FFacts.find(name);
     if (found != FFacts.end()) return found->second;
     std::string key(name);
-    FileFacts facts = Facts(JoinPath(FWhere.path, key));
+    FileFacts facts = Facts(JoinPath(FWhere.path, key), Listed(Item));
     return FFacts.emplace(std::move(key), facts).first->second;
   }
   // Looked up by the name's bytes in the item, without a copy.
@@ -513,9 +589,36 @@ class ShellFolder : public IShellFolder, public std::enable_shared_from_this<She
   Location FWhere;
   TIdListPtr FAbsIdList;
   std::unordered_map<std::string, FileFacts, NameHash, std::equal_to<>> FFacts;
+  std::unordered_map<std::string, struct stat, NameHash, std::equal_to<>> FListed;
 };
 
 }  // namespace
+
+int LookAtEntry(const std::string& Path, struct stat& St) {
+  return os::StatWithinLimit(Path, St, false, [Path] { return os::ShareCover(Path); });
+}
+
+TFound LookIsFolder(const std::string& Path) {
+  struct stat st{};
+  const int error = os::StatWithinLimit(Path, st);
+  if (os::GaveUp(error)) return TFound::NoAnswer;
+  return error == 0 && S_ISDIR(st.st_mode) ? TFound::Yes : TFound::No;
+}
+
+TFound LookIsFolderAtTarget(const std::string& Folder, const std::string& Target) {
+  if (Target.empty()) return TFound::No;
+  const std::string path = TargetPath(Folder, Target);
+  struct stat st{};
+  const int error = os::StatWithinLimit(path, st, true, [path] { return os::ShareCover(path); });
+  if (os::GaveUp(error)) return TFound::NoAnswer;
+  return error == 0 && S_ISDIR(st.st_mode) ? TFound::Yes : TFound::No;
+}
+
+HRESULT NoAnswerResult(int Error) { return HRESULT_FROM_WIN32(static_cast<DWORD>(Error == os::kStopped ? os::kStopped : os::kNoAnswer)); }
+
+bool IsNoAnswerResult(HRESULT Result) {
+  return Result == NoAnswerResult(os::kNoAnswer) || Result == NoAnswerResult(os::kStopped);
+}
 
 Location ChildLocation(const Location& Parent, LPCITEMIDLIST Item) {
   Location child;
@@ -525,9 +628,9 @@ Location ChildLocation(const Location& Parent, LPCITEMIDLIST Item) {
       if (kind == ItemKind::Computer) {
         child.kind = Location::Computer;
       } else if (kind == ItemKind::Junction) {
-        child = {Location::FileSystem, CurrentNamespaceEnvironment(false).home};
+        child = {Location::FileSystem, NamespaceHome()};
       } else if (kind == ItemKind::Dir || kind == ItemKind::File) {
-        child = {Location::FileSystem, JoinPath(CurrentNamespaceEnvironment(false).desktop, NameOf(Item))};
+        child = {Location::FileSystem, JoinPath(NamespaceDesktop(), NameOf(Item))};
       }
       break;
     case Location::Computer:
@@ -557,11 +660,7 @@ LPITEMIDLIST ParsePath(const std::string& Path, HRESULT& Result) {
     Result = E_INVALIDARG;
     return nullptr;
   }
-  struct stat st{};
-  if (lstat(path.c_str(), &st) != 0) {
-    Result = HRESULT_FROM_WIN32(static_cast<DWORD>(errno));
-    return nullptr;
-  }
+  if (!Exists(path, Result)) return nullptr;
   // The deepest mount Computer shows that holds the path ("/" holds every one).
   std::string mount = "/";
   for (const MountEntry& m : ComputerMounts()) {
@@ -582,7 +681,7 @@ LPITEMIDLIST ParsePath(const std::string& Path, HRESULT& Result) {
     size_t slash = rest.find('/', at);
     std::string name = rest.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     sofar = JoinPath(sofar, name);
-    TIdListPtr item(MakeItem(IsDirectory(sofar) ? ItemKind::Dir : ItemKind::File, name));
+    TIdListPtr item(MakeItem(KindAt(sofar), name));
     if (!item) {
       Result = E_OUTOFMEMORY;
       return nullptr;
@@ -606,7 +705,7 @@ ItemInfo DescribeItem(const Location& Parent, LPCITEMIDLIST Item) {
   return info;
 }
 
-SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked) {
+SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked, const struct stat* Own) {
   SFGAOF a = 0;
   const std::string& path = Item.location.path;
   switch (Item.kind) {
@@ -618,25 +717,27 @@ SFGAOF ItemAttributes(const ItemInfo& Item, SFGAOF Asked) {
     case ItemKind::Mount: {
       a = SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR | SFGAO_DROPTARGET |
           SFGAO_HASPROPSHEET;
-      if ((Asked & SFGAO_HASSUBFOLDER) && HasSubfolder(path)) a |= SFGAO_HASSUBFOLDER;
       if (Item.kind == ItemKind::Mount) {
         UINT type = MountDriveType(path);
         if (type == DRIVE_REMOVABLE || type == DRIVE_CDROM) a |= SFGAO_REMOVABLE;
       }
-      if (Facts(path).readOnly) a |= SFGAO_READONLY;
+      const FileFacts f = Facts(path);
+      if (f.readOnly) a |= SFGAO_READONLY;
+      a |= SubfolderAttributes(path, f, Asked);
       break;
     }
     case ItemKind::Dir:
     case ItemKind::File: {
-      FileFacts f = Facts(path);
-      bool dir = f.exists ? f.dir : Item.kind == ItemKind::Dir;
+      const FileFacts f = Facts(path, Own);
+      const bool dir = FolderByFacts(f, Item.kind);
       a = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK | SFGAO_CANRENAME | SFGAO_CANDELETE |
           SFGAO_HASPROPSHEET;
       if (dir) {
         a |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR | SFGAO_DROPTARGET | SFGAO_STORAGE;
-        if ((Asked & SFGAO_HASSUBFOLDER) && HasSubfolder(path)) a |= SFGAO_HASSUBFOLDER;
+        a |= SubfolderAttributes(path, f, Asked);
       } else {
         a |= SFGAO_STREAM;
+        if (f.noAnswer) a |= SFGAO_GHOSTED;
       }
       if (f.link) a |= SFGAO_LINK;
       if (f.readOnly) a |= SFGAO_READONLY;
@@ -679,7 +780,10 @@ std::string ItemTypeName(const ItemInfo& Item) {
       }
     }
     case ItemKind::Dir:
-    case ItemKind::File: return TypeNameForName(Item.name, IsDirectory(Item.location.path));
+    case ItemKind::File: {
+      const TFound folder = LookIsFolder(Item.location.path);
+      return TypeNameForName(Item.name, folder == TFound::NoAnswer ? Item.kind == ItemKind::Dir : folder == TFound::Yes);
+    }
   }
   return {};
 }
@@ -691,7 +795,7 @@ int IconIndexForName(const std::string& Name, bool Folder) {
   return kIconFile;
 }
 
-int ItemIconIndex(const ItemInfo& Item, bool Open) {
+int ItemIconIndex(const ItemInfo& Item, bool Open, const struct stat* Own) {
   switch (Item.kind) {
     case ItemKind::Computer: return kIconComputer;
     case ItemKind::Junction: return kIconHome;
@@ -705,8 +809,8 @@ int ItemIconIndex(const ItemInfo& Item, bool Open) {
     }
     case ItemKind::Dir:
     case ItemKind::File: {
-      FileFacts f = Facts(Item.location.path);
-      if (f.exists ? f.dir : Item.kind == ItemKind::Dir) return Open ? kIconFolderOpen : kIconFolder;
+      const FileFacts f = Facts(Item.location.path, Own);
+      if (FolderByFacts(f, Item.kind)) return Open ? kIconFolderOpen : kIconFolder;
       int index = IconIndexForName(Item.name, false);
       return index == kIconFile && f.executable ? kIconProgram : index;
     }
@@ -714,12 +818,21 @@ int ItemIconIndex(const ItemInfo& Item, bool Open) {
   return kIconFile;
 }
 
+bool ListedFacts(IShellFolder* Folder, LPCITEMIDLIST Item, struct stat& St) {
+  auto* ours = dynamic_cast<ShellFolder*>(Folder);
+  const struct stat* listed = ours ? ours->Listed(Item) : nullptr;
+  if (!listed || S_ISLNK(listed->st_mode)) return false;
+  St = *listed;
+  return true;
+}
+
 std::shared_ptr<IShellFolder> FolderAt(LPCITEMIDLIST AbsIdList) {
   Location where = ResolveIdList(AbsIdList);
   if (where.kind == Location::Invalid) return nullptr;
-  if (where.kind == Location::FileSystem && !IsDirectory(where.path)) return nullptr;
+  // Copied before the look, for what the caller lent may change while it is waited for.
   TIdListPtr abs(AbsIdList ? ILClone(AbsIdList) : ILCreateEmpty());
   if (!abs) return nullptr;
+  if (where.kind == Location::FileSystem && LookIsFolder(where.path) == TFound::No) return nullptr;
   return std::make_shared<ShellFolder>(std::move(where), std::move(abs));
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/os/Cursors.h"
+#include "platform/os/FileLooks.h"
 #include "platform/os/Menu.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
@@ -49,10 +50,7 @@ const Verb* FindVerb(UINT Offset) {
   return nullptr;
 }
 
-bool IsDir(const std::string& Path) {
-  struct stat st{};
-  return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDir(const std::string& Path) { return LookIsFolder(Path) == TFound::Yes; }
 
 std::string ParentOf(const std::string& Path) {
   size_t slash = Path.find_last_of('/');
@@ -69,9 +67,16 @@ std::string Join(const std::string& Folder, const std::string& Name) {
   return Folder.empty() || Folder.back() == '/' ? Folder + Name : Folder + "/" + Name;
 }
 
+// The looks and changes below run on a file's thread (TransferOne, the drop's links), where a
+// file that does not answer holds only that thread.
 bool Exists(const std::string& Path) {
   struct stat st{};
-  return lstat(Path.c_str(), &st) == 0;
+  return os::StatFile(Path, st, false) == 0;
+}
+
+bool IsFolderHere(const std::string& Path) {
+  struct stat st{};
+  return os::StatFile(Path, st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool SameOrInside(const std::string& Path, const std::string& Folder) {
@@ -81,25 +86,33 @@ bool SameOrInside(const std::string& Path, const std::string& Folder) {
   return bs == as || bs.compare(0, as.size() + 1, as + "/") == 0;
 }
 
-// Copies a file, link or folder tree to Target (which does not exist).
-bool CopyItem(const std::string& Source, const std::string& Target) {
-  std::error_code ec;
-  fs::copy(Source, Target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  return !ec;
+// Whether the folder Path would be put into itself (Folder is it or lies in it), as a look: one
+// that does not answer says no (the drop then fails on its own).
+bool IntoItself(const std::string& Path, const std::string& Folder) {
+  const std::optional<bool> inside =
+      os::CallWithinLimit<bool>(Path, [Path, Folder] { return SameOrInside(Path, Folder); });
+  return inside && *inside;
 }
 
-bool MoveItem(const std::string& Source, const std::string& Target) {
-  if (std::rename(Source.c_str(), Target.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
-  // Another file system: a copy, and the source removed only once the copy is whole.
-  if (!CopyItem(Source, Target)) {
-    std::error_code ec;
-    fs::remove_all(Target, ec);
-    return false;
-  }
-  std::error_code ec;
-  fs::remove_all(Source, ec);
-  return !ec;
+// Puts one source into Folder as TransferFiles does, as a look at the source: 0 (Made the path
+// made, "" when nothing was to be done), else an errno (os::kNoAnswer or os::kStopped when the
+// source did not answer in time).
+int TransferOne(const std::string& Source, const std::string& Folder, bool Move, std::string& Made) {
+  int end = 0;
+  const std::optional<std::pair<int, std::string>> done = os::CallWithinLimit<std::pair<int, std::string>>(
+      Source,
+      [Source, Folder, Move]() -> std::pair<int, std::string> {
+        if (!Exists(Source)) return {ENOENT, {}};
+        if (IsFolderHere(Source) && SameOrInside(Source, Folder)) return {EINVAL, {}};
+        if (Move && ParentOf(Source) == Folder) return {0, {}};
+        std::string target = FreeNameIn(Folder, BaseName(Source));
+        const int error = Move ? os::MoveTree(Source, target) : os::CopyTree(Source, target);
+        return {error, error == 0 ? target : std::string()};
+      },
+      &end, [Source] { return os::ShareCover(Source); });
+  if (!done) return end;
+  Made = done->second;
+  return done->first;
 }
 
 class ItemContextMenu : public IContextMenu {
@@ -294,10 +307,13 @@ class ItemContextMenu : public IContextMenu {
     if (FInfos.size() == 1) {
       const ItemInfo& info = FInfos[0];
       struct stat st{};
-      stat(info.location.path.c_str(), &st);
+      const int error = os::StatWithinLimit(info.location.path, st);
       text = "Name: " + ItemDisplayName(info) + "\nType: " + ItemTypeName(info) +
              "\nLocation: " + rtl::ToValidUtf8(ParentOf(info.location.path));
-      if (!S_ISDIR(st.st_mode)) text += "\nSize: " + std::to_string(static_cast<int64_t>(st.st_size)) + " bytes";
+      if (error == 0 && !S_ISDIR(st.st_mode))
+        text += "\nSize: " + std::to_string(static_cast<int64_t>(st.st_size)) + " bytes";
+      else if (os::GaveUp(error))
+        text += "\n" + os::NoAnswerReason("file");
     } else {
       text = std::to_string(FInfos.size()) + " items\nLocation: " + rtl::ToValidUtf8(ParentOf(FInfos[0].location.path));
     }
@@ -341,8 +357,13 @@ class FolderDropTarget : public IDropTarget {
     DWORD effect = Choose(KeyState, *Effect);
     bool ok = true;
     if (effect == DROPEFFECT_LINK) {
-      for (const std::string& source : FSources)
-        ok = symlink(source.c_str(), FreeNameIn(FFolder, BaseName(source)).c_str()) == 0 && ok;
+      for (const std::string& source : FSources) {
+        const std::string folder = FFolder;
+        const std::optional<int> linked = os::CallWithinLimit<int>(folder, [source, folder] {
+          return os::MakeLink(source, FreeNameIn(folder, BaseName(source)));
+        });
+        ok = linked && *linked == 0 && ok;
+      }
     } else if (effect != DROPEFFECT_NONE) {
       ok = TransferFiles(FSources, FFolder, effect == DROPEFFECT_MOVE);
     }
@@ -357,7 +378,7 @@ class FolderDropTarget : public IDropTarget {
   DWORD Choose(DWORD KeyState, DWORD Allowed) const {
     if (FSources.empty()) return DROPEFFECT_NONE;
     for (const std::string& source : FSources)
-      if (IsDir(source) && SameOrInside(source, FFolder)) return DROPEFFECT_NONE;
+      if (IsDir(source) && IntoItself(source, FFolder)) return DROPEFFECT_NONE;
     DWORD wanted;
     if ((KeyState & MK_CONTROL) && (KeyState & MK_SHIFT))
       wanted = DROPEFFECT_LINK;
@@ -382,7 +403,7 @@ class FolderDropTarget : public IDropTarget {
 
   bool SameDevice(const std::string& Source) const {
     struct stat a{}, b{};
-    return lstat(Source.c_str(), &a) == 0 && stat(FFolder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+    return LookAtEntry(Source, a) == 0 && os::StatWithinLimit(FFolder, b) == 0 && a.st_dev == b.st_dev;
   }
 
   HWND FOwner;
@@ -537,18 +558,9 @@ bool TransferFiles(const std::vector<std::string>& Sources, const std::string& F
                    std::vector<std::string>* Made) {
   bool ok = true;
   for (const std::string& source : Sources) {
-    if (!Exists(source)) {
-      ok = false;
-      continue;
-    }
-    if (IsDir(source) && SameOrInside(source, Folder)) {
-      ok = false;
-      continue;
-    }
-    if (Move && ParentOf(source) == Folder) continue;
-    std::string target = FreeNameIn(Folder, BaseName(source));
-    bool done = Move ? MoveItem(source, target) : CopyItem(source, target);
-    if (done && Made) Made->push_back(target);
+    std::string made;
+    const bool done = TransferOne(source, Folder, Move, made) == 0;
+    if (done && Made && !made.empty()) Made->push_back(made);
     ok = ok && done;
   }
   return ok;

@@ -180,10 +180,15 @@ class AppTest : public ::testing::Test {
     });
   }
   void ChooseFolder(const std::string& Folder) {
-    fc::SetShellDialogRunner([Folder](TFcShellDialog* Dialog) {
+    fc::SetShellDialogRunner([this, Folder](TFcShellDialog* Dialog) {
       auto* folder = dynamic_cast<TFcSelectFolderDialog*>(Dialog);
       if (!folder) return false;
+      // The user picks the folder among those the dialog shows: naming it is no look at it, so
+      // a folder that does not answer is chosen as any other.
+      os::FileSystem* inForce = &os::CurrentFileSystem();
+      os::SetFileSystem(&App.Files());
       folder->SetSelectedPathName(Folder);
+      os::SetFileSystem(inForce);
       return true;
     });
   }

@@ -6,11 +6,16 @@ THeadlessApp::THeadlessApp(TDateTime Start, TClockKind Kind) : THeadlessLoop(Sta
   FApplication = std::make_unique<TApplication>(nullptr);
   Application = FApplication.get();
   Application->SetTitle("Ostrovel");
+  if (Kind == VirtualTime) {
+    os::SetFileSystem(&FFiles);
+    FFilesInstalled = true;
+  }
 }
 
 THeadlessApp::~THeadlessApp() {
   FApplication.reset();
   Application = nullptr;
+  if (FFilesInstalled) os::SetFileSystem(nullptr);
 }
 
 bool THeadlessApp::Dispatch() {

@@ -1,13 +1,17 @@
 #pragma once
 // The headless application every test of the controls and above runs on: the headless loop
 // (HeadlessLoop.h: the virtual clock, the temporary executable folder, the headless presenter)
-// with the global Application, whose loop handles the messages.
+// with the global Application, whose loop handles the messages. Under virtual time the
+// program's looks at files (os::FileLooks.h) are made at once on the window's thread, as a
+// file system that never blocks (Files(), whose files a test may stall) is in force: a virtual
+// clock would race past the answer of a real thread.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/controls/Forms.h"
 #include "tests/support/HeadlessLoop.h"
+#include "tests/support/StalledFiles.h"
 
 namespace test {
 
@@ -19,6 +23,8 @@ class THeadlessApp : public THeadlessLoop {
 
   // Handles what is there now, without moving time.
   void ProcessMessages() { Application->ProcessMessages(); }
+  // The file system in force under virtual time.
+  StalledFiles& Files() { return FFiles; }
 
  protected:
   bool Dispatch() override;
@@ -28,6 +34,8 @@ class THeadlessApp : public THeadlessLoop {
 
  private:
   std::unique_ptr<TApplication> FApplication;
+  StalledFiles FFiles;
+  bool FFilesInstalled = false;
 };
 
 // A test with a headless application in App.

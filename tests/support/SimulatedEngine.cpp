@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -26,11 +24,8 @@ struct SimulatedEngine::Shared {
     bool onDisk = false;  // on disk when added: looked at there
   };
   mutable std::mutex lock;
-  std::condition_variable answered;
   std::map<std::string, Entry> files;
-  std::set<std::string> stalled;
-  int held = 0;
-  std::map<std::string, int> heldOn;  // by file
+  StalledFiles stalls;
   int64_t defaultLengthMs = -1;
   std::vector<std::string> calls;
   std::function<void(const std::string&)> hook;
@@ -48,17 +43,7 @@ struct SimulatedEngine::Shared {
     if (seen) seen(line);
   }
   // Holds the calling thread while the file is stalled.
-  void WaitForAnswer(const std::string& path) {
-    std::unique_lock<std::mutex> g(lock);
-    if (!stalled.count(path)) return;
-    ++held;
-    ++heldOn[path];
-    answered.notify_all();
-    answered.wait(g, [&] { return !stalled.count(path); });
-    --held;
-    --heldOn[path];
-    answered.notify_all();
-  }
+  void WaitForAnswer(const std::string& path) { stalls.Reach(path, os::TReach::Contents); }
 };
 
 namespace {
@@ -140,11 +125,7 @@ std::unique_ptr<Stream> OpenIn(const std::shared_ptr<SimulatedEngine::Shared>& s
 
 SimulatedEngine::SimulatedEngine() : FShared(std::make_shared<Shared>()) {}
 
-SimulatedEngine::~SimulatedEngine() {
-  std::lock_guard<std::mutex> g(FShared->lock);
-  FShared->stalled.clear();
-  FShared->answered.notify_all();
-}
+SimulatedEngine::~SimulatedEngine() { FShared->stalls.AnswerAll(); }
 
 void SimulatedEngine::AddFile(const std::string& path, int64_t lengthMs) {
   std::lock_guard<std::mutex> g(FShared->lock);
@@ -157,36 +138,21 @@ void SimulatedEngine::AddFailingFile(const std::string& path, FailureKind kind,
   FShared->files[path] = Shared::Entry{0, true, kind, message, ExistsOnDisk(path)};
 }
 
-void SimulatedEngine::StallFile(const std::string& path) {
-  std::lock_guard<std::mutex> g(FShared->lock);
-  FShared->stalled.insert(path);
-}
+void SimulatedEngine::StallFile(const std::string& path) { FShared->stalls.Stall(path); }
 
-void SimulatedEngine::AnswerFile(const std::string& path) {
-  std::unique_lock<std::mutex> g(FShared->lock);
-  FShared->stalled.erase(path);
-  FShared->answered.notify_all();
-  FShared->answered.wait(g, [&] { return FShared->heldOn[path] == 0; });
-}
+void SimulatedEngine::AnswerFile(const std::string& path) { FShared->stalls.Answer(path); }
 
-int SimulatedEngine::HeldCalls() const {
-  std::lock_guard<std::mutex> g(FShared->lock);
-  return FShared->held;
-}
+int SimulatedEngine::HeldCalls() const { return FShared->stalls.Held(); }
 
-bool SimulatedEngine::AwaitHeldCalls(int Count) const {
-  std::unique_lock<std::mutex> g(FShared->lock);
-  return FShared->answered.wait_for(g, std::chrono::seconds(10), [&] { return FShared->held == Count; });
-}
+bool SimulatedEngine::AwaitHeldCalls(int Count) const { return FShared->stalls.AwaitHeld(Count); }
 
-bool SimulatedEngine::MayBlock(const std::string& path) {
-  std::lock_guard<std::mutex> g(FShared->lock);
-  return FShared->stalled.count(path) != 0;
-}
+StalledFiles& SimulatedEngine::Files() { return FShared->stalls; }
+
+bool SimulatedEngine::MayBlock(const std::string& path) { return FShared->stalls.MayBlock(path); }
 
 bool SimulatedEngine::Stat(const std::string& path, struct stat& st) {
   std::shared_ptr<Shared> shared = FShared;
-  shared->WaitForAnswer(path);
+  shared->stalls.Reach(path, os::TReach::Facts);
   if (!path.empty() && ::stat(path.c_str(), &st) == 0) return true;
   std::lock_guard<std::mutex> g(shared->lock);
   auto it = shared->files.find(path);

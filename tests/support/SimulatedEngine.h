@@ -5,9 +5,10 @@
 //   "open PATH", "play PATH", "pause PATH", "seek PATH MS", "gain PATH G", "close PATH",
 //   "probe PATH" (G printed with two decimals).
 // A file of the table that was not on disk when it was added is there for Stat; one on disk is
-// looked at on disk. Its file layer stands in for a share that stops answering: a stalled
-// file holds every look at it and every open of it until it answers, and a stalled folder its
-// listing (folders are listed on disk).
+// looked at on disk. Its file layer (Files(), a test::StalledFiles that TSystemServices installs
+// as the program's file system) stands in for a share that stops answering: a stalled file
+// holds every look at it and every open of it until it answers, and a stalled folder its
+// listing and every look at a file below it (folders are listed on disk).
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/media/Engine.h"
+#include "tests/support/StalledFiles.h"
 
 namespace test {
 
@@ -32,8 +34,8 @@ class SimulatedEngine : public media::Engine {
   // Files missing from the table that exist on disk open with this length (off when < 0).
   void SetDefaultLengthMs(int64_t lengthMs);
 
-  // From now on every look at the file (Stat, Open, ProbeLengthMs, ListFolder of a folder)
-  // hangs until AnswerFile.
+  // From now on every look at the file (Stat, Open, ProbeLengthMs, ListFolder of a folder), and
+  // at every file below it, hangs until AnswerFile.
   void StallFile(const std::string& path);
   // The stalled file answers: the calls it held return as the table says, and later calls do
   // not wait. Waits until those calls have returned.
@@ -41,6 +43,8 @@ class SimulatedEngine : public media::Engine {
   // Calls held by stalled files now; AwaitHeldCalls waits (up to 10 s) until there are Count.
   int HeldCalls() const;
   bool AwaitHeldCalls(int Count) const;
+  // The file layer that holds the stalled files' looks.
+  StalledFiles& Files();
 
   std::unique_ptr<media::Stream> Open(const std::string& path) override;
   std::optional<int64_t> ProbeLengthMs(const std::string& path) override;

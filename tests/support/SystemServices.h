@@ -1,6 +1,7 @@
 #pragma once
 // The system services as tests drive them: while a TSystemServices lives, media players play
-// from the simulated engine (on the virtual clock), the mixer, program starts, the trash and
+// from the simulated engine (on the virtual clock), every look at a file goes through the
+// engine's file layer (which a test may stall as a share that stops answering), the mixer, program starts, the trash and
 // the tray are recorders, and the registry, autostart entries and the trash folder live in a
 // temporary home (XDG_CONFIG_HOME and XDG_DATA_HOME point into it). A test binary that uses
 // it links test_services.
@@ -13,6 +14,7 @@
 
 #include "platform/media/Engine.h"
 #include "platform/media/Mixer.h"
+#include "platform/os/FileSystem.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/Trash.h"
 #include "platform/shell/Tray.h"
@@ -31,6 +33,8 @@ class TSystemServices {
     Keep("XDG_CONFIG_HOME", Home + "/config");
     Keep("XDG_DATA_HOME", Home + "/data");
     media::SetEngine(&Engine);
+    FOuterFiles = &os::CurrentFileSystem();
+    os::SetFileSystem(&Engine.Files());
     media::SetMixer(&Mixer);
     shell::SetLauncher(&Launcher);
     shell::SetTrash(&Trash);
@@ -38,6 +42,7 @@ class TSystemServices {
   }
   ~TSystemServices() {
     media::SetEngine(nullptr);
+    os::SetFileSystem(FOuterFiles);
     media::SetMixer(nullptr);
     media::SetMasterGain(1.0);
     shell::SetLauncher(nullptr);
@@ -74,6 +79,7 @@ class TSystemServices {
     setenv(name.c_str(), value.c_str(), 1);
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+  os::FileSystem* FOuterFiles = nullptr;
 };
 
 }  // namespace test

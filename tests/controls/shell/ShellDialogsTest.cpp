@@ -10,6 +10,7 @@
 
 #include "controls/shell/FcShellDialogs.h"
 #include "platform/classes/Filer.h"
+#include "platform/os/FileCalls.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
 #include "platform/shell/Registry.h"
@@ -276,6 +277,124 @@ TEST_F(ShellDialogsTest, TheOpenFormShowsPlacesListAndTypesAndTheTreeAfterF12) {
   ExpectPicture(plain, "shell-open-dialog");
   ExpectPicture(withTree, "shell-open-dialog-tree");
   SkipUnkeptPictures();
+}
+
+// ---- over a share that stops answering ----
+
+// The home also holds "share", a share of its own (a mount) with a song and a folder, which
+// stops answering: the tests' file system holds every look at it until the test lets it
+// answer. A ticker runs every 50 ms of the program's clock, as the player's timers do.
+class ShellDialogsOverAStalledShare : public ShellDialogsTest {
+ protected:
+  ShellDialogsOverAStalledShare() {
+    Share = Home / "share";
+    fs::create_directories(Share / "Albums");
+    Touch(Share / "e.mp3");
+    shell::NamespaceEnvironment env = shell::CurrentNamespaceEnvironment();
+    env.mounts->push_back({Share.string(), "nfs4", "srv:/music", false});
+    shell::SetNamespaceEnvironment(env);
+    // The folder dialog opens where it was left last: Music, so the tree opens the home.
+    Form->FcSelectFolderDialog1->SetSelectedPathName(Music.string());
+    App.Files().Stall(Share.string());
+  }
+  ~ShellDialogsOverAStalledShare() override {
+    App.Files().AnswerAll();
+    os::WaitForFileCalls(10000);
+  }
+  // Runs the dialog: Look(form) on the first tick after it shows, then Cancel. Answers how long
+  // the program's clock ran before it showed, and Ticks how often the ticker ticked meanwhile.
+  template <class TDialog>
+  int64_t Run(TDialog* Dialog, std::function<void(TForm*)> Look) {
+    const int64_t from = App.ElapsedMs();
+    int64_t shownAt = -1;
+    Ticks = 0;
+    Dialog->OnFormShow = [&](TObject*) { shownAt = App.ElapsedMs(); };
+    auto timer = Ticker([&](int N) {
+      if (shownAt < 0) {
+        Ticks = N;
+        return;
+      }
+      auto* form = Dialog->RunningForm();
+      if (!form || form->ModalResult() != mrNone) return;
+      Look(form);
+      form->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(Dialog->Execute());
+    return shownAt - from;
+  }
+  static TTreeNode* Node(TFcShellTree* Tree, const std::string& Text) {
+    for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == Text) return n;
+    return nullptr;
+  }
+  static void Keep(const gdi::TSurface& Picture, const std::string& Name) {
+    if (const char* dir = std::getenv("OSTROVEL_WINDOW_PNGS")) test::SavePng(Picture, std::string(dir) + "/" + Name);
+  }
+
+  fs::path Share;
+  int Ticks = 0;
+};
+
+// The tree waits for the share once, the timers running, and shows it without "+", unavailable;
+// the next run shows it so at once; once it answers, it opens as any folder.
+TEST_F(ShellDialogsOverAStalledShare, TheFolderDialogWaitsForTheShareOnceAndShowsItUnavailable) {
+  TFcSelectFolderDialog* dialog = Form->FcSelectFolderDialog1;
+  std::string seen;
+  int run = 0;
+  auto look = [&](TForm* Form) {
+    auto* form = static_cast<TFcSelectFolderForm*>(Form);
+    TTreeNode* share = Node(form->ShellTree, "share");
+    TTreeNode* music = Node(form->ShellTree, "Music");
+    seen = !share ? "no share" : std::string(share->HasChildren() ? "+" : "no +") + (share->Cut() ? ", unavailable" : "");
+    if (music) seen += music->Selected() ? "; Music chosen" : "";
+    Keep(Picture(form), "folder-dialog-over-a-stalled-share-" + std::to_string(++run) + ".png");
+  };
+  EXPECT_EQ(Run(dialog, look), os::kFileTimeLimitMs);
+  EXPECT_GE(Ticks, 90) << "the timers ran while the tree waited";
+  EXPECT_EQ(seen, "no +, unavailable; Music chosen");
+
+  EXPECT_EQ(Run(dialog, look), 0) << "nothing waits for the share until it answers";
+  EXPECT_EQ(seen, "no +, unavailable; Music chosen");
+
+  App.Files().Answer(Share.string());
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  std::string albums;
+  EXPECT_EQ(Run(dialog,
+                [&](TForm* Form) {
+                  look(Form);
+                  TTreeNode* share = Node(static_cast<TFcSelectFolderForm*>(Form)->ShellTree, "share");
+                  share->Expand(false);
+                  albums = share->GetFirstChild() ? share->GetFirstChild()->Text() : "";
+                }),
+            0);
+  EXPECT_EQ(seen, "+; Music chosen");
+  EXPECT_EQ(albums, "Albums");
+}
+
+// The open dialog left in the share shows it empty with the reason after one wait; once it
+// answers, the next run lists it.
+TEST_F(ShellDialogsOverAStalledShare, TheOpenDialogShowsTheShareEmptyWithTheReasonAndListsItOnceItAnswers) {
+  TFcOpenDialog* dialog = Form->FcOpenDialog1;
+  dialog->SetInitialDir(Share.string());
+  std::string error;
+  std::vector<std::string> names;
+  int run = 0;
+  auto look = [&](TForm* Form) {
+    auto* form = static_cast<TFcShellOpenSaveForm*>(Form);
+    error = form->ShellList->FillError();
+    names = ListNames(form);
+    Keep(Picture(form), "open-dialog-over-a-stalled-share-" + std::to_string(++run) + ".png");
+  };
+  EXPECT_EQ(Run(dialog, look), os::kFileTimeLimitMs);
+  EXPECT_GE(Ticks, 90) << "the timers ran while the list waited";
+  EXPECT_EQ(error, "This folder cannot be read.\nThe folder did not answer within 5 s.");
+  EXPECT_TRUE(names.empty());
+
+  App.Files().Answer(Share.string());
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(Run(dialog, look), 0);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(names, (std::vector<std::string>{"Albums", "e.mp3"}));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/media/FileCalls.h"
 #include "platform/media/Mixer.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Timers.h"
+#include "tests/support/HeadlessLoop.h"
 #include "tests/support/ServiceRecorders.h"
 #include "tests/support/SimulatedEngine.h"
 
@@ -56,6 +60,35 @@ TEST(MciLength, AnswersFromTheEngineAndFailsCleanly) {
   char text[16];
   EXPECT_TRUE(mciGetErrorStringA(MCIERR_INVALID_FILE, text, sizeof text));
   EXPECT_EQ(std::string(text).size(), 15u);  // cut to the buffer
+  media::SetEngine(nullptr);
+}
+
+// A file on a share that does not answer is given up at the limit of the program's clock, the
+// caller's timers running meanwhile, and its share with it: the next file there fails at once.
+TEST(MciLength, AFileThatDoesNotAnswerGivesUpItsShareAndTheProgramRunsMeanwhile) {
+  test::THeadlessLoop loop;
+  test::SimulatedEngine engine;
+  engine.AddFile("/share/a.mp3", 1000);
+  engine.AddFile("/share/b.mp3", 1000);
+  media::SetEngine(&engine);
+  os::SetFileSystem(&engine.Files());
+  engine.StallFile("/share");
+  int ticks = 0;
+  HWND window = AllocateHWnd([&ticks](TMessage& M) { ticks += M.Msg == WM_TIMER; });
+  SetTimer(window, 1, 1000, nullptr);
+  uint32_t length = 0;
+  EXPECT_EQ(QueryLength("/share/a.mp3", length), MCIERR_INVALID_DEVICE_ID);
+  EXPECT_EQ(loop.ElapsedMs(), media::kFileTimeLimitMs);
+  EXPECT_EQ(ticks, 4) << "the timers ticked while the length was waited for";
+  MCI_OPEN_PARMSA open{};
+  open.lpstrElementName = "/share/b.mp3";
+  EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<uintptr_t>(&open)),
+            MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(loop.ElapsedMs(), media::kFileTimeLimitMs) << "the share was given up with the file";
+  DeallocateHWnd(window);
+  engine.AnswerFile("/share");
+  media::WaitForFileCalls(10000);
+  os::SetFileSystem(nullptr);
   media::SetEngine(nullptr);
 }
 

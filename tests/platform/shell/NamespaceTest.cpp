@@ -8,7 +8,13 @@
 
 #include "NamespaceTestTree.h"
 #include "ShellTestDir.h"
+#include "platform/os/FileCalls.h"
+#include "platform/os/FileLooks.h"
 #include "platform/shell/IdLists.h"
+#include "platform/shell/ShellApi.h"
+#include "platform/shell/ShellFolders.h"
+#include "tests/support/HeadlessLoop.h"
+#include "tests/support/StalledFiles.h"
 
 namespace {
 
@@ -383,6 +389,112 @@ TEST_F(Namespace, FoldersBindAndFilesDoNot) {
   // A folder that went says so too.
   std::filesystem::remove_all(home + "/Music");
   EXPECT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS, items), HRESULT_FROM_WIN32(ENOENT));
+}
+
+// The home holds "net", a share (a mount) that stops answering, "netlink", a link to a folder
+// on it, and "Links", a folder holding only a link to Music. Time is virtual; the tests' file
+// system stands in for the share.
+class NamespaceOverAStalledShare : public Namespace {
+ protected:
+  void SetUp() override {
+    Namespace::SetUp();
+    MakeDir(home + "/net/Albums");
+    MakeDir(home + "/Music/Live");
+    std::filesystem::create_directory_symlink("net/Albums", home + "/netlink");
+    MakeDir(home + "/Links");
+    std::filesystem::create_directory_symlink("../Music", home + "/Links/music");
+    os::SetFileSystem(&Files);
+  }
+  void TearDown() override {
+    Files.AnswerAll();
+    os::WaitForFileCalls(10000);
+    os::SetFileSystem(nullptr);
+    Namespace::TearDown();
+  }
+  // The home's folders, each "name:" with "+" (it holds a folder) and "ghosted" (it did not
+  // answer), as the tree asks them.
+  std::vector<std::string> HomeFolders() {
+    TIdListPtr list = Parse(home);
+    auto folder = Bind(list.get());
+    std::vector<std::string> shown;
+    std::shared_ptr<IEnumIDList> items;
+    EXPECT_EQ(folder->EnumObjects(nullptr, SHCONTF_FOLDERS, items), S_OK);
+    LPITEMIDLIST item = nullptr;
+    while (items && items->Next(1, &item, nullptr) == S_OK) {
+      TIdListPtr owned(item);
+      const SFGAOF a = Attributes(folder.get(), item, SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_GHOSTED);
+      shown.push_back(Name(folder.get(), item) + ":" + (a & SFGAO_FOLDER ? "" : " file") +
+                      (a & SFGAO_HASSUBFOLDER ? " +" : "") + (a & SFGAO_GHOSTED ? " ghosted" : ""));
+    }
+    return shown;
+  }
+
+  test::THeadlessLoop Loop;
+  test::StalledFiles Files;
+};
+
+// The share holds the home's looks for the limit once, whatever asks after it: its folder and
+// the link into it show as folders without "+", ghosted; its listing fails at once with the
+// reason. Once it answers, it shows as any folder.
+TEST_F(NamespaceOverAStalledShare, HoldsTheHomesLooksForTheLimitOnceAndShowsAsItCan) {
+  Files.Stall(home + "/net");
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Links: +", "Music: +", "SendTo:", "cd:",
+                                                     "net: ghosted", "netlink: ghosted", "ram:", "usb:"}));
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+
+  auto net = Bind(Parse(home + "/net").get());
+  ASSERT_TRUE(net) << "a folder that does not answer binds";
+  std::shared_ptr<IEnumIDList> items;
+  EXPECT_EQ(net->EnumObjects(nullptr, SHCONTF_FOLDERS, items), shell::NoAnswerResult(os::kNoAnswer));
+  SHFILEINFOA info;
+  EXPECT_NE(SHGetFileInfoA(reinterpret_cast<const char*>(Parse(home + "/net").get()), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_TYPENAME),
+            0u);
+  EXPECT_EQ(info.iIcon, shell::kIconDriveRemote) << "the share keeps its icon";
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs) << "nothing more waited for the share";
+
+  Files.Answer(home + "/net");
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Links: +", "Music: +", "SendTo:", "cd:",
+                                                     "net: +", "netlink:", "ram:", "usb:"}));
+  EXPECT_EQ(Names(net.get(), SHCONTF_FOLDERS), std::vector<std::string>{"Albums"});
+}
+
+// A look deep in the share that does not answer gives up the whole share: the home's folders
+// then cost nothing more.
+TEST_F(NamespaceOverAStalledShare, ALookDeepInTheShareGivesUpTheWholeShare) {
+  Files.Stall(home + "/net");
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_TRUE(Parse(home + "/net/Albums")) << "a path that does not answer is named all the same";
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+  HomeFolders();
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+}
+
+// A share whose facts still answer (the kernel keeps them) but whose listing does not: it shows
+// as a folder without "+", unavailable, after one wait, and so does the link into it.
+TEST_F(NamespaceOverAStalledShare, AShareWhoseListingDoesNotAnswerShowsWithoutPlus) {
+  Files.Stall(home + "/net", false);
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_EQ(HomeFolders(), (std::vector<std::string>{"Desktop:", "Documents:", "Links: +", "Music: +", "SendTo:", "cd:",
+                                                     "net: ghosted", "netlink: ghosted", "ram:", "usb:"}));
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+}
+
+// Deleting two files of the share to the trash waits for it once: the first is given up at the
+// limit with its share, the second at once; both stay where they are.
+TEST_F(NamespaceOverAStalledShare, DeletingFilesOfTheShareWaitsForItOnce) {
+  Files.Stall(home + "/net");
+  const std::string names = home + "/net/a.mp3" + '\0' + home + "/net/b.mp3" + '\0' + '\0';
+  SHFILEOPSTRUCTA op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = names.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+  const int64_t from = Loop.ElapsedMs();
+  EXPECT_NE(SHFileOperationA(&op), 0);
+  EXPECT_TRUE(op.fAnyOperationsAborted);
+  EXPECT_EQ(Loop.ElapsedMs() - from, os::kFileTimeLimitMs);
 }
 
 }  // namespace

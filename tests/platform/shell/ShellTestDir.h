@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/FileSystem.h"
+#include "tests/support/StalledFiles.h"
+
 namespace shelltest {
 
 class TempHome {
@@ -41,10 +44,12 @@ class TempHome {
 // search every folder (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that a folder of mode 000 is
 // unreadable to a test run as root too; they are given back at the end (they stay permitted).
 // A thread without them loses nothing. Capabilities belong to each thread: only the calling
-// thread's checks change.
+// thread's checks change, so the program's looks at files are made on it meanwhile (a file
+// system that never blocks is in force) rather than on threads of the files' own.
 class NoReadOverride {
  public:
-  NoReadOverride() {
+  NoReadOverride() : FOuter(&os::CurrentFileSystem()) {
+    os::SetFileSystem(&FOnThisThread);
     FHeader.version = _LINUX_CAPABILITY_VERSION_3;
     FHeader.pid = 0;
     if (syscall(SYS_capget, &FHeader, FSaved) != 0) return;
@@ -54,6 +59,7 @@ class NoReadOverride {
   }
   ~NoReadOverride() {
     if (FTaken) syscall(SYS_capset, &FHeader, FSaved);
+    os::SetFileSystem(FOuter);
   }
   NoReadOverride(const NoReadOverride&) = delete;
   NoReadOverride& operator=(const NoReadOverride&) = delete;
@@ -62,6 +68,8 @@ class NoReadOverride {
   __user_cap_header_struct FHeader{};
   __user_cap_data_struct FSaved[2]{};
   bool FTaken = false;
+  os::FileSystem* FOuter;
+  test::StalledFiles FOnThisThread;
 };
 
 // Whether the calling thread can read Path's folder (false for a mode-000 folder within a

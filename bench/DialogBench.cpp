@@ -1,0 +1,270 @@
+// The music list's dialogs over a share that stops answering, on the real clock with the disk's
+// own file system: a fanotify listener of the bench's own holds every open of the share's folder
+// and of its files unanswered, as a share whose server went away holds them (what the kernel
+// keeps of it, its attributes, still answers), until the bench lets the share go. Listening so
+// needs the right to (CAP_SYS_ADMIN); without it the bench says so and ends.
+//
+// Each dialog opens on a whole second where the user left it ("添加整个文件夹": the folder dialog at
+// Music, beside the share; "添加文件": the open dialog in the share), an announcement falls due
+// every second from the next one on, and a key is pressed on the dialog every 50 ms; the dialog
+// is cancelled 8 s after it opened. Reported: the tasks due while it was up, those played on
+// their second, logged and lost (none may be), the longest wait of a key press, the process's
+// threads before and at the peak, and when the dialog showed.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/option.h"
+#include "app/week.h"
+#include "bench/DaySeconds.h"
+#include "platform/classes/Resources.h"
+#include "platform/classes/StringList.h"
+#include "platform/data/Sqlite.h"
+#include "platform/media/FileCalls.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/Input.h"
+#include "platform/rtl/Files.h"
+#include "platform/shell/Namespace.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/StartTimes.h"
+#include "tests/support/SystemServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::Hms;
+using bench::SecondOfDay;
+
+constexpr int kTasks = 10;
+constexpr int kDialogSeconds = 8;
+
+// Holds every open of a folder and of the files in it until Release: fanotify's permission
+// events, left unanswered.
+class TShareHold {
+ public:
+  explicit TShareHold(const std::string& Folder)
+      : FNotify(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC)),
+        FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (FNotify < 0 || FWake < 0 ||
+        fanotify_mark(FNotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR | FAN_EVENT_ON_CHILD, AT_FDCWD, Folder.c_str()) != 0)
+      return;
+    FHolding = true;
+    FThread = std::thread([this] { Listen(); });
+  }
+  ~TShareHold() {
+    Release();
+    FStop = true;
+    Wake();
+    if (FThread.joinable()) FThread.join();
+    if (FNotify >= 0) close(FNotify);
+    if (FWake >= 0) close(FWake);
+  }
+  bool Holding() const { return FThread.joinable(); }
+  int Held() const { return FHeldCount.load(); }
+  // Lets every open held go on, and the later ones at once.
+  void Release() {
+    FHolding = false;
+    Wake();
+  }
+
+ private:
+  void Wake() {
+    const uint64_t one = 1;
+    if (FWake >= 0) (void)!write(FWake, &one, sizeof one);
+  }
+  void Answer(int Fd) {
+    fanotify_response response{Fd, FAN_ALLOW};
+    (void)!write(FNotify, &response, sizeof response);
+    close(Fd);
+  }
+  void Listen() {
+    std::vector<int> held;
+    while (!FStop) {
+      pollfd fds[2] = {{FNotify, POLLIN, 0}, {FWake, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) continue;
+      uint64_t count;
+      if (fds[1].revents & POLLIN) (void)!read(FWake, &count, sizeof count);
+      alignas(fanotify_event_metadata) char buffer[4096];
+      ssize_t got;
+      while ((got = read(FNotify, buffer, sizeof buffer)) > 0) {
+        for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, got); e = FAN_EVENT_NEXT(e, got)) {
+          if (e->fd < 0) continue;
+          if (FHolding) {
+            held.push_back(e->fd);
+            ++FHeldCount;
+          } else {
+            Answer(e->fd);
+          }
+        }
+      }
+      if (!FHolding) {
+        for (int fd : held) Answer(fd);
+        held.clear();
+      }
+    }
+    for (int fd : held) Answer(fd);
+  }
+
+  int FNotify;
+  int FWake;
+  std::atomic<bool> FHolding{false}, FStop{false};
+  std::atomic<int> FHeldCount{0};
+  std::thread FThread;
+};
+
+int ThreadsNow() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) count += entry.is_directory();
+  return count;
+}
+
+// One dialog over the held share; true when no announcement was lost.
+bool DialogOverAHeldShare(bool Folder) {
+  const char* name = Folder ? "folder dialog" : "open dialog";
+  test::TSystemServices services;
+  test::THeadlessApp app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime);
+  // The program's looks go to the disk, as in the shop; only the sounds are simulated.
+  os::SetFileSystem(nullptr);
+  test::TStartTimes starts(services.Engine);
+  media::SetEngine(&starts);
+  const std::string dir = app.ExeDir();
+  const std::string home = dir + "home", share = home + "/share";
+  fs::create_directories(home + "/Music");
+  fs::create_directories(share + "/Live");
+  std::ofstream(share + "/b.mp3") << "b";
+  shell::NamespaceEnvironment env;
+  env.home = env.desktop = env.documents = home;
+  env.music = home + "/Music";
+  env.user = "shop";
+  env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}, {share, "cifs", "//nas/music", false}};
+  shell::SetNamespaceEnvironment(env);
+  const std::string notice = dir + "notice.wav";
+  std::ofstream(notice) << "n";
+  services.Engine.AddFile(notice, 500);
+
+  // The dialog opens on a whole second, the announcements from the next one on.
+  const int openSecond = SecondOfDay(Now()) + 3;
+  data::CreateDatabase(dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
+  {
+    auto db = data::SqliteDatabase::OpenExisting(dir + "VN.dll");
+    for (int i = 0; i < kTasks; ++i)
+      db->Exec("insert into db (use, filename, filenameall, status, num, moreplay, bew, ptime, befrom, stardate, "
+               "enddate, week, timel) values (1, 'task" + std::to_string(i) + "', '" + notice + "', 0, 0, 0, 0, '" +
+               Hms(openSecond + 1 + i) + "', 0, '2000-01-01', '2099-12-31', '1 2 3 4 5 6 7', '00:01')");
+  }
+  std::ofstream(dir + "config.ini", std::ios::binary) << "[set]\r\n自动运行=是\r\n广播音量=8\r\n";
+  Application->SetTitle("Ostrovel");
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Form1->FcSelectFolderDialog1->SetSelectedPathName(home + "/Music");
+  const std::string oldDir = GetCurrentDir();
+  SetCurrentDir(share);
+
+  TShareHold hold(share);
+  if (!hold.Holding()) {
+    std::printf("%s over a held share: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n",
+                name);
+    SetCurrentDir(oldDir);
+    return true;
+  }
+  app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + openSecond / 86400.0));
+
+  // A key press on the dialog every 50 ms; the wait of each until the program takes it.
+  std::deque<std::chrono::steady_clock::time_point> pressed;
+  double longestWaitMs = 0;
+  int threadsBefore = ThreadsNow(), threadsPeak = threadsBefore;
+  std::string shownAt;
+  Form1->FcSelectFolderDialog1->OnFormShow = [&](TObject*) { shownAt = FormatDateTime("hh:nn:ss.zzz", Now()); };
+  Form1->FcOpenDialog1->OnFormShow = Form1->FcSelectFolderDialog1->OnFormShow;
+  Application->OnMessage = [&](MSG& Msg, bool&) {
+    if (Msg.message != WM_KEYDOWN || pressed.empty()) return;
+    longestWaitMs = std::max(longestWaitMs, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - pressed.front()).count());
+    pressed.pop_front();
+  };
+  TTimer ticker(nullptr);
+  ticker.SetInterval(50);
+  const auto opened = std::chrono::steady_clock::now();
+  ticker.OnTimer = [&](TObject*) {
+    threadsPeak = std::max(threadsPeak, ThreadsNow());
+    TForm* form = Folder ? static_cast<TForm*>(Form1->FcSelectFolderDialog1->RunningForm())
+                         : static_cast<TForm*>(Form1->FcOpenDialog1->RunningForm());
+    if (!form || !form->HandleAllocated()) return;
+    if (std::chrono::steady_clock::now() - opened > std::chrono::seconds(kDialogSeconds)) {
+      form->SetModalResult(mrCancel);
+      return;
+    }
+    for (os::TInputEvent::TKind kind : {os::TInputEvent::KeyDown, os::TInputEvent::KeyUp}) {
+      os::TInputEvent key;
+      key.Kind = kind;
+      key.Key = VK_SHIFT;
+      key.Wnd = form->Handle();
+      os::PostInput(key);
+    }
+    pressed.push_back(std::chrono::steady_clock::now());
+  };
+  if (Folder) Form1->N19->Click();
+  else Form1->N13->Click();
+  ticker.SetEnabled(false);
+  Application->OnMessage = nullptr;
+  const int closeSecond = SecondOfDay(Now());
+  app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (openSecond + kTasks + 2) / 86400.0));
+  const int held = hold.Held();
+  hold.Release();
+  media::WaitForFileCalls(20000);
+  SetCurrentDir(oldDir);
+
+  TStringList log;
+  if (fs::exists(dir + "err.txt")) log.LoadFromFile(dir + "err.txt");
+  const std::vector<std::string> played = starts.Of("notice.wav");
+  int due = 0, onSecond = 0, logged = 0;
+  for (int i = 0; i < kTasks; ++i) {
+    const int at = openSecond + 1 + i;
+    if (at > closeSecond) break;  // due after the dialog
+    ++due;
+    const std::string task = "task" + std::to_string(i);
+    if (std::count(played.begin(), played.end(), Hms(at))) ++onSecond;
+    else
+      for (int l = 0; l < log.Count(); ++l) logged += log[l].ends_with(" " + task);
+  }
+  const int lost = due - onSecond - logged;
+  std::printf("%s over a held share: opened %s, showed %s, cancelled %s; opens of the share held %d\n", name,
+              Hms(openSecond).c_str(), shownAt.c_str(), Hms(closeSecond).c_str(), held);
+  std::printf("%s over a held share: tasks due while it was up %d, played on their second %d, logged %d, lost %d "
+              "(goal: 0)\n",
+              name, due, onSecond, logged, lost);
+  std::printf("%s over a held share: the longest wait of a key press %.0f ms; threads before %d, at the peak %d\n", name,
+              longestWaitMs, threadsBefore, threadsPeak);
+  if (log.Count() > 0) std::printf("%s over a held share: err.txt:\n%s", name, log.Text().c_str());
+  media::SetEngine(nullptr);
+  shell::SetNamespaceEnvironment({});
+  Form3 = nullptr;
+  Form2 = nullptr;
+  Form1 = nullptr;
+  return lost == 0;
+}
+
+}  // namespace
+
+int main() {
+  const bool folder = DialogOverAHeldShare(true);
+  const bool open = DialogOverAHeldShare(false);
+  return folder && open ? 0 : 1;
+}

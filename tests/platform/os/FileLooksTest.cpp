@@ -1,0 +1,165 @@
+// The window's thread's looks at files: a share that stops answering costs the window the
+// limit once, its timers running meanwhile; until it answers, every later look at it, below it
+// or on the share a look gave up fails at once, without asking the file system; once it
+// answers, it is looked at again. A quit request stops every look; a long run of looks lets
+// the timers keep their time. Time is virtual; the tests' file system stands in for the share.
+#include "platform/os/FileLooks.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/Painting.h"
+#include "platform/os/WaitLoop.h"
+#include "platform/os/WindowPos.h"
+#include "tests/platform/os/OsFixture.h"
+#include "tests/support/StalledFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileLooksTest : public OsTest {
+ protected:
+  FileLooksTest() {
+    std::string pattern = (fs::temp_directory_path() / "ostrovel-looks-XXXXXX").string();
+    Dir = mkdtemp(pattern.data());
+    Share = Dir + "/share";
+    Other = Dir + "/other";
+    fs::create_directories(Share + "/sub");
+    fs::create_directories(Other);
+    std::ofstream(Share + "/a.mp3") << "a";
+    os::SetFileSystem(&Files);
+  }
+  ~FileLooksTest() override {
+    Files.AnswerAll();
+    os::WaitForFileCalls(10000);
+    os::SetFileSystem(nullptr);
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  // A window whose timer ticks every Ms of the program's clock; Ticks counts them.
+  void TickEvery(UINT Ms) { SetTimer(RecordingWindow(), 1, Ms, nullptr); }
+  int Ticks() const {
+    return static_cast<int>(std::count_if(Received.begin(), Received.end(), [](const TReceived& r) { return r.Msg == WM_TIMER; }));
+  }
+  int64_t Now() { return Clock.MonotonicMs(); }
+  static std::vector<std::string> Names(std::vector<os::TFolderEntry> Entries) {
+    std::vector<std::string> names;
+    for (const auto& e : Entries) names.push_back(e.Name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string Dir, Share, Other;
+  test::StalledFiles Files;
+};
+
+TEST_F(FileLooksTest, AShareThatDoesNotAnswerCostsTheLimitOnceAndIsLookedAtAgainOnceItAnswers) {
+  Files.Stall(Share);
+  TickEvery(1000);
+  std::vector<os::TFolderEntry> entries;
+  const int64_t from = Now();
+  EXPECT_EQ(os::ListFolderWithinLimit(Share, entries), os::kNoAnswer);
+  EXPECT_EQ(Now() - from, os::kFileTimeLimitMs) << "given up at the limit of the program's clock";
+  EXPECT_EQ(Ticks(), 4) << "the timers ticked every second of the wait";
+
+  // Until it answers: the share, and what lies below it, fail at once, the file system unasked.
+  const size_t asked = Files.Looks().size();
+  struct stat st{};
+  EXPECT_EQ(os::ListFolderWithinLimit(Share, entries), os::kNoAnswer);
+  EXPECT_EQ(os::StatWithinLimit(Share + "/a.mp3", st), os::kNoAnswer);
+  EXPECT_EQ(Now() - from, os::kFileTimeLimitMs);
+  EXPECT_EQ(Files.Looks().size(), asked);
+  EXPECT_EQ(os::StatWithinLimit(Other, st), 0) << "a folder beside it answers";
+
+  Files.Answer(Share);
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(os::ListFolderWithinLimit(Share, entries), 0);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.mp3", "sub"}));
+}
+
+// A look that names its cover gives up the whole share with it: a file deep in the share that
+// does not answer makes its siblings fail at once; the files beside the share still answer.
+TEST_F(FileLooksTest, ALookGivenUpGivesUpItsCoverWithIt) {
+  Files.Stall(Share);
+  struct stat st{};
+  const std::string deep = Share + "/sub/b.mp3";
+  EXPECT_EQ(os::StatWithinLimit(deep, st, false, [deep] { return os::ShareCover(deep); }), os::kNoAnswer);
+  const int64_t from = Now();
+  EXPECT_EQ(os::StatWithinLimit(Share + "/a.mp3", st), os::kNoAnswer);
+  EXPECT_EQ(Now(), from) << "the share was given up with the file";
+  EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
+  // Without a cover only the file itself (and what lies below it) is given up.
+  Files.Answer(Share);
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  Files.Stall(Share);
+  EXPECT_EQ(os::StatWithinLimit(deep, st), os::kNoAnswer);
+  EXPECT_EQ(os::StatWithinLimit(Share + "/a.mp3", st), os::kNoAnswer);
+  EXPECT_EQ(Now() - from, 2 * os::kFileTimeLimitMs);
+}
+
+// A quit request stops a look that waits, at once, and every look after it before it starts;
+// the request stays for the owner's loop.
+TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
+  Files.Stall(Share);
+  HWND quitter = RecordingWindow([](UINT Msg, WPARAM, LPARAM) {
+    if (Msg == WM_TIMER) PostQuitMessage(3);
+    return LRESULT{0};
+  });
+  SetTimer(quitter, 1, 1500, nullptr);
+  struct stat st{};
+  const int64_t from = Now();
+  EXPECT_EQ(os::StatWithinLimit(Share, st), os::kStopped);
+  EXPECT_EQ(Now() - from, 1500);
+  KillTimer(quitter, 1);
+  const size_t asked = Files.Looks().size();
+  EXPECT_EQ(os::StatWithinLimit(Other, st), os::kStopped);
+  EXPECT_EQ(Files.Looks().size(), asked);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+// A share that answers, each look taking 30 ms: a run of looks longer than kDueEveryMs lets
+// the window handle the timer that fell due meanwhile, not its painting; a short run handles
+// nothing.
+TEST_F(FileLooksTest, ALongRunOfLooksLetsTheTimersKeepTheirTime) {
+  struct TSlowShare : os::FileSystem {
+    explicit TSlowShare(rtl::VirtualClock& Clock) : FClock(Clock) {}
+    void Reach(const std::string&, os::TReach) override { FClock.Advance(30); }
+    bool MayBlock(const std::string&) override { return false; }
+    rtl::VirtualClock& FClock;
+  } slow(Clock);
+  os::SetFileSystem(&slow);
+  TickEvery(50);
+  int paints = 0;
+  HWND shown = nullptr;
+  shown = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg != WM_PAINT) {
+      M.Result = DefWindowProc(shown, M.Msg, M.WParam, M.LParam);
+      return;
+    }
+    ++paints;
+    ValidateRect(shown, nullptr);
+  });
+  SetWindowPos(shown, nullptr, 0, 0, 50, 50, SWP_NOZORDER | SWP_SHOWWINDOW);
+  Pump();
+  paints = 0;
+  InvalidateRect(shown, nullptr, FALSE);
+  struct stat st{};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
+  EXPECT_EQ(Ticks(), 0) << "90 ms of looks: nothing handled in between";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
+  EXPECT_EQ(Ticks(), 1) << "the run went past 100 ms: the timer due at 50 ms ticked";
+  EXPECT_EQ(paints, 0) << "the window repaints after the run";
+  Pump();
+  EXPECT_EQ(paints, 1);
+  DeallocateHWnd(shown);
+  os::SetFileSystem(&Files);
+}
+
+}  // namespace

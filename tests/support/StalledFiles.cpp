@@ -1,0 +1,79 @@
+#include "tests/support/StalledFiles.h"
+
+#include <chrono>
+
+namespace test {
+
+StalledFiles::~StalledFiles() { AnswerAll(); }
+
+void StalledFiles::AnswerAll() {
+  std::unique_lock<std::mutex> lock(FLock);
+  FStalled.clear();
+  FFactsAnswer.clear();
+  FChanged.notify_all();
+  FChanged.wait(lock, [&] { return FHeld == 0; });
+}
+
+void StalledFiles::Stall(const std::string& Path, bool Facts) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FStalled.insert(Path);
+  if (Facts) FFactsAnswer.erase(Path);
+  else FFactsAnswer.insert(Path);
+}
+
+void StalledFiles::Answer(const std::string& Path) {
+  std::unique_lock<std::mutex> lock(FLock);
+  FStalled.erase(Path);
+  FFactsAnswer.erase(Path);
+  FChanged.notify_all();
+  FChanged.wait(lock, [&] { return FHeldOn[Path] == 0; });
+}
+
+int StalledFiles::Held() const {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FHeld;
+}
+
+bool StalledFiles::AwaitHeld(int Count) const {
+  std::unique_lock<std::mutex> lock(FLock);
+  return FChanged.wait_for(lock, std::chrono::seconds(10), [&] { return FHeld == Count; });
+}
+
+std::multiset<std::string> StalledFiles::Looks() const {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FLooks;
+}
+
+std::string StalledFiles::StalledRoot(const std::string& Path) const {
+  for (const std::string& root : FStalled)
+    if (os::PathAtOrBelow(Path, root)) return root;
+  return {};
+}
+
+std::vector<std::string> StalledFiles::Shares() {
+  std::lock_guard<std::mutex> lock(FLock);
+  std::vector<std::string> shares{"/"};
+  shares.insert(shares.end(), FStalled.begin(), FStalled.end());
+  return shares;
+}
+
+void StalledFiles::Reach(const std::string& Path, os::TReach What) {
+  std::unique_lock<std::mutex> lock(FLock);
+  const std::string root = StalledRoot(Path);
+  if (root.empty() || (What == os::TReach::Facts && FFactsAnswer.count(root))) return;
+  FLooks.insert(Path);
+  ++FHeld;
+  ++FHeldOn[root];
+  FChanged.notify_all();
+  FChanged.wait(lock, [&] { return !FStalled.count(root); });
+  --FHeld;
+  --FHeldOn[root];
+  FChanged.notify_all();
+}
+
+bool StalledFiles::MayBlock(const std::string& Path) {
+  std::lock_guard<std::mutex> lock(FLock);
+  return !StalledRoot(Path).empty();
+}
+
+}  // namespace test

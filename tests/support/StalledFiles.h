@@ -1,0 +1,59 @@
+#pragma once
+// A file system for tests that stands in for a share that stops answering: a stalled path, and
+// every path below it, holds each look at it (os::FileSystem::Reach) until the test lets it
+// answer, or only each look at its contents while its facts still answer, as a share's do from
+// what the kernel keeps of it; every other path is the disk's and answers at once. Installed with os::SetFileSystem
+// (TSystemServices does), it is what every look of the program goes through.
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "platform/os/FileSystem.h"
+
+namespace test {
+
+class StalledFiles : public os::FileSystem {
+ public:
+  StalledFiles() = default;
+  // The looks still held answer (AnswerAll), so that no thread is left holding what they share.
+  ~StalledFiles() override;
+  StalledFiles(const StalledFiles&) = delete;
+  StalledFiles& operator=(const StalledFiles&) = delete;
+
+  // From now on every look at Path, or at a path below it, hangs until Answer; with Facts
+  // false only the looks at contents do (listings, reads, changes).
+  void Stall(const std::string& Path, bool Facts = true);
+  // The stalled path answers: the looks it held go on, later ones do not wait. Waits until the
+  // looks it held have gone on.
+  void Answer(const std::string& Path);
+  // Every stalled path answers; waits until no look is held.
+  void AnswerAll();
+  // Looks held now; AwaitHeld waits (up to 10 s) until there are Count.
+  int Held() const;
+  bool AwaitHeld(int Count) const;
+  // Every look held so far, by the path looked at.
+  std::multiset<std::string> Looks() const;
+
+  void Reach(const std::string& Path, os::TReach What) override;
+  // Only a stalled path (or one below it) blocks.
+  bool MayBlock(const std::string& Path) override;
+  // Each stalled path is a share of its own, beside the root.
+  std::vector<std::string> Shares() override;
+
+ private:
+  // The stalled path Path lies at or below; "" for none (under FLock).
+  std::string StalledRoot(const std::string& Path) const;
+
+  mutable std::mutex FLock;
+  mutable std::condition_variable FChanged;
+  std::set<std::string> FStalled;
+  std::set<std::string> FFactsAnswer;  // stalled paths whose facts still answer
+  std::map<std::string, int> FHeldOn;  // by stalled path
+  std::multiset<std::string> FLooks;
+  int FHeld = 0;
+};
+
+}  // namespace test
