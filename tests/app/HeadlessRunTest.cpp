@@ -2,6 +2,8 @@
 // takes the single-instance lock, starts hidden with its settings file holding its name and an
 // empty error log, runs its message loop without a word on its output, lets a second instance
 // end at once, and ends cleanly on the termination signal, saving what its close path saves.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
@@ -12,6 +14,13 @@
 namespace {
 
 using namespace apptest;
+
+// Settings in Folder that start the music with the program, whatever the time.
+void WriteMusicAtStartSettings(const std::string& Folder) {
+  std::ofstream(Folder + "/config.ini", std::ios::binary)
+      << "[set]\r\n自动运行=是\r\n随程序启动播放音乐时间段=是\r\n播放音乐启动时间段起=00:00:00\r\n"
+         "播放音乐启动时间段止=23:59:59\r\n音乐音量=5\r\n";
+}
 
 TEST(HeadlessRun, RunsQuietlyAsOneInstanceAndEndsOnTheTerminationSignal) {
   TempHome home;
@@ -42,6 +51,50 @@ TEST(HeadlessRun, RunsQuietlyAsOneInstanceAndEndsOnTheTerminationSignal) {
   EXPECT_EQ(Read(home / "first.out"), "");
 }
 
+// Whether a thread of the process has that name.
+bool HasThreadNamed(pid_t Pid, const std::string& Name) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/task", ec))
+    if (Read(task.path().string() + "/comm") == Name + "\n") return true;
+  return false;
+}
+
+// The session ends while the music's file, on a share that stopped answering, still holds the
+// call that opened it, and while the restart companion that the program started when the next
+// song failed too still runs: the program ends without waiting for either, says nothing (no
+// sanitizer report either), lets go of its lock and leaves the companion running.
+TEST(HeadlessRun, TheTerminationSignalEndsCleanlyWhileAFileHoldsItsCallAndAStartedProgramRuns) {
+  TempHome home;
+  const std::string bin = home / "bin", companionPid = home / "companion.pid";
+  InstallPlayer(bin, OSTROVEL_PATH, QUORVEX_PATH);
+  // A companion that tells its process id and stays.
+  fs::remove(bin + "/quorvex");
+  std::ofstream(bin + "/quorvex") << "#!/bin/sh\necho $$ > '" << companionPid << ".new' && mv '" << companionPid
+                                  << ".new' '" << companionPid << "'\nexec sleep 600\n";
+  fs::permissions(bin + "/quorvex", fs::perms::owner_all);
+  const std::string share = bin + "/share.wav", broken = bin + "/broken.mp3";
+  ASSERT_EQ(mkfifo(share.c_str(), 0644), 0);
+  mediatest::WriteText(broken, "not a song\n");
+  WriteMusicAtStartSettings(bin);
+  data::SqliteDatabase::OpenExisting(bin + "/VN.dll")
+      ->Exec("insert into music (name, namepath, status) values ('share', '" + share + "', 0), ('broken', '" + broken +
+             "', 0)");
+
+  Program player(bin + "/ostrovel", home.Environment(), home / "player.out");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(companionPid) || player.WaitFor(0ms); }, 20s))
+      << Read(home / "player.out") << Read(bin + "/err.txt");
+  const pid_t companion = std::stoi(Read(companionPid));
+  EXPECT_TRUE(HasThreadNamed(player.Pid(), "file calls")) << "the share's file holds its call";
+
+  ASSERT_EQ(kill(player.Pid(), SIGTERM), 0);
+  const auto status = player.WaitFor(1min);
+  EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << status.value_or(-1);
+  EXPECT_EQ(kill(companion, 0), 0) << "the companion ended with the program";
+  kill(companion, SIGKILL);
+  EXPECT_EQ(os::MutexHolderPid("Ostrovel1"), 0);
+  EXPECT_EQ(Read(home / "player.out"), "");
+}
+
 }  // namespace
 
 namespace {
@@ -65,11 +118,7 @@ class MusicRun {
     std::string path = InstallPlayer(FBin, OSTROVEL_PATH, QUORVEX_PATH);
     FSong = FBin + "/song.wav";
     mediatest::WriteSilentWav(FSong, 60000);
-    {
-      std::ofstream ini(FBin + "/config.ini", std::ios::binary);
-      ini << "[set]\r\n自动运行=是\r\n随程序启动播放音乐时间段=是\r\n播放音乐启动时间段起=00:00:00\r\n"
-             "播放音乐启动时间段止=23:59:59\r\n音乐音量=5\r\n";
-    }
+    WriteMusicAtStartSettings(FBin);
     FDb = data::SqliteDatabase::OpenExisting(FBin + "/VN.dll");
     FDb->Exec("insert into music (name, namepath, status) values ('song', '" + FSong + "', 0)");
     FDb->Exec("insert into music_Position (id, FileName, Position, idset) values (" +
