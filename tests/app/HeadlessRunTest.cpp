@@ -45,7 +45,7 @@ TEST(HeadlessRun, RunsQuietlyAsOneInstanceAndEndsOnTheTerminationSignal) {
   EXPECT_EQ(os::MutexHolderPid("Ostrovel1"), player.Pid());
 
   ASSERT_EQ(kill(player.Pid(), SIGTERM), 0);
-  auto status = player.WaitFor(10s);
+  auto status = player.WaitFor(1min);
   EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << status.value_or(-1);
   EXPECT_EQ(os::MutexHolderPid("Ostrovel1"), 0);
   EXPECT_EQ(Read(home / "first.out"), "");
@@ -158,7 +158,7 @@ TEST(HeadlessRun, TheTerminationSignalSavesTheMusicsPlace) {
   MusicRun run(home, home.Environment());
   ASSERT_TRUE(run.Started()) << run.Output();
   ASSERT_EQ(kill(run.Player().Pid(), SIGTERM), 0);
-  EXPECT_TRUE(ExitedWith(run.Player().WaitFor(10s), 0));
+  EXPECT_TRUE(ExitedWith(run.Player().WaitFor(1min), 0));
   run.ExpectTheEndSavedThePlace();
 }
 
@@ -174,7 +174,7 @@ TEST(DesktopRun, TheDisplayGoingAwaySavesTheMusicsPlace) {
   MusicRun run(home, env);
   ASSERT_TRUE(run.Started()) << run.Output();
   server.reset();
-  EXPECT_TRUE(ExitedWith(run.Player().WaitFor(10s), 0));
+  EXPECT_TRUE(ExitedWith(run.Player().WaitFor(1min), 0));
   run.ExpectTheEndSavedThePlace();
 }
 

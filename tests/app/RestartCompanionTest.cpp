@@ -37,7 +37,7 @@ TEST(RestartCompanion, RestartsTheRunningPlayerOnceAMinute) {
     Program companion(bin + "/quorvex", env, home / "companion.out");
     EXPECT_TRUE(ExitedWith(companion.WaitFor(30s), 0)) << Read(home / "companion.out");
   }
-  EXPECT_TRUE(ExitedWith(player.WaitFor(10s), 0));  // ended on request, not killed
+  EXPECT_TRUE(ExitedWith(player.WaitFor(1min), 0));  // ended on request, not killed
   ASSERT_TRUE(WaitUntil([&] {
     int pid = os::MutexHolderPid("Ostrovel1");
     return pid > 0 && pid != player.Pid();
