@@ -110,8 +110,23 @@ std::string Value(data::SqliteDatabase& Db, const std::string& Sql) {
   return "";
 }
 
+// How far the process has read the file at Path; nullopt while it has no such file open.
+std::optional<long long> ReadOffset(pid_t Pid, const std::string& Path) {
+  const std::string proc = "/proc/" + std::to_string(Pid);
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator(proc + "/fd", ec)) {
+    if (fs::read_symlink(fd.path(), ec) != Path) continue;
+    std::istringstream info(Read(proc + "/fdinfo/" + fd.path().filename().string()));
+    std::string key;
+    long long pos = 0;
+    if (info >> key >> pos && key == "pos:") return pos;
+  }
+  return std::nullopt;
+}
+
 // The music of the player started in Home plays from 5 s on; once its start is in the resume
-// row, the row's place is put back to 0, so that only the end's saving can write it again.
+// row and it really plays, the row's place is put back to 0, so that only the end's saving can
+// write it again.
 class MusicRun {
  public:
   MusicRun(TempHome& Home, std::vector<std::string> Env) : FBin(Home / "bin") {
@@ -126,11 +141,18 @@ class MusicRun {
     FOut = Home / "player.out";
     FPlayer = std::make_unique<Program>(path, Env, FOut);
   }
-  // Whether the music started (its place put back to 0 then).
+  // Whether the music started and plays (its place put back to 0 then). The song (16,000 bytes
+  // a second) is read as it plays, some 2 s ahead of its place: read up to 9 s, it has played
+  // for 2 s at least. Ended before it plays (its file still opening on a busy machine), the
+  // program would hold the place it started at, saved already, and have nothing to save.
   bool Started() {
     if (!WaitUntil([&] { return Value(*FDb, "select FileName from music_Position") == FSong || FPlayer->WaitFor(0ms); }))
       return false;
-    if (Value(*FDb, "select FileName from music_Position") != FSong) return false;
+    const long long playedTwoSeconds = 44 + 16000LL * 9;
+    if (!WaitUntil([&] { return ReadOffset(FPlayer->Pid(), FSong).value_or(0) >= playedTwoSeconds || FPlayer->WaitFor(0ms); },
+                   1min) ||
+        FPlayer->WaitFor(0ms))
+      return false;
     FDb->Exec("update music_Position set Position = 0");
     return true;
   }
