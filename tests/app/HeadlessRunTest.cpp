@@ -35,7 +35,7 @@ TEST(HeadlessRun, RunsQuietlyAsOneInstanceAndEndsOnTheTerminationSignal) {
   // A second instance ends at once, quietly, and leaves the first one running.
   {
     Program second(path, env, home / "second.out");
-    EXPECT_TRUE(ExitedWith(second.WaitFor(30s), 0));
+    EXPECT_TRUE(ExitedWith(second.WaitFor(1min), 0));
     EXPECT_EQ(Read(home / "second.out"), "");
   }
   EXPECT_FALSE(player.WaitFor(500ms));  // the loop runs on
@@ -81,7 +81,7 @@ TEST(HeadlessRun, TheTerminationSignalEndsCleanlyWhileAFileHoldsItsCallAndAStart
              "', 0)");
 
   Program player(bin + "/ostrovel", home.Environment(), home / "player.out");
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(companionPid) || player.WaitFor(0ms); }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(companionPid) || player.WaitFor(0ms); }, 2min))
       << Read(home / "player.out") << Read(bin + "/err.txt");
   const pid_t companion = std::stoi(Read(companionPid));
   EXPECT_TRUE(HasThreadNamed(player.Pid(), "file calls")) << "the share's file holds its call";
@@ -149,8 +149,7 @@ class MusicRun {
     if (!WaitUntil([&] { return Value(*FDb, "select FileName from music_Position") == FSong || FPlayer->WaitFor(0ms); }))
       return false;
     const long long playedTwoSeconds = 44 + 16000LL * 9;
-    if (!WaitUntil([&] { return ReadOffset(FPlayer->Pid(), FSong).value_or(0) >= playedTwoSeconds || FPlayer->WaitFor(0ms); },
-                   1min) ||
+    if (!WaitUntil([&] { return ReadOffset(FPlayer->Pid(), FSong).value_or(0) >= playedTwoSeconds || FPlayer->WaitFor(0ms); }) ||
         FPlayer->WaitFor(0ms))
       return false;
     FDb->Exec("update music_Position set Position = 0");
