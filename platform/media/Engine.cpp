@@ -36,8 +36,10 @@ std::vector<TFolderEntry> ListFolderOnDisk(const std::string& Path) {
 
 Engine& CurrentEngine() {
   if (Engine* e = gEngine.load()) return *e;
-  static GstEngine gstreamer;
-  return gstreamer;
+  // Never destroyed: a call on a file that answers only while the process ends still opens or
+  // measures it through the engine.
+  static GstEngine* const gstreamer = new GstEngine;
+  return *gstreamer;
 }
 
 void SetEngine(Engine* engine) { gEngine.store(engine); }

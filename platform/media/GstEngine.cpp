@@ -136,11 +136,13 @@ GstElement* MakeNullSink() {
 // sink, which would also try outputs that report their failures on the standard error.
 constexpr const char* kOutputSinks[] = {"pulsesink", "alsasink"};
 
-// The factory of the first sound output that opens; "" when none does (probed once).
-const std::string& OutputSinkFactory() {
-  static const std::string factory = []() -> std::string {
+// The factory of the first sound output that opens; "" when none does (probed once). A name
+// of the list, which no end of the process destroys: a file that answers an open only while the
+// process ends still asks for it.
+const char* OutputSinkFactory() {
+  static const char* const factory = []() -> const char* {
     const char* forced = std::getenv("OSTROVEL_AUDIO_SINK");
-    if (forced && std::strcmp(forced, "null") == 0) return {};
+    if (forced && std::strcmp(forced, "null") == 0) return "";
     EnsureGst();
     for (const char* name : kOutputSinks) {
       GstElement* sink = gst_element_factory_make(name, nullptr);
@@ -152,7 +154,7 @@ const std::string& OutputSinkFactory() {
       gst_object_unref(sink);
       if (opens) return name;
     }
-    return {};
+    return "";
   }();
   return factory;
 }
@@ -281,7 +283,7 @@ class GstStream : public Stream {
     if (!FPipeline)
       throw Failure(FailureKind::Other, "GStreamer's playback plug-ins are not installed");
     gst_object_ref_sink(FPipeline.get());
-    FSink = FNullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory().c_str(), nullptr);
+    FSink = FNullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory(), nullptr);
     if (!FSink) throw Failure(FailureKind::NoOutput, "No sound output element is installed");
     g_object_set(FPipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
                  nullptr);
@@ -411,7 +413,7 @@ TProbeSession::~TProbeSession() {
   tSession.Discoverer = nullptr;
 }
 
-bool HaveAudioOutput() { return !OutputSinkFactory().empty(); }
+bool HaveAudioOutput() { return *OutputSinkFactory() != '\0'; }
 
 // GStreamer starts (reading its plug-in registry) with the engine, on the thread that makes it,
 // rather than in the first open, which is given only a moment before it goes on without its file.

@@ -23,9 +23,11 @@ struct Devices {
   MCIDEVICEID next = 1;
 };
 
+// Never destroyed: a length measured on a thread that the file held until the process ends
+// is still entered here.
 Devices& Table() {
-  static Devices devices;
-  return devices;
+  static Devices* const devices = new Devices;
+  return *devices;
 }
 
 // What measuring a file found: its length, else whether the file is there at all.

@@ -8,8 +8,8 @@
 namespace rtl {
 
 namespace {
-RealClock gRealClock;
-std::atomic<Clock*> gClock{&gRealClock};
+// The clock a test installed; none means the real one.
+std::atomic<Clock*> gClock{nullptr};
 constexpr double kMsPerDay = 86400000.0;
 // Days from 1899-12-30 to 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
@@ -83,8 +83,14 @@ void VirtualClock::FollowTimeZone() {
   SetWallNow(now);
 }
 
-Clock& CurrentClock() { return *gClock.load(); }
+Clock& CurrentClock() {
+  if (Clock* installed = gClock.load()) return *installed;
+  // Never destroyed: a thread still at work while the process ends (a call on a file that
+  // answers only then) stamps what it posts with the time after the statics are gone.
+  static RealClock* const real = new RealClock;
+  return *real;
+}
 
-void SetClock(Clock* clock) { gClock.store(clock ? clock : &gRealClock); }
+void SetClock(Clock* clock) { gClock.store(clock); }
 
 }  // namespace rtl

@@ -5,6 +5,7 @@
 #include "platform/media/GstEngine.h"
 #include "tests/app/AppFixture.h"
 #include "tests/platform/media/GstEncode.h"
+#include "tests/platform/media/PlayerAnswer.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ TEST_F(MusicResumeTest, TheSavedPlaceOfAnMp3WithoutALengthHeaderIsKept) {
   media::SetEngine(&Engine);
   {
     TMediaPlayer probe(nullptr);
-    probe.SetFileName(song);
-    probe.Open();
+    ASSERT_EQ(mediatest::OpenAndAwait(probe, song), "");
     ASSERT_EQ(probe.Length(), 0) << "the length is not known right after opening";
   }
   Db->Exec("insert into music (name, namepath, status) values ('noheader', '" + song + "', 0)");
@@ -43,6 +43,7 @@ TEST_F(MusicResumeTest, TheSavedPlaceOfAnMp3WithoutALengthHeaderIsKept) {
 
   // "播放全部音乐" resumes the saved track at its place, and saves that place as it starts.
   Form1->N27Click(nullptr);
+  ASSERT_TRUE(mediatest::AwaitAnswer(*Form1->MediaPlayer2));
   ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
   EXPECT_GE(Form1->MediaPlayer2->Position(), 12000);
   EXPECT_GE(SavedPlace(), 12000);
@@ -53,6 +54,7 @@ TEST_F(MusicResumeTest, TheSavedPlaceOfAnMp3WithoutALengthHeaderIsKept) {
   EXPECT_GE(paused, 12000);
   Form1->FcRapidFireButton11Click(nullptr);
   Form1->N27Click(nullptr);
+  ASSERT_TRUE(mediatest::AwaitAnswer(*Form1->MediaPlayer2));
   EXPECT_GE(Form1->MediaPlayer2->Position(), paused);
   EXPECT_LT(Form1->MediaPlayer2->Position(), paused + 5000);
   EXPECT_GE(SavedPlace(), paused);

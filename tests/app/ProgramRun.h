@@ -119,7 +119,7 @@ class Program {
 
 // Polls until the condition holds or the time is up; the condition's last answer.
 template <class Condition>
-bool WaitUntil(Condition condition, milliseconds limit = seconds(30)) {
+bool WaitUntil(Condition condition, milliseconds limit = minutes(1)) {
   auto end = steady_clock::now() + limit;
   while (!condition()) {
     if (steady_clock::now() >= end) return false;

@@ -35,9 +35,9 @@ TEST(RestartCompanion, RestartsTheRunningPlayerOnceAMinute) {
 
   {
     Program companion(bin + "/quorvex", env, home / "companion.out");
-    EXPECT_TRUE(ExitedWith(companion.WaitFor(30s), 0)) << Read(home / "companion.out");
+    EXPECT_TRUE(ExitedWith(companion.WaitFor(1min), 0)) << Read(home / "companion.out");
   }
-  EXPECT_TRUE(ExitedWith(player.WaitFor(10s), 0));  // ended on request, not killed
+  EXPECT_TRUE(ExitedWith(player.WaitFor(1min), 0));  // ended on request, not killed
   ASSERT_TRUE(WaitUntil([&] {
     int pid = os::MutexHolderPid("Ostrovel1");
     return pid > 0 && pid != player.Pid();
@@ -47,7 +47,7 @@ TEST(RestartCompanion, RestartsTheRunningPlayerOnceAMinute) {
 
   {
     Program again(bin + "/quorvex", env, home / "companion.out");
-    EXPECT_TRUE(ExitedWith(again.WaitFor(30s), 1));
+    EXPECT_TRUE(ExitedWith(again.WaitFor(1min), 1));
   }
   EXPECT_EQ(os::MutexHolderPid("Ostrovel1"), restarted);
   std::string log = Read(bin + "/err.txt");

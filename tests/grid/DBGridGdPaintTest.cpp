@@ -274,6 +274,45 @@ TEST_F(PaintTest, ARequiredFieldLeftEmptyWhileEditingIsUnderlinedInRed) {
   Table.Cancel();
 }
 
+// The mark is drawn only on the record being edited or inserted, and only while its required
+// field is empty: browsing never marks, a filled field never does. The first record's name is
+// empty (posted before the field was required), the second's is filled.
+TEST_F(PaintTest, TheRequiredMarkNeedsAnEditedOrInsertedRecordAndAnEmptyField) {
+  TColumnGd* name = Grid->Columns()->Items(1);
+  name->SetHighlightRequired(true);
+  Table.Edit();
+  Table.FieldByName("name")->Clear();
+  Table.Post();
+  Table.FieldByName("name")->SetRequired(true);
+  enum TWay { Browsing, Editing, Inserting };
+  const struct {
+    TWay Way;
+    bool Empty;
+    bool Marked;
+  } cases[] = {
+      {Browsing, true, false},  {Browsing, false, false}, {Editing, true, true},
+      {Editing, false, false},  {Inserting, true, true},  {Inserting, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Way == Browsing ? "browsing" : c.Way == Editing ? "editing" : "inserting") +
+                 (c.Empty ? ", empty" : ", filled"));
+    Table.First();
+    if (c.Way == Browsing && !c.Empty) Table.Next();
+    if (c.Way == Editing) Table.Edit();
+    if (c.Way == Inserting) Table.Insert();
+    if (c.Way != Browsing) {
+      if (c.Empty) Table.FieldByName("name")->Clear();
+      else Table.FieldByName("name")->SetAsString("filled");
+    }
+    EXPECT_EQ(Table.FieldByName("name")->IsNull(), c.Empty);
+    Paint();
+    const TRect cell =
+        Grid->CellRect(1 + Grid->IndicatorOffset(), Grid->TitleOffset() + Grid->DataLink()->ActiveRecord());
+    EXPECT_EQ(GridPixel(cell.Left + 2, cell.Bottom - 1) == clRed, c.Marked);
+    Table.Cancel();
+  }
+}
+
 // The column's handler is asked for every cell of the column, with the grid, the cell's text
 // and the rule's answer, the cell's record current; its answer is what is drawn: it can take the
 // mark off the edited record and put it where the rule puts none. The third record's name is

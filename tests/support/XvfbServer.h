@@ -93,6 +93,6 @@ class TXClient {
 
 // Repeats Check every few milliseconds, running Pump in between, until it holds or LimitMs
 // passes (then false).
-bool WaitFor(const std::function<bool()>& Check, const std::function<void()>& Pump, int LimitMs = 5000);
+bool WaitFor(const std::function<bool()>& Check, const std::function<void()>& Pump, int LimitMs = 30000);
 
 }  // namespace test

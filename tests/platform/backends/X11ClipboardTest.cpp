@@ -49,7 +49,7 @@ TReply ReadSelection(test::TXClient& client, const char* target) {
   XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, target, False), property, w, CurrentTime);
   XFlush(d);
   TReply reply;
-  auto deadline = std::chrono::steady_clock::now() + 3s;
+  auto deadline = std::chrono::steady_clock::now() + 30s;
   XEvent e;
   while (std::chrono::steady_clock::now() < deadline) {
     if (!XCheckTypedWindowEvent(d, w, SelectionNotify, &e)) {
@@ -151,7 +151,13 @@ class X11ClipboardTest : public test::X11Test {
   void SetUp() override {
     X11Test::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    Clipboard = std::make_unique<backends::TX11Clipboard>(*ProgramDisplay, 400ms);
+    UseClipboard(30s);
+  }
+  // The program's clipboard, giving up a read after ReadTimeout: a generous time for an owner
+  // that answers, whatever the machine's load; a short one where the owner never answers.
+  void UseClipboard(std::chrono::milliseconds ReadTimeout) {
+    os::SetClipboardBridge(nullptr);
+    Clipboard = std::make_unique<backends::TX11Clipboard>(*ProgramDisplay, ReadTimeout);
     os::SetClipboardBridge(Clipboard.get());
   }
   void TearDown() override {
@@ -194,6 +200,7 @@ TEST_F(X11ClipboardTest, TextOfAnotherProgramIsReadOnceItTookTheClipboard) {
 }
 
 TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersGivesNoTextInsteadOfAHang) {
+  UseClipboard(400ms);
   auto other = backends::TX11Display::Open(test::Server().Name());
   TOtherOwner silent(*other, "never sent", TOtherOwner::Silent);
   WaitUntil([] { return false; }, 100);

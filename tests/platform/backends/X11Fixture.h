@@ -34,7 +34,7 @@ class X11Test : public ::testing::Test {
   }
 
   // Handles the program's messages until Check holds (false after LimitMs).
-  bool WaitUntil(const std::function<bool()>& Check, int LimitMs = 5000) {
+  bool WaitUntil(const std::function<bool()>& Check, int LimitMs = 30000) {
     return WaitFor(Check, [this] { App.ProcessMessages(); }, LimitMs);
   }
 

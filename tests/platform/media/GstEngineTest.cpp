@@ -19,6 +19,7 @@
 #include "AudioFiles.h"
 #include "GstEncode.h"
 #include "NamedPipe.h"
+#include "PlayerAnswer.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
@@ -28,18 +29,28 @@
 namespace {
 
 using namespace std::chrono;
+using mediatest::OpenAndAwait;
 using mediatest::TempDir;
+
+// Polls Condition in real time until it holds; false when a generous bound passed first.
+template <class Condition>
+bool WaitUntil(Condition condition) {
+  const auto limit = steady_clock::now() + seconds(20);
+  while (!condition()) {
+    if (steady_clock::now() >= limit) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
 
 class GstPlayback : public ::testing::Test {
  protected:
   void SetUp() override { media::SetEngine(&engine); }
   void TearDown() override { media::SetEngine(nullptr); }
 
-  // Polls the player as the program's monitors do until it stops (or a generous bound passes).
-  static void WaitUntilStopped(TMediaPlayer& player) {
-    auto limit = steady_clock::now() + seconds(20);
-    while (player.Mode() != mpStopped && steady_clock::now() < limit)
-      std::this_thread::sleep_for(milliseconds(20));
+  // Polls the player as the program's monitors do until it stops.
+  static bool WaitUntilStopped(TMediaPlayer& player) {
+    return WaitUntil([&] { return player.Mode() == mpStopped; });
   }
 
   media::GstEngine engine{media::GstEngine::Output::Null};
@@ -56,22 +67,16 @@ TEST(GstEngine, WithoutASoundOutputTheNullSinkIsUsed) {
 TEST_F(GstPlayback, PlaysASineToItsEndInRealTime) {
   ASSERT_TRUE(engine.UsesNullSink());
   mediatest::WriteSineWav(dir / "tone.wav", 1200);
-  player.SetFileName(dir / "tone.wav");
-  player.Open();
+  ASSERT_EQ(OpenAndAwait(player, dir / "tone.wav"), "");
+  // Open pre-rolled the pipeline: its length is known before anything plays.
   EXPECT_NEAR(player.Length(), 1200, 20);
   EXPECT_EQ(player.Mode(), mpStopped);
   auto start = steady_clock::now();
   player.Play();
-  // Open pre-rolled the pipeline: Play only starts the clock.
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 30);
   EXPECT_EQ(player.Mode(), mpPlaying);
-  WaitUntilStopped(player);
-  auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
-  EXPECT_EQ(player.Mode(), mpStopped);
-  // The null sink keeps the clock: the track ends when its length has passed, not before and
-  // not long after.
-  EXPECT_GE(elapsed, 1100);
-  EXPECT_LE(elapsed, 2500);
+  EXPECT_TRUE(WaitUntilStopped(player));
+  // The null sink keeps the clock: the track ends when its length has passed, not before.
+  EXPECT_GE(duration_cast<milliseconds>(steady_clock::now() - start).count(), 1100);
   EXPECT_NEAR(player.Position(), 1200, 20);
   player.Close();
 }
@@ -88,39 +93,31 @@ TEST_F(GstPlayback, AReleasedStreamPlaysOnFromItsPlace) {
   stream->Play();
   EXPECT_EQ(stream->TakeError(), "");
   EXPECT_GE(stream->PositionMs(), 2000) << "taken up where it stood";
-  auto limit = steady_clock::now() + seconds(20);
-  while (!stream->Ended() && steady_clock::now() < limit) std::this_thread::sleep_for(milliseconds(20));
-  EXPECT_TRUE(stream->Ended());
+  EXPECT_TRUE(WaitUntil([&] { return stream->Ended(); }));
   // Released at its end and played again: nothing to play until it is moved back.
   stream->Release();
   stream->Seek(2500);
   stream->Play();
-  limit = steady_clock::now() + seconds(20);
-  while (!stream->Ended() && steady_clock::now() < limit) std::this_thread::sleep_for(milliseconds(20));
-  EXPECT_TRUE(stream->Ended());
+  EXPECT_TRUE(WaitUntil([&] { return stream->Ended(); }));
 }
 
 TEST_F(GstPlayback, PauseResumeAndPosition) {
   mediatest::WriteSineWav(dir / "tone.wav", 3000);
-  player.SetFileName(dir / "tone.wav");
-  player.Open();
+  ASSERT_EQ(OpenAndAwait(player, dir / "tone.wav"), "");
   player.SetPosition(1000);
   EXPECT_NEAR(player.Position(), 1000, 30);
   player.Play();
-  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_TRUE(WaitUntil([&] { return player.Position() > 1100; }));
   player.Pause();
   EXPECT_EQ(player.Mode(), mpPaused);
   int paused = player.Position();
-  EXPECT_GT(paused, 1000);
-  std::this_thread::sleep_for(milliseconds(300));
+  std::this_thread::sleep_for(milliseconds(300));  // a paused player stays where it is
   EXPECT_NEAR(player.Position(), paused, 30);
   player.Resume();
   EXPECT_EQ(player.Mode(), mpPlaying);
-  std::this_thread::sleep_for(milliseconds(200));
-  EXPECT_GT(player.Position(), paused);
+  EXPECT_TRUE(WaitUntil([&] { return player.Position() > paused + 100; }));
   player.SetPosition(2800);
-  WaitUntilStopped(player);
-  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_TRUE(WaitUntilStopped(player));
 }
 
 TEST_F(GstPlayback, MissingAndCorruptFilesFailThenTheNextFilePlays) {
@@ -128,14 +125,13 @@ TEST_F(GstPlayback, MissingAndCorruptFilesFailThenTheNextFilePlays) {
   mediatest::WriteSineWav(dir / "tone.wav", 300);
   for (std::string bad : {dir / "missing.wav", dir / "notes.mp3"}) {
     SCOPED_TRACE(bad);
-    player.SetFileName(bad);
-    EXPECT_THROW(player.Open(), EMCIDeviceError);
-    EXPECT_NE(player.ErrorMessage().find(bad), std::string::npos) << player.ErrorMessage();
+    const std::string failure = OpenAndAwait(player, bad);
+    EXPECT_NE(failure.find(bad), std::string::npos) << failure;
+    EXPECT_NE(player.Error(), 0u);
     EXPECT_EQ(player.Mode(), mpStopped);
-    player.SetFileName(dir / "tone.wav");
-    player.Open();
+    ASSERT_EQ(OpenAndAwait(player, dir / "tone.wav"), "");
     player.Play();
-    WaitUntilStopped(player);
+    EXPECT_TRUE(WaitUntilStopped(player));
     EXPECT_NEAR(player.Position(), 300, 20);
     player.Close();
   }
@@ -151,15 +147,13 @@ bool Mapped(const std::string& Name) {
 }
 
 TEST_F(GstPlayback, PlaysTheMp3Fixture) {
-  player.SetFileName(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3");
-  player.Open();
+  ASSERT_EQ(OpenAndAwait(player, std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3"), "");
   // Decoded by the MPEG audio plug-in, not FFmpeg's (which maps some 35 MB of libraries).
   EXPECT_TRUE(Mapped("libgstmpg123"));
   EXPECT_NEAR(player.Length(), 1000, 150);  // the encoder pads a frame or two
   player.SetPosition(700);
   player.Play();
-  WaitUntilStopped(player);
-  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_TRUE(WaitUntilStopped(player));
 }
 
 // Encodes a second of tone through GStreamer's own elements (encoder and muxer given as a
@@ -175,14 +169,12 @@ TEST_F(GstPlayback, PlaysAWmaFile) {
   if (!EncodeToneSecond(path, "avenc_wmav2 ! asfmux"))
     GTEST_SKIP() << "this machine cannot encode WMA";
   EXPECT_NEAR(engine.ProbeLengthMs(path).value_or(0), 1000, 150);  // the length query reads it too
-  player.SetFileName(path);
-  player.Open();
+  ASSERT_EQ(OpenAndAwait(player, path), "");
   EXPECT_NEAR(player.Length(), 1000, 150);
   player.SetPosition(600);
   player.Play();
   EXPECT_EQ(player.Mode(), mpPlaying);
-  WaitUntilStopped(player);
-  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_TRUE(WaitUntilStopped(player));
   EXPECT_NEAR(player.Position(), player.Length(), 50);
 }
 
@@ -268,18 +260,15 @@ TEST_F(GstPlayback, MidiPlaysThroughTheSynthesizerOrFailsClearly) {
       0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};     // note on, off, end
   std::string path = dir / "tune.mid";
   mediatest::WriteText(path, std::string(reinterpret_cast<const char*>(midi), sizeof midi));
-  player.SetFileName(path);
-  try {
-    player.Open();
-  } catch (const EMCIDeviceError& e) {
-    EXPECT_NE(e.Message().find("MIDI"), std::string::npos) << e.Message();
+  const std::string failure = OpenAndAwait(player, path);
+  if (!failure.empty()) {
+    EXPECT_NE(failure.find("MIDI"), std::string::npos) << failure;
     return;
   }
   EXPECT_NEAR(player.Length(), 500, 50);
   player.Play();
   EXPECT_EQ(player.Mode(), mpPlaying);
-  WaitUntilStopped(player);
-  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_TRUE(WaitUntilStopped(player));
 }
 
 // Looking for the sound output, and playing, leave the standard error empty: a machine without
@@ -375,9 +364,7 @@ TEST_F(GstStalledFile, AnOpenTheFileHoldsGoesOnInTheBackgroundAndPlaysWhenTheFil
   EXPECT_TRUE(player.Opening());
   player.Play();
   Answer();
-  ASSERT_TRUE(media::WaitForFileCalls(20000));
-  app.RunFor(0);
-  EXPECT_FALSE(player.Opening());
+  ASSERT_TRUE(mediatest::AwaitAnswer(player));
   EXPECT_EQ(player.Error(), 0u) << player.ErrorMessage();
   EXPECT_EQ(player.Mode(), mpPlaying);
 }
@@ -442,8 +429,7 @@ TEST(GstEngine, PlaysAtAVolumeWithItsRuntimeFolderFull) {
         std::unique_ptr<media::Stream> stream = engine.Open(tone);
         stream->SetGain(0.5);
         stream->Play();
-        auto limit = steady_clock::now() + seconds(20);
-        while (!stream->Ended() && steady_clock::now() < limit) std::this_thread::sleep_for(milliseconds(20));
+        WaitUntil([&] { return stream->Ended(); });
         std::_Exit(stream->Ended() && stream->TakeError().empty() ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "");

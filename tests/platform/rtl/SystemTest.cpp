@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tests/support/ProgramEnd.h"
 #include "tests/support/TimeZone.h"
 
 namespace {
@@ -67,6 +68,14 @@ TEST(Clock, AVirtualClockFollowingTheZoneStepsAtItsDaylightSavingChanges) {
   clock.Advance(500);
   EXPECT_EQ(text(clock), "2026-03-29 03:00:00") << "summer time begins";
   EXPECT_EQ(clock.MonotonicMs(), 3601500);
+}
+
+// A thread still at work while the process ends (a call on a file that answers only then) may
+// ask the real clock after the statics are gone: the clock is still there.
+TEST(Clock, AThreadAtWorkWhileTheProcessEndsStillReadsTheRealClock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(test::EndWhileAThreadReaches([] { rtl::CurrentClock().MonotonicMs(); }), ::testing::ExitedWithCode(0),
+              "^$");
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST(SpawnLauncher, StartsDetachedWithoutOurDescriptors) {
   shell::SpawnLauncher launcher;
   std::string error;
   ASSERT_TRUE(launcher.Start(Command{{"/bin/sh", "-c", script, "sh", out}, home / ""}, error)) << error;
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+  // The child's answer, however long a busy machine takes to start its programs.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::string text = shelltest::Read(out);
   close(leaked);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -50,8 +51,16 @@ class PrivateBus {
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Up once it takes a connection (its socket's file comes a little before that).
-    for (int i = 0; i < 500 && !Accepts(socket); ++i) usleep(10000);
+    // Up once it takes a connection (its socket's file comes a little before that), however
+    // long a busy machine takes to start it; a daemon that could not start has ended by then.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!Accepts(socket) && std::chrono::steady_clock::now() < limit) {
+      if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+        FPid = 0;
+        break;
+      }
+      usleep(10000);
+    }
     Running = Accepts(socket);
   }
   ~PrivateBus() {
@@ -226,7 +235,7 @@ TEST(DesktopNotifications, BalloonsBecomeNotificationsAndTheirFateComesBack) {
   data.uTimeout = 10000;
   data.dwInfoFlags = NIIF_USER;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-  ASSERT_TRUE(app.RunUntil([&] { return !notices.empty(); }, 5000));
+  ASSERT_TRUE(app.RunUntil([&] { return !notices.empty(); }, 30000));
   EXPECT_EQ(notices, std::vector<LPARAM>{NIN_BALLOONSHOW});
   auto shown = service.ShownList();
   ASSERT_EQ(shown.size(), 1u);
@@ -238,27 +247,27 @@ TEST(DesktopNotifications, BalloonsBecomeNotificationsAndTheirFateComesBack) {
 
   // The service lets it expire.
   service.Emit("NotificationClosed", g_variant_new("(uu)", 1u, 1u));
-  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 2; }, 5000));
+  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 2; }, 30000));
   EXPECT_EQ(notices[1], static_cast<LPARAM>(NIN_BALLOONTIMEOUT));
 
   // A warning balloon the user clicks: only the click is reported.
   data.dwInfoFlags = NIIF_WARNING;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 3; }, 5000));
+  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 3; }, 30000));
   EXPECT_EQ(service.ShownList().back().icon, "dialog-warning");
   service.Emit("ActionInvoked", g_variant_new("(us)", 2u, "default"));
   service.Emit("NotificationClosed", g_variant_new("(uu)", 2u, 2u));
-  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 4; }, 5000));
+  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 4; }, 30000));
   app.RunFor(200);
   EXPECT_EQ(notices.size(), 4u);
   EXPECT_EQ(notices[3], static_cast<LPARAM>(NIN_BALLOONUSERCLICK));
 
   // A balloon taken away by the program.
   ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 5; }, 5000));
+  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 5; }, 30000));
   data.szInfo[0] = '\0';
   ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 6; }, 5000));
+  ASSERT_TRUE(app.RunUntil([&] { return notices.size() == 6; }, 30000));
   EXPECT_EQ(notices[5], static_cast<LPARAM>(NIN_BALLOONHIDE));
   EXPECT_EQ(service.ClosedByCall(), std::vector<uint32_t>{3});
 

@@ -73,8 +73,10 @@ TEST(MountPoller, PostsArrivalAndRemovalForTheTableChanges) {
   HWND wnd = AllocateHWnd([&](TMessage& Message) {
     if (Message.Msg == WM_DEVICECHANGE) events.push_back(Message.WParam);
   });
+  // Handles what the poller's thread posts until Count notices have come (or a generous limit).
   auto pump = [&](size_t Count) {
-    for (int i = 0; i < 200 && events.size() < Count; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (events.size() < Count && std::chrono::steady_clock::now() < limit) {
       MSG msg;
       while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
