@@ -52,8 +52,10 @@ std::string JoinPath(const std::string& Folder, const std::string& Name) {
 
 FileSystem& CurrentFileSystem() {
   if (FileSystem* f = gFileSystem.load()) return *f;
-  static FileSystem disk;
-  return disk;
+  // Never destroyed: a call on a file given up for not answering may come back and look here
+  // while the process ends, after the statics are gone.
+  static FileSystem* const disk = new FileSystem;
+  return *disk;
 }
 
 void SetFileSystem(FileSystem* System) { gFileSystem.store(System); }

@@ -8,6 +8,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "tests/platform/os/OsFixture.h"
+#include "tests/support/ProgramEnd.h"
 #include "tests/support/StalledFiles.h"
 
 namespace {
@@ -84,6 +85,18 @@ TEST_F(FileCallsTest, AnAnswerDuringTheWaitWakesTheWindowAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(os::kFileTimeLimitMs))
       << "the answer did not wake the window";
   EXPECT_EQ(call->Take(), 2);
+}
+
+// A call on a file given up for not answering comes back only when the file answers, which may
+// be while the process ends: the file system it looks through is still there then.
+void LookAsALateCallDoes() {
+  struct stat st{};
+  os::StatFile("/", st);
+}
+
+TEST(FileCallsEndTest, ACallThatAnswersWhileTheProcessEndsFindsTheFileSystem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(test::EndWhileAThreadReaches(LookAsALateCallDoes), ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace
