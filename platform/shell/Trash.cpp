@@ -107,8 +107,10 @@ bool FreedesktopTrash::MoveToTrash(const std::string& path) {
 
 Trash& CurrentTrash() {
   if (Trash* t = gTrash.load()) return *t;
-  static FreedesktopTrash home;
-  return home;
+  // Never destroyed: an item on a share that did not answer in time is moved on its file's
+  // thread once it answers, which may be while the process ends, after the statics are gone.
+  static FreedesktopTrash* const home = new FreedesktopTrash;
+  return *home;
 }
 
 void SetTrash(Trash* trash) { gTrash.store(trash); }

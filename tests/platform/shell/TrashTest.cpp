@@ -8,6 +8,7 @@
 #include "ShellTestDir.h"
 #include "platform/shell/ShellPaths.h"
 #include "platform/rtl/Clock.h"
+#include "tests/support/ProgramEnd.h"
 #include "tests/support/ServiceRecorders.h"
 
 namespace {
@@ -90,6 +91,16 @@ TEST(TrashRecorder, RecordsAndFailsOnRequest) {
   EXPECT_FALSE(shell::CurrentTrash().MoveToTrash("/b"));
   EXPECT_EQ(recorder.Paths(), (std::vector<std::string>{"/a", "/b"}));
   shell::SetTrash(nullptr);
+}
+
+// "从磁盘上删除" moves each item on a thread of its file's own: an item on a share that did not
+// answer in time is moved only once it answers, which may be while the process ends. The home
+// trash is still there then.
+void TrashAsALateItemDoes() { shell::CurrentTrash().MoveToTrash("/nonexistent/item"); }
+
+TEST(TrashEndTest, AnItemThatAnswersWhileTheProcessEndsFindsTheTrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(test::EndWhileAThreadReaches(TrashAsALateItemDoes), ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace
