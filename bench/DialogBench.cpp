@@ -33,6 +33,7 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "bench/DaySeconds.h"
+#include "bench/TaskTally.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/StringList.h"
 #include "platform/data/Sqlite.h"
@@ -233,23 +234,12 @@ bool DialogOverAHeldShare(bool Folder) {
 
   TStringList log;
   if (fs::exists(dir + "err.txt")) log.LoadFromFile(dir + "err.txt");
-  const std::vector<std::string> played = starts.Of("notice.wav");
-  int due = 0, onSecond = 0, logged = 0;
-  for (int i = 0; i < kTasks; ++i) {
-    const int at = openSecond + 1 + i;
-    if (at > closeSecond) break;  // due after the dialog
-    ++due;
-    const std::string task = "task" + std::to_string(i);
-    if (std::count(played.begin(), played.end(), Hms(at))) ++onSecond;
-    else
-      for (int l = 0; l < log.Count(); ++l) logged += log[l].ends_with(" " + task);
-  }
-  const int lost = due - onSecond - logged;
+  const bench::TTaskTally tally = bench::TallyTasks(openSecond + 1, kTasks, closeSecond, starts.Of("notice.wav"), log);
   std::printf("%s over a held share: opened %s, showed %s, cancelled %s; opens of the share held %d\n", name,
               Hms(openSecond).c_str(), shownAt.c_str(), Hms(closeSecond).c_str(), held);
   std::printf("%s over a held share: tasks due while it was up %d, played on their second %d, logged %d, lost %d "
               "(goal: 0)\n",
-              name, due, onSecond, logged, lost);
+              name, tally.Due, tally.OnSecond, tally.Logged, tally.Lost);
   std::printf("%s over a held share: the longest wait of a key press %.0f ms; threads before %d, at the peak %d\n", name,
               longestWaitMs, threadsBefore, threadsPeak);
   if (log.Count() > 0) std::printf("%s over a held share: err.txt:\n%s", name, log.Text().c_str());
@@ -258,7 +248,7 @@ bool DialogOverAHeldShare(bool Folder) {
   Form3 = nullptr;
   Form2 = nullptr;
   Form1 = nullptr;
-  return lost == 0;
+  return tally.Lost == 0;
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "bench/DaySeconds.h"
+#include "bench/TaskTally.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/StringList.h"
 #include "platform/data/Sqlite.h"
@@ -192,6 +193,8 @@ class TStallingEngine : public media::Engine {
     return FReal.Stat(Path, St);
   }
   std::vector<media::TFolderEntry> ListFolder(const std::string& Path) override { return FReal.ListFolder(Path); }
+  // A stalled file may hold whoever looks at it, whatever the file system in force says.
+  bool MayBlock(const std::string& Path) override { return FStalled.count(Path) || FReal.MayBlock(Path); }
   void Answer() {
     {
       std::lock_guard<std::mutex> lock(FLock);
@@ -300,36 +303,14 @@ bool ImportFromAShare(const TShare& Share) {
   stalling.Answer();
   media::WaitForFileCalls(20000);
 
-  // A task is logged by its name at the end of its line (a missed one) or before the reason.
   TStringList log;
   if (fs::exists(dir + "err.txt")) log.LoadFromFile(dir + "err.txt");
-  auto logs = [&log](const std::string& Name) {
-    for (int i = 0; i < log.Count(); ++i)
-      if (log[i].ends_with(" " + Name) || log[i].find(" " + Name + " ") != std::string::npos) return true;
-    return false;
-  };
-  const std::vector<std::string> played = starts.Of("notice.wav");
-  int due = 0, onSecond = 0, logged = 0;
-  for (int i = 0; i < kTasks; ++i) {
-    const int at = clickSecond + 1 + i;
-    if (at > endSecond) break;  // due after the import
-    ++due;
-    const std::string name = "task" + std::to_string(i);
-    if (std::count(played.begin(), played.end(), Hms(at))) ++onSecond;
-    else if (logs(name)) ++logged;
-  }
-  // Plays on no task's second.
-  const int late = static_cast<int>(std::count_if(played.begin(), played.end(), [&](const std::string& t) {
-    for (int i = 0; i < kTasks; ++i)
-      if (t == Hms(clickSecond + 1 + i)) return false;
-    return true;
-  }));
-  const int lost = due - onSecond - logged;
+  const bench::TTaskTally tally = bench::TallyTasks(clickSecond + 1, kTasks, endSecond, starts.Of("notice.wav"), log);
   std::printf("%s: %d files (%zu stalled%s), %d rows, %.2f s\n", Share.Title, Share.Files + (Share.Pipe ? 1 : 0),
               Share.Stalled.size(), Share.Pipe ? ", a named pipe" : "", rows, import);
   std::printf("%s: tasks due during the import %d, played on their second %d, logged %d, lost %d (goal: 0); "
               "plays on no task's second %d\n",
-              Share.Title, due, onSecond, logged, lost, late);
+              Share.Title, tally.Due, tally.OnSecond, tally.Logged, tally.Lost, tally.OffSecond);
   std::printf("%s: a click as the import began waited %.2f s\n", Share.Title, inputWait);
   std::printf("%s: threads at the peak: %d in the process, %d of the length reader (at most %u); "
               "the reader's still held after: %d\n",
@@ -337,7 +318,7 @@ bool ImportFromAShare(const TShare& Share) {
   std::printf("%s: err.txt:\n%s", Share.Title, log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
-  return rows == Share.Rows && lost == 0 && late == 0;
+  return rows == Share.Rows && tally.Lost == 0 && tally.OffSecond == 0;
 }
 
 }  // namespace
