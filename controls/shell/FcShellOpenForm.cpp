@@ -628,10 +628,10 @@ void TFcShellOpenSaveForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       Key = 0;
       break;
     case VK_F5:
+      // The key goes on to the focused control, which refreshes itself by its own keys.
       if (!ShellCombo->Focused()) ShellCombo->Fill();
       if (!ShellList->Focused()) ShellList->RefreshList();
       if (ShellTree->ShellList() == ShellList && !ShellTree->Focused()) ShellTree->RefreshNodes();
-      Key = 0;
       break;
     case VK_F12:
       if (FOptions.Contains(osoAllowTree)) {

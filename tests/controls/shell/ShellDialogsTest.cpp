@@ -397,4 +397,36 @@ TEST_F(ShellDialogsOverAStalledShare, TheOpenDialogShowsTheShareEmptyWithTheReas
   EXPECT_EQ(names, (std::vector<std::string>{"Albums", "e.mp3"}));
 }
 
+// The share answers again while the open dialog shows its reason: F5 pressed in the list, as a
+// user refreshes what they look at, lists it without leaving the folder.
+TEST_F(ShellDialogsOverAStalledShare, F5InTheListListsTheShareOnceItAnswersAgain) {
+  TFcOpenDialog* dialog = Form->FcOpenDialog1;
+  dialog->SetInitialDir(Share.string());
+  bool shown = false;
+  int pressedAt = 0;
+  std::string before, after;
+  std::vector<std::string> names;
+  dialog->OnFormShow = [&](TObject*) { shown = true; };
+  auto timer = Ticker([&](int N) {
+    auto* form = dialog->RunningForm();
+    if (!shown || !form || form->ModalResult() != mrNone) return;
+    if (pressedAt == 0) {
+      before = form->ShellList->FillError();
+      form->ShellList->SetFocus();
+      App.Files().Answer(Share.string());
+      EXPECT_TRUE(os::WaitForFileCalls(10000));
+      Input.Key(VK_F5);
+      pressedAt = N;
+    } else if (N > pressedAt + 2) {
+      after = form->ShellList->FillError();
+      names = ListNames(form);
+      form->SetModalResult(mrCancel);
+    }
+  });
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_EQ(before, "This folder cannot be read.\nThe folder did not answer within 5 s.");
+  EXPECT_EQ(after, "");
+  EXPECT_EQ(names, (std::vector<std::string>{"Albums", "e.mp3"}));
+}
+
 }  // namespace
