@@ -39,15 +39,19 @@ std::string DirName(const std::string& path) {
 }
 
 // The looks of a launch are the window's: a file that does not answer within the limit counts
-// as not there.
+// as not there, and gives up its share with it, as the shell's looks do.
+int LookAt(const std::string& path, struct stat& st) {
+  return os::StatWithinLimit(path, st, true, [path] { return os::ShareCover(path); });
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat st{};
-  return os::StatWithinLimit(path, st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+  return LookAt(path, st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
 bool Exists(const std::string& path) {
   struct stat st{};
-  return os::StatWithinLimit(path, st) == 0;
+  return LookAt(path, st) == 0;
 }
 
 bool HasScheme(const std::string& s) {

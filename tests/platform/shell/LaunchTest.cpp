@@ -10,7 +10,11 @@
 #include <thread>
 
 #include "ShellTestDir.h"
+#include "platform/os/FileCalls.h"
+#include "platform/os/FileLooks.h"
 #include "platform/shell/ShellPaths.h"
+#include "tests/support/HeadlessLoop.h"
+#include "tests/support/StalledFiles.h"
 
 namespace {
 
@@ -70,6 +74,41 @@ TEST(ShellExecuteMapping, ExplorerShowsTheFileInItsFolder) {
   EXPECT_EQ(folder.command->argv, (std::vector<std::string>{"xdg-open", home / "music"}));
   EXPECT_EQ(MapShellExecute("open", "explorer.exe", "/e,/select," + home / "gone.mp3", "", "/x").error,
             shell::kShellFileNotFound);
+}
+
+// Showing a song on a share that does not answer in its folder: the launch's look waits for the
+// limit once, on the program's clock, and the song counts as not there; the share is given up
+// with it, so that showing another of its songs costs nothing. Once the share answers, its
+// songs are shown again.
+TEST(ShellExecuteMapping, ASongOnAShareThatDoesNotAnswerCostsTheLimitOnce) {
+  TempHome home;
+  test::THeadlessLoop loop;
+  test::StalledFiles files;
+  os::SetFileSystem(&files);
+  struct Uninstall {
+    test::StalledFiles& files;
+    ~Uninstall() {
+      files.AnswerAll();
+      os::WaitForFileCalls(10000);
+      os::SetFileSystem(nullptr);
+    }
+  } uninstall{files};
+  const std::string song = home / "net/song.mp3", other = home / "net/Live/other.mp3";
+  shelltest::Write(song, "x");
+  shelltest::Write(other, "x");
+  files.Stall(home / "net");
+
+  const int64_t from = loop.ElapsedMs();
+  EXPECT_EQ(MapShellExecute("open", "explorer.exe", "/e,/select," + song, "", "/x").error,
+            shell::kShellFileNotFound);
+  EXPECT_EQ(loop.ElapsedMs() - from, os::kFileTimeLimitMs);
+  EXPECT_EQ(MapShellExecute("open", "explorer.exe", "/e,/select," + other, "", "/x").error,
+            shell::kShellFileNotFound);
+  EXPECT_EQ(loop.ElapsedMs() - from, os::kFileTimeLimitMs) << "the share was given up with the first look";
+
+  files.AnswerAll();
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_TRUE(MapShellExecute("open", "explorer.exe", "/e,/select," + other, "", "/x").command);
 }
 
 TEST(ShellExecuteMapping, DocumentsOpenWithTheDesktopsChoice) {
