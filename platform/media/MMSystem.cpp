@@ -11,6 +11,7 @@
 
 #include "platform/media/Engine.h"
 #include "platform/media/FileCalls.h"
+#include "platform/os/FileLooks.h"
 #include "platform/os/FileSystem.h"
 #include "platform/media/Mixer.h"
 
@@ -59,7 +60,7 @@ MCIERROR Open(uintptr_t flags, MCI_OPEN_PARMSA* parms) {
   });
   // A file that does not answer gives up its share with it: the next file there (the next of
   // the files chosen) fails at once.
-  call->SetCover([path] { return os::ShareCover(path); });
+  call->SetCover(os::ShareOf(path));
   media::StartFileCall(call, inlineCall);
   // The window's thread waits as for any file: the program runs on once the quick wait is over.
   if (os::AwaitAnswer(*call, !inlineCall) != os::TAwaited::Answered) return MCIERR_DEVICE_NOT_READY;

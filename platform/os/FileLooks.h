@@ -42,6 +42,11 @@ constexpr int64_t kDueEveryMs = 100;
 
 // The folder whose files are given up with a file that does not answer (TFileCallState::SetCover).
 using TCover = std::function<std::string()>;
+// The cover that gives up the share holding Path (ShareCover) with a look at it that does not
+// answer: what every look of the shell and the player uses.
+inline TCover ShareOf(const std::string& Path) {
+  return [Path] { return ShareCover(Path); };
+}
 
 // Starts Call (at once, on this thread, when its file cannot block) and waits for it on the
 // window's thread: 0 when it answered, else kNoAnswer or kStopped (the call is then given up).

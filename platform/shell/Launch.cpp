@@ -41,7 +41,7 @@ std::string DirName(const std::string& path) {
 // The looks of a launch are the window's: a file that does not answer within the limit counts
 // as not there, and gives up its share with it, as the shell's looks do.
 int LookAt(const std::string& path, struct stat& st) {
-  return os::StatWithinLimit(path, st, true, [path] { return os::ShareCover(path); });
+  return os::StatWithinLimit(path, st, true, os::ShareOf(path));
 }
 
 bool IsExecutableFile(const std::string& path) {

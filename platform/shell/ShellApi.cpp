@@ -64,7 +64,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
           if (filesOnly && S_ISDIR(st.st_mode)) return 0;
           return shell::CurrentTrash().MoveToTrash(path) ? 0 : kAccessDenied;
         },
-        nullptr, [path] { return os::ShareCover(path); });
+        nullptr, os::ShareOf(path));
     if (!moved) {
       result = kAccessDenied;
       lpFileOp->fAnyOperationsAborted = TRUE;

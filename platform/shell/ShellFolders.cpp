@@ -52,7 +52,7 @@ TFound HasSubfolder(const std::string& Path) {
   std::vector<os::TFolderEntry> entries;
   const int error =
       os::ListFolderWithinLimit(Path, entries, {.FollowLinks = false, .Most = kSubfolderScanCap + 1},
-                                [Path] { return os::ShareCover(Path); });
+                                os::ShareOf(Path));
   if (os::GaveUp(error)) return TFound::NoAnswer;
   if (error != 0) return TFound::No;
   if (entries.size() > static_cast<size_t>(kSubfolderScanCap)) return TFound::Yes;
@@ -136,7 +136,7 @@ FileFacts Facts(const std::string& Path, const struct stat* Own = nullptr) {
     int target = os::ReadLinkWithinLimit(Path, text);
     if (target == 0) {
       const std::string to = TargetPath(ParentFolder(Path), text);
-      target = os::StatWithinLimit(to, st, true, [to] { return os::ShareCover(to); });
+      target = os::StatWithinLimit(to, st, true, os::ShareOf(to));
     }
     f.noAnswer = os::GaveUp(target);
     if (target != 0) return f;  // a dangling link: a file
@@ -317,7 +317,7 @@ class ShellFolder : public IShellFolder, public IShellIcon, public std::enable_s
       std::vector<os::TFolderEntry> listed;
       const int error =
           os::ListFolderWithinLimit(dirPath, listed, {.FollowLinks = false, .Facts = true},
-                                    [dirPath] { return os::ShareCover(dirPath); });
+                                    os::ShareOf(dirPath));
       if (error != 0) {
         // The desktop still shows Home and Computer when its folder cannot be read; another
         // folder answers why it cannot be read (no right, gone, no longer a folder, no answer).
@@ -491,7 +491,7 @@ class ShellFolder : public IShellFolder, public IShellIcon, public std::enable_s
       const std::string from = info.location.path;
       int end = 0;
       const std::optional<int> renamed = os::CallWithinLimit<int>(
-          from, [from, target] { return os::RenameNoReplace(from, target); }, &end, [from] { return os::ShareCover(from); });
+          from, [from, target] { return os::RenameNoReplace(from, target); }, &end, os::ShareOf(from));
       if (!renamed) return NoAnswerResult(end);
       if (*renamed != 0) return HRESULT_FROM_WIN32(static_cast<DWORD>(*renamed));
     }
@@ -595,7 +595,7 @@ class ShellFolder : public IShellFolder, public IShellIcon, public std::enable_s
 }  // namespace
 
 int LookAtEntry(const std::string& Path, struct stat& St) {
-  return os::StatWithinLimit(Path, St, false, [Path] { return os::ShareCover(Path); });
+  return os::StatWithinLimit(Path, St, false, os::ShareOf(Path));
 }
 
 TFound LookIsFolder(const std::string& Path) {
@@ -609,7 +609,7 @@ TFound LookIsFolderAtTarget(const std::string& Folder, const std::string& Target
   if (Target.empty()) return TFound::No;
   const std::string path = TargetPath(Folder, Target);
   struct stat st{};
-  const int error = os::StatWithinLimit(path, st, true, [path] { return os::ShareCover(path); });
+  const int error = os::StatWithinLimit(path, st, true, os::ShareOf(path));
   if (os::GaveUp(error)) return TFound::NoAnswer;
   return error == 0 && S_ISDIR(st.st_mode) ? TFound::Yes : TFound::No;
 }

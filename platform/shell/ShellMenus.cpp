@@ -109,7 +109,7 @@ int TransferOne(const std::string& Source, const std::string& Folder, bool Move,
         const int error = Move ? os::MoveTree(Source, target) : os::CopyTree(Source, target);
         return {error, error == 0 ? target : std::string()};
       },
-      &end, [Source] { return os::ShareCover(Source); });
+      &end, os::ShareOf(Source));
   if (!done) return end;
   Made = done->second;
   return done->first;
