@@ -109,6 +109,17 @@ class Spellings(unittest.TestCase):
                 code, out = run({"app/Unit1.cpp": in_function(body)})
                 self.assertEqual((code, FINDING.findall(out)), (0, []), out)
 
+    def test_a_routine_declared_with_a_file_calls_name_is_no_call(self):
+        code, out = run({"controls/shell/FcView.h": """
+            class TFolderView {
+             public:
+              bool DeleteFile(const std::string& Name);
+              void open();
+            };
+            int stat(const char* Path, struct stat* St);
+        """})
+        self.assertEqual((code, FINDING.findall(out)), (0, []), out)
+
     def test_a_files_own_routine_of_a_platform_name_is_its_own(self):
         code, out = run({"platform/shell/Trash.cpp": """
             namespace {
