@@ -10,7 +10,9 @@
 // is cancelled 8 s after it opened. Reported: the tasks due while it was up, those played on
 // their second, logged and lost (none may be), the longest wait of a key press, the process's
 // threads before and at the peak, and when the dialog showed.
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Unit1.h"

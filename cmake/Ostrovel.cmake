@@ -52,14 +52,5 @@ function(ostrovel_tests target)
     # between their threads cannot be judged; every access of ours still is.
     list(APPEND properties ENVIRONMENT TSAN_OPTIONS=ignore_noninstrumented_modules=1)
   endif()
-  # A test that holds files on a real share (a FUSE mount, a fanotify listener: see
-  # tests/support/HeldShare.h) has "RealShare" in its name and runs with leak detection off: at the
-  # process's end LeakSanitizer stops every thread to look for leaks, and a thread held in a FUSE
-  # or fanotify call cannot be stopped, so the process would never end. Every other test keeps it.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*RealShare*" PROPERTIES ${properties})
-  set(share_properties ${properties})
-  if(OSTROVEL_SANITIZE)
-    list(APPEND share_properties ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
-  endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "*RealShare*" PROPERTIES ${share_properties})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

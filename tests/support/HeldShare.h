@@ -1,28 +1,31 @@
 #pragma once
-// A share that stops answering, made of a real folder of the disk: a fanotify listener of the
-// process's own holds every open of the folder and of the files in it (a program's start
-// included, whose file the kernel opens) unanswered, as a share whose server went away holds
-// them, while what the kernel keeps of it (its files' attributes) still answers; until Release.
-// Listening so needs the right to (CAP_SYS_ADMIN): without it Holding() is false.
-//
-// A thread held by it sits in the kernel, where LeakSanitizer cannot stop it to look for leaks
-// at the process's end: a test that holds files so is named with "RealShare", which runs it
-// with leak detection off (cmake/Ostrovel.cmake).
+// A share that stops answering, for real: a fanotify listener of the test's own holds every open
+// of a folder and of the files in it (a listing, a read) unanswered, as a share whose server went
+// away holds them, while what the kernel keeps of it (its attributes) still answers, until
+// Release. Listening so needs the right to (CAP_SYS_ADMIN): without it Holding() is false.
 #include <atomic>
 #include <string>
 #include <thread>
 
 namespace test {
 
+// Looks for leaks now, and not at the process's end, under AddressSanitizer (nothing without
+// it). LeakSanitizer stops every thread of the process to look for leaks, and never manages to
+// stop one held in the kernel by a real share (a FUSE call, an open a fanotify listener holds):
+// a process that ends with such a thread would never end. A test that holds files on a real
+// share calls this before it does (THeldShare does), so that its process checks the leaks made
+// up to then and ends whatever its calls given up still wait for.
+void CheckLeaksNowNotAtExit();
+
 class THeldShare {
  public:
+  // Checks the leaks first (CheckLeaksNowNotAtExit).
   explicit THeldShare(const std::string& Folder);
-  // Lets every open held go on, and waits for the listener to end.
+  // Lets every open go on and ends the listener.
   ~THeldShare();
   THeldShare(const THeldShare&) = delete;
   THeldShare& operator=(const THeldShare&) = delete;
 
-  // True when the listener holds the folder's opens.
   bool Holding() const { return FThread.joinable(); }
   // The opens held so far.
   int Held() const { return FHeldCount.load(); }

@@ -128,7 +128,7 @@ TEST(ShellExecuteA, AProgramOnAShareWhoseContentsHangHoldsTheWindowForTheLimitOn
 
 // The same on a real share whose opens are held in the kernel: the spawn of the program waits
 // there for its file, on the start's own thread, while the window waits for it within the limit.
-TEST(ShellExecuteARealShare, AProgramWhoseFileIsHeldInTheKernelHoldsTheWindowForTheLimitOnly) {
+TEST(ShellExecuteA, OnARealShareAProgramWhoseFileIsHeldInTheKernelHoldsTheWindowForTheLimitOnly) {
   TempHome home;
   const std::string program = MakeProgram(home / "net/tool"), folder = home / "net";
   test::THeadlessLoop loop;
