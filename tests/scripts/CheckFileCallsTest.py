@@ -36,7 +36,8 @@ def run(files, allowed=""):
 
 def in_function(body, name="Play", head=""):
     """A file of the window's thread's folders with body in the function name."""
-    return f"{head}\nvoid TForm1::{name}(const std::string& path) {{\n{textwrap.indent(textwrap.dedent(body), '  ')}}}\n"
+    code = textwrap.indent(textwrap.dedent(body), "  ")
+    return f"{head}\nvoid TForm1::{name}(const std::string& path) {{\n{code}}}\n"
 
 
 # Each spelling of a file call, and what the check calls it.
