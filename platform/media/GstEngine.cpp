@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace media {
@@ -159,14 +162,73 @@ const char* OutputSinkFactory() {
   return factory;
 }
 
+// A pipeline taken down to NULL on a thread of its own, which frees it (with the heap it leaves
+// when Trim) once it is down. Going to NULL waits for the pipeline's streaming threads, and one
+// held in a read from a share that stopped answering holds it until the share answers: whoever
+// gave the pipeline up waits for its end within a limit only, and the thread finishes by itself.
+class TTeardown {
+ public:
+  static std::shared_ptr<TTeardown> Start(ElementPtr Pipeline, bool Trim) {
+    auto teardown = std::make_shared<TTeardown>();
+    ++gTeardownsUnderWay;
+    try {
+      // The thread owns the pipeline once it runs.
+      std::thread([teardown, Trim, pipeline = Pipeline.get()] { teardown->TakeDown(ElementPtr(pipeline), Trim); })
+          .detach();
+      (void)Pipeline.release();
+    } catch (const std::system_error&) {
+      teardown->TakeDown(std::move(Pipeline), Trim);  // no thread to be had: here, then
+    }
+    return teardown;
+  }
+  // Waits until the pipeline is down and freed, up to Deadline; true when it is.
+  bool WaitUntil(std::chrono::steady_clock::time_point Deadline) {
+    std::unique_lock<std::mutex> lock(FLock);
+    return FEnded.wait_until(lock, Deadline, [this] { return FDone; });
+  }
+  // The teardowns not ended yet, of every stream.
+  static int UnderWay() { return gTeardownsUnderWay; }
+
+ private:
+  void TakeDown(ElementPtr Pipeline, bool Trim) {
+    if (Pipeline) gst_element_set_state(Pipeline.get(), GST_STATE_NULL);
+    Pipeline.reset();
+    if (Trim) malloc_trim(0);
+    --gTeardownsUnderWay;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FDone = true;
+    }
+    FEnded.notify_all();
+  }
+
+  static inline std::atomic<int> gTeardownsUnderWay{0};
+  std::mutex FLock;
+  std::condition_variable FEnded;
+  bool FDone = false;
+};
+
+// What the sink's streaming thread notes of the output, shared with the pad probe that notes it:
+// a pipeline may still be going down after its stream has gone.
+struct TOutputWatch {
+  std::atomic<bool> Watching{false};  // the first buffer after a Play is awaited
+  std::atomic<int64_t> StartedUs{-1};
+};
+
 class GstStream : public Stream {
  public:
   GstStream(const std::string& path, bool nullSink) : FPath(path), FNullSink(nullSink) { Load(); }
 
+  // The pipeline goes down on a thread of its own; the stream waits kTeardownWaitMs at most for
+  // it, and for one released a moment ago, so that what they hold (the sound output) is free
+  // again when the stream has gone, unless a share holds them.
   ~GstStream() override {
-    if (FPipeline) gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
-    // A pipeline released a moment ago may still be going: its sink's probe points here.
-    if (FTeardown.joinable()) FTeardown.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GstEngine::kTeardownWaitMs);
+    if (FPipeline) {
+      FBus.reset();
+      TTeardown::Start(std::move(FPipeline), false)->WaitUntil(deadline);
+    }
+    if (FTeardown) FTeardown->WaitUntil(deadline);
   }
 
   int64_t LengthMs() override {
@@ -218,8 +280,8 @@ class GstStream : public Stream {
         return;
       }
     }
-    FOutputStartedUs.store(-1);
-    FWatchOutput.store(true);
+    FOutput->StartedUs.store(-1);
+    FOutput->Watching.store(true);
     if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
       Drain();
       if (FError.empty()) FError = "The file cannot be played: " + FPath;
@@ -239,7 +301,7 @@ class GstStream : public Stream {
   }
 
   std::optional<int64_t> OutputStartedUs() override {
-    int64_t at = FOutputStartedUs.load();
+    int64_t at = FOutput->StartedUs.load();
     return at < 0 ? std::nullopt : std::optional<int64_t>(at);
   }
 
@@ -267,13 +329,9 @@ class GstStream : public Stream {
     if (!FPipeline) return;
     Drain();
     PositionMs();
-    if (FTeardown.joinable()) FTeardown.join();
     FBus.reset();
     FSink = nullptr;
-    FTeardown = std::thread([pipeline = ElementPtr(FPipeline.release())] {
-      gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-      malloc_trim(0);
-    });
+    FTeardown = TTeardown::Start(std::move(FPipeline), true);
   }
 
  private:
@@ -297,18 +355,20 @@ class GstStream : public Stream {
     Preroll();
   }
 
-  // Notes, on the streaming thread, the first buffer the sink takes after a Play.
+  // Notes, on the streaming thread, the first buffer the sink takes after a Play. The probe
+  // shares what it notes: the pipeline may outlive the stream.
   void WatchSinkBuffers() {
     GstPad* pad = gst_element_get_static_pad(FSink, "sink");
     if (!pad) return;
     gst_pad_add_probe(
         pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-        [](GstPad*, GstPadProbeInfo*, gpointer self) {
-          auto* stream = static_cast<GstStream*>(self);
-          if (stream->FWatchOutput.exchange(false)) stream->FOutputStartedUs.store(g_get_monotonic_time());
+        [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
+          TOutputWatch& output = **static_cast<std::shared_ptr<TOutputWatch>*>(Shared);
+          if (output.Watching.exchange(false)) output.StartedUs.store(g_get_monotonic_time());
           return GST_PAD_PROBE_OK;
         },
-        this, nullptr);
+        new std::shared_ptr<TOutputWatch>(FOutput),
+        [](gpointer Shared) { delete static_cast<std::shared_ptr<TOutputWatch>*>(Shared); });
     gst_object_unref(pad);
   }
 
@@ -378,15 +438,12 @@ class GstStream : public Stream {
 
   std::string FPath;
   bool FNullSink = false;
-  // Written by the sink's streaming thread; declared before the pipeline, which stops that
-  // thread when it goes.
-  std::atomic<bool> FWatchOutput{false};
-  std::atomic<int64_t> FOutputStartedUs{-1};
+  const std::shared_ptr<TOutputWatch> FOutput = std::make_shared<TOutputWatch>();
   double FGain = -1;  // none set yet
   ElementPtr FPipeline;  // none while released
   GstElement* FSink = nullptr;  // owned by the pipeline
   BusPtr FBus;
-  std::thread FTeardown;  // the last released pipeline going
+  std::shared_ptr<TTeardown> FTeardown;  // the last released pipeline going
   int64_t FLengthMs = -1;
   int64_t FLastPositionMs = 0;
   bool FEnded = false;
@@ -418,6 +475,8 @@ bool HaveAudioOutput() { return *OutputSinkFactory() != '\0'; }
 // GStreamer starts (reading its plug-in registry) with the engine, on the thread that makes it,
 // rather than in the first open, which is given only a moment before it goes on without its file.
 GstEngine::GstEngine(Output output) : FOutput(output) { EnsureGst(); }
+
+int GstEngine::TeardownsUnderWay() { return TTeardown::UnderWay(); }
 
 bool GstEngine::UsesNullSink() { return FOutput == Output::Null || !HaveAudioOutput(); }
 
