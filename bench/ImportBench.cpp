@@ -11,14 +11,22 @@
 // they run, some of the folder's files holding every look at them (as those on a share that
 // stopped answering do): 1,000 files with a named pipe named as a song and one stalled file
 // among them; a share that lists 200 files and delivers none; 20 files, one of them stalled.
+// Then 20 files on a slow share, whose every open and read answers, but each only 1–3 s (then
+// 2–4 s) later: a fanotify listener of the bench's own holds each so long (listening so needs the
+// right to, CAP_SYS_ADMIN; without it those are skipped, saying so). Every file should come in.
 // Each reports the tasks due during the import, those played on their second, logged and lost
 // (none may be), plays that came on no task's second, the import's time, how long a click made
 // as the import began waited, the threads at the peak (the whole process's and the length
 // reader's) and those still held after, and err.txt.
+#include <fcntl.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +36,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,6 +57,7 @@
 #include "platform/media/FileCalls.h"
 #include "platform/media/GstEngine.h"
 #include "platform/media/LengthReader.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Input.h"
 #include "tests/platform/media/AudioFiles.h"
 #include "tests/support/HeadlessApp.h"
@@ -240,17 +252,84 @@ class TThreadPeak {
   std::thread FSampler;
 };
 
+// A slow share's server: holds every open and every read of the files in a folder, answering
+// each after a while between MinMs and MaxMs (in steps of 100 ms, the same sequence every run),
+// as fanotify's permission events left unanswered so long. Each is held apart from the others.
+class TSlowAnswers {
+ public:
+  TSlowAnswers(const std::string& Folder, int MinMs, int MaxMs)
+      : FNotify(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC | O_LARGEFILE)),
+        FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        FDelays(MinMs / 100, MaxMs / 100) {
+    if (FNotify < 0 || FWake < 0 ||
+        fanotify_mark(FNotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ACCESS_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                      Folder.c_str()) != 0)
+      return;
+    FThread = std::thread([this] { Listen(); });
+  }
+  ~TSlowAnswers() {
+    FStop = true;
+    const uint64_t one = 1;
+    if (FWake >= 0) (void)!write(FWake, &one, sizeof one);
+    if (FThread.joinable()) FThread.join();
+    if (FNotify >= 0) close(FNotify);
+    if (FWake >= 0) close(FWake);
+  }
+  bool Listening() const { return FThread.joinable(); }
+  int Answered() const { return FAnswered.load(); }
+
+ private:
+  using TClock = std::chrono::steady_clock;
+  void Answer(int Fd) {
+    fanotify_response response{Fd, FAN_ALLOW};
+    (void)!write(FNotify, &response, sizeof response);
+    close(Fd);
+    ++FAnswered;
+  }
+  void Listen() {
+    std::multimap<TClock::time_point, int> held;  // by when each answers
+    while (!FStop) {
+      int timeout = -1;
+      if (!held.empty())
+        timeout = static_cast<int>(std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(held.begin()->first - TClock::now()).count() + 1));
+      pollfd fds[2] = {{FNotify, POLLIN, 0}, {FWake, POLLIN, 0}};
+      if (poll(fds, 2, timeout) < 0) continue;
+      alignas(fanotify_event_metadata) char buffer[4096];
+      ssize_t got;
+      while ((got = read(FNotify, buffer, sizeof buffer)) > 0)
+        for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, got); e = FAN_EVENT_NEXT(e, got))
+          if (e->fd >= 0) held.emplace(TClock::now() + std::chrono::milliseconds(100 * FDelays(FRandom)), e->fd);
+      while (!held.empty() && held.begin()->first <= TClock::now()) {
+        Answer(held.begin()->second);
+        held.erase(held.begin());
+      }
+    }
+    for (const auto& [when, fd] : held) Answer(fd);
+  }
+
+  int FNotify;
+  int FWake;
+  std::mt19937 FRandom{66};
+  std::uniform_int_distribution<int> FDelays;
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FAnswered{0};
+  std::thread FThread;
+};
+
 using bench::Hms;
 using bench::SecondOfDay;
 
 // A folder on a share: Files songs of the one-second tone (song0000.mp3 onwards), those whose
-// numbers are in Stalled holding every look at them, and with Pipe a named pipe named as a song.
+// numbers are in Stalled holding every look at them, and with Pipe a named pipe named as a song;
+// with SlowMaxMs, every open and read of them answering SlowMinMs to SlowMaxMs later.
 struct TShare {
   const char* Title;
   int Files;
   std::set<int> Stalled;
   bool Pipe = false;
   int Rows;  // the rows the import should add
+  int SlowMinMs = 0, SlowMaxMs = 0;
 };
 
 // The import of a share, with an announcement due every second; true when it added the rows
@@ -267,6 +346,16 @@ bool ImportFromAShare(const TShare& Share) {
   std::set<std::string> stalled;
   for (int i : Share.Stalled) stalled.insert(folder + "/" + SongName(i) + ".mp3");
   TStallingEngine stalling(real, stalled);
+  std::unique_ptr<TSlowAnswers> slow;
+  if (Share.SlowMaxMs) {
+    // The program's looks go to the disk, as in the shop: any file may hold whoever looks at it.
+    os::SetFileSystem(nullptr);
+    slow = std::make_unique<TSlowAnswers>(folder, Share.SlowMinMs, Share.SlowMaxMs);
+    if (!slow->Listening()) {
+      std::printf("%s: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n", Share.Title);
+      return true;
+    }
+  }
   test::TStartTimes starts(stalling);
   media::SetEngine(&starts);
   const std::string notice = dir + "notice.wav";
@@ -300,6 +389,8 @@ bool ImportFromAShare(const TShare& Share) {
   const int rows = Form1->ADOQuery3_music->RecordCount();
   app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (clickSecond + kTasks + 2) / 86400.0));
   const int heldReaders = media::TLengthReader::ThreadsAlive();
+  const int slowAnswers = slow ? slow->Answered() : 0;
+  slow.reset();
   stalling.Answer();
   media::WaitForFileCalls(20000);
 
@@ -315,6 +406,7 @@ bool ImportFromAShare(const TShare& Share) {
   std::printf("%s: threads at the peak: %d in the process, %d of the length reader (at most %u); "
               "the reader's still held after: %d\n",
               Share.Title, peakThreads, peakReaders, media::TLengthReader::kMaxThreads, heldReaders);
+  if (Share.SlowMaxMs) std::printf("%s: opens and reads answered slowly: %d\n", Share.Title, slowAnswers);
   std::printf("%s: err.txt:\n%s", Share.Title, log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
@@ -328,7 +420,9 @@ int main() {
   bool shares = true;
   for (const TShare& share : {TShare{"import beside a stall", kFiles, {kFiles / 2}, true, kFiles - 1},
                               TShare{"share that never delivers", 200, AllOf(200), false, 0},
-                              TShare{"one stalled of twenty", 20, {5}, false, 19}})
+                              TShare{"one stalled of twenty", 20, {5}, false, 19},
+                              TShare{"slow share, 1-3 s a call", 20, {}, false, 20, 1000, 3000},
+                              TShare{"slow share, 2-4 s a call", 20, {}, false, 20, 2000, 4000}})
     shares = ImportFromAShare(share) && shares;
   return plain && shares ? 0 : 1;
 }
