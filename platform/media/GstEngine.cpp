@@ -58,6 +58,10 @@ void EnsureGst() {
   });
 }
 
+// The discoverer's own limit for a whole probe, its most: a probe ends once its file reads
+// nothing for GstEngine::kProbeTimeoutMs (TProbeWatch), however long its reads take together.
+constexpr GstClockTime kDiscovererLimit = 3600 * GST_SECOND;
+
 // playbin flags: audio only, with software volume (no video window for cover pictures,
 // no subtitles).
 constexpr guint kPlayFlagAudio = 1u << 1;
@@ -450,6 +454,116 @@ class GstStream : public Stream {
   std::string FError;
 };
 
+// Watches one length probe's file: the discoverer's source notes here each read that answered
+// (a pad probe on its output: each buffer, and each query answered, the first of which opens the
+// file), and a thread of the watch's own ends the probe with an error once the file has read
+// nothing for kProbeTimeoutMs. The discoverer's own limit counts the whole probe and so cannot
+// tell a slow share, whose reads keep answering, from one that stopped: it is left at its most,
+// as a last resort. Each read is noted in the progress of the probing thread's scope too.
+class TProbeWatch {
+ public:
+  explicit TProbeWatch(std::shared_ptr<TFileProgress> Progress) : FProgress(std::move(Progress)) {}
+  ~TProbeWatch() { SetSource(nullptr); }
+  TProbeWatch(const TProbeWatch&) = delete;
+  TProbeWatch& operator=(const TProbeWatch&) = delete;
+
+  // Watches the probe of Discoverer until Stop.
+  static std::shared_ptr<TProbeWatch> Start(GstDiscoverer* Discoverer) {
+    auto watch = std::make_shared<TProbeWatch>(TProgressScope::Current());
+    watch->Note();
+    watch->FSourceSetup = g_signal_connect_data(Discoverer, "source-setup", G_CALLBACK(SourceSetUp),
+                                                new std::shared_ptr<TProbeWatch>(watch), ForgetWatch,
+                                                static_cast<GConnectFlags>(0));
+    watch->FDiscoverer = Discoverer;
+    watch->FWatchdog = std::thread([watch] { watch->Watch(); });
+    return watch;
+  }
+  // The probe ended: the watch lets go of its source and its thread ends.
+  void Stop() {
+    g_signal_handler_disconnect(FDiscoverer, FSourceSetup);
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStopped = true;
+    }
+    FWake.notify_all();
+    FWatchdog.join();  // it is only waiting, or posting a message: both return at once
+    SetSource(nullptr);
+  }
+
+  // A call on the file answered.
+  void Note() {
+    FLatestUs.store(g_get_monotonic_time());
+    if (FProgress) FProgress->Note();
+  }
+
+ private:
+  static void ForgetWatch(gpointer Data, GClosure*) { delete static_cast<std::shared_ptr<TProbeWatch>*>(Data); }
+
+  static void SourceSetUp(GstDiscoverer*, GstElement* Source, gpointer Data) {
+    const std::shared_ptr<TProbeWatch>& watch = *static_cast<std::shared_ptr<TProbeWatch>*>(Data);
+    watch->Note();
+    watch->SetSource(Source);
+    GstPad* pad = gst_element_get_static_pad(Source, "src");
+    if (!pad) return;
+    // The probe shares the watch: the pad may outlive the probe that made it.
+    gst_pad_add_probe(
+        pad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                     GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PUSH |
+                                     GST_PAD_PROBE_TYPE_PULL),
+        [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
+          (*static_cast<std::shared_ptr<TProbeWatch>*>(Shared))->Note();
+          return GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<TProbeWatch>(watch),
+        [](gpointer Shared) { delete static_cast<std::shared_ptr<TProbeWatch>*>(Shared); });
+    gst_object_unref(pad);
+  }
+
+  // The source the discoverer reads the file with (a reference of the watch's own), or none.
+  void SetSource(GstElement* Source) {
+    GstElement* old = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      old = FSource;
+      FSource = Source ? GST_ELEMENT(gst_object_ref(Source)) : nullptr;
+    }
+    if (old) gst_object_unref(old);
+  }
+
+  void Watch() {
+    constexpr gint64 limitUs = GstEngine::kProbeTimeoutMs * gint64{1000};
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      const gint64 left = FLatestUs.load() + limitUs - g_get_monotonic_time();
+      if (left > 0) {
+        FWake.wait_for(lock, std::chrono::microseconds(left), [this] { return FStopped; });
+        if (FStopped) return;
+        continue;
+      }
+      if (!FSource) return;  // nothing to stop; the discoverer's own limit ends it
+      GstElement* source = GST_ELEMENT(gst_object_ref(FSource));
+      lock.unlock();
+      GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The file read nothing for %d s",
+                                  GstEngine::kProbeTimeoutMs / 1000);
+      gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
+      g_error_free(error);
+      gst_object_unref(source);
+      return;
+    }
+  }
+
+  const std::shared_ptr<TFileProgress> FProgress;
+  std::atomic<gint64> FLatestUs{0};
+  GstDiscoverer* FDiscoverer = nullptr;
+  gulong FSourceSetup = 0;
+  std::thread FWatchdog;
+  std::mutex FLock;
+  std::condition_variable FWake;
+  bool FStopped = false;
+  GstElement* FSource = nullptr;
+};
+
 // The discoverer of the thread's probe session, made on its first probe (nullptr outside a
 // session, and before that probe).
 struct TSessionDiscoverer {
@@ -495,7 +609,7 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
   GError* err = nullptr;
   const bool inSession = tSession.Depth > 0;
   GstDiscoverer* discoverer = inSession ? tSession.Discoverer : nullptr;
-  if (!discoverer) discoverer = gst_discoverer_new(kProbeTimeoutMs * GST_MSECOND, &err);
+  if (!discoverer) discoverer = gst_discoverer_new(kDiscovererLimit, &err);
   if (!discoverer) {
     if (err) g_error_free(err);
     return std::nullopt;
@@ -504,7 +618,9 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
   gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
   std::optional<int64_t> result;
   if (uri) {
+    const std::shared_ptr<TProbeWatch> watch = TProbeWatch::Start(discoverer);
     GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &err);
+    watch->Stop();
     if (info) {
       // Only a file with a decodable audio stream has a length worth reporting.
       GList* audio = gst_discoverer_info_get_audio_streams(info);
