@@ -18,15 +18,10 @@
 // (none may be), plays that came on no task's second, the import's time, how long a click made
 // as the import began waited, the threads at the peak (the whole process's and the length
 // reader's) and those still held after, and err.txt.
-#include <fcntl.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,7 +31,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -60,6 +54,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Input.h"
 #include "tests/platform/media/AudioFiles.h"
+#include "tests/platform/media/SlowReads.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
@@ -252,71 +247,6 @@ class TThreadPeak {
   std::thread FSampler;
 };
 
-// A slow share's server: holds every open and every read of the files in a folder, answering
-// each after a while between MinMs and MaxMs (in steps of 100 ms, the same sequence every run),
-// as fanotify's permission events left unanswered so long. Each is held apart from the others.
-class TSlowAnswers {
- public:
-  TSlowAnswers(const std::string& Folder, int MinMs, int MaxMs)
-      : FNotify(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC | O_LARGEFILE)),
-        FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-        FDelays(MinMs / 100, MaxMs / 100) {
-    if (FNotify < 0 || FWake < 0 ||
-        fanotify_mark(FNotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ACCESS_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
-                      Folder.c_str()) != 0)
-      return;
-    FThread = std::thread([this] { Listen(); });
-  }
-  ~TSlowAnswers() {
-    FStop = true;
-    const uint64_t one = 1;
-    if (FWake >= 0) (void)!write(FWake, &one, sizeof one);
-    if (FThread.joinable()) FThread.join();
-    if (FNotify >= 0) close(FNotify);
-    if (FWake >= 0) close(FWake);
-  }
-  bool Listening() const { return FThread.joinable(); }
-  int Answered() const { return FAnswered.load(); }
-
- private:
-  using TClock = std::chrono::steady_clock;
-  void Answer(int Fd) {
-    fanotify_response response{Fd, FAN_ALLOW};
-    (void)!write(FNotify, &response, sizeof response);
-    close(Fd);
-    ++FAnswered;
-  }
-  void Listen() {
-    std::multimap<TClock::time_point, int> held;  // by when each answers
-    while (!FStop) {
-      int timeout = -1;
-      if (!held.empty())
-        timeout = static_cast<int>(std::max<int64_t>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(held.begin()->first - TClock::now()).count() + 1));
-      pollfd fds[2] = {{FNotify, POLLIN, 0}, {FWake, POLLIN, 0}};
-      if (poll(fds, 2, timeout) < 0) continue;
-      alignas(fanotify_event_metadata) char buffer[4096];
-      ssize_t got;
-      while ((got = read(FNotify, buffer, sizeof buffer)) > 0)
-        for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, got); e = FAN_EVENT_NEXT(e, got))
-          if (e->fd >= 0) held.emplace(TClock::now() + std::chrono::milliseconds(100 * FDelays(FRandom)), e->fd);
-      while (!held.empty() && held.begin()->first <= TClock::now()) {
-        Answer(held.begin()->second);
-        held.erase(held.begin());
-      }
-    }
-    for (const auto& [when, fd] : held) Answer(fd);
-  }
-
-  int FNotify;
-  int FWake;
-  std::mt19937 FRandom{66};
-  std::uniform_int_distribution<int> FDelays;
-  std::atomic<bool> FStop{false};
-  std::atomic<int> FAnswered{0};
-  std::thread FThread;
-};
-
 using bench::Hms;
 using bench::SecondOfDay;
 
@@ -346,11 +276,16 @@ bool ImportFromAShare(const TShare& Share) {
   std::set<std::string> stalled;
   for (int i : Share.Stalled) stalled.insert(folder + "/" + SongName(i) + ".mp3");
   TStallingEngine stalling(real, stalled);
-  std::unique_ptr<TSlowAnswers> slow;
+  std::unique_ptr<mediatest::TSlowReads> slow;
   if (Share.SlowMaxMs) {
     // The program's looks go to the disk, as in the shop: any file may hold whoever looks at it.
     os::SetFileSystem(nullptr);
-    slow = std::make_unique<TSlowAnswers>(folder, Share.SlowMinMs, Share.SlowMaxMs);
+    // Delays between the two in steps of 100 ms, the same sequence every run.
+    slow = std::make_unique<mediatest::TSlowReads>(
+        folder, [random = std::mt19937(66), delays = std::uniform_int_distribution<int>(Share.SlowMinMs / 100,
+                                                                                       Share.SlowMaxMs / 100)]() mutable {
+          return 100 * delays(random);
+        });
     if (!slow->Listening()) {
       std::printf("%s: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n", Share.Title);
       return true;

@@ -24,6 +24,7 @@
 #include "GstEncode.h"
 #include "NamedPipe.h"
 #include "PlayerAnswer.h"
+#include "SlowReads.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
@@ -511,6 +512,25 @@ TEST_F(GstPlayback, AStreamHeldInAReadGoesWithinItsLimitAndItsPipelineIsFreedOnc
     pipe.Answer();
     EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 0; }));
   }
+}
+
+// A length probe of a file on a slow share (the real engine; a share of fanotify's, skipped where
+// this process may not listen so): each open and read of the file answers 1 s late, so that
+// the probe takes more than 5 s in all. It measures the file all the same, noting the calls that
+// answered in the progress of its thread's scope.
+TEST(GstEngineOnASlowShare, AProbeWhoseReadsKeepAnsweringMeasuresTheFile) {
+  TempDir dir;
+  const std::string share = dir / "share";
+  std::filesystem::create_directories(share);
+  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", share + "/a.mp3");
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  mediatest::TSlowReads slow(share, [] { return 1000; });
+  if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+  auto progress = std::make_shared<media::TFileProgress>();
+  media::TProgressScope scope(progress);
+  EXPECT_NEAR(engine.ProbeLengthMs(share + "/a.mp3").value_or(0), 1000, 150);
+  EXPECT_GT(slow.Answered() * 1000, media::GstEngine::kProbeTimeoutMs) << "too few calls to outlast the limit";
+  EXPECT_TRUE(progress->LatestMs());
 }
 
 // True when this process may mount a file system of its own (in a mount namespace); asked of a
