@@ -454,6 +454,14 @@ class GstStream : public Stream {
   std::string FError;
 };
 
+// GStreamer hands a signal's or a pad probe's data to its own threads under locks of GLib's,
+// which the thread checker cannot see, and a discoverer's streaming threads outlive one probe.
+// Whoever hands such data over publishes it here (a release) before, and the handler takes it
+// from here (an acquire) first, so that the order that holds anyway is one the checker sees.
+std::atomic<unsigned> gHandedOver{0};
+void HandOver() { gHandedOver.fetch_add(1, std::memory_order_release); }
+void TakeOver() { (void)gHandedOver.load(std::memory_order_acquire); }
+
 // Watches one length probe's file: the discoverer's source notes here each read that answered
 // (a pad probe on its output: each buffer, and each query answered, the first of which opens the
 // file), and a thread of the watch's own ends the probe with an error once the file has read
@@ -471,6 +479,7 @@ class TProbeWatch {
   static std::shared_ptr<TProbeWatch> Start(GstDiscoverer* Discoverer) {
     auto watch = std::make_shared<TProbeWatch>(TProgressScope::Current());
     watch->Note();
+    HandOver();
     watch->FSourceSetup = g_signal_connect_data(Discoverer, "source-setup", G_CALLBACK(SourceSetUp),
                                                 new std::shared_ptr<TProbeWatch>(watch), ForgetWatch,
                                                 static_cast<GConnectFlags>(0));
@@ -497,26 +506,36 @@ class TProbeWatch {
   }
 
  private:
-  static void ForgetWatch(gpointer Data, GClosure*) { delete static_cast<std::shared_ptr<TProbeWatch>*>(Data); }
+  static void ForgetWatch(gpointer Data, GClosure*) {
+    TakeOver();
+    delete static_cast<std::shared_ptr<TProbeWatch>*>(Data);
+  }
 
   static void SourceSetUp(GstDiscoverer*, GstElement* Source, gpointer Data) {
+    TakeOver();
     const std::shared_ptr<TProbeWatch>& watch = *static_cast<std::shared_ptr<TProbeWatch>*>(Data);
     watch->Note();
     watch->SetSource(Source);
     GstPad* pad = gst_element_get_static_pad(Source, "src");
     if (!pad) return;
     // The probe shares the watch: the pad may outlive the probe that made it.
+    auto* shared = new std::shared_ptr<TProbeWatch>(watch);
+    HandOver();
     gst_pad_add_probe(
         pad,
         static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
                                      GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PUSH |
                                      GST_PAD_PROBE_TYPE_PULL),
         [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
+          TakeOver();
           (*static_cast<std::shared_ptr<TProbeWatch>*>(Shared))->Note();
           return GST_PAD_PROBE_OK;
         },
-        new std::shared_ptr<TProbeWatch>(watch),
-        [](gpointer Shared) { delete static_cast<std::shared_ptr<TProbeWatch>*>(Shared); });
+        shared,
+        [](gpointer Shared) {
+          TakeOver();
+          delete static_cast<std::shared_ptr<TProbeWatch>*>(Shared);
+        });
     gst_object_unref(pad);
   }
 
