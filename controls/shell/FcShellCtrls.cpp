@@ -343,11 +343,6 @@ bool CreateNewFolder(const std::string& ParentPath, std::string& Name) {
   return false;
 }
 
-TFcFillScope::~TFcFillScope() {
-  if (--FFilling > 0 || !(FFillAfter || FRefreshAfter) || !FControl->HandleAllocated()) return;
-  PostMessage(FControl->Handle(), CM_FCFILLAFTER, FFillAfter ? 1 : 0, 0);
-}
-
 bool IsShellFolderItem(SFGAOF Attributes, bool FilesCanBeFolders) {
   if (!(Attributes & SFGAO_FOLDER)) return false;
   if (FilesCanBeFolders) return true;

@@ -92,18 +92,26 @@ void TTimer::WndProc(TMessage& Message) {
 }
 
 void TTimer::Timer() {
-  if (FInTimer || !OnTimer) return;
+  if (FInTimer) {
+    FTickMissed = true;
+    return;
+  }
+  if (!OnTimer) return;
   std::shared_ptr<bool> alive = FAlive;
   FInTimer = true;
   struct TReset {
     TTimer* Self;
     std::shared_ptr<bool>& Alive;
     ~TReset() {
-      if (*Alive) Self->FInTimer = false;
+      if (*Alive) Self->FInTimer = Self->FTickMissed = false;
     }
   } reset{this, alive};
-  TNotifyEvent handler = OnTimer;  // the handler may replace itself or free the timer
-  handler(this);
+  // A tick that came meanwhile runs after the call it came in, once, while the timer still runs.
+  do {
+    FTickMissed = false;
+    TNotifyEvent handler = OnTimer;  // the handler may replace itself or free the timer
+    handler(this);
+  } while (*alive && FTickMissed && FEnabled && FInterval != 0 && OnTimer);
 }
 
 static const classes::TPublished<TTimer, TComponent> TimerInfo([](classes::TPublisher<TTimer>& p) {
