@@ -827,6 +827,9 @@ void TFcShellListData::LoadDetails() {
   } else {
     GetFileSizeAndDate(AbsIdList(), FSize, FModified);
     FType = GetTypeName(AbsIdList(), Attributes());
+    // Drawn during a wait, the item was not looked at (no look starts then): it is looked at
+    // when it is drawn again.
+    if (os::WaitsUnderWay() > 0) return;
   }
   FDetailsValid = true;
 }

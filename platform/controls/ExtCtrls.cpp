@@ -96,22 +96,26 @@ void TTimer::Timer() {
     FTickMissed = true;
     return;
   }
-  if (!OnTimer) return;
+  // A tick posted for one that came during the last call, after the timer stopped: nothing.
+  if (!OnTimer || !FEnabled || FInterval == 0) return;
   std::shared_ptr<bool> alive = FAlive;
   FInTimer = true;
+  FTickMissed = false;
   struct TReset {
     TTimer* Self;
     std::shared_ptr<bool>& Alive;
     ~TReset() {
-      if (*Alive) Self->FInTimer = Self->FTickMissed = false;
+      if (!*Alive) return;
+      Self->FInTimer = false;
+      // A tick that came meanwhile runs after this call, once, from the loop: a handler that
+      // waits longer than the interval each time still lets its caller's loop go on.
+      if (Self->FTickMissed && Self->FEnabled && Self->FInterval != 0)
+        PostMessage(Self->FWindowHandle, WM_TIMER, kTimerId, 0);
+      Self->FTickMissed = false;
     }
   } reset{this, alive};
-  // A tick that came meanwhile runs after the call it came in, once, while the timer still runs.
-  do {
-    FTickMissed = false;
-    TNotifyEvent handler = OnTimer;  // the handler may replace itself or free the timer
-    handler(this);
-  } while (*alive && FTickMissed && FEnabled && FInterval != 0 && OnTimer);
+  TNotifyEvent handler = OnTimer;  // the handler may replace itself or free the timer
+  handler(this);
 }
 
 static const classes::TPublished<TTimer, TComponent> TimerInfo([](classes::TPublisher<TTimer>& p) {

@@ -35,9 +35,9 @@ class TTimer : public TComponent {
   void SetWallAligned(bool Value);
 
   // Called on each tick. A tick that comes while the handler runs (a message loop or a wait
-  // inside it) does not call it again inside itself: the handler runs once more right after it
-  // returns, however many ticks came meanwhile. An exception escaping it goes to
-  // Application->HandleException.
+  // inside it) does not call it again inside itself: the handler runs once more after it
+  // returns (a tick posted to the timer's window), however many ticks came meanwhile, unless the
+  // timer stopped. An exception escaping it goes to Application->HandleException.
   TNotifyEvent OnTimer;
 
   // The hidden window's text follows the timer's name ("Form1.Timer2"), which names the
