@@ -96,7 +96,7 @@ void TTimer::Timer() {
     FTickMissed = true;
     return;
   }
-  // A tick posted for one that came during the last call, after the timer stopped: nothing.
+  // A tick posted for one that came during the last call finds the timer stopped: nothing.
   if (!OnTimer || !FEnabled || FInterval == 0) return;
   std::shared_ptr<bool> alive = FAlive;
   FInTimer = true;
@@ -109,8 +109,7 @@ void TTimer::Timer() {
       Self->FInTimer = false;
       // A tick that came meanwhile runs after this call, once, from the loop: a handler that
       // waits longer than the interval each time still lets its caller's loop go on.
-      if (Self->FTickMissed && Self->FEnabled && Self->FInterval != 0)
-        PostMessage(Self->FWindowHandle, WM_TIMER, kTimerId, 0);
+      if (Self->FTickMissed) PostMessage(Self->FWindowHandle, WM_TIMER, kTimerId, 0);
       Self->FTickMissed = false;
     }
   } reset{this, alive};

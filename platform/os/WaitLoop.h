@@ -13,18 +13,22 @@
 // request of each kind winning, so that no control is entered anew while it walks what it
 // shows. A look at a file asked for during a wait does not start (FileLooks.h).
 //
-// The code that waits on the window's thread, and what runs meanwhile (timers, posted messages,
-// painting, the folder watcher's notices, the session's end):
-//   shell tree, list, combo (controls/shell): their fills, refreshes and folder checks; what the
-//     program asks of them meanwhile is held (THeldRequests), their echoes told apart
-//     (TOwnChanges).
-//   the select-folder and open forms (controls/shell): their shell controls' waits, the chosen
-//     file's check, the current folder set on OK; they wait only on input, which stays queued.
-//   the shell namespace, menus and the launcher (platform/shell): looks made for the above.
-//   the app's folder import (its listing and each file's length) and the length of a file added
-//     (platform/media's AwaitOnWindowThread, MCI open): waits of their own with a limit; a look
-//     asked during them does not start, a wait nested in them ends with them.
-//   the media player's open: a short real-time wait, then it answers asynchronously.
+// The code that waits on the window's thread, each wait with its limit. Meanwhile run: the
+// program's timers (the schedule, the music, the shell controls' refresh timers), posted
+// messages (the media player's answers, the folder watcher's notices, the held requests),
+// painting (not during a long run of looks), the desktop's events (the session's end) and
+// device changes; keyboard and mouse input waits.
+//   shell tree, list and combo (controls/shell): fills, refreshes, folder checks, watches; what
+//     is asked of them meanwhile is held (THeldRequests), their echoes told apart (TOwnChanges).
+//   select-folder and open forms (controls/shell): the folder typed or set at start, the chosen
+//     file's check, the current folder on OK, new folders: waits started by the user's input
+//     only, which stays queued during a wait.
+//   shell namespace, context menus, trash and launch (platform/shell): the looks made for the
+//     above and for the app's "open the folder" and "delete from disk".
+//   the app's folder import (the listing, each file's length) and the length of a song added
+//     (platform/media, MCI open): waits on calls of their own; a look asked during them does not
+//     start, and a wait begun inside them ends with them.
+//   the media player's open: a short wait without messages, then its answer comes posted.
 #include <cstdint>
 #include <functional>
 #include <string>

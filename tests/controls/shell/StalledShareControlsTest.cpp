@@ -60,7 +60,8 @@ class StalledShareControlsTest : public shelltest::ShellControlsTest {
 };
 
 // The tree fills the home and waits for the share; a refresh asked meanwhile (as the folder
-// watcher's is) comes after the fill: every folder shows once.
+// watcher's is) and a folder to select come after the fill: every folder shows once, the
+// folder asked for is selected.
 TEST_F(StalledShareControlsTest, ARefreshAskedWhileTheTreeWaitsComesAfterItsFill) {
   auto* tree = new TFcShellTree(Form.get());
   tree->SetParent(Form.get());
@@ -69,13 +70,19 @@ TEST_F(StalledShareControlsTest, ARefreshAskedWhileTheTreeWaitsComesAfterItsFill
   Show();
   shell::TIdListPtr home = Parse(Home);
   App.Files().Stall((Home / "share").string());
-  auto refresh = OnceAfterASecond([tree] { tree->RefreshNodes(); });
+  shell::TIdListPtr music = Parse(Home / "Music");
+  auto refresh = OnceAfterASecond([tree, &music] {
+    tree->RefreshNodes();
+    tree->SelectedLocation()->SetIdList(music.get());
+  });
   tree->BaseFolder()->SetIdList(home.get());
   App.RunFor(100);
   std::vector<std::string> shown;
   for (TTreeNode* n = tree->Items()->GetFirstNode()->GetFirstChild(); n; n = n->getNextSibling())
     shown.push_back(n->Text());
   EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Documents", "Music", "share", "zeta"}));
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
   EXPECT_FALSE(refresh->Enabled()) << "the refresh was asked during the wait";
 }
 

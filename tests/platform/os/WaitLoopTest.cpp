@@ -252,6 +252,7 @@ TEST_F(WaitLoopTest, RequestsAskedDuringAWaitRunAfterItTheLatestOfEachKind) {
   EXPECT_EQ(ran, std::vector<std::string>{"after the busy spell"});
 
   ran.clear();
+  os::THeldRequests other;
   {
     os::THeldRequests::TBusy busy(*requests);
     ask(4, "never");
