@@ -9,11 +9,30 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace test {
 
+void CheckLeaksNowNotAtExit() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+}
+
+namespace {
+
+// The listener's descriptor, made once the leaks are checked.
+int Listener() {
+  CheckLeaksNowNotAtExit();
+  return fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
 THeldShare::THeldShare(const std::string& Folder)
-    : FNotify(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC)),
-      FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    : FNotify(Listener()), FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (FNotify < 0 || FWake < 0 ||
       fanotify_mark(FNotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR | FAN_EVENT_ON_CHILD, AT_FDCWD, Folder.c_str()) != 0)
     return;

@@ -9,8 +9,17 @@
 
 namespace test {
 
+// Looks for leaks now, and not at the process's end, under AddressSanitizer (nothing without
+// it). LeakSanitizer stops every thread of the process to look for leaks, and never manages to
+// stop one held in the kernel by a real share (a FUSE call, an open a fanotify listener holds):
+// a process that ends with such a thread would never end. A test that holds files on a real
+// share calls this before it does (THeldShare does), so that its process checks the leaks made
+// up to then and ends whatever its calls given up still wait for.
+void CheckLeaksNowNotAtExit();
+
 class THeldShare {
  public:
+  // Checks the leaks first (CheckLeaksNowNotAtExit).
   explicit THeldShare(const std::string& Folder);
   // Lets every open go on and ends the listener.
   ~THeldShare();
