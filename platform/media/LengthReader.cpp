@@ -39,6 +39,7 @@ TAwaited AwaitMeasurement(TFileCallState& Call, const TFileProgress& Progress, b
       case os::TWaitEnd::Done:
         return TAwaited::Answered;
       case os::TWaitEnd::Quit:
+      case os::TWaitEnd::Cut:  // the wait this one runs inside is over: so is the import
         Call.GiveUp(false);
         return TAwaited::Stopped;
       case os::TWaitEnd::TimedOut:
