@@ -49,9 +49,10 @@ std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Fo
 // failure included; a list still in an edit, or one that cannot be read now, stays as it is.
 void RefreshAfterFailedImport(TDataSet* Songs);
 
-// How many files in a row that do not answer end a folder's import: the music player ends
-// its music at the second song in a row it cannot open, and a share that stopped answering
-// costs the import twice the time limit, not the limit for every file it holds.
+// How many files in a row that do not answer (a call on each did not answer within the limit)
+// end a folder's import: the music player ends its music at the second song in a row it cannot
+// open, and a share that stopped answering costs the import twice the time limit, not the limit
+// for every file it holds. A slow file whose calls answer is no such file.
 constexpr int kUnansweredFilesInARow = 2;
 
 // How a folder's import ended.
@@ -68,8 +69,9 @@ struct TFolderImport {
 // Adds the audio files of Folder (AudioFilesInFolder) one by one in their order through Add,
 // with their lengths (GetMediaLengthText) read ahead on a few threads (media::TLengthReader);
 // Name holds the entry being added, for the message when Add raises (which ends the import;
-// Name is empty when the listing failed). A file that does not answer within 5 s is not added:
-// Skip is told its path and why. When kUnansweredFilesInARow files in a row do not answer and
+// Name is empty when the listing failed). A file is waited for as long as its calls keep
+// answering, however slow its share; one whose call does not answer within 5 s is not added:
+// Skip is told its path and why. When kUnansweredFilesInARow files in a row do not answer so and
 // files are left, the import ends there (GivenUp). While the import waits for the listing or a
 // length, and between two songs, the program runs: its timers tick, its windows repaint;
 // keyboard and mouse input waits for after the import. A length is only taken between two

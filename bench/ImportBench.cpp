@@ -11,6 +11,9 @@
 // they run, some of the folder's files holding every look at them (as those on a share that
 // stopped answering do): 1,000 files with a named pipe named as a song and one stalled file
 // among them; a share that lists 200 files and delivers none; 20 files, one of them stalled.
+// Then 20 files on a slow share, whose every open and read answers, but each only 1–3 s (then
+// 2–4 s) later: a fanotify listener of the bench's own holds each so long (listening so needs the
+// right to, CAP_SYS_ADMIN; without it those are skipped, saying so). Every file should come in.
 // Each reports the tasks due during the import, those played on their second, logged and lost
 // (none may be), plays that came on no task's second, the import's time, how long a click made
 // as the import began waited, the threads at the peak (the whole process's and the length
@@ -28,7 +31,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,8 +51,10 @@
 #include "platform/media/FileCalls.h"
 #include "platform/media/GstEngine.h"
 #include "platform/media/LengthReader.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Input.h"
 #include "tests/platform/media/AudioFiles.h"
+#include "tests/platform/media/SlowReads.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
@@ -244,13 +251,15 @@ using bench::Hms;
 using bench::SecondOfDay;
 
 // A folder on a share: Files songs of the one-second tone (song0000.mp3 onwards), those whose
-// numbers are in Stalled holding every look at them, and with Pipe a named pipe named as a song.
+// numbers are in Stalled holding every look at them, and with Pipe a named pipe named as a song;
+// with SlowMaxMs, every open and read of them answering SlowMinMs to SlowMaxMs later.
 struct TShare {
   const char* Title;
   int Files;
   std::set<int> Stalled;
   bool Pipe = false;
   int Rows;  // the rows the import should add
+  int SlowMinMs = 0, SlowMaxMs = 0;
 };
 
 // The import of a share, with an announcement due every second; true when it added the rows
@@ -267,6 +276,21 @@ bool ImportFromAShare(const TShare& Share) {
   std::set<std::string> stalled;
   for (int i : Share.Stalled) stalled.insert(folder + "/" + SongName(i) + ".mp3");
   TStallingEngine stalling(real, stalled);
+  std::unique_ptr<mediatest::TSlowReads> slow;
+  if (Share.SlowMaxMs) {
+    // The program's looks go to the disk, as in the shop: any file may hold whoever looks at it.
+    os::SetFileSystem(nullptr);
+    // Delays between the two in steps of 100 ms, the same sequence every run.
+    slow = std::make_unique<mediatest::TSlowReads>(
+        folder, [random = std::mt19937(66), delays = std::uniform_int_distribution<int>(Share.SlowMinMs / 100,
+                                                                                       Share.SlowMaxMs / 100)]() mutable {
+          return 100 * delays(random);
+        });
+    if (!slow->Listening()) {
+      std::printf("%s: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n", Share.Title);
+      return true;
+    }
+  }
   test::TStartTimes starts(stalling);
   media::SetEngine(&starts);
   const std::string notice = dir + "notice.wav";
@@ -300,6 +324,8 @@ bool ImportFromAShare(const TShare& Share) {
   const int rows = Form1->ADOQuery3_music->RecordCount();
   app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (clickSecond + kTasks + 2) / 86400.0));
   const int heldReaders = media::TLengthReader::ThreadsAlive();
+  const int slowAnswers = slow ? slow->Answered() : 0;
+  slow.reset();
   stalling.Answer();
   media::WaitForFileCalls(20000);
 
@@ -315,6 +341,7 @@ bool ImportFromAShare(const TShare& Share) {
   std::printf("%s: threads at the peak: %d in the process, %d of the length reader (at most %u); "
               "the reader's still held after: %d\n",
               Share.Title, peakThreads, peakReaders, media::TLengthReader::kMaxThreads, heldReaders);
+  if (Share.SlowMaxMs) std::printf("%s: opens and reads answered slowly: %d\n", Share.Title, slowAnswers);
   std::printf("%s: err.txt:\n%s", Share.Title, log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
@@ -328,7 +355,9 @@ int main() {
   bool shares = true;
   for (const TShare& share : {TShare{"import beside a stall", kFiles, {kFiles / 2}, true, kFiles - 1},
                               TShare{"share that never delivers", 200, AllOf(200), false, 0},
-                              TShare{"one stalled of twenty", 20, {5}, false, 19}})
+                              TShare{"one stalled of twenty", 20, {5}, false, 19},
+                              TShare{"slow share, 1-3 s a call", 20, {}, false, 20, 1000, 3000},
+                              TShare{"slow share, 2-4 s a call", 20, {}, false, 20, 2000, 4000}})
     shares = ImportFromAShare(share) && shares;
   return plain && shares ? 0 : 1;
 }

@@ -893,124 +893,9 @@ std::shared_ptr<IShellDetails> GetShellDetails(const std::shared_ptr<IShellFolde
 
 // ---- Folder-change watcher ----------------------------------------------------------------------
 
-// The worker owns the watches: the GUI thread asks for an action and waits (at most 2 s) for
-// the worker to have carried it out; the worker wakes from its wait on the watch descriptor
-// through the watcher's wake-up descriptor. The slots grow with the watches: every folder
-// asked for is watched, up to the kernel's limit of watches for the user.
-struct TChangeHandlerThread::Impl {
-  enum Action { None, Add, RemoveAll, Quit };
+TChangeHandlerThread::TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage) : FWatcher(NotifyWindow, NotifyMessage) {}
 
-  std::atomic<HWND> window{nullptr};
-  UINT message = 0;
-  shell::FolderWatch watch;
-  std::thread worker;
-
-  std::mutex mutex;
-  std::condition_variable done;
-  Action action = None;
-  uint64_t requested = 0, finished = 0;
-  std::string path;
-  DWORD filter = 0;
-  int newSlot = -1;
-  int armed = 0;
-
-  bool ended = false;  // the worker has returned
-
-  // Worker only.
-  std::vector<int> slots;
-  bool toldLimit = false;
-
-  void Post(int Slot) {
-    if (HWND to = window.load()) PostMessage(to, message, static_cast<WPARAM>(Slot), 0);
-  }
-
-  void Run() {
-    for (;;) {
-      shell::FolderWatch::Batch batch = watch.Wait();
-      std::vector<int> posts;
-      for (int changed : batch.changed)
-        for (size_t i = 0; i < slots.size(); ++i)
-          if (slots[i] == changed) posts.push_back(static_cast<int>(i));
-      // A folder that went (deleted, unmounted) is a change its owner must see.
-      for (int ended : batch.ended)
-        for (size_t i = 0; i < slots.size(); ++i)
-          if (slots[i] == ended) {
-            if (std::find(batch.changed.begin(), batch.changed.end(), ended) == batch.changed.end())
-              posts.push_back(static_cast<int>(i));
-            slots[i] = -1;
-          }
-      // The slots are counted before the owner hears of their changes.
-      {
-        std::lock_guard counted(mutex);
-        armed = Armed();
-      }
-      for (int slot : posts) Post(slot);
-      std::unique_lock lock(mutex);
-      if (requested == finished) continue;
-      if (action == Quit) return;
-      if (action == Add) {
-        newSlot = -1;
-        const int w = watch.Add(path, filter);
-        if (w >= 0) {
-          auto same = std::find(slots.begin(), slots.end(), w);
-          auto free = same != slots.end() ? same : std::find(slots.begin(), slots.end(), -1);
-          if (free == slots.end()) free = slots.insert(slots.end(), -1);
-          *free = w;
-          newSlot = static_cast<int>(free - slots.begin());
-        } else if (errno == ENOSPC && !toldLimit) {
-          // The only limit left is the kernel's: say so once, the folders past it are not watched.
-          toldLimit = true;
-          std::cerr << "Folder watch: the system's limit of folder watches is reached "
-                       "(fs.inotify.max_user_watches); \"" << path << "\" and further folders are not watched\n";
-        }
-      } else if (action == RemoveAll) {
-        for (int s : slots)
-          if (s >= 0) watch.Remove(s);
-        slots.clear();
-      }
-      armed = Armed();
-      finished = requested;
-      done.notify_all();
-    }
-  }
-
-  int Armed() const { return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](int s) { return s >= 0; })); }
-
-  // Hands an action to the worker; false when it did not answer in time.
-  bool Request(Action A, std::unique_lock<std::mutex>& Lock) {
-    action = A;
-    uint64_t ticket = ++requested;
-    watch.Wake();
-    return done.wait_for(Lock, kRequestTimeLimit, [&] { return finished >= ticket; });
-  }
-
-  static constexpr std::chrono::milliseconds kRequestTimeLimit{2000};
-};
-
-TChangeHandlerThread::TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage) : FImpl(std::make_shared<Impl>()) {
-  FImpl->window = NotifyWindow;
-  FImpl->message = NotifyMessage;
-  FImpl->worker = std::thread([impl = FImpl] {
-    rtl::NameThisThread("folder-watch");
-    impl->Run();
-    std::lock_guard lock(impl->mutex);
-    impl->ended = true;
-    impl->done.notify_all();
-  });
-}
-
-TChangeHandlerThread::~TChangeHandlerThread() {
-  std::unique_lock lock(FImpl->mutex);
-  FImpl->action = Impl::Quit;
-  ++FImpl->requested;
-  FImpl->window = nullptr;  // nothing is posted any more
-  FImpl->watch.Wake();
-  // The watch descriptor holds every watch; closing it (with the worker's share) ends them all.
-  const bool ended = FImpl->done.wait_for(lock, Impl::kRequestTimeLimit, [this] { return FImpl->ended; });
-  lock.unlock();
-  if (ended) FImpl->worker.join();
-  else FImpl->worker.detach();
-}
+TChangeHandlerThread::~TChangeHandlerThread() = default;
 
 bool TChangeHandlerThread::AddWatch(const std::string& Path, DWORD NotifyFilter, int& Slot, bool) {
   Slot = -1;
@@ -1018,20 +903,9 @@ bool TChangeHandlerThread::AddWatch(const std::string& Path, DWORD NotifyFilter,
   // A folder that does not answer a look is not watched: its watch would hold the worker.
   struct stat st{};
   if (os::StatWithinLimit(Path, st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  std::unique_lock lock(FImpl->mutex);
-  FImpl->path = Path;
-  FImpl->filter = NotifyFilter;
-  if (!FImpl->Request(Impl::Add, lock)) return false;
-  Slot = FImpl->newSlot;
-  return Slot >= 0;
+  return FWatcher.Add(Path, NotifyFilter, Slot);
 }
 
-void TChangeHandlerThread::RemoveAllWatches() {
-  std::unique_lock lock(FImpl->mutex);
-  FImpl->Request(Impl::RemoveAll, lock);
-}
+void TChangeHandlerThread::RemoveAllWatches() { FWatcher.RemoveAll(); }
 
-int TChangeHandlerThread::WatchCount() {
-  std::unique_lock lock(FImpl->mutex);
-  return FImpl->armed;
-}
+int TChangeHandlerThread::WatchCount() { return FWatcher.Count(); }

@@ -313,15 +313,13 @@ class TFcShellComboData : public TObject {
 // ---- Folder-change watcher ------------------------------------------------------------------
 // A worker thread that waits on the watched folders and posts NotifyMessage (wParam the slot,
 // lParam 0) to NotifyWindow once per read batch and slot with changes, and once when a watched
-// folder goes (deleted, moved, unmounted), which also frees its slot. There are as many slots
-// as watches asked for: only the kernel's limit of watches per user bounds them (a refusal is
-// written once to the standard error).
+// folder goes (deleted, moved, unmounted), which also frees its slot (shell::FolderWatcher).
 class TChangeHandlerThread : public TObject {
  public:
   TChangeHandlerThread(HWND NotifyWindow, UINT NotifyMessage);
   // Ends the worker and closes every watch and descriptor. A worker held by a folder that does
-  // not answer is waited for no longer than a request is: it ends on its own once the folder
-  // answers, keeping what it uses.
+  // not answer is waited for no longer than a request is (shell::FolderWatcher::kRequestTimeLimit):
+  // it ends on its own once the folder answers, keeping what it uses.
   ~TChangeHandlerThread() override;
   TChangeHandlerThread(const TChangeHandlerThread&) = delete;
   TChangeHandlerThread& operator=(const TChangeHandlerThread&) = delete;
@@ -329,16 +327,15 @@ class TChangeHandlerThread : public TObject {
   // Filter: FILE_NOTIFY_CHANGE_DIR_NAME (2) folders created, deleted or moved, plus
   // FILE_NOTIFY_CHANGE_FILE_NAME (3) files. WatchSubtree cannot be had (one folder is
   // watched). False for an empty path or a folder that cannot be watched (one that does not
-  // answer a look within the limit is not asked to be watched); a folder watched already keeps
-  // its slot.
+  // answer a look within the limit is not asked to be watched, and the worker is waited for
+  // within its limit); a folder watched already keeps its slot.
   bool AddWatch(const std::string& Path, DWORD NotifyFilter, int& Slot, bool WatchSubtree);
   void RemoveAllWatches();
   // The number of armed slots (for tests).
   int WatchCount();
 
  private:
-  struct Impl;
-  std::shared_ptr<Impl> FImpl;
+  shell::FolderWatcher FWatcher;
 };
 
 // ============================================================================================

@@ -4,12 +4,35 @@
 #include <system_error>
 
 #include "platform/media/GstEngine.h"
+#include "platform/rtl/Clock.h"
 
 namespace media {
 
 namespace {
 std::atomic<Engine*> gEngine{nullptr};
+thread_local std::shared_ptr<TFileProgress> tProgress;
+}  // namespace
+
+void TFileProgress::Note() {
+  // Two threads may note at once: the later time stays.
+  const int64_t now = rtl::CurrentClock().MonotonicMs();
+  int64_t latest = FLatestMs.load();
+  while (latest < now && !FLatestMs.compare_exchange_weak(latest, now)) {
+  }
 }
+
+std::optional<int64_t> TFileProgress::LatestMs() const {
+  const int64_t latest = FLatestMs.load();
+  return latest == kNone ? std::nullopt : std::optional<int64_t>(latest);
+}
+
+TProgressScope::TProgressScope(std::shared_ptr<TFileProgress> Progress) : FOuter(std::move(tProgress)) {
+  tProgress = std::move(Progress);
+}
+
+TProgressScope::~TProgressScope() { tProgress = std::move(FOuter); }
+
+std::shared_ptr<TFileProgress> TProgressScope::Current() { return tProgress; }
 
 std::optional<int64_t> Engine::ProbeLengthMs(const std::string& path) {
   try {

@@ -4,6 +4,7 @@
 // Plain std types only, so that the engine knows nothing of components or messages.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -87,6 +88,39 @@ class Engine {
   // thread of the file's own (FileCalls.h). The default asks the file system in force, which
   // for the disk cannot tell and says so of all.
   virtual bool MayBlock(const std::string& path);
+};
+
+// How far the measurement of one file has come. Measuring a file takes several calls on it (a
+// look, an open, reads), and each that answers notes itself here, from whichever thread made it;
+// so whoever waits for the measurement can tell a file on a slow share, whose calls keep
+// answering, from one held by a call that does not. Shared by the thread that measures, the
+// engine's own threads and the one that waits.
+class TFileProgress {
+ public:
+  // A call on the file answered now (by the program's clock).
+  void Note();
+  // When the latest call answered, by the program's clock; nullopt before the first.
+  std::optional<int64_t> LatestMs() const;
+
+ private:
+  static constexpr int64_t kNone = INT64_MIN;
+  std::atomic<int64_t> FLatestMs{kNone};
+};
+
+// While one lives on a thread, the engine notes every call on a file that answers while it
+// measures a length for that thread (ProbeLengthMs), the calls of its own threads included, in
+// Progress. Scopes may nest; the innermost counts.
+class TProgressScope {
+ public:
+  explicit TProgressScope(std::shared_ptr<TFileProgress> Progress);
+  ~TProgressScope();
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+  // The progress of the calling thread's innermost scope; nullptr outside any.
+  static std::shared_ptr<TFileProgress> Current();
+
+ private:
+  std::shared_ptr<TFileProgress> FOuter;
 };
 
 // While one lives on a thread, the lengths probed on that thread share what the engine needs to

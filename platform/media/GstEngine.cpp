@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace media {
@@ -54,6 +57,10 @@ void EnsureGst() {
     PreferLightDecoders();
   });
 }
+
+// The discoverer's own limit for a whole probe, its most: a probe ends once its file reads
+// nothing for GstEngine::kProbeTimeoutMs (TProbeWatch), however long its reads take together.
+constexpr GstClockTime kDiscovererLimit = 3600 * GST_SECOND;
 
 // playbin flags: audio only, with software volume (no video window for cover pictures,
 // no subtitles).
@@ -159,14 +166,73 @@ const char* OutputSinkFactory() {
   return factory;
 }
 
+// A pipeline taken down to NULL on a thread of its own, which frees it (with the heap it leaves
+// when Trim) once it is down. Going to NULL waits for the pipeline's streaming threads, and one
+// held in a read from a share that stopped answering holds it until the share answers: whoever
+// gave the pipeline up waits for its end within a limit only, and the thread finishes by itself.
+class TTeardown {
+ public:
+  static std::shared_ptr<TTeardown> Start(ElementPtr Pipeline, bool Trim) {
+    auto teardown = std::make_shared<TTeardown>();
+    ++gTeardownsUnderWay;
+    try {
+      // The thread owns the pipeline once it runs.
+      std::thread([teardown, Trim, pipeline = Pipeline.get()] { teardown->TakeDown(ElementPtr(pipeline), Trim); })
+          .detach();
+      (void)Pipeline.release();
+    } catch (const std::system_error&) {
+      teardown->TakeDown(std::move(Pipeline), Trim);  // no thread to be had: here, then
+    }
+    return teardown;
+  }
+  // Waits until the pipeline is down and freed, up to Deadline; true when it is.
+  bool WaitUntil(std::chrono::steady_clock::time_point Deadline) {
+    std::unique_lock<std::mutex> lock(FLock);
+    return FEnded.wait_until(lock, Deadline, [this] { return FDone; });
+  }
+  // The teardowns not ended yet, of every stream.
+  static int UnderWay() { return gTeardownsUnderWay; }
+
+ private:
+  void TakeDown(ElementPtr Pipeline, bool Trim) {
+    if (Pipeline) gst_element_set_state(Pipeline.get(), GST_STATE_NULL);
+    Pipeline.reset();
+    if (Trim) malloc_trim(0);
+    --gTeardownsUnderWay;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FDone = true;
+    }
+    FEnded.notify_all();
+  }
+
+  static inline std::atomic<int> gTeardownsUnderWay{0};
+  std::mutex FLock;
+  std::condition_variable FEnded;
+  bool FDone = false;
+};
+
+// What the sink's streaming thread notes of the output, shared with the pad probe that notes it:
+// a pipeline may still be going down after its stream has gone.
+struct TOutputWatch {
+  std::atomic<bool> Watching{false};  // the first buffer after a Play is awaited
+  std::atomic<int64_t> StartedUs{-1};
+};
+
 class GstStream : public Stream {
  public:
   GstStream(const std::string& path, bool nullSink) : FPath(path), FNullSink(nullSink) { Load(); }
 
+  // The pipeline goes down on a thread of its own; the stream waits kTeardownWaitMs at most for
+  // it, and for one released a moment ago, so that what they hold (the sound output) is free
+  // again when the stream has gone, unless a share holds them.
   ~GstStream() override {
-    if (FPipeline) gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
-    // A pipeline released a moment ago may still be going: its sink's probe points here.
-    if (FTeardown.joinable()) FTeardown.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GstEngine::kTeardownWaitMs);
+    if (FPipeline) {
+      FBus.reset();
+      TTeardown::Start(std::move(FPipeline), false)->WaitUntil(deadline);
+    }
+    if (FTeardown) FTeardown->WaitUntil(deadline);
   }
 
   int64_t LengthMs() override {
@@ -218,8 +284,8 @@ class GstStream : public Stream {
         return;
       }
     }
-    FOutputStartedUs.store(-1);
-    FWatchOutput.store(true);
+    FOutput->StartedUs.store(-1);
+    FOutput->Watching.store(true);
     if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
       Drain();
       if (FError.empty()) FError = "The file cannot be played: " + FPath;
@@ -239,7 +305,7 @@ class GstStream : public Stream {
   }
 
   std::optional<int64_t> OutputStartedUs() override {
-    int64_t at = FOutputStartedUs.load();
+    int64_t at = FOutput->StartedUs.load();
     return at < 0 ? std::nullopt : std::optional<int64_t>(at);
   }
 
@@ -267,13 +333,9 @@ class GstStream : public Stream {
     if (!FPipeline) return;
     Drain();
     PositionMs();
-    if (FTeardown.joinable()) FTeardown.join();
     FBus.reset();
     FSink = nullptr;
-    FTeardown = std::thread([pipeline = ElementPtr(FPipeline.release())] {
-      gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-      malloc_trim(0);
-    });
+    FTeardown = TTeardown::Start(std::move(FPipeline), true);
   }
 
  private:
@@ -297,18 +359,20 @@ class GstStream : public Stream {
     Preroll();
   }
 
-  // Notes, on the streaming thread, the first buffer the sink takes after a Play.
+  // Notes, on the streaming thread, the first buffer the sink takes after a Play. The probe
+  // shares what it notes: the pipeline may outlive the stream.
   void WatchSinkBuffers() {
     GstPad* pad = gst_element_get_static_pad(FSink, "sink");
     if (!pad) return;
     gst_pad_add_probe(
         pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-        [](GstPad*, GstPadProbeInfo*, gpointer self) {
-          auto* stream = static_cast<GstStream*>(self);
-          if (stream->FWatchOutput.exchange(false)) stream->FOutputStartedUs.store(g_get_monotonic_time());
+        [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
+          TOutputWatch& output = **static_cast<std::shared_ptr<TOutputWatch>*>(Shared);
+          if (output.Watching.exchange(false)) output.StartedUs.store(g_get_monotonic_time());
           return GST_PAD_PROBE_OK;
         },
-        this, nullptr);
+        new std::shared_ptr<TOutputWatch>(FOutput),
+        [](gpointer Shared) { delete static_cast<std::shared_ptr<TOutputWatch>*>(Shared); });
     gst_object_unref(pad);
   }
 
@@ -378,19 +442,145 @@ class GstStream : public Stream {
 
   std::string FPath;
   bool FNullSink = false;
-  // Written by the sink's streaming thread; declared before the pipeline, which stops that
-  // thread when it goes.
-  std::atomic<bool> FWatchOutput{false};
-  std::atomic<int64_t> FOutputStartedUs{-1};
+  const std::shared_ptr<TOutputWatch> FOutput = std::make_shared<TOutputWatch>();
   double FGain = -1;  // none set yet
   ElementPtr FPipeline;  // none while released
   GstElement* FSink = nullptr;  // owned by the pipeline
   BusPtr FBus;
-  std::thread FTeardown;  // the last released pipeline going
+  std::shared_ptr<TTeardown> FTeardown;  // the last released pipeline going
   int64_t FLengthMs = -1;
   int64_t FLastPositionMs = 0;
   bool FEnded = false;
   std::string FError;
+};
+
+// GStreamer hands a signal's or a pad probe's data to its own threads under locks of GLib's,
+// which the thread checker cannot see, and a discoverer's streaming threads outlive one probe.
+// Whoever hands such data over publishes it here (a release) before, and the handler takes it
+// from here (an acquire) first, so that the order that holds anyway is one the checker sees.
+std::atomic<unsigned> gHandedOver{0};
+void HandOver() { gHandedOver.fetch_add(1, std::memory_order_release); }
+void TakeOver() { (void)gHandedOver.load(std::memory_order_acquire); }
+
+// Watches one length probe's file: the discoverer's source notes here each read that answered
+// (a pad probe on its output: each buffer, and each query answered, the first of which opens the
+// file), and a thread of the watch's own ends the probe with an error once the file has read
+// nothing for kProbeTimeoutMs. The discoverer's own limit counts the whole probe and so cannot
+// tell a slow share, whose reads keep answering, from one that stopped: it is left at its most,
+// as a last resort. Each read is noted in the progress of the probing thread's scope too.
+class TProbeWatch {
+ public:
+  explicit TProbeWatch(std::shared_ptr<TFileProgress> Progress) : FProgress(std::move(Progress)) {}
+  ~TProbeWatch() { SetSource(nullptr); }
+  TProbeWatch(const TProbeWatch&) = delete;
+  TProbeWatch& operator=(const TProbeWatch&) = delete;
+
+  // Watches the probe of Discoverer until Stop.
+  static std::shared_ptr<TProbeWatch> Start(GstDiscoverer* Discoverer) {
+    auto watch = std::make_shared<TProbeWatch>(TProgressScope::Current());
+    watch->Note();
+    HandOver();
+    watch->FSourceSetup = g_signal_connect_data(Discoverer, "source-setup", G_CALLBACK(SourceSetUp),
+                                                new std::shared_ptr<TProbeWatch>(watch), ForgetWatch,
+                                                static_cast<GConnectFlags>(0));
+    watch->FDiscoverer = Discoverer;
+    watch->FWatchdog = std::thread([watch] { watch->Watch(); });
+    return watch;
+  }
+  // The probe ended: the watch lets go of its source and its thread ends.
+  void Stop() {
+    g_signal_handler_disconnect(FDiscoverer, FSourceSetup);
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStopped = true;
+    }
+    FWake.notify_all();
+    FWatchdog.join();  // it is only waiting, or posting a message: both return at once
+    SetSource(nullptr);
+  }
+
+  // A call on the file answered.
+  void Note() {
+    FLatestUs.store(g_get_monotonic_time());
+    if (FProgress) FProgress->Note();
+  }
+
+ private:
+  static void ForgetWatch(gpointer Data, GClosure*) {
+    TakeOver();
+    delete static_cast<std::shared_ptr<TProbeWatch>*>(Data);
+  }
+
+  static void SourceSetUp(GstDiscoverer*, GstElement* Source, gpointer Data) {
+    TakeOver();
+    const std::shared_ptr<TProbeWatch>& watch = *static_cast<std::shared_ptr<TProbeWatch>*>(Data);
+    watch->Note();
+    watch->SetSource(Source);
+    GstPad* pad = gst_element_get_static_pad(Source, "src");
+    if (!pad) return;
+    // The probe shares the watch: the pad may outlive the probe that made it.
+    auto* shared = new std::shared_ptr<TProbeWatch>(watch);
+    HandOver();
+    gst_pad_add_probe(
+        pad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                     GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PUSH |
+                                     GST_PAD_PROBE_TYPE_PULL),
+        [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
+          TakeOver();
+          (*static_cast<std::shared_ptr<TProbeWatch>*>(Shared))->Note();
+          return GST_PAD_PROBE_OK;
+        },
+        shared,
+        [](gpointer Shared) {
+          TakeOver();
+          delete static_cast<std::shared_ptr<TProbeWatch>*>(Shared);
+        });
+    gst_object_unref(pad);
+  }
+
+  // The source the discoverer reads the file with (a reference of the watch's own), or none.
+  void SetSource(GstElement* Source) {
+    GstElement* old = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      old = FSource;
+      FSource = Source ? GST_ELEMENT(gst_object_ref(Source)) : nullptr;
+    }
+    if (old) gst_object_unref(old);
+  }
+
+  void Watch() {
+    constexpr gint64 limitUs = GstEngine::kProbeTimeoutMs * gint64{1000};
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      const gint64 left = FLatestUs.load() + limitUs - g_get_monotonic_time();
+      if (left > 0) {
+        FWake.wait_for(lock, std::chrono::microseconds(left), [this] { return FStopped; });
+        if (FStopped) return;
+        continue;
+      }
+      if (!FSource) return;  // nothing to stop; the discoverer's own limit ends it
+      GstElement* source = GST_ELEMENT(gst_object_ref(FSource));
+      lock.unlock();
+      GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The file read nothing for %d s",
+                                  GstEngine::kProbeTimeoutMs / 1000);
+      gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
+      g_error_free(error);
+      gst_object_unref(source);
+      return;
+    }
+  }
+
+  const std::shared_ptr<TFileProgress> FProgress;
+  std::atomic<gint64> FLatestUs{0};
+  GstDiscoverer* FDiscoverer = nullptr;
+  gulong FSourceSetup = 0;
+  std::thread FWatchdog;
+  std::mutex FLock;
+  std::condition_variable FWake;
+  bool FStopped = false;
+  GstElement* FSource = nullptr;
 };
 
 // The discoverer of the thread's probe session, made on its first probe (nullptr outside a
@@ -419,6 +609,8 @@ bool HaveAudioOutput() { return *OutputSinkFactory() != '\0'; }
 // rather than in the first open, which is given only a moment before it goes on without its file.
 GstEngine::GstEngine(Output output) : FOutput(output) { EnsureGst(); }
 
+int GstEngine::TeardownsUnderWay() { return TTeardown::UnderWay(); }
+
 bool GstEngine::UsesNullSink() { return FOutput == Output::Null || !HaveAudioOutput(); }
 
 std::unique_ptr<Stream> GstEngine::Open(const std::string& path) {
@@ -436,7 +628,7 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
   GError* err = nullptr;
   const bool inSession = tSession.Depth > 0;
   GstDiscoverer* discoverer = inSession ? tSession.Discoverer : nullptr;
-  if (!discoverer) discoverer = gst_discoverer_new(kProbeTimeoutMs * GST_MSECOND, &err);
+  if (!discoverer) discoverer = gst_discoverer_new(kDiscovererLimit, &err);
   if (!discoverer) {
     if (err) g_error_free(err);
     return std::nullopt;
@@ -445,7 +637,9 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
   gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
   std::optional<int64_t> result;
   if (uri) {
+    const std::shared_ptr<TProbeWatch> watch = TProbeWatch::Start(discoverer);
     GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &err);
+    watch->Stop();
     if (info) {
       // Only a file with a decodable audio stream has a length worth reporting.
       GList* audio = gst_discoverer_info_get_audio_streams(info);

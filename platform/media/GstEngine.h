@@ -20,9 +20,16 @@ class GstEngine : public Engine {
 
   // Longest time Open waits for the pipeline to pre-roll.
   static constexpr int kOpenTimeoutMs = 3000;
-  // Longest time a seek or a length probe waits for the pipeline.
+  // Longest time a seek waits for the pipeline.
   static constexpr int kSettleTimeoutMs = 1000;
+  // Longest time a length probe waits for its file to read something: a probe whose reads keep
+  // answering is waited for however long they take together.
   static constexpr int kProbeTimeoutMs = 5000;
+  // Longest time a stream that goes waits for its pipeline to be down (a share that holds the
+  // pipeline's reads holds its teardown, which then finishes by itself).
+  static constexpr int kTeardownWaitMs = 1000;
+  // The pipelines of streams gone or released that are not down yet.
+  static int TeardownsUnderWay();
 
  private:
   Output FOutput;

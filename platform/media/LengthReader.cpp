@@ -9,10 +9,47 @@
 
 #include "platform/media/Engine.h"
 #include "platform/media/FileCalls.h"
+#include "platform/os/Kernel.h"
+#include "platform/os/WaitLoop.h"
+#include "platform/rtl/Clock.h"
 
 namespace media {
 
 namespace {
+
+// Waits on the window's thread for a file's measurement as AwaitOnWindowThread waits for a call,
+// but the limit runs from the latest call on the file that answered: a file whose calls keep
+// answering is waited for however long its measurement takes, and one is given up (as stalled)
+// once kFileTimeLimitMs of the program's clock have passed with no call answering.
+TAwaited AwaitMeasurement(TFileCallState& Call, const TFileProgress& Progress, bool MayBlock) {
+  if (!MayBlock) return AwaitOnWindowThread(Call, false);
+  if (os::RunWhileWaiting([] { return false; }, 0) == os::TWaitEnd::Quit) {
+    Call.GiveUp(false);
+    return TAwaited::Stopped;
+  }
+  rtl::Clock& clock = rtl::CurrentClock();
+  int64_t from = clock.MonotonicMs();
+  Call.WakeWhenAnswered(GetCurrentThreadId());
+  if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
+  for (;;) {
+    from = std::max(from, Progress.LatestMs().value_or(from));
+    const int64_t left = from + kFileTimeLimitMs - clock.MonotonicMs();
+    if (left <= 0) break;
+    switch (os::RunWhileWaiting([&Call] { return Call.Answered(); }, left)) {
+      case os::TWaitEnd::Done:
+        return TAwaited::Answered;
+      case os::TWaitEnd::Quit:
+      case os::TWaitEnd::Cut:  // the wait this one runs inside is over: so is the import
+        Call.GiveUp(false);
+        return TAwaited::Stopped;
+      case os::TWaitEnd::TimedOut:
+        break;  // unless a call answered meanwhile
+    }
+  }
+  Call.GiveUp(true);
+  return TAwaited::NoAnswer;
+}
+
 // Where a file stands with the reader's threads.
 enum class TFileState {
   Waiting,    // no thread has taken it yet
@@ -26,8 +63,9 @@ std::atomic<int> gThreadsAlive{0};
 
 struct TLengthReader::TShared {
   std::vector<std::string> Paths;
-  // One call a file, carried out by whichever thread takes the file.
+  // One call a file, carried out by whichever thread takes the file, and how far it has come.
   std::vector<std::shared_ptr<TFileCall<std::string>>> Calls;
+  std::vector<std::shared_ptr<TFileProgress>> Progress;
   std::mutex Lock;
   size_t Next = 0;
   bool Stopping = false;
@@ -50,6 +88,7 @@ void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, std::unique_ptr
   TProbeSession session;  // one discoverer for all the files this thread measures
   for (;;) {
     std::shared_ptr<TFileCallState> call;
+    std::shared_ptr<TFileProgress> progress;
     size_t index = 0;
     {
       std::lock_guard<std::mutex> lock(Shared->Lock);
@@ -61,8 +100,12 @@ void TLengthReader::Work(const std::shared_ptr<TShared>& Shared, std::unique_ptr
       index = Shared->Next++;
       Shared->States[index] = TFileState::Measuring;
       call = Shared->Calls[index];
+      progress = Shared->Progress[index];
     }
-    call->Run();  // wakes the window's thread when it waits for this file; nothing if given up
+    {
+      TProgressScope measuring(std::move(progress));  // the engine notes each call that answers
+      call->Run();  // wakes the window's thread when it waits for this file; nothing if given up
+    }
     std::lock_guard<std::mutex> lock(Shared->Lock);
     if (Shared->States[index] == TFileState::Held) --Shared->Held;  // back: it measures on
     Shared->States[index] = TFileState::Back;
@@ -76,8 +119,11 @@ TLengthReader::TLengthReader(std::vector<std::string> Paths, TMeasure Measure, u
   s.States.assign(s.Paths.size(), TFileState::Waiting);
   auto measure = std::make_shared<const TMeasure>(std::move(Measure));
   s.Calls.reserve(s.Paths.size());
-  for (const std::string& path : s.Paths)
+  s.Progress.reserve(s.Paths.size());
+  for (const std::string& path : s.Paths) {
     s.Calls.push_back(std::make_shared<TFileCall<std::string>>(path, [measure, path] { return (*measure)(path); }));
+    s.Progress.push_back(std::make_shared<TFileProgress>());
+  }
   if (Threads == 0) Threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
   Threads = static_cast<unsigned>(std::min<size_t>(std::min(Threads, kMaxThreads), s.Paths.size()));
   std::lock_guard<std::mutex> lock(s.Lock);
@@ -100,7 +146,7 @@ TLengthReader::TTaken TLengthReader::Take(size_t Index) {
   TFileCall<std::string>& call = *FShared->Calls.at(Index);
   // A file that cannot block is waited for without limit, but only while a thread will come to it.
   const bool mayBlock = NoThreadFor(Index) || CurrentEngine().MayBlock(Path(Index));
-  switch (AwaitOnWindowThread(call, mayBlock)) {
+  switch (AwaitMeasurement(call, *FShared->Progress.at(Index), mayBlock)) {
     case TAwaited::Answered:
       return {TTaken::Measured, call.Take()};
     case TAwaited::NoAnswer:

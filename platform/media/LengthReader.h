@@ -5,8 +5,11 @@
 // program runs on (AwaitOnWindowThread, FileCalls.h): its timers tick, posted messages are
 // handled and its windows repaint; keyboard and mouse input waits for after the import.
 //
-// A file that does not answer within kFileTimeLimitMs is given up, and the thread that
-// measures it is held there until the file answers; then it measures on. Nothing else is
+// Measuring a file takes several calls on it (a look, an open, reads); the engine notes each
+// that answers (TFileProgress). A file is waited for as long as its calls keep answering, however
+// slow its share: it is given up only once kFileTimeLimitMs of the program's clock have passed
+// with no call answering, and the thread that measures it is held there until the file answers;
+// then it measures on. Nothing else is
 // started for it while other threads measure: a thread is added only when a file is to be
 // taken and every thread is held, and never past kMaxThreads. So a folder on a share that
 // stops answering holds no more than kMaxThreads threads, however many files it has; once
@@ -44,14 +47,15 @@ class TLengthReader {
   struct TTaken {
     enum TKind {
       Measured,  // Text: the length ("" when it cannot be measured)
-      NoAnswer,  // the file did not answer in time, or no thread was free for it (Text: why);
-                 // it was given up
+      NoAnswer,  // a call on the file did not answer in time, or no thread was free for it
+                 // (Text: why); it was given up
       Stopped,   // the program was asked to end: no length is taken any more
     };
     TKind Kind = Measured;
     std::string Text;
   };
-  // The length of Path(Index), waiting for it with the program running. A measurement that
+  // The length of Path(Index), waiting for it with the program running (the limit runs from
+  // the latest call on the file that answered). A measurement that
   // raised an exception raises it here. Once one has found Stopped, every later one does, at once.
   TTaken Take(size_t Index);
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "app/musicset.h"
 #include "platform/media/FileCalls.h"
@@ -18,6 +20,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/platform/media/AudioFiles.h"
 #include "tests/platform/media/NamedPipe.h"
+#include "tests/platform/media/SlowShare.h"
 #include "tests/support/ScriptedAnswers.h"
 #include "tests/support/Threads.h"
 
@@ -243,6 +246,65 @@ TEST_F(FolderImportApartTest, FilesThatDoNotAnswerWithASongBetweenThemDoNotEndTh
   EXPECT_EQ(Imported(), (Lines{"a", "c", "e"}));
   const std::string line = " 添加文件夹歌曲列表异常！ The file did not answer within 5 s: " + dir;
   EXPECT_EQ(ErrLog(), "20260105 07:59:06" + line + "/b.mp3\r\n20260105 07:59:11" + line + "/d.mp3\r\n");
+}
+
+// A share that answers every call but slowly, each in 1–3 s (or in 2–4 s): a file's measurement
+// (an open and three reads) takes far more than 5 s in all, yet every file comes in, nothing is
+// logged and the task due meanwhile plays on its second.
+class FolderImportSlowShareTest : public FolderImport, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+INSTANTIATE_TEST_SUITE_P(Delays, FolderImportSlowShareTest, ::testing::Values(std::pair{1000, 3000}, std::pair{2000, 4000}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& Info) {
+                           return std::to_string(Info.param.first / 1000) + "to" + std::to_string(Info.param.second / 1000) + "s";
+                         });
+
+TEST_P(FolderImportSlowShareTest, EveryFileOfAShareWhoseCallsKeepAnsweringComesIn) {
+  constexpr int kFiles = 10;
+  Lines names, all;
+  for (int i = 0; i < kFiles; ++i) {
+    all.push_back(Numbered("s", i, 2));
+    names.push_back(all.back() + ".mp3");
+  }
+  const std::string dir = StartWithAFolderAndATaskAt3(names);
+  {
+    mediatest::TSlowShare share(Starts, dir, 4, mediatest::TSlowShare::Between(GetParam().first, GetParam().second),
+                                kFiles);
+    media::SetEngine(&share);
+    Import(dir, false);
+    media::SetEngine(&Starts);
+  }
+  EXPECT_EQ(Imported(), all);
+  EXPECT_EQ(ErrLog(), "");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+}
+
+// On a slow share, only a file one of whose calls stops answering counts as not answering: it is
+// left out and logged, and the slow file after it is no second in a row. Two such files in a row
+// end the import.
+TEST_F(FolderImportApartTest, OnASlowShareOnlyAFileWithACallThatStopsAnsweringIsLeftOut) {
+  constexpr int kFiles = 8;
+  Lines names;
+  for (int i = 0; i < kFiles; ++i) names.push_back(Numbered("s", i, 2) + ".mp3");
+  const std::string dir = StartWithAFolderAndATaskAt3(names);
+  const std::set<std::string> stopping{dir + "/s02.mp3", dir + "/s05.mp3", dir + "/s06.mp3"};
+  const mediatest::TSlowShare::TDelay slow = mediatest::TSlowShare::Between(1000, 3000);
+  {
+    mediatest::TSlowShare share(
+        Starts, dir, 4,
+        [&](const std::string& Path, int Call) { return stopping.count(Path) && Call == 1 ? -1 : slow(Path, Call); },
+        kFiles);
+    media::SetEngine(&share);
+    Import(dir, false);
+    media::SetEngine(&Starts);
+  }
+  EXPECT_EQ(Imported(), (Lines{"s00", "s01", "s03", "s04"}));
+  const std::string line = " 添加文件夹歌曲列表异常！ ";
+  const std::string log = ErrLog();
+  EXPECT_NE(log.find(line + "The file did not answer within 5 s: " + dir + "/s02.mp3\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(line + "The file did not answer within 5 s: " + dir + "/s06.mp3\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(line + "The import ended after 2 files in a row did not answer; 1 file left out: " + dir),
+            std::string::npos)
+      << log;
 }
 
 // A named pipe among the songs, with the real engine: it is not waited for, has no length and is

@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,6 +24,7 @@
 #include "GstEncode.h"
 #include "NamedPipe.h"
 #include "PlayerAnswer.h"
+#include "SlowReads.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
@@ -386,6 +391,146 @@ TEST_F(GstStalledFile, AnOpenTheFileNeverAnswersIsGivenUpAndTheFileRefusedTillIt
   EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<uintptr_t>(&length)),
             MCIERR_DEVICE_NOT_READY);
   EXPECT_EQ(media::FileCallsUnderWay(), 1);
+}
+
+// A file that stops giving its bytes part way, as one on a share that stopped answering does: a
+// named pipe whose writer gives a tone's first Held bytes, then holds the pipe open giving nothing
+// until Answer (or a generous while, so that what waits for it fails the test rather than
+// hanging it), then the rest of the tone and its end.
+class TPipeThatStops {
+ public:
+  TPipeThatStops(std::string Fifo, std::string Bytes, size_t Held) : FFifo(std::move(Fifo)) {
+    signal(SIGPIPE, SIG_IGN);
+    FMade = mkfifo(FFifo.c_str(), 0644) == 0;
+    // Every reader that opens the pipe is served so (the engine may open a file more than once),
+    // until the pipe goes.
+    FThread = std::thread([this, Bytes, Held] {
+      for (;;) {
+        const int fd = open(FFifo.c_str(), O_WRONLY);
+        if (fd < 0 || Gone()) {
+          if (fd >= 0) close(fd);
+          FEnded = true;
+          return;
+        }
+        // A reader that left before the bytes were written is followed by the next.
+        if (Write(fd, Bytes.substr(0, Held)) && AwaitAnswerWhileRead(fd)) Write(fd, Bytes.substr(Held));
+        close(fd);
+      }
+    });
+  }
+  ~TPipeThatStops() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FGone = true;
+    }
+    Answer();
+    // A writer waiting for a reader is given one that leaves at once.
+    while (!FEnded) {
+      const int fd = open(FFifo.c_str(), O_RDONLY | O_NONBLOCK);
+      std::this_thread::sleep_for(milliseconds(5));
+      if (fd >= 0) close(fd);
+    }
+    FThread.join();
+  }
+  bool Made() const { return FMade; }
+  void Answer() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FAnswer = true;
+    }
+    FAnswered.notify_all();
+  }
+  // True once a thread of this process waits in a read of a pipe (the pipeline's streaming one).
+  static bool AReadWaits() {
+    return WaitUntil([] {
+      for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "wchan");
+        std::string where;
+        if (std::getline(in, where) && where.find("pipe_read") != std::string::npos) return true;
+      }
+      return false;
+    });
+  }
+
+ private:
+  bool Gone() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FGone;
+  }
+  // Waits until Answer (true) or until the reader has closed the pipe (false); after a
+  // generous while, as if answered.
+  bool AwaitAnswerWhileRead(int Fd) {
+    const auto limit = steady_clock::now() + seconds(20);
+    std::unique_lock<std::mutex> lock(FLock);
+    while (!FAnswered.wait_for(lock, milliseconds(10), [this] { return FAnswer; })) {
+      pollfd fds{Fd, 0, 0};
+      if (poll(&fds, 1, 0) > 0 && (fds.revents & POLLERR)) return false;
+      if (steady_clock::now() >= limit) break;
+    }
+    return true;
+  }
+  // True when all Bytes were written.
+  static bool Write(int Fd, const std::string& Bytes) {
+    for (size_t done = 0; done < Bytes.size();) {
+      const ssize_t put = write(Fd, Bytes.data() + done, Bytes.size() - done);
+      if (put <= 0) return false;
+      done += static_cast<size_t>(put);
+    }
+    return true;
+  }
+  std::string FFifo;
+  bool FMade = false;
+  std::mutex FLock;
+  std::condition_variable FAnswered;
+  bool FAnswer = false;
+  bool FGone = false;
+  std::atomic<bool> FEnded{false};
+  std::thread FThread;
+};
+
+// A stream whose file stops giving bytes while it plays goes within its limit, released first
+// or not: its pipeline, held in the read, goes down on a thread of its own, and once the file
+// answers it is down and freed.
+TEST_F(GstPlayback, AStreamHeldInAReadGoesWithinItsLimitAndItsPipelineIsFreedOnceTheFileAnswers) {
+  const std::string tone = dir / "tone.wav";
+  mediatest::WriteSineWav(tone, 2000);
+  std::ifstream in(tone, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "released, then gone" : "gone");
+    const std::string path = dir / (released ? "released.wav" : "gone.wav");
+    TPipeThatStops pipe(path, bytes, bytes.size() / 2);
+    ASSERT_TRUE(pipe.Made());
+    std::unique_ptr<media::Stream> stream = engine.Open(path);
+    stream->Play();
+    ASSERT_TRUE(TPipeThatStops::AReadWaits());
+    const auto from = steady_clock::now();
+    if (released) stream->Release();
+    stream.reset();
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - from).count(), media::GstEngine::kTeardownWaitMs + 1000);
+    EXPECT_EQ(media::GstEngine::TeardownsUnderWay(), 1);
+    pipe.Answer();
+    EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 0; }));
+  }
+}
+
+// A length probe of a file on a slow share (the real engine; a share of fanotify's, skipped where
+// this process may not listen so): each open and read of the file answers 1 s late, so that
+// the probe takes more than 5 s in all. It measures the file all the same, noting the calls that
+// answered in the progress of its thread's scope.
+TEST(GstEngineOnASlowShare, AProbeWhoseReadsKeepAnsweringMeasuresTheFile) {
+  TempDir dir;
+  const std::string share = dir / "share";
+  std::filesystem::create_directories(share);
+  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", share + "/a.mp3");
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  mediatest::TSlowReads slow(share, [] { return 1000; });
+  if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+  auto progress = std::make_shared<media::TFileProgress>();
+  media::TProgressScope scope(progress);
+  EXPECT_NEAR(engine.ProbeLengthMs(share + "/a.mp3").value_or(0), 1000, 150);
+  EXPECT_GT(slow.Answered() * 1000, media::GstEngine::kProbeTimeoutMs) << "too few calls to outlast the limit";
+  EXPECT_TRUE(progress->LatestMs());
 }
 
 // True when this process may mount a file system of its own (in a mount namespace); asked of a

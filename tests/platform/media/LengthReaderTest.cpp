@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/os/Input.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/os/Window.h"
+#include "tests/platform/media/SlowShare.h"
 #include "tests/support/HeadlessLoop.h"
 #include "tests/support/SimulatedEngine.h"
 
@@ -218,6 +220,32 @@ TEST_F(LengthReaderTest, AFileThatDoesNotAnswerIsGivenUpAtTheLimitAndItsThreadRe
   EXPECT_GE(media::FileCallsUnderWay(), 1) << "the thread still held by the file";
   Files->AnswerAll();
   EXPECT_TRUE(media::WaitForFileCalls(60000)) << "the held thread ends once its file answers";
+}
+
+// A file on a slow share whose calls keep answering, each within the limit, is waited for however
+// long its measurement takes (four calls, 13 s in all); one whose call stops answering is given up
+// 5 s after its last call answered, not 5 s after the owner began to wait for it.
+TEST_F(LengthReaderTest, AFileWhoseCallsKeepAnsweringIsWaitedForAndOneIsGivenUpAtTheLimitFromItsLastAnswer) {
+  test::THeadlessLoop loop;
+  test::SimulatedEngine inner;
+  inner.AddFile("share/a", 61000);
+  inner.AddFile("share/b", 62000);
+  const std::map<std::string, std::vector<int64_t>> delays{{"share/a", {3000, 4000, 2000, 4000}},
+                                                           {"share/b", {2000, -1, 0, 0}}};
+  mediatest::TSlowShare share(
+      inner, "share", 4, [&delays](const std::string& Path, int Call) { return delays.at(Path).at(Call); }, 2);
+  TEngineInUse inUse(&share);
+  media::TLengthReader reader(
+      {"share/a", "share/b"}, [&share](const std::string& Path) { return std::to_string(*share.ProbeLengthMs(Path)); },
+      1);
+  const TTaken a = reader.Take(0);
+  EXPECT_EQ(a.Kind, TTaken::Measured);
+  EXPECT_EQ(a.Text, "61000");
+  EXPECT_EQ(loop.ElapsedMs(), 13000);
+  const TTaken b = reader.Take(1);
+  EXPECT_EQ(b.Kind, TTaken::NoAnswer);
+  EXPECT_EQ(b.Text, "The file did not answer within 5 s");
+  EXPECT_EQ(loop.ElapsedMs(), 15000 + media::kFileTimeLimitMs);
 }
 
 // A share that answers no file holds no more of the reader's threads than kMaxThreads however

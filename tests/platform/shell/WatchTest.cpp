@@ -2,6 +2,8 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -9,14 +11,28 @@
 #include "ShellTestDir.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/os/Messages.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Window.h"
 #include "platform/shell/DeviceChange.h"
 #include "platform/shell/FolderWatch.h"
 #include "platform/rtl/System.h"
+#include "tests/support/StalledFiles.h"
+#include "tests/support/Threads.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The inotify watches of this process, as the kernel lists them.
+int KernelWatches() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fdinfo")) {
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) count += line.rfind("inotify wd:", 0) == 0;
+  }
+  return count;
+}
 
 int OpenDescriptors() {
   int count = 0;
@@ -63,6 +79,94 @@ TEST(FolderWatch, ReportsNamesByFilterAndTheEndOfAWatchedFolder) {
     EXPECT_EQ(OpenDescriptors(), before + 2);
   }
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A share that stops answering holds the kernel's look-up of a folder that a watch asks for,
+// while the folder's facts still answer. The test's file layer holds it so; its guard answers
+// after a while, so that a watcher that waited for it without limit fails the test rather than
+// hanging it.
+class FolderWatcherOnAShare : public ::testing::Test {
+ protected:
+  FolderWatcherOnAShare() {
+    fs::create_directories(tmp / "free");
+    fs::create_directories(tmp / "free2");
+    fs::create_directories(tmp / "held");
+    os::SetFileSystem(&Files);
+    Files.Stall(tmp / "held", false);
+    Guard = std::thread([this] {
+      std::unique_lock<std::mutex> lock(GuardLock);
+      GuardWake.wait_for(lock, std::chrono::seconds(20), [this] { return GuardDone; });
+      Files.AnswerAll();
+    });
+  }
+  ~FolderWatcherOnAShare() override {
+    {
+      std::lock_guard<std::mutex> lock(GuardLock);
+      GuardDone = true;
+    }
+    GuardWake.notify_all();
+    Guard.join();
+    os::SetFileSystem(nullptr);
+  }
+  // Seconds since Since, on the real clock.
+  static double Took(std::chrono::steady_clock::time_point Since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+  }
+  static constexpr double kLimit = std::chrono::duration<double>(shell::FolderWatcher::kRequestTimeLimit).count();
+
+  shelltest::TempHome tmp;
+  test::StalledFiles Files;
+  std::mutex GuardLock;
+  std::condition_variable GuardWake;
+  bool GuardDone = false;
+  std::thread Guard;
+};
+
+// The request is given up within its limit; meanwhile and after, the count answers at once and
+// the requests are refused at once while the thread is held. Once the folder answers, its watch
+// (which the owner was told it does not have) is ended again and the watcher takes requests.
+TEST_F(FolderWatcherOnAShare, AFolderWhoseWatchDoesNotAnswerHoldsTheThreadNeverItsOwner) {
+  shell::FolderWatcher watcher(nullptr, WM_USER);
+  int slot = -1;
+  ASSERT_TRUE(watcher.Add(tmp / "free", FILE_NOTIFY_CHANGE_DIR_NAME, slot));
+  EXPECT_EQ(slot, 0);
+  auto from = std::chrono::steady_clock::now();
+  EXPECT_FALSE(watcher.Add(tmp / "held", FILE_NOTIFY_CHANGE_DIR_NAME, slot));
+  EXPECT_EQ(slot, -1);
+  EXPECT_LT(Took(from), kLimit + 1) << "the owner waited past the limit";
+  EXPECT_EQ(Files.Held(), 1);
+  from = std::chrono::steady_clock::now();
+  EXPECT_EQ(watcher.Count(), 1);
+  EXPECT_FALSE(watcher.Add(tmp / "free2", FILE_NOTIFY_CHANGE_DIR_NAME, slot));
+  EXPECT_FALSE(watcher.RemoveAll());
+  EXPECT_LT(Took(from), kLimit) << "a request waited for a thread known to be held";
+  Files.Answer(tmp / "held");
+  // The thread is free once it has ended the watch the owner gave up on.
+  from = std::chrono::steady_clock::now();
+  while (!watcher.Add(tmp / "free2", FILE_NOTIFY_CHANGE_DIR_NAME, slot) && Took(from) < 20) {
+  }
+  EXPECT_EQ(slot, 1);
+  EXPECT_EQ(watcher.Count(), 2);
+  EXPECT_EQ(KernelWatches(), 2);
+}
+
+// A watcher that goes while its thread is held by a request given up does not wait for it again;
+// the thread ends by itself once the folder answers.
+TEST_F(FolderWatcherOnAShare, AWatcherGoesWithinItsLimitWhileItsThreadIsHeld) {
+  const int before = test::ProcessThreads("folder-watch");
+  auto from = std::chrono::steady_clock::now();
+  {
+    shell::FolderWatcher watcher(nullptr, WM_USER);
+    int slot = -1;
+    EXPECT_FALSE(watcher.Add(tmp / "held", FILE_NOTIFY_CHANGE_DIR_NAME, slot));
+  }
+  EXPECT_LT(Took(from), kLimit + 1) << "the owner waited for the held thread again";
+  EXPECT_EQ(test::ProcessThreads("folder-watch"), before + 1);
+  Files.Answer(tmp / "held");
+  from = std::chrono::steady_clock::now();
+  while (test::ProcessThreads("folder-watch") > before && Took(from) < 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(test::ProcessThreads("folder-watch"), before);
 }
 
 TEST(MountPoller, PostsArrivalAndRemovalForTheTableChanges) {
