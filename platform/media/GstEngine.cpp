@@ -229,11 +229,11 @@ class TPipelineCalls {
     }
   }
 
-  // Asks Ask of the pipeline and waits for its answer kCallWaitMs at most; at once, unanswered,
+  // Asks Asked of the pipeline and waits for its answer kCallWaitMs at most; at once, unanswered,
   // while a call is held.
-  TPipelineAnswer Ask(const TPipelineAsk& Ask) {
+  TPipelineAnswer Ask(const TPipelineAsk& Asked) {
     std::unique_lock<std::mutex> lock(FLock);
-    FNext.Add(Ask);
+    FNext.Add(Asked);
     const uint64_t call = ++FAsked;
     FWake.notify_all();
     if (FHeld) return {};
