@@ -7,6 +7,9 @@
 
 namespace {
 
+// What the combo is asked to do, each held while the program waits (os::THeldRequests).
+enum TComboRequest { kFill, kLocation };
+
 constexpr SFGAOF kComboAttributes = SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
                                     SFGAO_HIDDEN | SFGAO_SHARE | SFGAO_LINK;
 
@@ -132,23 +135,33 @@ TFcImageComboBoxItem* TFcCustomShellCombo::AddEntry(std::shared_ptr<IShellFolder
 
 void TFcCustomShellCombo::Fill() {
   if (!HandleAllocated()) return;
+  FRequests.RunOrHold(kFill, [this] { DoFill(); });
+}
+
+void TFcCustomShellCombo::DoFill() {
+  if (!HandleAllocated()) return;
+  // One fill at a time; the location asked for meanwhile is shown by a fill after it.
+  os::THeldRequests::TBusy busy(FRequests);
+  FRequests.Drop(kFill);
   BeginUpdate();
   try {
-    ++FIgnoreChanges;
-    SetItemIndex(-1);
-    ClearItems();
-    --FIgnoreChanges;
+    {
+      os::TOwnChanges::TScope own(FOwnChanges);
+      SetItemIndex(-1);
+      ClearItems();
+    }
     FSelectedEntry = -1;
-    TFcIdListArray path(FSelectedLocation->GetIdList());
+    // The fill walks a copy of the location: while it waits for a share the program runs, and
+    // the location may change.
+    shell::TIdListPtr wanted(FSelectedLocation->GetIdList() ? ILClone(FSelectedLocation->GetIdList()) : nullptr);
+    TFcIdListArray path(wanted.get());
     std::shared_ptr<IShellFolder> desktop;
     const HRESULT r = ShellGetDesktopFolder(desktop);
     if (FAILED(r)) OleCheck(r);
     FillLevel(desktop, nullptr, path, -1);
-    ++FIgnoreChanges;
+    os::TOwnChanges::TScope own(FOwnChanges);
     SetItemIndex(FSelectedEntry >= 0 ? FSelectedEntry : 0);
-    --FIgnoreChanges;
   } catch (...) {
-    FIgnoreChanges = 0;
     EndUpdate();
     throw;
   }
@@ -228,21 +241,19 @@ void TFcCustomShellCombo::AddAncestorEntries(std::shared_ptr<IShellFolder> Folde
 // ---- location ----
 
 void TFcCustomShellCombo::PushLocation() {
-  ++FIgnoreChanges;
-  try {
-    if (FShellTree) FShellTree->SetSelectedLocation(FSelectedLocation.get());
-    else if (FShellList) FShellList->Folder()->Assign(FSelectedLocation.get());
-  } catch (...) {
-    --FIgnoreChanges;
-    throw;
-  }
-  --FIgnoreChanges;
+  os::TOwnChanges::TScope own(FOwnChanges);
+  if (FShellTree) FShellTree->SetSelectedLocation(FSelectedLocation.get());
+  else if (FShellList) FShellList->Folder()->Assign(FSelectedLocation.get());
 }
 
 void TFcCustomShellCombo::SelectedLocationChanged(TObject*) {
-  if (FIgnoreChanges > 0) return;
-  PushLocation();
-  Fill();
+  // Its own echo (the location handed to the linked control and back) asks nothing; the
+  // location asked last while the program waits is shown after the wait.
+  if (FOwnChanges.Echo()) return;
+  FRequests.RunOrHold(kLocation, [this] {
+    PushLocation();
+    DoFill();
+  });
 }
 
 void TFcCustomShellCombo::SelEndOk() {
@@ -293,9 +304,10 @@ void TFcCustomShellCombo::DestroyWnd() {
 void TFcCustomShellCombo::Loaded() {
   TFcCustomImageComboBox::Loaded();
   if (!FOptions.Contains(scoAutofill)) return;
-  ++FIgnoreChanges;
-  Fill();
-  --FIgnoreChanges;
+  {
+    os::TOwnChanges::TScope own(FOwnChanges);
+    Fill();
+  }
   PushLocation();
   if (FShellTree) FShellTree->RefreshNodes();
 }

@@ -343,11 +343,6 @@ bool CreateNewFolder(const std::string& ParentPath, std::string& Name) {
   return false;
 }
 
-TFcFillScope::~TFcFillScope() {
-  if (--FFilling > 0 || !(FFillAfter || FRefreshAfter) || !FControl->HandleAllocated()) return;
-  PostMessage(FControl->Handle(), CM_FCFILLAFTER, FFillAfter ? 1 : 0, 0);
-}
-
 bool IsShellFolderItem(SFGAOF Attributes, bool FilesCanBeFolders) {
   if (!(Attributes & SFGAO_FOLDER)) return false;
   if (FilesCanBeFolders) return true;
@@ -832,6 +827,9 @@ void TFcShellListData::LoadDetails() {
   } else {
     GetFileSizeAndDate(AbsIdList(), FSize, FModified);
     FType = GetTypeName(AbsIdList(), Attributes());
+    // Drawn during a wait, the item was not looked at (no look starts then): it is looked at
+    // when it is drawn again.
+    if (os::WaitsUnderWay() > 0) return;
   }
   FDetailsValid = true;
 }

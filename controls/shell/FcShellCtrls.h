@@ -22,6 +22,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/Streams.h"
 #include "platform/os/Menu.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/shell/DragDrop.h"
 #include "platform/shell/FolderWatch.h"
 #include "platform/shell/Namespace.h"
@@ -412,30 +413,12 @@ constexpr UINT CM_FCRENAMENEWFOLDER = WM_USER + 102;
 constexpr UINT CM_FCFILLEMPTY = WM_USER + 103;
 // The list's folder went: the list moves to the nearest folder above it that is there.
 constexpr UINT CM_FCFOLDERGONE = WM_USER + 104;
-// What was asked of a tree or list while it filled runs now (wParam 1: a fill of the list's
-// folder, 0: a refresh).
-constexpr UINT CM_FCFILLAFTER = WM_USER + 105;
 
-// A fill of a shell tree or list for its scope. While a fill waits for a folder that does not
-// answer, the program's timers and posted messages run; a fill or refresh of the same control
-// that they ask for meanwhile is only noted (Busy), and the control is posted CM_FCFILLAFTER
-// when the outermost fill ends.
-class TFcFillScope {
- public:
-  TFcFillScope(TWinControl* Control, int& Filling, bool& FillAfter, bool& RefreshAfter)
-      : FControl(Control), FFilling(Filling), FFillAfter(FillAfter), FRefreshAfter(RefreshAfter) {
-    ++FFilling;
-  }
-  ~TFcFillScope();
-  TFcFillScope(const TFcFillScope&) = delete;
-  TFcFillScope& operator=(const TFcFillScope&) = delete;
-
- private:
-  TWinControl* FControl;
-  int& FFilling;
-  bool& FFillAfter;
-  bool& FRefreshAfter;
-};
+// While a shell tree, list or combo waits for a folder that does not answer, the program's
+// timers and posted messages run. What they ask of a control meanwhile (a fill, a refresh,
+// another folder) is held by the waiting layer (os::THeldRequests) and carried out after the
+// wait, the latest of each kind; each control's own fill keeps its control busy, and walks a
+// copy of what it was asked to show.
 
 enum TFcShellTreeOption {
   stoAutoFill, stoVirtualFolders, stoDesignInteractive, stoDefaultKeyHandling, stoContextMenus, stoDynamicRefresh,
@@ -473,6 +456,7 @@ class TFcCustomShellTree : public TFcCustomTreeView {
 
   // The file-system path of the selected node ("" for a virtual item or without a node).
   std::string SelectedPathName();
+  // Fills the tree, or refreshes its filled nodes: at once, or after the wait under way.
   void FillTree();
   void RefreshNodes();
   void GoUp(int Levels);
@@ -538,6 +522,8 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   template <class> friend class TShellDropTarget;
   std::shared_ptr<IDropTarget> NodeDropTarget(TTreeNode* Node);
   void RegisterDropTarget(bool On);
+  void DoFillTree();
+  void DoRefreshNodes();
   void BaseFolderChanged(TObject* Sender);
   void SelectedLocationChanged(TObject* Sender);
   void TimerTick(TObject* Sender);
@@ -561,12 +547,11 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   std::vector<TTreeNode*> FFilledNodes;
   TTreeNode* FLastInsertedNode = nullptr;
   bool FSelectAtOnce = false;
-  int FChangeLock = 0;
+  os::TOwnChanges FOwnChanges;  // the selection handed on, whose echo changes nothing
   bool FSkipNextChangeMessage = false;
   bool FPostponeRefresh = false;
   bool FRefreshPending = false;
-  int FFilling = 0;  // fills under way (TFcFillScope)
-  bool FFillAfter = false;  // unused by the tree: a fill asked for meanwhile is a refresh
+  os::THeldRequests FRequests;
   bool FExpandBlocked = false;
   bool FDeletingNodes = false;
   std::shared_ptr<IDropTarget> FRegisteredTarget;
@@ -621,6 +606,8 @@ class TFcCustomShellList : public TFcCustomListView {
   // Signed and 1-based: the arrow goes to column |Column| - 1, descending for a negative one.
   void SetSortColumn(int Column);
 
+  // Fills the list with its folder, or refreshes what it shows: at once, or after the wait
+  // under way.
   void FillList();
   void RefreshList();
   void GoUp(int Levels);
@@ -698,6 +685,10 @@ class TFcCustomShellList : public TFcCustomListView {
  private:
   template <class> friend class TShellDropTarget;
   friend class TDataObject_shlv;
+  void DoFillList();
+  void DoRefreshList();
+  // Hands the folder to the linked tree or combo and fills the list with it.
+  void ShowFolder();
   void ClearItems();
   void SetFillError(const std::string& Text);
   // Posts the move away from a folder that went (once until it is handled).
@@ -741,10 +732,9 @@ class TFcCustomShellList : public TFcCustomListView {
   bool FHasColumns = false;
   bool FPostponeRefresh = false;
   bool FRefreshPending = false;
-  int FFilling = 0;         // fills under way (TFcFillScope)
-  bool FFillAfter = false;  // a fill of the folder was asked for during one
+  os::THeldRequests FRequests;
+  os::TOwnChanges FOwnChanges;  // the folder handed on, whose echo changes nothing
   bool FSkipNextChangeMessage = false;
-  int FChangeLock = 0;
   bool FInCreateWnd = false;
   bool FDeletingItems = false;
   bool FSkipRightButtonUp = false;
@@ -788,6 +778,7 @@ class TFcCustomShellCombo : public TFcCustomImageComboBox {
   TFcCustomShellTree* ShellTree() const { return FShellTree; }
   void SetShellTree(TFcCustomShellTree* Value);
 
+  // Rebuilds the entries for SelectedLocation: at once, or after the wait under way.
   void Fill();
   void UpLevels(int Levels);
   void FlushChanges(bool Propagate);
@@ -815,6 +806,7 @@ class TFcCustomShellCombo : public TFcCustomImageComboBox {
                           int From);
   TFcImageComboBoxItem* AddEntry(std::shared_ptr<IShellFolder> Folder, LPCITEMIDLIST ParentIdList, LPCITEMIDLIST Item,
                                  int Level, SFGAOF Attributes, bool Named);
+  void DoFill();
   void PushLocation();
 
   std::unique_ptr<TFcShellLocator> FSelectedLocation;
@@ -822,7 +814,8 @@ class TFcCustomShellCombo : public TFcCustomImageComboBox {
   bool FAutoDropDownCount = true;
   TFcCustomShellList* FShellList = nullptr;
   TFcCustomShellTree* FShellTree = nullptr;
-  int FIgnoreChanges = 0;
+  os::TOwnChanges FOwnChanges;  // the location handed on, whose echo changes nothing
+  os::THeldRequests FRequests;
   int FSelectedEntry = -1;
   std::unique_ptr<TCustomImageList> FImages;
   std::vector<std::pair<const TFcImageComboBoxItem*, std::unique_ptr<TFcShellComboData>>> FEntryData;

@@ -20,6 +20,9 @@
 namespace {
 
 
+// What the list is asked to do, each held while the program waits (os::THeldRequests).
+enum TListRequest { kFill, kFillEmpty, kRefresh, kShowFolder, kParentChange, kLeaveGone, kDeviceChange };
+
 constexpr SFGAOF kListAttributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_REMOVABLE |
                                    SFGAO_STREAM | SFGAO_GHOSTED | SFGAO_SHARE | SFGAO_LINK;
 constexpr int kDirectoryColsSize = 22;
@@ -307,16 +310,19 @@ void TFcCustomShellList::DoFolderChanged() {
 
 void TFcCustomShellList::FillList() {
   if (!HandleAllocated()) return;
-  if (FFilling > 0) {
-    FFillAfter = true;
-    return;
-  }
+  FRequests.RunOrHold(kFill, [this] { DoFillList(); });
+}
+
+void TFcCustomShellList::DoFillList() {
+  if (!HandleAllocated()) return;
   if (FPostponeRefresh || IsEditing()) {
     FRefreshPending = true;
     return;
   }
+  // A refresh asked before shows nothing the fill does not.
+  FRequests.Drop(kRefresh);
   // Sorting looks at the files too: the whole fill is one.
-  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
+  os::THeldRequests::TBusy busy(FRequests);
   {
     TFcHourglass hourglass;
     ClearItems();
@@ -506,15 +512,23 @@ void TFcCustomShellList::CNNotify(TMessage& Message) {
 }
 
 void TFcCustomShellList::RefreshList() {
-  if (FPostponeRefresh || IsEditing() || FFilling > 0) {
+  if (FPostponeRefresh || IsEditing()) {
+    FRefreshPending = true;
+    return;
+  }
+  FRequests.RunOrHold(kRefresh, [this] { DoRefreshList(); });
+}
+
+void TFcCustomShellList::DoRefreshList() {
+  if (FPostponeRefresh || IsEditing()) {
     FRefreshPending = true;
     return;
   }
   if (Items()->Count() == 0 || !FShown) {
-    FillList();
+    DoFillList();
     return;
   }
-  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
+  os::THeldRequests::TBusy busy(FRequests);
   // The folder shown went: nothing of it is shown any longer, and the list moves up.
   if (!FolderExists(ShownIdList())) {
     ClearItems();
@@ -582,22 +596,19 @@ void TFcCustomShellList::RefreshList() {
 }
 
 void TFcCustomShellList::FolderChanged(TObject*) {
-  if (FChangeLock == 0) {
-    ++FChangeLock;
-    try {
-      if (FLinkedTree) FLinkedTree->SetSelectedLocation(FFolder.get());
-      else if (FLinkedCombo) FLinkedCombo->SelectedLocation()->Assign(FFolder.get());
-      FillList();
-    } catch (...) {
-      --FChangeLock;
-      throw;
-    }
-    --FChangeLock;
-  } else if (FFilling > 0) {
-    // Given while a fill waits for a share (by a timer of the program): filled after it.
-    FFillAfter = true;
-  }
+  // Handed to the linked tree or combo, the folder comes back: that echo asks nothing more. A
+  // folder given by the program while the list (or anything) waits is shown after the wait.
+  if (!FOwnChanges.Echo()) FRequests.RunOrHold(kShowFolder, [this] { ShowFolder(); });
   DoFolderChanged();
+}
+
+void TFcCustomShellList::ShowFolder() {
+  {
+    os::TOwnChanges::TScope own(FOwnChanges);
+    if (FLinkedTree) FLinkedTree->SetSelectedLocation(FFolder.get());
+    else if (FLinkedCombo) FLinkedCombo->SelectedLocation()->Assign(FFolder.get());
+  }
+  FillList();
 }
 
 void TFcCustomShellList::ShowTreeNode(TTreeNode* Node) {
@@ -951,28 +962,26 @@ void TFcCustomShellList::WatchFolder() {
 
 void TFcCustomShellList::TimerTick() {
   FTimer->SetEnabled(false);
-  ++FChangeLock;
-  try {
+  {
+    os::TOwnChanges::TScope own(FOwnChanges);
     SyncPendingChanges(true);
-  } catch (...) {
-    --FChangeLock;
-    throw;
   }
-  --FChangeLock;
   RefreshList();
 }
 
 void TFcCustomShellList::HandleDeviceChange(WPARAM Event) {
   if (Event != DBT_DEVICEARRIVAL && Event != DBT_DEVICEREMOVECOMPLETE) return;
-  ValidateDriveCache();
-  BeginNoDriveValidate();
-  try {
-    if (ShellFindCsidl(ShownIdList()) == CSIDL_DRIVES) FillList();
-  } catch (...) {
+  FRequests.RunOrHold(kDeviceChange, [this] {
+    ValidateDriveCache();
+    BeginNoDriveValidate();
+    try {
+      if (ShellFindCsidl(ShownIdList()) == CSIDL_DRIVES) FillList();
+    } catch (...) {
+      EndNoDriveValidate();
+      throw;
+    }
     EndNoDriveValidate();
-    throw;
-  }
-  EndNoDriveValidate();
+  });
 }
 
 // ---- the window ----
@@ -995,10 +1004,11 @@ void TFcCustomShellList::DestroyWnd() {
   if (FHasColumns && Columns()->Count() > 0 && FLastWasFileSystem) SaveColumnWidths();
   FWatcher.reset();
   RegisterDropTarget(false);
-  ++FChangeLock;
-  ClearSelection();
-  Items()->Clear();
-  --FChangeLock;
+  {
+    os::TOwnChanges::TScope own(FOwnChanges);
+    ClearSelection();
+    Items()->Clear();
+  }
   FDeletingItems = false;
   TFcCustomListView::DestroyWnd();
 }
@@ -1015,7 +1025,9 @@ void TFcCustomShellList::WndProc(TMessage& Message) {
     case CM_FCFOLDERCHANGE:
       // Beside the folder, only whether the folder itself is still there matters.
       if (FParentSlot >= 0 && static_cast<int>(Message.WParam) == FParentSlot) {
-        if (!FolderExists(ShownIdList())) LeaveGoneFolder();
+        FRequests.RunOrHold(kParentChange, [this] {
+          if (!FolderExists(ShownIdList())) LeaveGoneFolder();
+        });
         return;
       }
       if (FSkipNextChangeMessage || FPostponeRefresh) {
@@ -1038,21 +1050,12 @@ void TFcCustomShellList::WndProc(TMessage& Message) {
       }
       return;
     case CM_FCFILLEMPTY:
-      if (Items()->Count() == 0) FillList();
-      return;
-    case CM_FCFILLAFTER:
-      if (FFilling > 0) return;
-      if (FFillAfter) {
-        FFillAfter = false;
-        FRefreshPending = false;
-        FillList();
-      } else if (FRefreshPending && !FPostponeRefresh && !IsEditing()) {
-        FRefreshPending = false;
-        RefreshList();
-      }
+      FRequests.RunOrHold(kFillEmpty, [this] {
+        if (Items()->Count() == 0) FillList();
+      });
       return;
     case CM_FCFOLDERGONE:
-      FolderGone();
+      FRequests.RunOrHold(kLeaveGone, [this] { FolderGone(); });
       return;
     case WM_WINDOWPOSCHANGED:
       if (FDeletingItems) return;

@@ -11,19 +11,8 @@
 
 namespace {
 
-// The hourglass while long shell work runs; the cursor before comes back on leaving.
-
-// Raises a counter for a scope.
-class TLock {
- public:
-  explicit TLock(int& Counter) : FCounter(Counter) { ++FCounter; }
-  ~TLock() { --FCounter; }
-  TLock(const TLock&) = delete;
-  TLock& operator=(const TLock&) = delete;
-
- private:
-  int& FCounter;
-};
+// What the tree is asked to do, each held while the program waits (os::THeldRequests).
+enum TTreeRequest { kFillTree, kFillEmpty, kRefresh, kSelect, kDeviceChange };
 
 constexpr SFGAOF kTreeAttributes = SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
                                    SFGAO_REMOVABLE | SFGAO_GHOSTED | SFGAO_SHARE | SFGAO_LINK | SFGAO_STREAM;
@@ -82,7 +71,7 @@ void TFcCustomShellTree::SetBaseFolder(TFcShellLocator* Value) {
 }
 
 void TFcCustomShellTree::SetSelectedLocation(TFcShellLocator* Value) {
-  if (HasState(csLoading) || FChangeLock > 0) {
+  if (HasState(csLoading) || FOwnChanges.Echo()) {
     if (FShellList) FShellList->Folder()->Assign(FSelectedLocation.get());
     return;
   }
@@ -150,14 +139,18 @@ void TFcCustomShellTree::DoInsertItem(TTreeNode* Node) {
 }
 
 void TFcCustomShellTree::FillTree() {
-  if (FPostponeRefresh || IsEditing() || FFilling > 0) {
+  if (FPostponeRefresh || IsEditing()) {
     FRefreshPending = true;
     return;
   }
-  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
+  FRequests.RunOrHold(kFillTree, [this] { DoFillTree(); });
+}
+
+void TFcCustomShellTree::DoFillTree() {
+  os::THeldRequests::TBusy busy(FRequests);
   TFcHourglass hourglass;
   {
-    TLock lock(FChangeLock);
+    os::TOwnChanges::TScope own(FOwnChanges);
     SetSelected(nullptr);
     Items()->Clear();
   }
@@ -274,7 +267,7 @@ void TFcCustomShellTree::FillOnExpand(TTreeNode* Node) {
     Node->SetHasChildren(false);
     return;
   }
-  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
+  os::THeldRequests::TBusy busy(FRequests);
   TFcHourglass hourglass;
   FillNode(folder, Node);
   if (FOptions.Contains(stoDynamicRefresh) && !HasState(csDesigning) && FWatcher) WatchNode(Node);
@@ -302,11 +295,11 @@ TTreeNode* TFcCustomShellTree::FindChildNode(TTreeNode* Node, LPCITEMIDLIST Item
 }
 
 void TFcCustomShellTree::SelectIdList(LPCITEMIDLIST AbsoluteIdList) {
-  if (FChangeLock > 0) return;
+  if (FOwnChanges.Echo()) return;
   FSelectAtOnce = true;
   TTreeNode* root = Items()->GetFirstNode();
   if (!root) return;
-  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
+  os::THeldRequests::TBusy busy(FRequests);
   TFcIdListArray base(FBaseFolder->IsEmpty() ? nullptr : FBaseFolder->GetIdList());
   TFcIdListArray target(AbsoluteIdList);
   TTreeNode* found = root;
@@ -351,7 +344,7 @@ void TFcCustomShellTree::SelectIdList(LPCITEMIDLIST AbsoluteIdList) {
 void TFcCustomShellTree::PropagateSelection(TTreeNode* Node) {
   TFcShellTreeData* data = NodeData(Node);
   if (!data) return;
-  TLock lock(FChangeLock);
+  os::TOwnChanges::TScope own(FOwnChanges);
   FSelectedLocation->SetIdList(data->AbsIdList());
   if (FShellList) FShellList->ShowTreeNode(Node);
   if (FLinkedCombo) FLinkedCombo->TreeSelectionChanged(Node);
@@ -359,9 +352,9 @@ void TFcCustomShellTree::PropagateSelection(TTreeNode* Node) {
 
 void TFcCustomShellTree::Change(TTreeNode* Node) {
   TFcShellTreeData* data = NodeData(Node);
-  if (FChangeLock > 0 || HasState(csLoading)) {
+  if (FOwnChanges.Echo() || HasState(csLoading)) {
     if (data) {
-      TLock lock(FChangeLock);
+      os::TOwnChanges::TScope own(FOwnChanges);
       FSelectedLocation->SetIdList(data->AbsIdList());
     }
     return;
@@ -382,7 +375,7 @@ void TFcCustomShellTree::Change(TTreeNode* Node) {
 
 void TFcCustomShellTree::TimerTick(TObject*) {
   // During a fill the tick waits for the next one.
-  if (FFilling > 0) return;
+  if (FRequests.Busy()) return;
   FTimer->SetEnabled(false);
   const int tag = FTimer->Tag();
   FTimer->SetTag(0);
@@ -411,7 +404,10 @@ void TFcCustomShellTree::BaseFolderChanged(TObject*) {
 }
 
 void TFcCustomShellTree::SelectedLocationChanged(TObject*) {
-  if (Items()->Count() > 0) SelectIdList(FSelectedLocation->GetIdList());
+  // The location asked last is selected.
+  FRequests.RunOrHold(kSelect, [this] {
+    if (Items()->Count() > 0) SelectIdList(FSelectedLocation->GetIdList());
+  });
 }
 
 void TFcCustomShellTree::GoUp(int Levels) {
@@ -425,20 +421,24 @@ void TFcCustomShellTree::GoUp(int Levels) {
 // ---- refreshing ----
 
 void TFcCustomShellTree::RefreshNodes() {
-  if (FPostponeRefresh || IsEditing() || FFilling > 0) {
+  if (FPostponeRefresh || IsEditing()) {
     FRefreshPending = true;
     return;
   }
+  FRequests.RunOrHold(kRefresh, [this] { DoRefreshNodes(); });
+}
+
+void TFcCustomShellTree::DoRefreshNodes() {
   if (Items()->Count() == 0) {
-    FillTree();
+    DoFillTree();
     return;
   }
-  TFcFillScope filling(this, FFilling, FFillAfter, FRefreshPending);
+  os::THeldRequests::TBusy busy(FRequests);
   TFcHourglass hourglass;
   DoFillStart();
   TTreeNode* remembered = Selected();
   {
-    TLock lock(FChangeLock);
+    os::TOwnChanges::TScope own(FOwnChanges);
     SetSelected(nullptr);
     Items()->BeginUpdate();
     try {
@@ -533,15 +533,17 @@ void TFcCustomShellTree::FolderChangeMessage() {
 
 void TFcCustomShellTree::HandleDeviceChange(WPARAM Event) {
   if (Event != DBT_DEVICEARRIVAL && Event != DBT_DEVICEREMOVECOMPLETE) return;
-  ValidateDriveCache();
-  BeginNoDriveValidate();
-  try {
-    RefreshNodes();
-  } catch (...) {
+  FRequests.RunOrHold(kDeviceChange, [this] {
+    ValidateDriveCache();
+    BeginNoDriveValidate();
+    try {
+      RefreshNodes();
+    } catch (...) {
+      EndNoDriveValidate();
+      throw;
+    }
     EndNoDriveValidate();
-    throw;
-  }
-  EndNoDriveValidate();
+  });
 }
 
 // ---- nodes ----
@@ -591,7 +593,7 @@ void TFcCustomShellTree::Edit(TTreeNode* Node, const std::optional<std::string>&
   {
     TFcHourglass hourglass;
     FSkipNextChangeMessage = true;
-    TLock lock(FChangeLock);
+    os::TOwnChanges::TScope own(FOwnChanges);
     std::shared_ptr<IShellFolder> parent = data->ParentFolder();
     LPITEMIDLIST renamed = nullptr;
     if (parent && name.size() <= MAX_PATH &&
@@ -751,7 +753,7 @@ void TFcCustomShellTree::DestroyWnd() {
   FWatcher.reset();
   RegisterDropTarget(false);
   {
-    TLock lock(FChangeLock);
+    os::TOwnChanges::TScope own(FOwnChanges);
     SetSelected(nullptr);
     Items()->Clear();
   }
@@ -782,12 +784,9 @@ void TFcCustomShellTree::WndProc(TMessage& Message) {
       FolderChangeMessage();
       return;
     case CM_FCFILLEMPTY:
-      if (Items()->Count() == 0) FillTree();
-      return;
-    case CM_FCFILLAFTER:
-      if (FFilling > 0 || !FRefreshPending) return;
-      FRefreshPending = false;
-      RefreshNodes();
+      FRequests.RunOrHold(kFillEmpty, [this] {
+        if (Items()->Count() == 0) FillTree();
+      });
       return;
     case WM_WINDOWPOSCHANGED:
       if (FDeletingNodes) return;

@@ -92,14 +92,25 @@ void TTimer::WndProc(TMessage& Message) {
 }
 
 void TTimer::Timer() {
-  if (FInTimer || !OnTimer) return;
+  if (FInTimer) {
+    FTickMissed = true;
+    return;
+  }
+  // A tick posted for one that came during the last call finds the timer stopped: nothing.
+  if (!OnTimer || !FEnabled || FInterval == 0) return;
   std::shared_ptr<bool> alive = FAlive;
   FInTimer = true;
+  FTickMissed = false;
   struct TReset {
     TTimer* Self;
     std::shared_ptr<bool>& Alive;
     ~TReset() {
-      if (*Alive) Self->FInTimer = false;
+      if (!*Alive) return;
+      Self->FInTimer = false;
+      // A tick that came meanwhile runs after this call, once, from the loop: a handler that
+      // waits longer than the interval each time still lets its caller's loop go on.
+      if (Self->FTickMissed) PostMessage(Self->FWindowHandle, WM_TIMER, kTimerId, 0);
+      Self->FTickMissed = false;
     }
   } reset{this, alive};
   TNotifyEvent handler = OnTimer;  // the handler may replace itself or free the timer

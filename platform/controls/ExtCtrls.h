@@ -34,9 +34,10 @@ class TTimer : public TComponent {
   bool WallAligned() const { return FWallAligned; }
   void SetWallAligned(bool Value);
 
-  // Called on each tick unless the previous call has not returned yet (a nested message loop
-  // inside the handler does not call it again). An exception escaping it goes to
-  // Application->HandleException.
+  // Called on each tick. A tick that comes while the handler runs (a message loop or a wait
+  // inside it) does not call it again inside itself: the handler runs once more after it
+  // returns (a tick posted to the timer's window), however many ticks came meanwhile, unless the
+  // timer stopped. An exception escaping it goes to Application->HandleException.
   TNotifyEvent OnTimer;
 
   // The hidden window's text follows the timer's name ("Form1.Timer2"), which names the
@@ -57,6 +58,7 @@ class TTimer : public TComponent {
   bool FWallAligned = false;
   HWND FWindowHandle = nullptr;
   bool FInTimer = false;
+  bool FTickMissed = false;  // a tick came while the handler ran
   // Cleared by the destructor, so a handler that frees its own timer is noticed.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -73,8 +73,10 @@ int ReadWithinLimit(const std::string& Path, int (*Read)(const std::string&, std
 }  // namespace
 
 int CarryOutLook(const std::shared_ptr<TFileCallState>& Call) {
-  if (QuitPending() || !RunDueInALongRun()) return kStopped;
   const bool mayBlock = CurrentFileSystem().MayBlock(Call->Path());
+  // Asked by what a wait handles: a wait of its own would hold the one it runs in.
+  if (mayBlock && WaitsUnderWay() > 0) return kDeferred;
+  if (QuitPending() || !RunDueInALongRun()) return kStopped;
   StartFileCall(Call, !mayBlock);
   switch (AwaitAnswer(*Call, mayBlock)) {
     case TAwaited::Answered: return 0;

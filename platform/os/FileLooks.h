@@ -12,6 +12,11 @@
 // timers keep their time (its windows repaint after it); a short one handles nothing, so that
 // what calls the looks is not entered anew while it works. A quit request waiting for the program's loop
 // stops every look before it starts.
+//
+// Looks do not nest: a look that may block, asked by a message handled inside a wait of the
+// window's thread (another look's, or any other), does not start but answers kDeferred at once,
+// so that no wait queues behind another; what the program asks of a control meanwhile is held
+// for after the outermost wait (THeldRequests, WaitLoop.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -34,8 +39,10 @@ namespace os {
 constexpr int kNoAnswer = ETIMEDOUT;
 // The errno of a look that the program's end stopped.
 constexpr int kStopped = ECANCELED;
-// True for either.
-inline bool GaveUp(int Error) { return Error == kNoAnswer || Error == kStopped; }
+// The errno of a look asked during a wait of the window's thread, which did not start.
+constexpr int kDeferred = EAGAIN;
+// True for each of them.
+inline bool GaveUp(int Error) { return Error == kNoAnswer || Error == kStopped || Error == kDeferred; }
 
 // How often a long run of looks handles what fell due.
 constexpr int64_t kDueEveryMs = 100;
@@ -49,11 +56,12 @@ inline TCover ShareOf(const std::string& Path) {
 }
 
 // Starts Call (at once, on this thread, when its file cannot block) and waits for it on the
-// window's thread: 0 when it answered, else kNoAnswer or kStopped (the call is then given up).
+// window's thread: 0 when it answered, else kNoAnswer or kStopped (the call is then given up),
+// or kDeferred (asked during a wait, the call was not started).
 int CarryOutLook(const std::shared_ptr<TFileCallState>& Call);
 
 // Work carried out as a look at the file at Path: its value, or nullopt when the look gave up
-// (Error, when given, gets 0, kNoAnswer or kStopped). An exception of Work comes through.
+// (Error, when given, gets 0, kNoAnswer, kStopped or kDeferred). An exception of Work comes through.
 template <class T>
 std::optional<T> CallWithinLimit(const std::string& Path, std::function<T()> Work, int* Error = nullptr,
                                  TCover Cover = {}) {
@@ -73,10 +81,10 @@ std::optional<T> CallWithinLimit(const std::string& Path, std::function<T()> Wor
 }
 
 // stat (lstat without FollowLinks) of Path as a look: 0 with St filled, else the errno (also
-// kNoAnswer or kStopped).
+// kNoAnswer, kStopped or kDeferred).
 int StatWithinLimit(const std::string& Path, struct stat& St, bool FollowLinks = true, TCover Cover = {});
 // The listing of the folder at Path as a look (ListFolder): 0 with Entries filled, else the
-// errno of the failure (also kNoAnswer or kStopped).
+// errno of the failure (also kNoAnswer, kStopped or kDeferred).
 int ListFolderWithinLimit(const std::string& Path, std::vector<TFolderEntry>& Entries, const TListing& How = {},
                           TCover Cover = {});
 // The target of the link at Path as a look (ReadLink).

@@ -5,8 +5,34 @@
 // repaint, the desktop's events (the session's end) are handled, while keyboard and mouse input
 // stays queued for after the wait, as a busy program's input waits. A quit request ends the
 // wait at once and stays for the loop that owns the thread.
+//
+// Waits nest: a message handled inside one wait may wait again. A wait inside another ends no
+// later than the one it runs in, so the outermost wait ends within its own limit whatever runs
+// during it; and what the program asks of a control meanwhile (a new location, a refresh, a
+// fill) is held here (THeldRequests) and carried out after the outermost wait, the latest
+// request of each kind winning, so that no control is entered anew while it walks what it
+// shows. A look at a file asked for during a wait does not start (FileLooks.h).
+//
+// The code that waits on the window's thread, each wait with its limit. Meanwhile run: the
+// program's timers (the schedule, the music, the shell controls' refresh timers), posted
+// messages (the media player's answers, the folder watcher's notices, the held requests),
+// painting (not during a long run of looks), the desktop's events (the session's end) and
+// device changes; keyboard and mouse input waits.
+//   shell tree, list and combo (controls/shell): fills, refreshes, folder checks, watches; what
+//     is asked of them meanwhile is held (THeldRequests), their echoes told apart (TOwnChanges).
+//   select-folder and open forms (controls/shell): the folder typed or set at start, the chosen
+//     file's check, the current folder on OK, new folders: waits started by the user's input
+//     only, which stays queued during a wait.
+//   shell namespace, context menus, trash and launch (platform/shell): the looks made for the
+//     above and for the app's "open the folder" and "delete from disk".
+//   the app's folder import (the listing, each file's length) and the length of a song added
+//     (platform/media, MCI open): waits on calls of their own; a look asked during them does not
+//     start, and a wait begun inside them ends with them.
+//   the media player's open: a short wait without messages, then its answer comes posted.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace os {
 
@@ -15,6 +41,7 @@ enum class TWaitEnd {
   Done,      // what was waited for came
   TimedOut,  // the time given passed first
   Quit,      // the program was asked to end (WM_QUIT, posted again for the owner's loop)
+  Cut,       // the wait it ran inside reached its own limit first
 };
 
 constexpr int64_t kNoLimit = -1;
@@ -26,10 +53,85 @@ constexpr int kMessagesAtOnce = 64;
 // LimitMs milliseconds of the program's clock (rtl::CurrentClock) have passed, or until a quit
 // request comes. Done is asked first and after each message. With LimitMs 0 only what is due
 // now is handled, without waiting (Done ends it early); with kNoLimit it waits as long as it
-// takes. The thread sleeps while nothing is due: a thread that makes Done hold wakes it with
+// takes. Inside another wait it ends at that wait's limit at the latest (TWaitEnd::Cut). The
+// thread sleeps while nothing is due: a thread that makes Done hold wakes it with
 // PostThreadMessage(thread, WM_NULL, 0, 0). Under the virtual clock, waiting moves time to the
 // next timer's deadline, the limit's own included. Without Painting, windows repaint after the
 // wait (a busy program's do), the rest runs as said.
 TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs = kNoLimit, bool Painting = true);
+
+// The waits of the calling thread under way now (0 outside every wait).
+int WaitsUnderWay();
+
+// How much longer than its limit a wait may take before the wait check is told.
+constexpr int64_t kWaitMarginMs = 2000;
+// Told of a wait of the thread that installs it (the window's thread) without a limit, and of one
+// that outlasted its limit by more than kWaitMarginMs of the program's clock (something handled
+// during it held the thread), with what happened. The tests fail on it; the program installs
+// none. Nullptr removes it.
+using TWaitCheck = std::function<void(const std::string& What)>;
+void SetWaitCheck(TWaitCheck Check);
+
+// What the program asks of one object (a control) while the window's thread waits. A request
+// asked while a wait of the calling thread is under way, or while the object is busy (inside a
+// TBusy of its own), is held, one per kind (the latest replaces the one before), and runs
+// after the outermost wait, once the object is no longer busy, from the thread's loop, in the
+// order the kinds were first asked. Otherwise it runs at once. What is still held when the
+// object goes is dropped with it. Window's thread only.
+class THeldRequests {
+ public:
+  THeldRequests();
+  ~THeldRequests();
+  THeldRequests(const THeldRequests&) = delete;
+  THeldRequests& operator=(const THeldRequests&) = delete;
+
+  // Runs Work now, or holds it under Kind as said; true when it ran now.
+  bool RunOrHold(int Kind, std::function<void()> Work);
+  // True while a request of Kind is held.
+  bool Holds(int Kind) const;
+  // Forgets the request held under Kind (one that a later request makes needless).
+  void Drop(int Kind);
+
+  // The object walks what it shows for the scope: what it is asked meanwhile, from any message
+  // handled by any loop, waits until the scope is over.
+  class TBusy {
+   public:
+    explicit TBusy(THeldRequests& Owner);
+    ~TBusy();
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+   private:
+    THeldRequests& FOwner;
+  };
+  bool Busy() const { return FBusy > 0; }
+
+ private:
+  friend class TBusy;
+  int FBusy = 0;
+};
+
+// Tells a control's own changes from the program's. A control that hands a change to its
+// linked controls opens a scope; a change that reaches it meanwhile is its own echo, unless it
+// comes from a message handled inside a wait begun since: that one is the program's, and is
+// not to be dropped.
+class TOwnChanges {
+ public:
+  class TScope {
+   public:
+    explicit TScope(TOwnChanges& Owner);
+    ~TScope();
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+   private:
+    TOwnChanges& FOwner;
+  };
+  // True while a scope is open and no wait began since the innermost one was opened.
+  bool Echo() const;
+
+ private:
+  std::vector<int> FDepths;  // the waits under way when each open scope was opened
+};
 
 }  // namespace os

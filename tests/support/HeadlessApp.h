@@ -4,7 +4,8 @@
 // with the global Application, whose loop handles the messages. Under virtual time the
 // program's looks at files (os::FileLooks.h) are made at once on the window's thread, as a
 // file system that never blocks (Files(), whose files a test may stall) is in force: a virtual
-// clock would race past the answer of a real thread.
+// clock would race past the answer of a real thread. A wait of the window's thread without a
+// limit, or one that outlasts its limit by a margin (os::SetWaitCheck), fails the test.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -58,22 +58,6 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
     }
     App.RunFor(2500);
   }
-  // The folders the combo shows, by indent and name (the desktop's own name first).
-  std::vector<std::pair<int, std::string>> Entries(TFcCustomShellCombo* Combo) {
-    std::vector<std::pair<int, std::string>> out;
-    for (int i = 0; i < Combo->Items()->Count(); ++i) {
-      TFcShellComboData* data = Combo->EntryData(i);
-      std::string name = data && data->RelIdList() ? ShellGetDisplayName(data->ParentFolder().get(), data->RelIdList(), 1)
-                                                   : "(desktop)";
-      out.emplace_back(Combo->GetImageItem(i)->IndentLevel(), name);
-    }
-    return out;
-  }
-  std::string SelectedEntryPath(TFcCustomShellCombo* Combo) {
-    TFcShellComboData* data = Combo->EntryData(Combo->ItemIndex());
-    return data ? ShellGetPathFromIdList(data->AbsIdList()) : "";
-  }
-
   // A focused tree rooted at home that watches its folders, Music selected, nothing filled since.
   TFcShellTree* WatchingTreeAtMusic() {
     TFcShellTree* tree = MakeTree(true);

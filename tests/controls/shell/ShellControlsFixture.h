@@ -107,6 +107,21 @@ class ShellControlsTest : public test::HeadlessTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
+  // The folders the combo shows, by indent and name (the desktop's own name first).
+  static std::vector<std::pair<int, std::string>> Entries(TFcCustomShellCombo* Combo) {
+    std::vector<std::pair<int, std::string>> out;
+    for (int i = 0; i < Combo->Items()->Count(); ++i) {
+      TFcShellComboData* data = Combo->EntryData(i);
+      std::string name = data && data->RelIdList() ? ShellGetDisplayName(data->ParentFolder().get(), data->RelIdList(), 1)
+                                                   : "(desktop)";
+      out.emplace_back(Combo->GetImageItem(i)->IndentLevel(), name);
+    }
+    return out;
+  }
+  static std::string SelectedEntryPath(TFcCustomShellCombo* Combo) {
+    TFcShellComboData* data = Combo->EntryData(Combo->ItemIndex());
+    return data ? ShellGetPathFromIdList(data->AbsIdList()) : "";
+  }
   static std::vector<std::string> Names(TFcCustomShellList* List) {
     std::vector<std::string> names;
     for (int i = 0; i < List->Items()->Count(); ++i) names.push_back(List->ItemText(i, 0));

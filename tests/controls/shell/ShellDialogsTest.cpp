@@ -429,4 +429,52 @@ TEST_F(ShellDialogsOverAStalledShare, F5InTheListListsTheShareOnceItAnswersAgain
   EXPECT_EQ(names, (std::vector<std::string>{"Albums", "e.mp3"}));
 }
 
+// The program's timers move the open dialog while its list waits: one sends it into the share,
+// another to Music/Live a second later. Once the wait is over the list shows Live, whole, and so
+// does "Look in".
+TEST_F(ShellDialogsOverAStalledShare, AFolderGivenWhileTheOpenDialogWaitsIsShownByItsListAndCombo) {
+  TFcOpenDialog* dialog = Form->FcOpenDialog1;
+  dialog->SetInitialDir(Music.string());
+  LPITEMIDLIST parsed = nullptr;
+  ASSERT_EQ(ShellParsePath((Music / "Live").string(), parsed), S_OK);
+  shell::TIdListPtr live(parsed);
+  // The share's own list is made while it answers.
+  App.Files().Answer(Share.string());
+  ASSERT_EQ(ShellParsePath(Share.string(), parsed), S_OK);
+  shell::TIdListPtr share(parsed);
+  App.Files().Stall(Share.string());
+  Touch(Music / "Live" / "f.mp3");
+  TTimer during(nullptr);
+  during.SetEnabled(false);
+  during.OnTimer = [&](TObject*) {
+    during.SetEnabled(false);
+    if (auto* form = dialog->RunningForm()) form->ShellList->Folder()->SetIdList(live.get());
+  };
+  int enteredAt = 0;
+  std::string listed, lookIn, error = "unread";
+  std::vector<std::string> names;
+  auto timer = Ticker([&](int N) {
+    auto* form = dialog->RunningForm();
+    if (!form || form->ModalResult() != mrNone) return;
+    if (enteredAt == 0) {
+      enteredAt = N;
+      during.SetEnabled(true);
+      form->ShellList->Folder()->SetIdList(share.get());
+    } else if (N > enteredAt + 2) {
+      listed = ShellGetPathFromIdList(form->ShellList->ShownIdList());
+      TFcShellComboData* entry = form->ShellCombo->EntryData(form->ShellCombo->ItemIndex());
+      lookIn = entry ? ShellGetPathFromIdList(entry->AbsIdList()) : "";
+      error = form->ShellList->FillError();
+      names = ListNames(form);
+      form->SetModalResult(mrCancel);
+    }
+  });
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_FALSE(during.Enabled()) << "the second timer ran while the list waited";
+  EXPECT_EQ(listed, (Music / "Live").string());
+  EXPECT_EQ(lookIn, (Music / "Live").string());
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(names, std::vector<std::string>{"f.mp3"});
+}
+
 }  // namespace

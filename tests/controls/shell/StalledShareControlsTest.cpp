@@ -1,15 +1,21 @@
-// The shell tree and list while they wait for a share that stops answering: the program's timers
-// run meanwhile, and what they ask of the control that waits (a refresh, another folder) comes
-// after its fill, whole. The tests' file system stands in for the share; time is virtual.
+// The shell tree, list and combo while they wait for a share that stops answering: the program's
+// timers run meanwhile, and what they ask of the controls (a refresh, a fill, another folder)
+// comes after the wait, whole, the latest winning; a look they ask for meanwhile does not
+// start. The tests' file system stands in for the share; time is virtual.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
 #include "platform/os/FileCalls.h"
+#include "platform/os/FileLooks.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
 
 namespace {
@@ -37,10 +43,25 @@ class StalledShareControlsTest : public shelltest::ShellControlsTest {
     };
     return timer;
   }
+  TFcShellCombo* MakeCombo() {
+    auto* combo = new TFcShellCombo(Form.get());
+    combo->SetParent(Form.get());
+    combo->SetBounds(8, 8, 300, 22);
+    return combo;
+  }
+  // The combo's entries for a folder of the disk: the desktop, its folders, the drives, then
+  // every folder on the way down.
+  static std::vector<std::pair<int, std::string>> EntriesFor(const fs::path& Folder) {
+    std::vector<std::pair<int, std::string>> entries{{0, "(desktop)"}, {1, "Home"}, {1, "Computer"}, {2, "File System"}};
+    int level = 3;
+    for (const fs::path& part : Folder.relative_path()) entries.emplace_back(level++, part.string());
+    return entries;
+  }
 };
 
 // The tree fills the home and waits for the share; a refresh asked meanwhile (as the folder
-// watcher's is) comes after the fill: every folder shows once.
+// watcher's is) and a folder to select come after the fill: every folder shows once, the
+// folder asked for is selected.
 TEST_F(StalledShareControlsTest, ARefreshAskedWhileTheTreeWaitsComesAfterItsFill) {
   auto* tree = new TFcShellTree(Form.get());
   tree->SetParent(Form.get());
@@ -49,13 +70,19 @@ TEST_F(StalledShareControlsTest, ARefreshAskedWhileTheTreeWaitsComesAfterItsFill
   Show();
   shell::TIdListPtr home = Parse(Home);
   App.Files().Stall((Home / "share").string());
-  auto refresh = OnceAfterASecond([tree] { tree->RefreshNodes(); });
+  shell::TIdListPtr music = Parse(Home / "Music");
+  auto refresh = OnceAfterASecond([tree, &music] {
+    tree->RefreshNodes();
+    tree->SelectedLocation()->SetIdList(music.get());
+  });
   tree->BaseFolder()->SetIdList(home.get());
   App.RunFor(100);
   std::vector<std::string> shown;
   for (TTreeNode* n = tree->Items()->GetFirstNode()->GetFirstChild(); n; n = n->getNextSibling())
     shown.push_back(n->Text());
   EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Documents", "Music", "share", "zeta"}));
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "Music");
   EXPECT_FALSE(refresh->Enabled()) << "the refresh was asked during the wait";
 }
 
@@ -72,6 +99,102 @@ TEST_F(StalledShareControlsTest, AFolderAskedForWhileTheListWaitsIsShownAfterThe
   EXPECT_EQ(ShellGetPathFromIdList(list->ShownIdList()), (Home / "Music").string());
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "c.txt", "d.wav"}));
   EXPECT_EQ(list->FillError(), "");
+  EXPECT_FALSE(move->Enabled());
+}
+
+// A fill asked while the list fills (by a timer, as the folder watcher's refresh asks one) is
+// not dropped: it comes after, and shows what the folder gained meanwhile.
+TEST_F(StalledShareControlsTest, AFillAskedWhileTheListFillsComesAfterIt) {
+  TFcShellList* list = MakeList();
+  Show();
+  int fills = 0;
+  list->OnFillStart = [&fills](TObject*) { ++fills; };
+  shell::TIdListPtr home = Parse(Home);
+  App.Files().Stall((Home / "share").string());
+  auto again = OnceAfterASecond([this, list] {
+    shelltest::Touch(Home / "late.mp3", 10);
+    list->FillList();
+  });
+  list->Folder()->SetIdList(home.get());
+  EXPECT_EQ(fills, 1) << "the fill asked during the wait waits for it";
+  App.RunFor(100);
+  EXPECT_EQ(fills, 2);
+  const std::vector<std::string> names = Names(list);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "late.mp3"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Music"), 1);
+  EXPECT_FALSE(again->Enabled());
+}
+
+// The combo waits for the share on its way down to a folder in it; a location asked meanwhile
+// is shown after that fill, each entry once: the fill walked a copy of the location it began
+// with, and no second fill ran inside it.
+TEST_F(StalledShareControlsTest, ALocationAskedWhileTheComboWaitsIsShownAfterItsFill) {
+  TFcShellCombo* combo = MakeCombo();
+  Show();
+  shell::TIdListPtr live = Parse(Home / "share" / "Live"), music = Parse(Home / "Music");
+  App.Files().Stall((Home / "share").string());
+  auto move = OnceAfterASecond([combo, &music] { combo->SelectedLocation()->SetIdList(music.get()); });
+  combo->SelectedLocation()->SetIdList(live.get());
+  App.RunFor(100);
+  EXPECT_EQ(Entries(combo), EntriesFor(Home / "Music"));
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Music").string());
+  EXPECT_FALSE(move->Enabled());
+}
+
+// A folder given to a list while its combo waits for the share reaches the combo: "Look in"
+// and the list show the same folder once the wait is over.
+TEST_F(StalledShareControlsTest, AFolderGivenToTheListWhileItsComboWaitsReachesTheCombo) {
+  TFcShellList* list = MakeList();
+  list->SetBounds(8, 40, 600, 340);
+  TFcShellCombo* combo = MakeCombo();
+  combo->SetShellList(list);
+  Show();
+  shell::TIdListPtr live = Parse(Home / "share" / "Live"), documents = Parse(Home / "Documents");
+  App.Files().Stall((Home / "share").string());
+  auto move = OnceAfterASecond([list, &documents] { list->Folder()->SetIdList(documents.get()); });
+  list->Folder()->SetIdList(live.get());
+  App.RunFor(100);
+  EXPECT_EQ(ShellGetPathFromIdList(list->ShownIdList()), (Home / "Documents").string());
+  EXPECT_EQ(SelectedEntryPath(combo), (Home / "Documents").string());
+  EXPECT_EQ(Entries(combo), EntriesFor(Home / "Documents"));
+  EXPECT_FALSE(move->Enabled());
+}
+
+// Looks do not nest. The tree waits for the share; meanwhile the schedule's tick (every wall
+// second) looks at a song on that share, and a timer gives the list a folder there. Neither look
+// starts (the share holds one look only), the schedule ticks every second of the wait without a
+// miss, no wait outlasts its limit (the headless application's wait check), and the list shows
+// its folder after the wait, saying why it is empty.
+TEST_F(StalledShareControlsTest, LooksDoNotNestAndTheScheduleTicksThroughTheWait) {
+  auto* tree = new TFcShellTree(Form.get());
+  tree->SetParent(Form.get());
+  tree->SetBounds(8, 8, 200, 380);
+  TFcShellList* list = MakeList();
+  list->SetBounds(220, 8, 400, 380);
+  Show();
+  const std::string share = (Home / "share").string();
+  shell::TIdListPtr home = Parse(Home), live = Parse(Home / "share" / "Live");
+  App.Files().Stall(share);
+  TTimer schedule(nullptr);
+  schedule.SetWallAligned(true);
+  std::vector<int64_t> ticks;
+  std::vector<int> looks;
+  schedule.OnTimer = [&](TObject*) {
+    ticks.push_back(App.ElapsedMs());
+    struct stat st{};
+    looks.push_back(os::StatWithinLimit(share + "/song.mp3", st, true, os::ShareOf(share + "/song.mp3")));
+  };
+  auto move = OnceAfterASecond([list, &live] { list->Folder()->SetIdList(live.get()); });
+  const int64_t from = App.ElapsedMs();
+  tree->BaseFolder()->SetIdList(home.get());
+  EXPECT_EQ(App.ElapsedMs() - from, os::kFileTimeLimitMs);
+  EXPECT_GE(ticks.size(), 4u);
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 1000) << "tick " << i;
+  EXPECT_EQ(looks, std::vector<int>(ticks.size(), os::kDeferred));
+  EXPECT_EQ(App.Files().Looks(), std::multiset<std::string>{share}) << "one look waited, the tree's";
+  App.RunFor(100);
+  EXPECT_EQ(list->Folder()->GetPathName(), (Home / "share" / "Live").string());
+  EXPECT_NE(list->FillError().find(os::NoAnswerReason("folder")), std::string::npos);
   EXPECT_FALSE(move->Enabled());
 }
 

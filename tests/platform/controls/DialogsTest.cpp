@@ -2,6 +2,9 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <utility>
+
+
 #include "platform/controls/ButtonCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -295,7 +298,10 @@ TEST_F(DialogsTest, AnInputQueryOffersTheValueSelectedAndTakesWhatIsTypedOnlyOnO
 
 TEST_F(DialogsTest, SnapshotOfAnInputQuery) {
   ShowForm();
+  bool taken = false;
   WhenShown([&](TCustomForm* Box) {
+    // Once: the tick that came while it looked runs again before Escape closes the box.
+    if (std::exchange(taken, true)) return;
     App.RunFor(controls::CaretBlinkTime + 10);
     EXPECT_TRUE(test::MatchesSnapshot(App.Presenter().Snapshot(Box->Handle()), "controls-input-query", 24, 200));
     Input.Key(VK_ESCAPE);

@@ -88,20 +88,32 @@ TEST_F(TimerTest, DisabledOrIntervalZeroGivesNoTicks) {
   EXPECT_EQ(Ticks, (std::vector<int64_t>{10100, 10200}));
 }
 
-TEST_F(TimerTest, ANestedLoopInsideTheHandlerDoesNotCallItAgain) {
-  int depth = 0, maxDepth = 0, calls = 0;
+// A handler that waits (a loop inside it) is not called again inside itself; the ticks that came
+// meanwhile are not lost: it runs once more after it, then the timer keeps its rhythm. A
+// handler that stops its timer is not called again.
+TEST_F(TimerTest, TicksThatComeDuringTheHandlerRunItOnceAfterIt) {
+  int depth = 0, maxDepth = 0;
+  std::vector<int64_t> calls;
   Timer.SetInterval(100);
   Timer.OnTimer = [&](TObject*) {
-    ++calls;
+    calls.push_back(App.ElapsedMs());
     maxDepth = std::max(maxDepth, ++depth);
-    if (calls == 1) App.RunFor(350);  // a handler that pumps messages for a while
+    if (calls.size() == 1) App.RunFor(350);  // three ticks come meanwhile
     --depth;
   };
   App.RunFor(100);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(maxDepth, 1);
   App.RunFor(100);
-  EXPECT_EQ(calls, 2) << "the timer ticks again once the handler returned";
+  EXPECT_EQ(maxDepth, 1);
+  EXPECT_EQ(calls, (std::vector<int64_t>{100, 450, 500}));
+
+  calls.clear();
+  Timer.OnTimer = [&](TObject*) {
+    calls.push_back(App.ElapsedMs());
+    App.RunFor(350);
+    Timer.SetEnabled(false);
+  };
+  App.RunFor(1000);
+  EXPECT_EQ(calls, std::vector<int64_t>{600});
 }
 
 TEST_F(TimerTest, AnExceptionFromTheHandlerGoesToTheApplication) {

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/os/Painting.h"
 #include "platform/os/WaitLoop.h"
 #include "platform/os/WindowPos.h"
 #include "tests/platform/os/OsFixture.h"
+#include "tests/support/HeldShare.h"
 #include "tests/support/StalledFiles.h"
 
 namespace {
@@ -79,6 +81,67 @@ TEST_F(FileLooksTest, AShareThatDoesNotAnswerCostsTheLimitOnceAndIsLookedAtAgain
   ASSERT_TRUE(os::WaitForFileCalls(10000));
   EXPECT_EQ(os::ListFolderWithinLimit(Share, entries), 0);
   EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.mp3", "sub"}));
+}
+
+// Looks do not nest: one asked by what a wait handles (a timer's handler, here during the wait
+// for a share's listing) does not start but answers kDeferred at once, asking nothing of the file
+// system, so that the wait it runs in keeps its limit; a file that cannot block is looked at.
+TEST_F(FileLooksTest, ALookAskedDuringAWaitDoesNotStart) {
+  Files.Stall(Share);
+  int nested = -1, beside = -1;
+  int64_t askedAt = -1;
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, 1);
+    struct stat st{};
+    nested = os::StatWithinLimit(Share + "/a.mp3", st);
+    beside = os::StatWithinLimit(Other, st);
+    askedAt = Now();
+    return 0;
+  });
+  SetTimer(w, 1, 1000, nullptr);
+  const int64_t from = Now();
+  std::vector<os::TFolderEntry> entries;
+  EXPECT_EQ(os::ListFolderWithinLimit(Share, entries), os::kNoAnswer);
+  EXPECT_EQ(Now() - from, os::kFileTimeLimitMs);
+  EXPECT_EQ(askedAt - from, 1000);
+  EXPECT_EQ(nested, os::kDeferred);
+  EXPECT_TRUE(os::GaveUp(nested));
+  EXPECT_EQ(beside, 0);
+  EXPECT_EQ(Files.Looks(), std::multiset<std::string>{Share});
+}
+
+// The same on a real share: a fanotify listener holds every listing of a folder unanswered, on
+// the real clock and the disk's own file system. A timer (the schedule's tick, every second)
+// looks at the held folder while the window's thread waits for it: none of those looks starts,
+// the ticks keep coming, and the wait ends at its limit.
+TEST_F(FileLooksTest, ALookAskedDuringAWaitForAHeldShareDoesNotStart) {
+  const std::string held = Dir + "/held";
+  fs::create_directories(held + "/sub");
+  test::THeldShare hold(held);
+  if (!hold.Holding()) GTEST_SKIP() << "fanotify's permission events need CAP_SYS_ADMIN";
+  rtl::SetClock(nullptr);
+  os::SetFileSystem(nullptr);
+  std::vector<std::string> told;
+  os::SetWaitCheck([&](const std::string& What) { told.push_back(What); });
+  std::vector<int> nested;
+  HWND w = RecordingWindow([&](UINT m, WPARAM, LPARAM) -> LRESULT {
+    std::vector<os::TFolderEntry> entries;
+    if (m == WM_TIMER) nested.push_back(os::ListFolderWithinLimit(held + "/sub", entries));
+    return 0;
+  });
+  SetTimer(w, 1, 1000, nullptr);
+  std::vector<os::TFolderEntry> entries;
+  EXPECT_EQ(os::ListFolderWithinLimit(held, entries), os::kNoAnswer);
+  KillTimer(w, 1);
+  os::SetWaitCheck(nullptr);
+  EXPECT_FALSE(nested.empty()) << "the timer ticked while the thread waited";
+  EXPECT_EQ(nested, std::vector<int>(nested.size(), os::kDeferred));
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(hold.Held(), 1) << "one listing held, the waiting one";
+  hold.Release();
+  EXPECT_TRUE(os::WaitForFileCalls(10000));
 }
 
 // A look that names its cover gives up the whole share with it: a file deep in the share that

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/os/WindowFixture.h"
 
@@ -161,6 +163,123 @@ TEST_F(WaitLoopTest, AnotherThreadWakesTheWait) {
   EXPECT_EQ(os::RunWhileWaiting([&] { return done.load(); }, 60000), os::TWaitEnd::Done);
   worker.join();
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(30));
+}
+
+// Waits nest: a wait begun by a handler inside another ends at that one's limit at the latest
+// (Cut), so the outer ends within its own; a shorter inner wait ends at its own limit.
+TEST_F(WaitLoopTest, AWaitInsideAnotherEndsByThatOnesLimit) {
+  std::vector<std::pair<os::TWaitEnd, int64_t>> inner;
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    EXPECT_EQ(os::WaitsUnderWay(), 1);
+    const int64_t limit = id == 1 ? 60000 : 500;
+    const os::TWaitEnd end = os::RunWhileWaiting([] { return false; }, limit);
+    inner.emplace_back(end, Elapsed());
+    return 0;
+  });
+  SetTimer(w, 2, 1000, nullptr);
+  SetTimer(w, 1, 2000, nullptr);
+  EXPECT_EQ(os::WaitsUnderWay(), 0);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 5000), os::TWaitEnd::TimedOut);
+  EXPECT_EQ(Elapsed(), 5000);
+  EXPECT_EQ(inner, (std::vector<std::pair<os::TWaitEnd, int64_t>>{{os::TWaitEnd::TimedOut, 1500},
+                                                                   {os::TWaitEnd::Cut, 5000}}));
+}
+
+// The wait check hears of a wait without a limit, and of a wait that something handled during
+// it held past its limit by more than the margin; a wait within its limit says nothing.
+TEST_F(WaitLoopTest, TheWaitCheckHearsOfAWaitWithoutLimitAndOfOneHeldPastIt) {
+  std::vector<std::string> told;
+  os::SetWaitCheck([&](const std::string& What) { told.push_back(What); });
+  HWND w = RecordingWindow([&](UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER) Clock.AdvanceTo(Clock.MonotonicMs() + os::kWaitMarginMs + 1);  // a handler that held the thread
+    return 0;
+  });
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 1000), os::TWaitEnd::TimedOut);
+  EXPECT_EQ(os::RunWhileWaiting([] { return true; }), os::TWaitEnd::Done);
+  PostMessage(w, WM_USER, 0, 0);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 0), os::TWaitEnd::TimedOut);
+  std::thread([] { os::RunWhileWaiting([] { return true; }); }).join();  // another thread's
+  os::SetWaitCheck(nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"A wait of the window's thread has no limit",
+                                            "A wait of the window's thread with a limit of 0 ms took " +
+                                                std::to_string(os::kWaitMarginMs + 1) + " ms"}));
+}
+
+// What is asked of an object during a wait is held, the latest of each kind, and runs after the
+// outermost wait from the loop, kinds in the order first asked; outside a wait it runs at once.
+// While the object is busy its requests wait for the end of that too. An object's requests go
+// with it.
+TEST_F(WaitLoopTest, RequestsAskedDuringAWaitRunAfterItTheLatestOfEachKind) {
+  std::vector<std::string> ran;
+  auto requests = std::make_unique<os::THeldRequests>();
+  auto ask = [&](int Kind, const std::string& What) {
+    return requests->RunOrHold(Kind, [&ran, What] { ran.push_back(What); });
+  };
+  EXPECT_TRUE(ask(1, "at once"));
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    if (id == 1) {
+      EXPECT_FALSE(ask(1, "fill A"));
+      EXPECT_FALSE(ask(2, "refresh"));
+    } else {
+      EXPECT_FALSE(ask(1, "fill B"));
+      EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 100), os::TWaitEnd::TimedOut);
+    }
+    return 0;
+  });
+  SetTimer(w, 1, 100, nullptr);
+  SetTimer(w, 2, 200, nullptr);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 1000), os::TWaitEnd::TimedOut);
+  EXPECT_EQ(ran, std::vector<std::string>{"at once"});
+  EXPECT_TRUE(requests->Holds(1));
+  PumpAll();
+  EXPECT_EQ(ran, (std::vector<std::string>{"at once", "fill B", "refresh"}));
+  EXPECT_FALSE(requests->Holds(1));
+
+  ran.clear();
+  {
+    os::THeldRequests::TBusy busy(*requests);
+    EXPECT_FALSE(ask(3, "after the busy spell"));
+    PumpAll();
+    EXPECT_TRUE(ran.empty());
+  }
+  PumpAll();
+  EXPECT_EQ(ran, std::vector<std::string>{"after the busy spell"});
+
+  ran.clear();
+  os::THeldRequests other;
+  {
+    os::THeldRequests::TBusy busy(*requests);
+    ask(4, "never");
+  }
+  requests.reset();
+  PumpAll();
+  EXPECT_TRUE(ran.empty());
+}
+
+// A change that reaches an object while it hands on its own is its echo, unless a message
+// handled in a wait begun since brought it.
+TEST_F(WaitLoopTest, AnOwnChangeIsAnEchoUnlessAWaitBroughtIt) {
+  os::TOwnChanges own;
+  EXPECT_FALSE(own.Echo());
+  std::vector<bool> echoes;
+  HWND w = RecordingWindow([&](UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER) echoes.push_back(own.Echo());
+    return 0;
+  });
+  {
+    os::TOwnChanges::TScope scope(own);
+    echoes.push_back(own.Echo());
+    PostMessage(w, WM_USER, 0, 0);
+    os::RunWhileWaiting([] { return false; }, 0);
+  }
+  EXPECT_FALSE(own.Echo());
+  EXPECT_EQ(echoes, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
