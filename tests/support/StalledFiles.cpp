@@ -85,7 +85,12 @@ void StalledFiles::Reach(const std::string& Path, os::TReach What) {
 
 bool StalledFiles::MayBlock(const std::string& Path) {
   std::lock_guard<std::mutex> lock(FLock);
-  return !StalledRoot(Path).empty();
+  if (!StalledRoot(Path).empty()) return true;
+  // The folder directly holding a stalled path: its listing may look at it.
+  for (const std::string& root : FStalled)
+    if (const size_t slash = root.find_last_of('/'); slash != std::string::npos && root.substr(0, std::max<size_t>(slash, 1)) == Path)
+      return true;
+  return false;
 }
 
 }  // namespace test

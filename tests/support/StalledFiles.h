@@ -44,7 +44,7 @@ class StalledFiles : public os::FileSystem {
   std::multiset<std::string> Looks() const;
 
   void Reach(const std::string& Path, os::TReach What) override;
-  // Only a stalled path (or one below it) blocks.
+  // Only a stalled path (or one below it), and the folder directly holding one, may block.
   bool MayBlock(const std::string& Path) override;
   // The root, the shares made, and each stalled path outside them.
   std::vector<std::string> Shares() override;
