@@ -319,7 +319,7 @@ void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
   {
     std::lock_guard<std::mutex> lock(r.Lock);
     // A call behind one that hangs on its thread would only wait for it.
-    refused = !Inline && Hangs(r, path);
+    refused = false;
     if (!refused && window) {
       switch (PlaceOf(r, path, now)) {
         case TPlace::Answers: break;
