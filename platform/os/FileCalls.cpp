@@ -69,7 +69,7 @@ TPlace PlaceOf(TRegistry& r, const std::string& Path, int64_t Now) {
   bool within = false;
   for (const auto& [place, lookAgainAt] : r.GivenUp) {
     if (!PathAtOrBelow(Path, place)) continue;
-    if (lookAgainAt > Now) return TPlace::Refused;
+    if (lookAgainAt > Now + kLookAgainMs) return TPlace::Refused;
     within = true;
   }
   if (!within) return TPlace::Answers;
@@ -319,7 +319,7 @@ void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
   {
     std::lock_guard<std::mutex> lock(r.Lock);
     // A call behind one that hangs on its thread would only wait for it.
-    refused = false;
+    refused = !Inline && Hangs(r, path);
     if (!refused && window) {
       switch (PlaceOf(r, path, now)) {
         case TPlace::Answers: break;
