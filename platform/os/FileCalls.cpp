@@ -65,18 +65,15 @@ bool Hangs(const TRegistry& r, const std::string& Path) {
 // What a given-up place says of a call the window's thread waits for on the file at Path,
 // at Now (under r.Lock).
 enum class TPlace { Answers, Refused, LookAgain };
-TPlace PlaceOf(TRegistry& r, const std::string& Path, int64_t Now) {
+TPlace PlaceOf(const TRegistry& r, const std::string& Path, int64_t Now) {
   bool within = false;
   for (const auto& [place, lookAgainAt] : r.GivenUp) {
     if (!PathAtOrBelow(Path, place)) continue;
-    if (lookAgainAt > Now + kLookAgainMs) return TPlace::Refused;
+    if (lookAgainAt > Now) return TPlace::Refused;
     within = true;
   }
-  if (!within) return TPlace::Answers;
-  // This call is the fresh look: the next one waits its while again.
-  for (auto& [place, lookAgainAt] : r.GivenUp)
-    if (PathAtOrBelow(Path, place)) lookAgainAt = Now + kLookAgainMs;
-  return TPlace::LookAgain;
+  // The fresh look: one that does not answer gives the place up again (GiveUp), for a while.
+  return within ? TPlace::LookAgain : TPlace::Answers;
 }
 
 // A call on the file at Path answered: every place holding it answers again (under r.Lock).
@@ -137,13 +134,12 @@ void Serve(const std::string& Path) {
       }
       call = queue.Calls.front();
     }
-    const bool carried = call->Run();
+    call->Run();
     {
       std::lock_guard<std::mutex> lock(r.Lock);
       TFileQueue& queue = r.Files[Path];
       queue.Calls.pop_front();
       queue.Stalled = false;
-      if (carried) PlacesAnswer(r, Path);
     }
     call.reset();  // a call nobody waits for any more goes here, with its answer
     CallEnded(r);
@@ -245,6 +241,12 @@ bool TFileCallState::Run() {
     error = std::current_exception();
   }
   tCall = outer;
+  {
+    // The file answered: the places holding it answer again, before anyone hears of it.
+    TRegistry& r = Registry();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    PlacesAnswer(r, FPath);
+  }
   HWND wnd = nullptr;
   UINT msg = 0;
   DWORD thread = 0;
@@ -346,10 +348,7 @@ void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline) {
   }
   if (Inline) {
     TFileCallUnderWay underWay;
-    if (Call->Run()) {
-      std::lock_guard<std::mutex> lock(r.Lock);
-      PlacesAnswer(r, path);
-    }
+    Call->Run();
     return;
   }
   if (!first) return;  // the file's thread takes it after the calls before it

@@ -82,8 +82,8 @@ class FileCallsTest : public OsTest {
         &end, os::ShareOf(Path));
     return end;
   }
-  // A call on Path that does not hold the window (a player's open): 0 when it answered, else
-  // the text of its refusal.
+  // A call on Path that does not hold the window (a player's open), on the file's thread: 0
+  // when it answered, else the text of its refusal.
   std::string Aside(const std::string& Path) {
     auto call = os::CallOnFile<int>(
         Path,
@@ -92,7 +92,7 @@ class FileCallsTest : public OsTest {
           os::CurrentFileSystem().Reach(Path, os::TReach::Facts);
           return 0;
         },
-        !Files.MayBlock(Path), os::TWaiter::Aside);
+        false, os::TWaiter::Aside);
     call->WaitFor(10000);
     try {
       return std::to_string(call->Take());
