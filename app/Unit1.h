@@ -296,7 +296,12 @@ class TForm1 : public TForm {
   void OpenTodayTimeSlots();
   void LoadAllMusic();
   void LoadMusicByCategory(int CategoryId, bool Filter);
-  void SelectCurrentTimeSlot();
+  // True when the slot selected is the current one (now inside it), false for the next one or
+  // none.
+  bool SelectCurrentTimeSlot();
+  // A slot's start or end: the list of the slot now, its kept song at its kept place. At most
+  // once a second: the watch and the new day's selection may both meet a slot from 00:00:00.
+  void StartSlotMusic();
   void T_musictypeTimer(TObject* Sender);
   void N22Click(TObject* Sender);
   void N27Click(TObject* Sender);
@@ -330,6 +335,23 @@ class TForm1 : public TForm {
   void ShowMode(bool Automatic);
   // The broadcast has ended (or could not start): full volume, player closed, music back.
   void EndBroadcast();
+  // A play of the task numbered No came to nothing (its file missing or not answering, the task
+  // gone before its prelude handed back). Repeats of another task, which this play cut short,
+  // wait on as after any play; otherwise the broadcast ends, with this task's own repeats.
+  void EndPlayOf(int No);
+  // The bar while the broadcast is under way: its announcement plays, or waits for its repeat
+  // (the monitor on; pause and stop usable), or its prelude plays (stop usable, nothing to
+  // pause; the prelude player's monitor watches it).
+  void ShowBroadcastUnderWay();
+  void ShowPreludeUnderWay();
+  // A broadcast's prelude (or a preview of one) plays on the options window's player.
+  bool PreludePlaying() const;
+  // "删除": what belongs to the tasks selected for deleting ends with them (their play, pause or
+  // prelude, and their repeats); another task's repeats wait on. True when the program's claim
+  // on the row (a task that cut those repeats short) goes with them: it passes to the row the
+  // deleting leaves current.
+  bool EndSelectedTasks();
+  bool TaskSelected(int No);
   // After a broadcast, when music is allowed and the options ask for it: the paused music
   // resumes (its title back in the marquee when ShowTitle) or the music starts, fading in.
   // False when the music stays as it is.
@@ -343,8 +365,8 @@ class TForm1 : public TForm {
   bool BroadcastUnderWay() const;
   // The broadcast's file could not be opened or played (MediaPlayer1's error tells why). A
   // missing file is logged by its path, one that did not answer with the cause, and both end
-  // the broadcast with its repeats at once (true). Any other failure is logged by the task's
-  // name and starts the restart companion; the monitor then ends the broadcast (false).
+  // the play at once (EndPlayOf; true). Any other failure is logged by the task's name and
+  // starts the restart companion; the monitor then ends the play as one that ended (false).
   bool BroadcastFailed();
   // A song could not be opened or played: logged; one is passed over for the next, a second in
   // a row ends the music and starts the restart companion (not for a file that did not
@@ -458,6 +480,7 @@ class TForm1 : public TForm {
   void MoveMarquee();
 
   int FMusicFailures = 0;  // consecutive songs that could not be opened
+  std::string FSlotMusicSecond;  // the second ("yyyy-mm-dd hh:nn:ss") a slot's music last started
   std::string FBroadcastName;  // the task name of the broadcast on MediaPlayer1
   std::string FSongName;       // the name of the song on MediaPlayer2
   TDateTime FToday = 0;    // the date the lists were loaded for

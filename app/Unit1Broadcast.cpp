@@ -32,15 +32,15 @@ using namespace unit1;
 void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   if (ADOTable1->IsEmpty()) return;
   const bool backFromPrelude = Sender == Form2 && PreludeMark == "1" && FPreludeTask.No != 0;
-  // Back from the prelude while a task is open in the parameter box, the row is the user's and
-  // stays where it is: the waiting task plays as it was when its prelude was handed off.
-  const bool asHandedOff = backFromPrelude && TaskEditOpen();
-  // Otherwise the task table may have been reopened meanwhile (a recompute, a new day), so the
-  // task that waits is found again by its number.
-  if (backFromPrelude && !asHandedOff && !LocateTask(FPreludeTask.No)) {
+  // Back from the prelude the row stays where it is. On another row than the waiting task's it
+  // is one the user chose meanwhile (the scheduler's work puts the row back where it found it),
+  // or holds open in the parameter box: the task plays as it was when its prelude was handed
+  // off, without moving the row, unless it was deleted meanwhile.
+  const bool asHandedOff = backFromPrelude && (TaskEditOpen() || CurrentTaskNo() != FPreludeTask.No);
+  if (asHandedOff && !TaskEditOpen() &&
+      ADOTable1->FindBookmark("no", IntToStr(FPreludeTask.No), loCaseInsensitive).empty()) {
     PreludeMark.clear();
-    CancelRepeats();
-    EndBroadcast();
+    EndPlayOf(FPreludeTask.No);
     return;
   }
   // A play the user starts gives up an edit open in the parameter box; the scheduler's own plays
@@ -52,7 +52,15 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     T_music->SetEnabled(false);
     if (IsPlaying(MediaPlayer2)) MediaPlayer2->Pause();
   }
-  if (IsPlaying(MediaPlayer1)) {
+  // A prelude still playing gives way to this play as an announcement does, without handing
+  // back: at its end it would set the mixer to full volume over this broadcast.
+  if (PreludePlaying()) {
+    PreludeMark.clear();
+    Form2->FcRapidFireButton3Click(this);
+  }
+  // A task the scheduler plays takes the place of a paused announcement as of a playing one;
+  // the play button resumes the paused one.
+  if (IsPlaying(MediaPlayer1) || (byScheduler && IsPaused(MediaPlayer1))) {
     // A broadcast still waiting for its file gives way to this one: it never played, and its
     // repeats end with it (a firing has armed this task's own already).
     if (MediaPlayer1->Opening()) {
@@ -72,9 +80,13 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
       FPreludeTask = task;
       // The bar's elapsed time is this broadcast's from now on, not where the last one ended.
       FcLabel12->SetCaption("00:00");
+      // The prelude's monitor watches the broadcast until its announcement: this one, still on
+      // after an announcement this play cut short, would take that one's closed player for the
+      // broadcast's end, and bring the music back under the prelude.
+      Timer1->SetEnabled(false);
       Form2->FcRapidFireButton1Click(this);
       // A prelude that could not play has handed back already, and that call set the bar.
-      if (PreludeMark == "1") ShowBroadcastBar();
+      if (PreludeMark == "1") ShowPreludeUnderWay();
       return;
     }
     PreludeMark.clear();
@@ -97,12 +109,25 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
       RepeatPending = RepeatsLeft != 0 ? 1 : 0;
     }
   }
+  ShowBroadcastUnderWay();
+}
+
+void TForm1::ShowBroadcastUnderWay() {
   ShowBroadcastBar();
   Timer1->SetEnabled(true);
   FcRapidFireButton1->SetEnabled(false);
   FcRapidFireButton2->SetEnabled(true);
   FcRapidFireButton3->SetEnabled(true);
 }
+
+void TForm1::ShowPreludeUnderWay() {
+  ShowBroadcastBar();
+  FcRapidFireButton1->SetEnabled(false);
+  FcRapidFireButton2->SetEnabled(false);
+  FcRapidFireButton3->SetEnabled(true);
+}
+
+bool TForm1::PreludePlaying() const { return Form2->Timer1->Enabled(); }
 
 void TForm1::ShowBroadcastBar() {
   // Shown once the sound has started: the window's work does not delay what is heard.
@@ -134,10 +159,21 @@ bool TForm1::BroadcastFailed() {
     StartRestartCompanion();
     return false;
   }
-  // Nothing to play: the broadcast ends at once, and its repeats with it.
+  // Nothing to play: this play ends at once.
+  EndPlayOf(PlayingTaskNo);
+  return true;
+}
+
+void TForm1::EndPlayOf(int No) {
+  if (RepeatsLeft != 0 && RepeatTaskNo != No) {
+    // The repeats of the task this one cut short play after it, as after a play that ended (or
+    // wait for their task, when the user chose another row).
+    RepeatPending = 1;
+    ShowBroadcastUnderWay();
+    return;
+  }
   CancelRepeats();
   EndBroadcast();
-  return true;
 }
 
 void TForm1::FcRapidFireButton2Click(TObject*) {

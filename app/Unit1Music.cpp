@@ -284,12 +284,12 @@ void TForm1::LoadMusicByCategory(int CategoryId, bool Filter) {
   ADOQuery3_music->Refresh();
 }
 
-void TForm1::SelectCurrentTimeSlot() {
+bool TForm1::SelectCurrentTimeSlot() {
   OpenTodayTimeSlots();
   if (music_type->IsEmpty()) {
     LoadMusicByCategory(0, false);
     T_musictype->SetEnabled(false);
-    return;
+    return false;
   }
   int now = NowSeconds();
   for (music_type->First(); !music_type->Eof(); music_type->Next()) {
@@ -300,29 +300,35 @@ void TForm1::SelectCurrentTimeSlot() {
       SlotEnd = end;
       LoadMusicByCategory(0, false);
       T_musictype->SetEnabled(true);
-      return;
+      return false;
     }
     if (SecondsOf(end) > now) {
       SlotStart = start;
       SlotEnd = end;
       LoadMusicByCategory(music_type->FieldByName("idset")->AsInteger(), true);
       T_musictype->SetEnabled(true);
-      return;
+      return true;
     }
   }
   LoadMusicByCategory(0, false);
   T_musictype->SetEnabled(false);
+  return false;
+}
+
+void TForm1::StartSlotMusic() {
+  const std::string second = FormatDateTime("yyyy-mm-dd hh:nn:ss", Now());
+  if (second == FSlotMusicSecond) return;
+  FSlotMusicSecond = second;
+  ResumeRequested = 1;
+  SelectCurrentTimeSlot();
+  FcRapidFireButton10Click(this);
 }
 
 void TForm1::T_musictypeTimer(TObject*) {
   if (!N22->Checked()) return;
   CheckClock();
   std::string now = HMS(Time());
-  if (now == HMS(SlotEnd) || now == HMS(SlotStart)) {
-    ResumeRequested = 1;
-    SelectCurrentTimeSlot();
-    FcRapidFireButton10Click(this);
-  }
+  if (now == HMS(SlotEnd) || now == HMS(SlotStart)) StartSlotMusic();
 }
 
 void TForm1::N22Click(TObject*) {

@@ -450,11 +450,15 @@ void TForm1::NewDay() {
   // set back to the day before) after now, as at a start-up. The list holds today's tasks.
   RecalcRepeatTasks(ranIntoToday ? -1 : NowSeconds());
   ReloadTasks();
-  // Today's slots: with slot playback on, the current or next one is armed again.
-  if (N22->Checked())
-    SelectCurrentTimeSlot();
-  else
+  // Today's slots: with slot playback on, the current or next one is armed again. A slot already
+  // begun when a new day is found (one from 00:00:00) began before the watch knew its second:
+  // it starts now, as the watch starts a slot on its start second, rather than leave its list
+  // to the song of the day before, whose end would take the slot's next song in place of its
+  // kept one.
+  if (!N22->Checked())
     OpenTodayTimeSlots();
+  else if (SelectCurrentTimeSlot())
+    StartSlotMusic();
 }
 
 void TForm1::ClockWentBack() {

@@ -52,10 +52,53 @@ void TForm1::N2Click(TObject*) {
 
 void TForm1::DeleteSelectedTasks(bool ToRecycleBin) {
   if (ADOTable1->IsEmpty()) return;
-  if (ADOTable1->FieldByName("no")->AsInteger() == PlayingTaskNo) FcRapidFireButton3Click(this);
+  const bool claimPasses = EndSelectedTasks();
   if (ToRecycleBin) RecycleSelectedFiles("0", ADOTable1, DBGridGd1, ADOQuery3_music);
   DBGridGd1->SelectedRows()->Delete();
+  if (claimPasses) FTakenRow = CurrentTaskNo();
   ReloadTasks();
+}
+
+bool TForm1::TaskSelected(int No) {
+  const TBookmark row = ADOTable1->FindBookmark("no", IntToStr(No), loCaseInsensitive);
+  int index = 0;
+  return !row.empty() && DBGridGd1->SelectedRows()->FindBookmark(row, index);
+}
+
+bool TForm1::EndSelectedTasks() {
+  // The task whose sound is under way (its announcement playing or paused, or its prelude), and
+  // the task whose repeats wait.
+  const bool prelude = PreludeMark == "1" && PreludePlaying();
+  const bool announcement = IsPlaying(MediaPlayer1) || IsPaused(MediaPlayer1);
+  const int soundNo = prelude ? FPreludeTask.No : announcement ? PlayingTaskNo : 0;
+  const int repeatsNo = RepeatsLeft != 0 ? RepeatTaskNo : 0;
+  const bool endSound = soundNo != 0 && TaskSelected(soundNo);
+  const bool endRepeats = repeatsNo != 0 && TaskSelected(repeatsNo);
+  if (!endSound && !endRepeats) return false;
+  // Nothing of the broadcast is left once these go: it ends as the stop button ends it.
+  if ((endSound || soundNo == 0) && (endRepeats || repeatsNo == 0)) {
+    FcRapidFireButton3Click(this);
+    return false;
+  }
+  // Only the repeats go: the sound of the task that cut them short plays on, and its end ends
+  // the broadcast.
+  if (endRepeats) {
+    CancelRepeats();
+    return false;
+  }
+  // Only the sound goes: the repeats it cut short wait on, as between two plays, and follow it
+  // as they follow a play that ended.
+  if (prelude) {
+    PreludeMark.clear();
+    Form2->FcRapidFireButton3Click(this);
+  }
+  if (announcement) MediaPlayer1->Stop();
+  MediaPlayer1->Close();
+  MediaPlayer1->SetFileName("");
+  FcLabel12->SetCaption("00:00");
+  RepeatPending = 1;
+  ShowBroadcastUnderWay();
+  return FTakenRow == soundNo;
 }
 
 void TForm1::N4Click(TObject*) { DeleteSelectedTasks(false); }

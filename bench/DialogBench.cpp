@@ -10,11 +10,6 @@
 // is cancelled 8 s after it opened. Reported: the tasks due while it was up, those played on
 // their second, logged and lost (none may be), the longest wait of a key press, the process's
 // threads before and at the peak, and when the dialog showed.
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/fanotify.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +38,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/HeldShare.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
 
@@ -54,80 +50,6 @@ using bench::SecondOfDay;
 
 constexpr int kTasks = 10;
 constexpr int kDialogSeconds = 8;
-
-// Holds every open of a folder and of the files in it until Release: fanotify's permission
-// events, left unanswered.
-class TShareHold {
- public:
-  explicit TShareHold(const std::string& Folder)
-      : FNotify(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC)),
-        FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (FNotify < 0 || FWake < 0 ||
-        fanotify_mark(FNotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR | FAN_EVENT_ON_CHILD, AT_FDCWD, Folder.c_str()) != 0)
-      return;
-    FHolding = true;
-    FThread = std::thread([this] { Listen(); });
-  }
-  ~TShareHold() {
-    Release();
-    FStop = true;
-    Wake();
-    if (FThread.joinable()) FThread.join();
-    if (FNotify >= 0) close(FNotify);
-    if (FWake >= 0) close(FWake);
-  }
-  bool Holding() const { return FThread.joinable(); }
-  int Held() const { return FHeldCount.load(); }
-  // Lets every open held go on, and the later ones at once.
-  void Release() {
-    FHolding = false;
-    Wake();
-  }
-
- private:
-  void Wake() {
-    const uint64_t one = 1;
-    if (FWake >= 0) (void)!write(FWake, &one, sizeof one);
-  }
-  void Answer(int Fd) {
-    fanotify_response response{Fd, FAN_ALLOW};
-    (void)!write(FNotify, &response, sizeof response);
-    close(Fd);
-  }
-  void Listen() {
-    std::vector<int> held;
-    while (!FStop) {
-      pollfd fds[2] = {{FNotify, POLLIN, 0}, {FWake, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0) continue;
-      uint64_t count;
-      if (fds[1].revents & POLLIN) (void)!read(FWake, &count, sizeof count);
-      alignas(fanotify_event_metadata) char buffer[4096];
-      ssize_t got;
-      while ((got = read(FNotify, buffer, sizeof buffer)) > 0) {
-        for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, got); e = FAN_EVENT_NEXT(e, got)) {
-          if (e->fd < 0) continue;
-          if (FHolding) {
-            held.push_back(e->fd);
-            ++FHeldCount;
-          } else {
-            Answer(e->fd);
-          }
-        }
-      }
-      if (!FHolding) {
-        for (int fd : held) Answer(fd);
-        held.clear();
-      }
-    }
-    for (int fd : held) Answer(fd);
-  }
-
-  int FNotify;
-  int FWake;
-  std::atomic<bool> FHolding{false}, FStop{false};
-  std::atomic<int> FHeldCount{0};
-  std::thread FThread;
-};
 
 int ThreadsNow() {
   int count = 0;
@@ -178,7 +100,7 @@ bool DialogOverAHeldShare(bool Folder) {
   const std::string oldDir = GetCurrentDir();
   SetCurrentDir(share);
 
-  TShareHold hold(share);
+  test::THeldShare hold(share);
   if (!hold.Holding()) {
     std::printf("%s over a held share: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n",
                 name);

@@ -8,9 +8,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/os/FileLooks.h"
+#include "platform/os/FileSystem.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Threads.h"
 #include "platform/shell/ShellPaths.h"
@@ -185,6 +188,12 @@ bool SpawnLauncher::Start(const Command& command, std::string& error) {
   for (const auto& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // What the start reaches: the folder it starts in, and the program's file, which the kernel
+  // reads before the spawn returns.
+  os::FileSystem& files = os::CurrentFileSystem();
+  if (!command.workDir.empty()) files.Reach(command.workDir, os::TReach::Facts);
+  if (command.argv[0].find('/') != std::string::npos) files.Reach(command.argv[0], os::TReach::Contents);
+
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
@@ -220,10 +229,38 @@ bool SpawnLauncher::Start(const Command& command, std::string& error) {
 
 Launcher& CurrentLauncher() {
   if (Launcher* l = gLauncher.load()) return *l;
-  static SpawnLauncher spawner;
-  return spawner;
+  // Never destroyed: a start on a share that did not answer in time goes on on its file's
+  // thread once the share answers, which may be while the process ends, after the statics are
+  // gone.
+  static SpawnLauncher* const spawner = new SpawnLauncher;
+  return *spawner;
 }
 
 void SetLauncher(Launcher* launcher) { gLauncher.store(launcher); }
+
+std::string StartReaches(const Command& command) {
+  const std::string& program = command.argv.empty() ? command.workDir : command.argv[0];
+  if (program.find('/') != std::string::npos || command.workDir.empty()) return program;
+  return command.workDir;
+}
+
+bool StartWithinLimit(Launcher& launcher, const Command& command, std::string& error) {
+  const std::string reached = StartReaches(command);
+  int end = 0;
+  const std::optional<std::pair<bool, std::string>> started = os::CallWithinLimit<std::pair<bool, std::string>>(
+      reached,
+      [starter = &launcher, command] {
+        std::pair<bool, std::string> answer;
+        answer.first = starter->Start(command, answer.second);
+        return answer;
+      },
+      &end, os::ShareOf(reached));
+  if (!started) {
+    error = end == os::kNoAnswer ? os::NoAnswerReason("file") + ": " + reached : "the program is ending";
+    return false;
+  }
+  error = started->second;
+  return started->first;
+}
 
 }  // namespace shell

@@ -30,13 +30,30 @@ class Launcher {
   virtual bool Start(const Command& command, std::string& error) = 0;
 };
 
+// Starts programs for real. A program on a share that stops answering, or a folder to start in
+// there, holds the start in the kernel until the share answers (the program's file is read
+// before the start returns); Start says so to the file system in force first
+// (os::FileSystem::Reach), so that a test's stand-in holds it as such a share does.
 class SpawnLauncher : public Launcher {
  public:
   bool Start(const Command& command, std::string& error) override;
 };
 
+// The launcher in force: the one installed by SetLauncher, else the spawning one. An installed
+// launcher must outlive the starts given up on it (StartWithinLimit): a test lets its stalled
+// files answer and waits for the calls under way before it ends.
 Launcher& CurrentLauncher();
 void SetLauncher(Launcher* launcher);
+
+// The file a start reaches: the program when it is named by its path, else the folder it starts
+// in (the program's own name when it has neither: one found in PATH).
+std::string StartReaches(const Command& command);
+// Starts the command with the launcher as a call on the file it reaches (StartReaches), waited
+// for on the window's thread within the limit of its looks (os::CallWithinLimit), the program
+// running meanwhile: a program on a share whose contents do not answer holds the window for the
+// limit once, and gives up the share with it. False with a reason when it could not be started
+// or did not answer in time; a start given up goes on by itself once the share answers.
+bool StartWithinLimit(Launcher& launcher, const Command& command, std::string& error);
 
 // The shell's result codes for a failed start (a successful start answers above 32).
 constexpr int kShellFileNotFound = 2;

@@ -37,7 +37,7 @@ HINSTANCE ShellExecuteA(HWND, const char* lpOperation, const char* lpFile, const
                  request.file.c_str(), action.error);
     return ResultCode(action.error);
   }
-  if (!launcher.Start(*action.command, error)) {
+  if (!shell::StartWithinLimit(launcher, *action.command, error)) {
     std::fprintf(stderr, "ShellExecute: cannot start \"%s\": %s\n", action.command->argv[0].c_str(), error.c_str());
     return ResultCode(shell::kShellFileNotFound);
   }

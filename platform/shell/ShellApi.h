@@ -11,8 +11,11 @@
 // Starts a program or opens a document, detached. The Windows programs the system names are
 // mapped (see shell::MapShellExecute): "X.exe" beside the executable starts "X",
 // "shutdown.exe -s -f -t 10" powers the machine off after 10 seconds, "explorer.exe
-// /e,/select,PATH" shows PATH in the desktop's file manager. Answers a value above 32 on
-// success, else the shell's error code (2 file not found, 3 path not found, 31 no association).
+// /e,/select,PATH" shows PATH in the desktop's file manager. The looks at the file and the
+// start itself wait for it within the limit of the window's looks (shell::StartWithinLimit): a
+// program on a share that does not answer holds the caller for that limit once. Answers a value
+// above 32 on success, else the shell's error code (2 file not found, also for a file that did
+// not answer; 3 path not found, 31 no association).
 HINSTANCE ShellExecuteA(HWND hwnd, const char* lpOperation, const char* lpFile, const char* lpParameters,
                         const char* lpDirectory, int nShowCmd);
 

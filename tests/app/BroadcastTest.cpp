@@ -429,7 +429,8 @@ TEST_F(AppTest, ABroadcastThatCannotBeOpenedStartsTheCompanion) {
 
 // A repeat whose file can no longer be played (it broke after the first play) is logged like a
 // first play that fails; the broadcast then ends with its last repeat as a finished one would,
-// the music coming back, instead of waiting for a repeat that never comes.
+// the music coming back, instead of waiting for a repeat that never comes. Between the two
+// repeats that fail the broadcast goes on: the music stays paused.
 TEST_F(AppTest, ARepeatThatCannotBeOpenedEndsTheBroadcastWithItsLastRepeat) {
   WriteConfig(ShopOptions());
   AddSong("song", 0, 10 * test::kMinute);
@@ -439,6 +440,12 @@ TEST_F(AppTest, ARepeatThatCannotBeOpenedEndsTheBroadcastWithItsLastRepeat) {
   RunUntil(8, 0, 1);
   ASSERT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3"}));
   Services.Engine.AddFailingFile(path);
+  // The first repeat fails at 08:00:03, the second at 08:00:04.
+  for (int step = 0; step < 29; ++step) {
+    App.RunFor(100);
+    ASSERT_NE(Form1->MediaPlayer2->Mode(), mpPlaying)
+        << "the music came back at " << FormatDateTime("hh:nn:ss.zzz", Now());
+  }
   RunUntil(8, 0, 30);
   EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ sale\r\n20260105 08:00:04 广播播放异常！ sale\r\n");
   EXPECT_FALSE(Form1->num1->Enabled());

@@ -285,4 +285,56 @@ TEST_F(LateEveningTest, ADayWithoutSlotsStopsTheSlotWatch) {
   EXPECT_EQ(Form1->CategoryFilterOn, 0);
 }
 
+// A slot every day, from its start to 23:59:00, of category 3 ("second" kept at 40 s). With the
+// music from start-up, Monday's slot plays at once and at 23:59:00 all songs play ("all", 90 s);
+// without it, no slot is selected at start and the slot watch waits for 00:00:00. On Tuesday the
+// slot takes over at its start, once: its kept song at its kept place, also when it begins at
+// 00:00:00 (the new day's selection finds it begun) and when the new day is found only seconds
+// after midnight; the song of all songs does not run on into the slot, where its end would
+// start the slot's next song from its beginning in place of the kept one.
+struct MidnightSlot {
+  const char* Id;
+  const char* Start;       // the slot's start
+  bool MusicFromStart;     // the music starts with the program (its window until 23:59:59)
+  bool FoundLate = false;  // the machine busy over midnight: the clock jumps from 23:59:50 to 00:00:05
+};
+void PrintTo(const MidnightSlot& C, std::ostream* Out) { *Out << C.Id; }
+
+class MidnightSlotTest : public LateEveningTest, public ::testing::WithParamInterface<MidnightSlot> {};
+
+TEST_P(MidnightSlotTest, TheNewDaysSlotStartsOnceWithItsKeptSong) {
+  const MidnightSlot& c = GetParam();
+  auto options = ShopOptions();
+  options["时段播放"] = "是";
+  if (c.MusicFromStart) options["播放音乐启动时间段止"] = "23:59:59";
+  WriteConfig(options);
+  AddSong("all", 0, 90 * test::kSecond);
+  AddSong("first", 3, 2 * test::kHour);
+  const int second = AddSong("second", 3, 2 * test::kHour);
+  AddResumeRow(3, second, 40 * test::kSecond);
+  AddSlot(c.Start, "23:59:00", 3);
+  StartProgram();
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 5, 23, 59, 50));
+  Lines plays = c.MusicFromStart ? Lines{"second.mp3", "all.mp3"} : Lines{};
+  Lines seeks = c.MusicFromStart ? Lines{"second.mp3 40000", "all.mp3 0"} : Lines{};
+  ASSERT_EQ(Calls("play"), plays);
+  if (c.FoundLate) App.Clock().Advance(15 * test::kSecond);
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 6, 0, 1, 0));
+  plays.push_back("second.mp3");
+  seeks.push_back("second.mp3 40000");
+  EXPECT_EQ(Calls("play"), plays);
+  EXPECT_EQ(Calls("seek"), seeks);
+  EXPECT_EQ(Form1->CategoryFilterOn, 1);
+  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=3"),
+            std::to_string(second) + " 40000")
+      << "the slot's kept song and place";
+}
+
+INSTANTIATE_TEST_SUITE_P(Midnight, MidnightSlotTest,
+                         ::testing::Values(MidnightSlot{"BeginsAtMidnight", "00:00:00", true},
+                                           MidnightSlot{"BeginsAtMidnightFoundLate", "00:00:00", true, true},
+                                           MidnightSlot{"BeginsAfterMidnight", "00:00:05", true},
+                                           MidnightSlot{"BeginsAtMidnightWithTheWatchArmedForIt", "00:00:00", false}),
+                         [](const ::testing::TestParamInfo<MidnightSlot>& info) { return std::string(info.param.Id); });
+
 }  // namespace

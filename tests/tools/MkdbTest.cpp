@@ -74,6 +74,20 @@ TEST(Mkdb, WritesStartingSettingsOnceAndNeverTouchesSettingsThatExist) {
   EXPECT_EQ(std::filesystem::last_write_time(config), stamp);
 }
 
+// A database made before the starting settings existed (or kept when they were removed) gets
+// them beside it, and stays as it is.
+TEST(Mkdb, WritesStartingSettingsBesideADatabaseThatExists) {
+  datatest::TempFolder folder;
+  ASSERT_EQ(RunMkdb(folder.Path()), 0);
+  const std::string config = folder.File("config.ini");
+  const std::string starting = Bytes(config);
+  std::filesystem::remove(config);
+  const std::string database = Bytes(folder.File("VN.dll"));
+  ASSERT_EQ(RunMkdb(folder.Path()), 0);
+  EXPECT_EQ(Bytes(config), starting);
+  EXPECT_EQ(Bytes(folder.File("VN.dll")), database);
+}
+
 TEST(Mkdb, MissingFolderFailsAndCreatesNothing) {
   datatest::TempFolder folder;
   EXPECT_NE(RunMkdb(folder.File("nope")), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,25 @@ TEST_F(ShellControlsTest, TheListShowsFoldersThenTheFilesOfItsMasksWithoutCase) 
     list->SetFileFilter(all);
     EXPECT_EQ(list->Items()->Count(), 5) << all;
   }
+}
+
+// The details columns in a folder of files: a folder's type, a song's size, type and date,
+// and for a link to a song the song's size and date, not the link's own.
+TEST_F(ShellControlsTest, TheDetailsShowAFoldersTypeAndALinksSongsSizeAndDate) {
+  fs::last_write_time(Home / "Music" / "A.MP3", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  fs::create_symlink("A.MP3", Home / "Music" / "e.mp3");
+  TFcShellList* list = MakeList();
+  Show();
+  list->Folder()->SetIdList(Parse(Home / "Music").get());
+  auto details = [list](const std::string& Name) {
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (list->ItemText(i, 0) == Name) return list->ItemText(i, 1) + " | " + list->ItemText(i, 2) + " | " + list->ItemText(i, 3);
+    return std::string("not listed");
+  };
+  const std::string song = details("A.MP3");
+  EXPECT_EQ(song.substr(0, song.find(" | ", 6)), "3KB | MP3 File");
+  EXPECT_EQ(details("Albums").substr(0, 15), " | File Folder ");
+  EXPECT_EQ(details("e.mp3"), song) << "a link shows its song's size and date";
 }
 
 TEST_F(ShellControlsTest, TheFilterActsOnlyInFileSystemFolders) {

@@ -16,6 +16,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/os/FileCalls.h"
 #include "platform/os/Input.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
@@ -284,6 +285,23 @@ TEST_F(ShellFormsTest, APickedFileThatWentIsRefused) {
     App.RunFor(10);
     EXPECT_EQ(Shown(Form), In("a"));
   }));
+  EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
+}
+
+// A file picked whose share stops answering: OK waits for it within the limit and refuses it
+// with the reason, not as missing, and the form stays open.
+TEST_F(ShellFormsTest, APickedFileThatDoesNotAnswerIsRefusedWithTheReason) {
+  Open->SetInitialDir(In("a/b"));
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk, In("a/b/x.mp3") + "\nThe file did not answer within 5 s.");
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    Pick(Form, {"x.mp3"});
+    App.Files().Stall(In("a/b/x.mp3"));
+    EXPECT_FALSE(Ok(Form));
+    EXPECT_EQ(Form->AcceptedNames()->Count(), 0);
+  }));
+  App.Files().AnswerAll();
+  EXPECT_TRUE(os::WaitForFileCalls(10000));
   EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
 }
 

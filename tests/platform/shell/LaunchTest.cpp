@@ -83,16 +83,8 @@ TEST(ShellExecuteMapping, ExplorerShowsTheFileInItsFolder) {
 TEST(ShellExecuteMapping, ASongOnAShareThatDoesNotAnswerCostsTheLimitOnce) {
   TempHome home;
   test::THeadlessLoop loop;
-  test::StalledFiles files;
-  os::SetFileSystem(&files);
-  struct Uninstall {
-    test::StalledFiles& files;
-    ~Uninstall() {
-      files.AnswerAll();
-      os::WaitForFileCalls(10000);
-      os::SetFileSystem(nullptr);
-    }
-  } uninstall{files};
+  shelltest::StalledScope stalled;
+  test::StalledFiles& files = stalled.Files;
   const std::string song = home / "net/song.mp3", other = home / "net/Live/other.mp3";
   shelltest::Write(song, "x");
   shelltest::Write(other, "x");

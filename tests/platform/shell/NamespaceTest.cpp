@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "NamespaceTestTree.h"
 #include "ShellTestDir.h"
@@ -284,6 +285,30 @@ TEST_F(Namespace, CompareIdsPutsFoldersFirstAndKeepsNamesDifferingInCaseApart) {
   // Lists of several items compare item by item; a parent comes before its children.
   TIdListPtr zetaA(ILCombine(zeta.get(), upper.get()));
   EXPECT_LT(Compare(music.get(), zeta.get(), zetaA.get()), 0);
+}
+
+// What a folder's listing read of an item stands for it (its size, date and kind, no look at
+// the item made), but not for a link: those facts are the link's own, not those of the song or
+// folder it names, so the caller looks at its target instead.
+TEST_F(Namespace, TheListedFactsOfAnItemAreItsOwnButNotThoseOfALink) {
+  Touch(home + "/Music/song.mp3", std::string(3000, 'x'));
+  MakeDir(home + "/Music/Live");
+  std::filesystem::create_symlink("song.mp3", home + "/Music/link.mp3");
+  TIdListPtr musicList = Parse(home + "/Music");
+  auto music = Bind(musicList.get());
+  ASSERT_TRUE(music);
+  std::shared_ptr<IEnumIDList> items;
+  ASSERT_EQ(music->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items), S_OK);
+  std::map<std::string, std::string> listed;
+  LPITEMIDLIST item = nullptr;
+  while (items->Next(1, &item, nullptr) == S_OK) {
+    TIdListPtr owned(item);
+    struct stat st{};
+    listed[shell::NameOf(item)] = !shell::ListedFacts(music.get(), item, st) ? "none"
+                                  : S_ISDIR(st.st_mode)                     ? "folder"
+                                                                            : std::to_string(st.st_size) + " bytes";
+  }
+  EXPECT_EQ(listed, (std::map<std::string, std::string>{{"Live", "folder"}, {"link.mp3", "none"}, {"song.mp3", "3000 bytes"}}));
 }
 
 TEST_F(Namespace, NamesAndTypeNames) {

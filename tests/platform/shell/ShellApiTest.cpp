@@ -4,16 +4,27 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "ShellTestDir.h"
+#include "platform/os/FileCalls.h"
+#include "platform/os/FileLooks.h"
+#include "platform/os/Timers.h"
 #include "platform/os/Window.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Launch.h"
 #include "platform/shell/Trash.h"
 #include "platform/shell/Tray.h"
+#include "tests/support/HeadlessLoop.h"
+#include "tests/support/HeldShare.h"
 #include "tests/support/ServiceRecorders.h"
+#include "tests/support/StalledFiles.h"
 
 namespace {
 
@@ -43,6 +54,97 @@ TEST(ShellExecuteA, StartsTheCompanionBesideTheExecutableThroughTheLauncher) {
   EXPECT_EQ(recorder.Commands()[2].argv, std::vector<std::string>{exeDir + "/quorvex"});
   shell::SetLauncher(nullptr);
   rtl::SetExePathOverride("");
+}
+
+// A program of a share: a file the tests may hold, beside the others of the share.
+std::string MakeProgram(const std::string& Path) {
+  shelltest::Write(Path, "#!/bin/sh\n");
+  chmod(Path.c_str(), 0755);
+  return Path;
+}
+
+// The ticks of a timer of the window's thread.
+int gTicks = 0;
+void Tick(HWND, UINT, UINT_PTR, DWORD) { ++gTicks; }
+
+// Runs Release on a thread of its own unless Returned is told within 20 s of real time: a start
+// that holds the window's thread then fails its test instead of hanging it.
+class TReleaseIfStillHeld {
+ public:
+  explicit TReleaseIfStillHeld(std::function<void()> Release)
+      : FThread([this, Release = std::move(Release)] {
+          std::unique_lock<std::mutex> lock(FLock);
+          if (!FChanged.wait_for(lock, std::chrono::seconds(20), [this] { return FReturned; })) Release();
+        }) {}
+  ~TReleaseIfStillHeld() {
+    Returned();
+    FThread.join();
+  }
+  void Returned() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FReturned = true;
+    }
+    FChanged.notify_all();
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FReturned = false;
+  std::thread FThread;
+};
+
+// Opening a program whose share holds its contents (its attributes still answer, so the looks
+// before the start find it): the start reaches the program's file on a thread of its own, and
+// the window waits for it within the limit, its timers ticking, not for as long as the share
+// holds it. Opening it again while that start still hangs fails at once; once the share
+// answers, the program starts.
+TEST(ShellExecuteA, AProgramOnAShareWhoseContentsHangHoldsTheWindowForTheLimitOnce) {
+  TempHome home;
+  test::THeadlessLoop loop;
+  shelltest::StalledScope stalled;
+  test::StalledFiles& files = stalled.Files;
+  const std::string program = MakeProgram(home / "net/tool"), folder = home / "net";
+  files.Stall(folder, false);
+  gTicks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1000, Tick);
+
+  const int64_t from = loop.ElapsedMs();
+  TReleaseIfStillHeld guard([&files] { files.AnswerAll(); });
+  EXPECT_LE(Code(ShellExecuteA(nullptr, "open", program.c_str(), nullptr, folder.c_str(), 1)), 32);
+  guard.Returned();
+  EXPECT_EQ(loop.ElapsedMs() - from, os::kFileTimeLimitMs) << "given up at the limit of the program's clock";
+  EXPECT_EQ(gTicks, 4) << "the window's timers ticked every second of the wait";
+  EXPECT_EQ(files.Held(), 1) << "the start itself is held, on its own thread";
+  EXPECT_LE(Code(ShellExecuteA(nullptr, "open", program.c_str(), nullptr, folder.c_str(), 1)), 32);
+  EXPECT_EQ(loop.ElapsedMs() - from, os::kFileTimeLimitMs) << "the second start waited for nothing";
+  KillTimer(nullptr, timer);
+
+  files.AnswerAll();
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", program.c_str(), nullptr, folder.c_str(), 1)), shell::kShellSuccess);
+}
+
+// The same on a real share whose opens are held in the kernel: the spawn of the program waits
+// there for its file, on the start's own thread, while the window waits for it within the limit.
+TEST(ShellExecuteA, OnARealShareAProgramWhoseFileIsHeldInTheKernelHoldsTheWindowForTheLimitOnly) {
+  TempHome home;
+  const std::string program = MakeProgram(home / "net/tool"), folder = home / "net";
+  test::THeadlessLoop loop;
+  test::THeldShare share(folder);
+  if (!share.Holding()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+
+  const int64_t from = loop.ElapsedMs();
+  TReleaseIfStillHeld guard([&share] { share.Release(); });
+  EXPECT_LE(Code(ShellExecuteA(nullptr, "open", program.c_str(), nullptr, folder.c_str(), 1)), 32);
+  guard.Returned();
+  EXPECT_EQ(loop.ElapsedMs() - from, os::kFileTimeLimitMs) << "given up at the limit of the program's clock";
+  EXPECT_GE(share.Held(), 1) << "the program's file was held in the kernel";
+
+  share.Release();
+  ASSERT_TRUE(os::WaitForFileCalls(10000)) << "the start held goes on once the share answers";
+  EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", program.c_str(), nullptr, folder.c_str(), 1)), shell::kShellSuccess);
 }
 
 TEST(SHFileOperationA, DeletesToTheTrashOnly) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/FileCalls.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/StalledFiles.h"
 
@@ -70,6 +71,22 @@ class NoReadOverride {
   bool FTaken = false;
   os::FileSystem* FOuter;
   test::StalledFiles FOnThisThread;
+};
+
+// The tests' stalled file system in force for the scope: at its end every look it holds answers,
+// the calls under way end, and the disk is in force again.
+class StalledScope {
+ public:
+  StalledScope() { os::SetFileSystem(&Files); }
+  ~StalledScope() {
+    Files.AnswerAll();
+    os::WaitForFileCalls(10000);
+    os::SetFileSystem(nullptr);
+  }
+  StalledScope(const StalledScope&) = delete;
+  StalledScope& operator=(const StalledScope&) = delete;
+
+  test::StalledFiles Files;
 };
 
 // Whether the calling thread can read Path's folder (false for a mode-000 folder within a

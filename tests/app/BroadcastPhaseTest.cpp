@@ -1,0 +1,348 @@
+// A broadcast holds against every event in every phase. Each row puts "sale" (08:00:00, 10.5 s,
+// one repeat) in a phase of its broadcast and then lets one event happen; the player runs on in
+// steps of 100 ms, and after each step what the shop hears must hold: the music paused while an
+// announcement or a prelude sounds and all the while the broadcast is under way (its repeats
+// waiting included), and back after; the mixer at the level of what sounds; the stop button
+// usable while anything of the broadcast is under way (a prelude's bar the same whatever came
+// before it); the row the user chose never moved by the program (a task that fires takes the
+// row, as the task that plays is the current row, and an edit's end gives it back to the
+// repeats that wait). At 08:00:50 the user lets go what the event may have left waiting
+// (cancels an edit still open, resumes a paused broadcast, selects "sale" again), and by
+// 08:01:40 every play of "sale" was heard once, ended by stop or by the user's delete, or logged
+// by the end of the program: nothing is lost silently or heard twice. The day starts on Monday
+// 2026-01-05 at 07:59:00 with the shop's options, the music from start-up and a 5-s prelude.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "app/Volume.h"
+#include "platform/rtl/Strings.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using namespace apptest;
+
+struct PhaseEvent {
+  const char* Phase;
+  const char* Event;
+  // The announcements and preludes heard, in order (file names without ".mp3"; "ding" is the
+  // prelude; a resumed play is heard again), with "|" where the user let go what waited.
+  const char* Heard;
+  // err.txt's messages in order, without their times and folders, each ending in "|".
+  const char* Logged = "";
+};
+std::string IdOf(const PhaseEvent& C) { return std::string(C.Phase) + "_" + C.Event; }
+void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
+
+// The second each phase's event happens in (0.3 s before it), seconds after 08:00:00.
+//   Playing            "sale" plays (its first play).
+//   Paused             "sale" paused with the pause button at 08:00:02.
+//   Prelude            "sale", allowed a prelude, in its first play's prelude (08:00:00-05).
+//   CutByAPrelude      "jingle" (a prelude, 3 s) fired at 08:00:02 during "sale"'s first play,
+//                      whose repeat waits: the prelude (08:00:02-07) that cut an announcement.
+//   CutLastByAPrelude  "jingle" fired at 08:00:13 during "sale"'s repeat, its last play.
+//   Gap                between "sale"'s first play (until 08:00:10.5) and its repeat.
+//   HeldBySelection    the user selected "spare" at 08:00:05: the repeat waits.
+//   HeldAfterAHandPlay as HeldBySelection, and the user played "spare" by hand at 08:00:14.
+//   HeldByEdit         the user opened "other" in the parameter box at 08:00:05.
+int EventSecond(const std::string& Phase) {
+  if (Phase == "CutByAPrelude") return 4;
+  if (Phase == "CutLastByAPrelude") return 15;
+  if (Phase == "Gap") return 11;
+  if (Phase.rfind("Held", 0) == 0) return 20;
+  return 3;
+}
+
+class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<PhaseEvent> {
+ protected:
+  TDateTime At(int Second, int Ms = 0) {
+    return IncMilliSecond(test::LocalDateTime(2026, 1, 5, 8, Second / 60, Second % 60), Ms);
+  }
+  int Row() { return Form1->ADOTable1->FieldByName("no")->AsInteger(); }
+  void Choose(int No) {
+    ASSERT_TRUE(Form1->ADOTable1->Locate("no", No, 0));
+    Chosen = No;
+  }
+  void Delete(int No) {
+    ASSERT_TRUE(Form1->ADOTable1->Locate("no", No, 0));
+    Form1->DBGridGd1->SelectedRows()->SetCurrentRowSelected(true);
+    Form1->N4->Click();
+    Chosen = 0;  // the deleted row's neighbour is current: the grid's choice, not the user's
+  }
+  void OpenInTheBox(int No) {
+    Choose(No);
+    Form1->N10->Click();
+  }
+  // A button the user presses: only when it can be pressed.
+  void Press(TControl* Button, const std::string& What) {
+    if (Button->Enabled())
+      Button->Click();
+    else
+      Broken.emplace(What + " cannot be pressed", FormatDateTime("hh:nn:ss.zzz", Now()));
+  }
+  bool EditOpen() { return Form1->FcGroupBox1->Enabled(); }
+
+  // What must hold at any moment.
+  void Check() {
+    const bool announcement = Form1->MediaPlayer1->Mode() == mpPlaying;
+    const bool prelude = Form2->MediaPlayer1->Mode() == mpPlaying;
+    const bool music = Form1->MediaPlayer2->Mode() == mpPlaying;
+    const bool underWay =
+        announcement || prelude || Form1->MediaPlayer1->Mode() == mpPaused || Form1->num1->Enabled();
+    auto broken = [&](const std::string& What) { Broken.emplace(What, FormatDateTime("hh:nn:ss.zzz", Now())); };
+    if (underWay && music) broken("the music plays while the broadcast is under way");
+    if (announcement && prelude) broken("a prelude sounds with an announcement");
+    const int mixer = Services.Mixer.Last();
+    if (announcement && mixer != 8 * kLevel) broken("the mixer is not at the broadcast's level");
+    if (prelude && mixer != Form2->FcSpinner1->Value() * kPreludeStep)
+      broken("the mixer is not at the prelude's level");
+    if (music && !underWay && mixer > 5 * kLevel) broken("the mixer is above the music's level");
+    if (underWay && (!Form1->FcRapidFireButton3->Enabled() || !Form1->FcPanel1->Visible()))
+      broken("the stop button cannot be pressed while the broadcast is under way");
+    // A prelude's bar is the same whatever came before it: stop, and nothing to play or pause.
+    const std::string bar =
+        ButtonStates({Form1->FcRapidFireButton1, Form1->FcRapidFireButton2, Form1->FcRapidFireButton3});
+    if (prelude && !announcement && bar != "-off|off|on") broken("the bar during a prelude is not a prelude's");
+    if (Chosen != 0 && Row() != Chosen) broken("the row the user chose was moved");
+  }
+  // Runs the player until When, checking after every 100 ms.
+  void RunChecking(TDateTime When) {
+    for (int64_t left = std::llround((When.Value - Now().Value) * 86400000.0); left > 0; left -= 100) {
+      App.RunFor(std::min<int64_t>(left, 100));
+      Check();
+    }
+  }
+
+  std::string Heard() {
+    std::string out;
+    for (const std::string& c : Calls("play"))
+      if (c != "song.mp3") out += (out.empty() ? "" : " ") + c.substr(0, c.size() - 4);
+    return out;
+  }
+  std::string Logged() {
+    std::istringstream lines(ErrLog());
+    std::string out, line;
+    while (std::getline(lines, line)) {
+      line = line.substr(18);  // "yyyymmdd hh:nn:ss "
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out += StringReplace(line, App.PathInExeDir(""), "", {rfReplaceAll}) + "|";
+    }
+    return out;
+  }
+
+  int Sale = 0, Other = 0, Spare = 0, Jingle = 0;
+  int Chosen = 0;  // the row the user chose last, which the program must leave (0: none)
+  std::map<std::string, std::string> Broken;  // what did not hold, and when it first did not
+};
+
+TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
+  const PhaseEvent& c = GetParam();
+  const std::string phase = c.Phase, event = c.Event;
+  const int second = EventSecond(phase);
+  const std::string due = "08:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+  auto options = ShopOptions();
+  options["播放时先播放"] = AddAudio("ding.mp3", 5 * test::kSecond);
+  WriteConfig(options);
+  AddSong("song", 0, 10 * test::kMinute);
+  Sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 1, .BeFrom = phase == "Prelude"}, 10500);
+  Other = AddTask({.Name = "other", .PTime = "09:00:00"}, 3 * test::kSecond);
+  Spare = AddTask({.Name = "spare", .PTime = "09:10:00"}, 3 * test::kSecond);
+  const char* jingleAt = phase == "CutByAPrelude" ? "08:00:02" : phase == "CutLastByAPrelude" ? "08:00:13" : "10:00:00";
+  Jingle = AddTask({.Name = "jingle", .PTime = jingleAt, .BeFrom = true}, 3 * test::kSecond);
+  AddTask({.Name = "notice", .PTime = event == "Fires" ? due : "10:10:00"}, 3 * test::kSecond);
+  AddTask({.Name = "chime", .PTime = event == "FiresWithAPrelude" ? due : "10:20:00", .BeFrom = true},
+          3 * test::kSecond);
+  AddTask({.Name = "gone", .PTime = event == "FiresAndFails" ? due : "10:30:00", .Path = App.PathInExeDir("gone.mp3")});
+  StartProgram();
+
+  // The phase.
+  if (phase == "Paused") {
+    RunChecking(At(2));
+    Press(Form1->FcRapidFireButton2, "pause");
+    ASSERT_EQ(Form1->MediaPlayer1->Mode(), mpPaused);
+  } else if (phase.rfind("Held", 0) == 0) {
+    RunChecking(At(5));
+    if (phase == "HeldByEdit")
+      OpenInTheBox(Other);
+    else
+      Choose(Spare);
+    if (phase == "HeldAfterAHandPlay") {
+      RunChecking(At(14));
+      Form1->DBGridGd1DblClick(Form1->DBGridGd1);
+    }
+  }
+  RunChecking(At(second - 1, 700));
+
+  // The event.
+  int editEnd = 0;  // the second the edit opened by the event ends
+  if (event.rfind("Fires", 0) == 0) {
+    if (!EditOpen()) Chosen = 0;  // the task that fires takes the row
+  } else if (event == "Stop") {
+    Press(Form1->FcRapidFireButton3, "stop");
+  } else if (event == "Select") {
+    Choose(Other);
+  } else if (event == "DeleteThePlaying") {
+    Delete(phase.rfind("Cut", 0) == 0 ? Jingle : Sale);
+  } else if (event == "DeleteAnother") {
+    // Another task than the one that sounds: the one whose play a prelude cut short, the one the
+    // user chose, or else "other".
+    Delete(phase.rfind("Cut", 0) == 0 ? Sale : Chosen != 0 ? Chosen : Other);
+  } else if (event == "EditSaved" || event == "EditCancelled") {
+    if (!EditOpen()) {
+      OpenInTheBox(Other);
+      editEnd = second + 20;
+    } else {
+      editEnd = second;
+    }
+  } else if (event == "SessionEnds") {
+    ASSERT_TRUE(EndProgram("session", 20 * test::kSecond));
+    EXPECT_EQ(Heard(), c.Heard);
+    EXPECT_EQ(Logged(), c.Logged);
+    EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
+    return;
+  }
+  if (editEnd != 0) {
+    RunChecking(At(editEnd - 1, 700));
+    (event == "EditSaved" ? Form1->BitBtn1 : Form1->BitBtn2)->Click();
+    Chosen = 0;  // the edit's end gives the row back to the repeats that wait
+  }
+
+  // The user lets go what waits.
+  RunChecking(At(50));
+  const std::string heardBefore = Heard();
+  if (EditOpen()) {
+    Form1->BitBtn2->Click();
+    Chosen = 0;
+  }
+  if (Form1->MediaPlayer1->Mode() == mpPaused) Press(Form1->FcRapidFireButton1, "play");
+  if (Form1->num1->Enabled() && Row() != Sale) Choose(Sale);
+  RunChecking(At(100));
+
+  const std::string heardAfter = Heard().substr(heardBefore.size());
+  EXPECT_EQ(heardBefore + (heardAfter.empty() ? "" : " |" + heardAfter), c.Heard);
+  EXPECT_EQ(Logged(), c.Logged);
+  EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
+  EXPECT_FALSE(Form1->num1->Enabled()) << "no repeat waits";
+  EXPECT_FALSE(Form1->Timer1->Enabled()) << "the broadcast has ended";
+  EXPECT_FALSE(Form1->FcRapidFireButton3->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying) << "the music is back";
+}
+
+constexpr const char* kFailed = "广播播放异常！ gone.mp3|";
+constexpr const char* kRepeatGivenUp = "重复播放放弃！ sale|";
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, BroadcastPhaseTest,
+    ::testing::Values(
+        PhaseEvent{"Playing", "Fires", "sale notice sale"},
+        PhaseEvent{"Playing", "FiresWithAPrelude", "sale ding chime sale"},
+        // A task whose file fails leaves the repeat of the task it cut short.
+        PhaseEvent{"Playing", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"Playing", "Stop", "sale"},
+        PhaseEvent{"Playing", "Select", "sale | sale"},
+        PhaseEvent{"Playing", "DeleteThePlaying", "sale"},
+        PhaseEvent{"Playing", "DeleteAnother", "sale | sale"},
+        PhaseEvent{"Playing", "EditSaved", "sale sale"},
+        PhaseEvent{"Playing", "EditCancelled", "sale sale"},
+        PhaseEvent{"Playing", "SessionEnds", "sale", kRepeatGivenUp},
+
+        // A task that fires plays, in place of the paused one.
+        PhaseEvent{"Paused", "Fires", "sale notice sale"},
+        PhaseEvent{"Paused", "FiresWithAPrelude", "sale ding chime sale"},
+        PhaseEvent{"Paused", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"Paused", "Stop", "sale"},
+        PhaseEvent{"Paused", "Select", "sale | sale sale"},
+        PhaseEvent{"Paused", "DeleteThePlaying", "sale"},
+        PhaseEvent{"Paused", "DeleteAnother", "sale | sale sale"},
+        PhaseEvent{"Paused", "EditSaved", "sale | sale sale"},
+        PhaseEvent{"Paused", "EditCancelled", "sale | sale sale"},
+        PhaseEvent{"Paused", "SessionEnds", "sale", kRepeatGivenUp},
+
+        // A task that fires cuts the prelude short; a row chosen meanwhile stays the user's.
+        PhaseEvent{"Prelude", "Fires", "ding notice ding sale"},
+        PhaseEvent{"Prelude", "FiresWithAPrelude", "ding ding chime ding sale"},
+        PhaseEvent{"Prelude", "FiresAndFails", "ding ding sale", kFailed},
+        PhaseEvent{"Prelude", "Stop", "ding"},
+        PhaseEvent{"Prelude", "Select", "ding sale | ding sale"},
+        PhaseEvent{"Prelude", "DeleteThePlaying", "ding"},
+        PhaseEvent{"Prelude", "DeleteAnother", "ding sale | ding sale"},
+        PhaseEvent{"Prelude", "EditSaved", "ding sale ding sale"},
+        PhaseEvent{"Prelude", "EditCancelled", "ding sale ding sale"},
+        PhaseEvent{"Prelude", "SessionEnds", "ding", kRepeatGivenUp},
+
+        // The row chosen during the prelude of the task that cut "sale" short stays the user's;
+        // deleting that task ends its prelude only, and the repeat it cut short follows at once.
+        PhaseEvent{"CutByAPrelude", "Fires", "sale ding notice sale"},
+        PhaseEvent{"CutByAPrelude", "FiresWithAPrelude", "sale ding ding chime sale"},
+        PhaseEvent{"CutByAPrelude", "FiresAndFails", "sale ding sale", kFailed},
+        PhaseEvent{"CutByAPrelude", "Stop", "sale ding"},
+        PhaseEvent{"CutByAPrelude", "Select", "sale ding jingle | sale"},
+        PhaseEvent{"CutByAPrelude", "DeleteThePlaying", "sale ding sale"},
+        PhaseEvent{"CutByAPrelude", "DeleteAnother", "sale ding jingle"},
+        PhaseEvent{"CutByAPrelude", "EditSaved", "sale ding jingle sale"},
+        PhaseEvent{"CutByAPrelude", "EditCancelled", "sale ding jingle sale"},
+        PhaseEvent{"CutByAPrelude", "SessionEnds", "sale ding", kRepeatGivenUp},
+
+        // A prelude that cut an announcement plays as one that cut nothing, whatever comes: the
+        // music paused, the mixer at its level, stop usable, its announcement after it.
+        PhaseEvent{"CutLastByAPrelude", "Fires", "sale sale ding notice"},
+        PhaseEvent{"CutLastByAPrelude", "FiresWithAPrelude", "sale sale ding ding chime"},
+        PhaseEvent{"CutLastByAPrelude", "FiresAndFails", "sale sale ding", kFailed},
+        PhaseEvent{"CutLastByAPrelude", "Stop", "sale sale ding"},
+        PhaseEvent{"CutLastByAPrelude", "Select", "sale sale ding jingle"},
+        PhaseEvent{"CutLastByAPrelude", "DeleteThePlaying", "sale sale ding"},
+        PhaseEvent{"CutLastByAPrelude", "DeleteAnother", "sale sale ding jingle"},
+        PhaseEvent{"CutLastByAPrelude", "EditSaved", "sale sale ding jingle"},
+        PhaseEvent{"CutLastByAPrelude", "EditCancelled", "sale sale ding jingle"},
+        PhaseEvent{"CutLastByAPrelude", "SessionEnds", "sale sale ding"},
+
+        PhaseEvent{"Gap", "Fires", "sale notice sale"},
+        PhaseEvent{"Gap", "FiresWithAPrelude", "sale ding chime sale"},
+        PhaseEvent{"Gap", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"Gap", "Stop", "sale"},
+        PhaseEvent{"Gap", "Select", "sale | sale"},
+        PhaseEvent{"Gap", "DeleteThePlaying", "sale"},
+        PhaseEvent{"Gap", "DeleteAnother", "sale | sale"},
+        PhaseEvent{"Gap", "EditSaved", "sale sale"},
+        PhaseEvent{"Gap", "EditCancelled", "sale sale"},
+        PhaseEvent{"Gap", "SessionEnds", "sale", kRepeatGivenUp},
+
+        PhaseEvent{"HeldBySelection", "Fires", "sale notice sale"},
+        PhaseEvent{"HeldBySelection", "FiresWithAPrelude", "sale ding chime sale"},
+        PhaseEvent{"HeldBySelection", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"HeldBySelection", "Stop", "sale"},
+        PhaseEvent{"HeldBySelection", "Select", "sale | sale"},
+        PhaseEvent{"HeldBySelection", "DeleteThePlaying", "sale"},
+        PhaseEvent{"HeldBySelection", "DeleteAnother", "sale | sale"},
+        PhaseEvent{"HeldBySelection", "EditSaved", "sale sale"},
+        PhaseEvent{"HeldBySelection", "EditCancelled", "sale sale"},
+        PhaseEvent{"HeldBySelection", "SessionEnds", "sale", kRepeatGivenUp},
+
+        // Deleting the task played by hand (the last one started) leaves the repeat that waits
+        // for "sale".
+        PhaseEvent{"HeldAfterAHandPlay", "Fires", "sale spare notice sale"},
+        PhaseEvent{"HeldAfterAHandPlay", "FiresWithAPrelude", "sale spare ding chime sale"},
+        PhaseEvent{"HeldAfterAHandPlay", "FiresAndFails", "sale spare sale", kFailed},
+        PhaseEvent{"HeldAfterAHandPlay", "Stop", "sale spare"},
+        PhaseEvent{"HeldAfterAHandPlay", "Select", "sale spare | sale"},
+        PhaseEvent{"HeldAfterAHandPlay", "DeleteThePlaying", "sale spare"},
+        PhaseEvent{"HeldAfterAHandPlay", "DeleteAnother", "sale spare | sale"},
+        PhaseEvent{"HeldAfterAHandPlay", "EditSaved", "sale spare sale"},
+        PhaseEvent{"HeldAfterAHandPlay", "EditCancelled", "sale spare sale"},
+        PhaseEvent{"HeldAfterAHandPlay", "SessionEnds", "sale spare", kRepeatGivenUp},
+
+        // While the box is open the program is in manual mode: a task due then is missed, and
+        // logged when the box closes. The grid is disabled meanwhile: no row is selected or
+        // deleted in it.
+        PhaseEvent{"HeldByEdit", "Fires", "sale | sale", "错过播放时间 notice|"},
+        PhaseEvent{"HeldByEdit", "FiresWithAPrelude", "sale | sale", "错过播放时间 chime|"},
+        PhaseEvent{"HeldByEdit", "FiresAndFails", "sale | sale", "错过播放时间 gone|"},
+        PhaseEvent{"HeldByEdit", "Stop", "sale"},
+        PhaseEvent{"HeldByEdit", "EditSaved", "sale sale"},
+        PhaseEvent{"HeldByEdit", "EditCancelled", "sale sale"},
+        PhaseEvent{"HeldByEdit", "SessionEnds", "sale", kRepeatGivenUp}),
+    [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
+
+}  // namespace

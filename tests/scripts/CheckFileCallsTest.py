@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""scripts/check-file-calls on small trees of its own: each spelling of a file call is caught,
+what is no file call (or runs in the limited layer's work) is not, and an allowance allows the
+call of the function it names only, holds a helper allowed on a file's thread to its callers,
+and fails once it allows nothing."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-file-calls")
+
+# A finding: "FILE:LINE: WHAT in FUNCTION: a file call..." or "FILE:LINE: NAME is called in FUNCTION, outside...".
+FINDING = re.compile(r"^(\S+):(\d+): (.+?) in (\S+): a file call", re.M)
+CALLER = re.compile(r"^(\S+):(\d+): (\S+) is called in (\S+), outside", re.M)
+STALE = re.compile(r"^scripts/file-calls-allowed\.txt:(\d+): allows nothing any more", re.M)
+
+
+def run(files, allowed=""):
+    """(exit code, output) of the check on a tree of the files (path: code)."""
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "scripts"))
+        with open(os.path.join(root, "scripts", "file-calls-allowed.txt"), "w", encoding="utf-8") as f:
+            f.write(textwrap.dedent(allowed))
+        for path, code in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                f.write(textwrap.dedent(code))
+        done = subprocess.run([sys.executable, CHECK, root], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              text=True)
+        return done.returncode, done.stdout
+
+
+def in_function(body, name="Play", head=""):
+    """A file of the window's thread's folders with body in the function name."""
+    code = textwrap.indent(textwrap.dedent(body), "  ")
+    return f"{head}\nvoid TForm1::{name}(const std::string& path) {{\n{code}}}\n"
+
+
+# Each spelling of a file call, and what the check calls it.
+CAUGHT = [
+    ("a POSIX call", "struct stat st;\nstat(path.c_str(), &st);", "stat"),
+    ("the global scope's", "struct stat st;\n::stat(path.c_str(), &st);", "stat"),
+    ("the global scope's open", "int fd = ::open(path.c_str(), O_RDONLY);", "open"),
+    ("C's remove", "remove(path.c_str());", "remove"),
+    ("std's remove of a file", "std::remove(path.c_str());", "std::remove"),
+    ("std's rename", "std::rename(path.c_str(), \"b\");", "std::rename"),
+    ("a call over lines", "if (access(\n        path.c_str(), R_OK) == 0) return;", "access"),
+    ("a system call", "syscall(SYS_openat, AT_FDCWD, path.c_str(), 0);", "syscall SYS_openat"),
+    ("a program's start", "pid_t pid;\nposix_spawnp(&pid, \"x\", nullptr, nullptr, argv, environ);", "posix_spawnp"),
+    ("a program's start in place", "execvp(path.c_str(), argv);", "execvp"),
+    ("a command", "system(path.c_str());", "system"),
+    ("a pipe to a command", "FILE* f = popen(path.c_str(), \"r\");", "popen"),
+    ("the rtl's routine", "if (FileExists(path)) return;", "FileExists"),
+    ("the rtl's routine qualified", "if (rtl::FileExists(path)) return;", "FileExists"),
+    ("the rtl's routine of the global scope", "if (::DirectoryExists(path)) return;", "DirectoryExists"),
+    ("a load through a pointer", "auto* list = new TStringList;\nlist->LoadFromFile(path);", "LoadFromFile"),
+    ("a save on an object", "TStringList list;\nlist.SaveToFile(path);", "SaveToFile"),
+    ("a stream", "std::ifstream in(path);", "ifstream"),
+    ("an ini file", "TIniFile ini(path);", "TIniFile"),
+    ("the file system's query", "if (std::filesystem::exists(path)) return;", "std::filesystem::exists"),
+    ("through fs", "auto size = fs::file_size(path);", "std::filesystem::file_size"),
+    ("the platform's raw look", "struct stat st;\nos::StatFile(path, st);", "os::StatFile"),
+]
+
+
+class Spellings(unittest.TestCase):
+    def test_each_spelling_is_caught(self):
+        for name, body, what in CAUGHT:
+            with self.subTest(name):
+                code, out = run({"app/Unit1.cpp": in_function(body)})
+                self.assertEqual(code, 1, out)
+                self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)], [(what, "TForm1::Play")], out)
+
+    def test_the_file_systems_names_unqualified(self):
+        cases = [
+            ("after using namespace", "using namespace std::filesystem;", "status(path);", "std::filesystem::status"),
+            ("after using its name", "using std::filesystem::is_directory;", "is_directory(path);",
+             "std::filesystem::is_directory"),
+            ("through argument-dependent lookup", "#include <filesystem>", "exists(std::filesystem::path(path));",
+             "std::filesystem::exists"),
+            ("through an alias of the namespace", "namespace files = std::filesystem;", "files::remove_all(path);",
+             "std::filesystem::remove_all"),
+        ]
+        for name, head, body, what in cases:
+            with self.subTest(name):
+                code, out = run({"controls/shell/X.cpp": in_function(body, head=head)})
+                self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)], [(what, "TForm1::Play")], out)
+
+    def test_what_is_no_file_call_passes(self):
+        cases = [
+            ("a member of that name", "player->open(path);\nitems.remove(path);"),
+            ("the algorithm remove", "v.erase(std::remove(v.begin(), v.end(), path), v.end());"),
+            ("another namespace's routine", "media::open(path);\nwidgets::stat(path);"),
+            ("a type of that name", "struct stat st{};\n(void)st;"),
+            ("a comment or a text", "// stat(path.c_str(), &st)\nconst char* text = \"FileExists(path)\";"),
+            ("a local routine of a common name", "auto copy = [](int a) { return a; };\ncopy(1);"),
+            ("work handed to the layer", "os::CallWithinLimit<bool>(path, [path] { return FileExists(path); });"),
+            ("work over lines", "const auto made = os::CallWithinLimit<std::pair<int, std::string>>(\n"
+                                "    path,\n    [path]() -> std::pair<int, std::string> {\n"
+                                "      struct stat st{};\n      return {::stat(path.c_str(), &st), path};\n    });"),
+            ("a call on a file given to a thread", "auto call = std::make_shared<os::TFileCall<int>>(\n"
+                                                   "    path, [path] { return unlink(path.c_str()); });"),
+        ]
+        for name, body in cases:
+            with self.subTest(name):
+                code, out = run({"app/Unit1.cpp": in_function(body)})
+                self.assertEqual((code, FINDING.findall(out)), (0, []), out)
+
+    def test_a_routine_declared_with_a_file_calls_name_is_no_call(self):
+        code, out = run({"controls/shell/FcView.h": """
+            class TFolderView {
+             public:
+              bool DeleteFile(const std::string& Name);
+              void open();
+            };
+            int stat(const char* Path, struct stat* St);
+        """})
+        self.assertEqual((code, FINDING.findall(out)), (0, []), out)
+
+    def test_a_files_own_routine_of_a_platform_name_is_its_own(self):
+        code, out = run({"platform/shell/Trash.cpp": """
+            namespace {
+            bool CopyTree(const std::string& from, const std::string& to) { return from == to; }
+            }
+            bool Move(const std::string& path) { return CopyTree(path, "x"); }
+        """})
+        self.assertEqual((code, FINDING.findall(out)), (0, []), out)
+
+    def test_folders_off_the_windows_thread_are_not_checked(self):
+        code, out = run({"platform/media/Engine.cpp": in_function("stat(path.c_str(), nullptr);")})
+        self.assertEqual(code, 0, out)
+
+
+UNIT = """
+    void TForm1::ReadConfig() {
+      if (!FileExists(ConfigPath())) return;
+      TIniFile ini(ConfigPath());
+    }
+    void TForm1::Play(const std::string& song) {
+      if (!FileExists(song)) return;
+    }
+"""
+
+
+class Allowances(unittest.TestCase):
+    def test_an_allowance_allows_its_functions_call_only(self):
+        # The same call written the same way in another function of the file is not allowed.
+        code, out = run({"app/Unit1.cpp": UNIT}, """
+            app/Unit1.cpp | TForm1::ReadConfig | FileExists | config.ini beside the executable
+            app/Unit1.cpp | TForm1::ReadConfig | TIniFile | config.ini beside the executable
+        """)
+        self.assertEqual(code, 1, out)
+        self.assertEqual(FINDING.findall(out), [("app/Unit1.cpp", "7", "FileExists", "TForm1::Play")], out)
+        self.assertIn("app/Unit1.cpp | TForm1::Play | FileExists | <why it cannot hold the window>", out)
+
+    def test_every_call_of_a_function(self):
+        code, out = run({"app/Unit1.cpp": UNIT}, """
+            app/Unit1.cpp | TForm1::ReadConfig | * | config.ini beside the executable
+            app/Unit1.cpp | TForm1::Play | FileExists | beside the executable
+        """)
+        self.assertEqual(code, 0, out)
+
+    def test_an_allowance_that_allows_nothing_fails(self):
+        code, out = run({"app/Unit1.cpp": UNIT}, """
+            app/Unit1.cpp | TForm1::ReadConfig | * | config.ini beside the executable
+            app/Unit1.cpp | TForm1::Play | FileExists | beside the executable
+            app/Unit1.cpp | TForm1::WriteConfig | TIniFile | config.ini beside the executable
+            app/Unit1.cpp | TForm1::Play | TIniFile | beside the executable
+        """)
+        self.assertEqual(code, 1, out)
+        self.assertEqual(STALE.findall(out), ["4", "5"], out)
+
+    def test_a_line_not_in_the_lists_form_stops_the_check(self):
+        for line in ["app/Unit1.cpp | FileExists(path) | config.ini beside the executable",
+                     "app/Unit1.cpp | TForm1::Play | - | beside the executable"]:
+            with self.subTest(line):
+                code, out = run({"app/Unit1.cpp": UNIT}, line + "\n")
+                self.assertEqual(code, 2, out)
+
+
+MENUS = """
+    namespace shell {
+    namespace {
+    bool Exists(const std::string& Path) {
+      struct stat st{};
+      return os::StatFile(Path, st, false) == 0;
+    }
+    int TransferOne(const std::string& Source) {
+      return *os::CallWithinLimit<int>(Source, [Source] { return Exists(Source) ? 0 : 2; });
+    }
+    }  // namespace
+    std::string FreeNameIn(const std::string& Folder, const std::string& Name) {
+      return Exists(Folder + "/" + Name) ? Folder + "/" + Name + " (2)" : Folder + "/" + Name;
+    }
+    void Link(const std::string& Folder, const std::string& Source) {
+      os::CallWithinLimit<int>(Folder, [Folder, Source] { return os::MakeLink(Source, FreeNameIn(Folder, Source)); });
+    }
+    %s
+    }  // namespace shell
+"""
+MENUS_ALLOWED = """
+    platform/shell/ShellMenus.cpp | Exists | os::StatFile | on a file's thread: TransferOne's look
+    platform/shell/ShellMenus.cpp | FreeNameIn | - | on a file's thread: in the work of the drop's links
+"""
+
+
+class FileThreadHelpers(unittest.TestCase):
+    def test_helpers_used_in_the_layers_work_pass(self):
+        code, out = run({"platform/shell/ShellMenus.cpp": MENUS % ""}, MENUS_ALLOWED)
+        self.assertEqual(code, 0, out)
+
+    def test_a_new_caller_on_the_windows_thread_fails(self):
+        cases = [
+            ("of the helper, in its file", {"platform/shell/ShellMenus.cpp": MENUS % (
+                "bool Shown(const std::string& P) { return Exists(P); }")}, "Exists", "Shown"),
+            ("of a public helper, in another file", {
+                "platform/shell/ShellMenus.cpp": MENUS % "",
+                "controls/shell/FcShellList.cpp": in_function("auto name = shell::FreeNameIn(path, \"x\");")},
+             "FreeNameIn", "TForm1::Play"),
+        ]
+        for name, files, helper, caller in cases:
+            with self.subTest(name):
+                code, out = run(files, MENUS_ALLOWED)
+                self.assertEqual(code, 1, out)
+                self.assertEqual([(c[2], c[3]) for c in CALLER.findall(out)], [(helper, caller)], out)
+
+    def test_a_member_called_through_its_base_is_held_to_it(self):
+        launch = """
+            class Launcher { public: virtual bool Start(const std::string& c) = 0; };
+            class SpawnLauncher : public Launcher { public: bool Start(const std::string& c) override; };
+            bool SpawnLauncher::Start(const std::string& c) { return system(c.c_str()) == 0; }
+            bool StartWithinLimit(Launcher& l, const std::string& c) {
+              return *os::CallWithinLimit<bool>(c, [&l, c] { return l.Start(c); });
+            }
+        """
+        allowed = "platform/shell/Launch.cpp | SpawnLauncher::Start | system | on a file's thread: StartWithinLimit\n"
+        timer = "controls/shell/Timer.cpp", in_function("FTimer->Start(path);")
+        code, out = run({"platform/shell/Launch.cpp": launch, timer[0]: timer[1]}, allowed)
+        self.assertEqual(code, 0, out)
+        api = "platform/shell/ShellApi.cpp", in_function("shell::Launcher& launcher = shell::CurrentLauncher();\n"
+                                                         "launcher.Start(path);")
+        code, out = run({"platform/shell/Launch.cpp": launch, api[0]: api[1]}, allowed)
+        self.assertEqual([(c[0], c[2]) for c in CALLER.findall(out)], [(api[0], "SpawnLauncher::Start")], out)
+
+
+if __name__ == "__main__":
+    unittest.main()
