@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <condition_variable>
 #include <mutex>
@@ -210,6 +211,27 @@ TEST_F(FileCallsTest, AShareGivenUpIsLookedAtAgainAndAnswersWithItsFirstAnswer) 
   EXPECT_EQ(Asked, 3);
 }
 
+// The fresh look is given the quick wait only, even when it is at work (not held): a share that
+// answers it two seconds later is given up again meanwhile.
+TEST_F(FileCallsTest, AFreshLookIsWaitedForAMomentOnly) {
+  Files.Share("/share");
+  Files.Stall("/share/hung.mp3");
+  EXPECT_EQ(Look("/share/hung.mp3"), os::kNoAnswer);
+  Clock.Advance(os::kLookAgainMs);
+  Files.Stall("/share/late.mp3", false);  // on a thread of its own; its facts are not held
+  int end = 0;
+  std::shared_future<void> late =
+      std::async(std::launch::async, [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }).share();
+  os::CallWithinLimit<int>(
+      "/share/late.mp3",
+      [late] {
+        late.wait();
+        return 0;
+      },
+      &end, os::ShareOf("/share/late.mp3"));
+  EXPECT_EQ(end, os::kNoAnswer);
+}
+
 // Waits in real time up to a long safety limit for Released, then lets the share answer: a wait
 // that never ends fails the test instead of hanging it.
 class TSafetyAnswer {
@@ -239,9 +261,12 @@ class TSafetyAnswer {
 
 // A call on a file its caller said cannot block that blocks after all is not waited for without
 // end: it is given up as a file that does not answer, and the file refuses the next call at once.
+// Nothing runs during such a wait (its caller expects none), and the program's time stands.
 TEST_F(FileCallsTest, AFileSaidNotToBlockThatBlocksIsGivenUp) {
   Files.Stall("/share");
   TSafetyAnswer safety(Files);
+  TickAt(1000);
+  const int64_t from = Now();
   auto call = os::CallOnFile<int>(
       "/share/a",
       [] {
@@ -250,6 +275,8 @@ TEST_F(FileCallsTest, AFileSaidNotToBlockThatBlocksIsGivenUp) {
       },
       false);
   EXPECT_EQ(os::AwaitAnswer(*call, false), os::TAwaited::NoAnswer);
+  EXPECT_EQ(Now(), from);
+  EXPECT_TRUE(Received.empty());
   auto next = os::CallOnFile<int>("/share/a", [] { return 3; }, false);
   EXPECT_TRUE(next->Failed());
 }
