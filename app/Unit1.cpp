@@ -342,6 +342,7 @@ void TForm1::GiveUpRepeats() {
   if (RepeatsLeft <= 0) return;
   const int left = RepeatsLeft;
   CancelRepeats();
+  TKeepTaskRow keep(this);
   if (!LocateTask(RepeatTaskNo)) return;
   const std::string name = ADOTable1->FieldByName("filename")->AsString();
   for (int i = 0; i < left; ++i) WriteErrorLog("重复播放放弃！ " + name);

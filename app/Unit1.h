@@ -379,6 +379,7 @@ class TForm1 : public TForm {
   void SaveAndCloseDown();
   // The parts of CloseDownSchedule.
   void GiveUpOpenEdit();
+  // The repeats still counted end, each logged as given up; the current row stays where it is.
   void GiveUpRepeats();
   void WriteKeptTasks();
   // Moves the music list to the row after the current one, or to the first after the last.
@@ -481,7 +482,8 @@ class TForm1 : public TForm {
 
   int FMusicFailures = 0;  // consecutive songs that could not be opened
   std::string FSlotMusicSecond;  // the second ("yyyy-mm-dd hh:nn:ss") a slot's music last started
-  std::string FBroadcastName;  // the task name of the broadcast on MediaPlayer1
+  std::string FBroadcastName;  // the task name of the broadcast on MediaPlayer1...
+  int FBroadcastNo = 0;        // ...and its number
   std::string FSongName;       // the name of the song on MediaPlayer2
   TDateTime FToday = 0;    // the date the lists were loaded for
   TDateTime FLastLook = 0;  // the wall time CheckClock saw last

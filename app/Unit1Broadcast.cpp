@@ -62,11 +62,13 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   // the play button resumes the paused one.
   if (IsPlaying(MediaPlayer1) || (byScheduler && IsPaused(MediaPlayer1))) {
     // A broadcast still waiting for its file gives way to this one: it never played, and its
-    // repeats end with it (a firing has armed this task's own already).
+    // own repeats end with it, as those of a file that fails. Another task's repeats it had cut
+    // short play after this one, as after any play that cuts them short; this task's own (a
+    // firing has armed them already) are this play's.
     if (MediaPlayer1->Opening()) {
       WriteErrorLog("广播播放异常！ " + FBroadcastName + " The file did not answer before the next broadcast: " +
                     Trim(MediaPlayer1->FileName()));
-      if (RepeatTaskNo != task.No) CancelRepeats();
+      if (RepeatTaskNo == FBroadcastNo && RepeatTaskNo != task.No) CancelRepeats();
     }
     MediaPlayer1->Close();
   }
@@ -93,6 +95,7 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     SetMixerVolume(static_cast<uint16_t>(BroadcastLevel() * kLevelStep));
     try {
       FBroadcastName = task.Name;
+      FBroadcastNo = task.No;
       PlayingTaskNo = task.No;
       DBGridGd1->Invalidate();
       MediaPlayer1->Close();

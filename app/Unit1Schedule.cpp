@@ -360,6 +360,9 @@ bool TForm1::FireTask(const TDueTask& Task) {
   if (!LocateTask(Task.No)) return false;
   if (IntervalSeconds(ADOTable1) == 0) FPlayedSingles[Task.Day].insert({Task.No, OwnSeconds()});
   if (ADOTable1->FieldByName("num")->AsInteger() != 0) {
+    // There is one repeat counter, and this firing's repeats take it: those it still counts for
+    // an earlier firing (of another task, or of this one) will not play, and each is logged.
+    GiveUpRepeats();
     RepeatsLeft = ADOTable1->FieldByName("num")->AsInteger();
     num1->SetEnabled(true);
     RepeatTaskNo = Task.No;

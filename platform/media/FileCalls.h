@@ -22,6 +22,7 @@ using os::TAwaited;
 using os::TFileCall;
 using os::TFileCallState;
 using os::TFileMark;
+using os::TWaiter;
 using os::WaitForFileCalls;
 
 // A call under way that a thread of the caller's own carries out (os::TFileCallUnderWay).

@@ -185,7 +185,7 @@ std::shared_ptr<TMediaPlayer::TOpenCall> TMediaPlayer::StartOpenCall(const std::
         }
         return TOpened{mark, engine->Open(Path)};
       },
-      !engine->MayBlock(Path));
+      !engine->MayBlock(Path), media::TWaiter::Aside);
 }
 
 void TMediaPlayer::AwaitOpen() {
@@ -274,7 +274,7 @@ void TMediaPlayer::Reacquire() {
         (*stream)->Reload();
         return TOpened{{}, std::move(*stream)};
       },
-      !engine.MayBlock(FStreamPath));
+      !engine.MayBlock(FStreamPath), media::TWaiter::Aside);
   AwaitOpen();
 }
 
@@ -289,7 +289,7 @@ void TMediaPlayer::DisposeStream() {
         stream->reset();
         return true;
       },
-      !engine.MayBlock(FStreamPath));
+      !engine.MayBlock(FStreamPath), media::TWaiter::Aside);
   // Refused, the file's thread hanging elsewhere: a thread of its own tears the stream down.
   if (call->Failed()) std::thread([stream] { stream->reset(); }).detach();
   // Usually it is gone (and silent) before the player goes on.

@@ -10,7 +10,9 @@
 // caller waits at most media::kQuickAnswerMs. A file that does not answer by then is waited for
 // in the background (the player reports mpNotReady, or the mode asked for meanwhile); when it
 // fails, or has not answered within kOpenTimeLimitMs, the player closes and raises
-// OnOpenFailed.
+// OnOpenFailed. Its calls do not hold the window (os::TWaiter::Aside): a share the window's
+// thread gave up on another file's account never refuses them, only a call on the same file
+// that still hangs does.
 #include <memory>
 #include <optional>
 #include <string>

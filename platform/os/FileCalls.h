@@ -6,10 +6,18 @@
 // when the file answers; it shares (holds) all it needs, and its answer is dropped then.
 //
 // A file has one such thread at most. While a call on it that was given up for not answering
-// in time still hangs, further calls on that file, and on every file below it when it is a
-// folder, fail at once instead of queuing behind it, so a file or folder that never answers
-// costs one thread and one wait, whatever is asked of it meanwhile. A call may name a wider
-// folder that its not answering tells of (its cover): the share or folder the file lies on.
+// in time still hangs, further calls on that very file fail at once instead of queuing behind
+// it: a file that never answers costs one thread, and every caller one wait at most.
+//
+// A file that does not answer costs only itself and what must wait for it. When the window's
+// thread gives up waiting for a file, it gives up a place with it: the file, and the wider
+// folder its not answering tells of (its cover: the share or folder it lies on). The place
+// only spares the window's thread from waiting there again: a call the window's thread waits
+// for (TWaiter::Window) on a file in a given-up place fails at once for kLookAgainMs, then one
+// such call is let through as a fresh look, waited for a moment only (kQuickAnswerMs); a call
+// that does not hold the window (TWaiter::Aside: a player's open, which waits with a limit of
+// its own) is never refused for a place. As soon as any call on a file in the place answers,
+// the place answers again.
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -33,15 +41,25 @@ constexpr int64_t kQuickAnswerMs = 400;
 // How long a file (or a folder) may take to answer an open, a measurement or a listing before
 // it is given up.
 constexpr int64_t kFileTimeLimitMs = 5000;
+// How long a place the window's thread gave up spares it: then one look at a file there is let
+// through, to see whether the place answers again.
+constexpr int64_t kLookAgainMs = 3000;
 // Why a file given up at that limit was: "The file did not answer within 5 s" (What "file"),
 // "The folder did not answer within 5 s" (What "folder").
 std::string NoAnswerReason(const std::string& What);
 
 // What a call on a file refused at once answers with: "The file still does not answer: <path>"
-// (a call given up on it, or on a folder above it, still hangs).
+// (a call given up on it still hangs, or, for a call the window's thread waits for, a place it
+// lies in was given up a moment ago).
 class ENoAnswer : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Who waits for a call on a file.
+enum class TWaiter {
+  Window,  // the window's thread, within the limit: a place given up spares it the wait
+  Aside,   // nobody on the window's thread (an open that a player waits for with its own timer)
 };
 
 // What a call on a file shares with the thread that carries it out.
@@ -59,6 +77,8 @@ class TFileCallState {
   bool Failed();
   // Waits up to Ms milliseconds of real time for the answer; true when it came.
   bool WaitFor(int64_t Ms);
+  // Waits as WaitFor, but ends too once the file system holds the call (TCallHeld).
+  bool WaitForAnswerOrHold(int64_t Ms);
   // Posts Msg to Wnd when the call answers (at once when it has); a window gone by then gets
   // nothing.
   void NotifyWhenAnswered(HWND Wnd, UINT Msg);
@@ -67,15 +87,21 @@ class TFileCallState {
   void WakeWhenAnswered(DWORD Thread);
   // Nobody waits for the answer any more: a call not begun yet is not carried out, one under
   // way ends unheard. Stalled tells that the file did not answer in time: until the thread of
-  // the file is free again, further calls on it (and on its cover, below) fail at once.
+  // the file is free again, further calls on it fail at once, and the file and its cover (below)
+  // are given up as places (the header's comment).
   void GiveUp(bool Stalled);
   // The folder whose files are given up with this one when it does not answer (before it is
   // started): what Cover answers then (asked only then); without one, the file itself.
   void SetCover(std::function<std::string()> Cover) { FCover = std::move(Cover); }
+  // Who waits for the call (before it is started): the window's thread unless told otherwise.
+  void SetWaiter(TWaiter Waiter) { FWaiter = Waiter; }
+  // True for a call the window's thread waits for that was let into a given-up place as its
+  // fresh look: it is waited for a moment only (AwaitAnswer).
+  bool LooksAgain();
 
   // Carries the call out on the calling thread (by the file's thread, or at once for a file
-  // that cannot block); does nothing for a call given up.
-  void Run();
+  // that cannot block); does nothing for a call given up. True when it was carried out.
+  bool Run();
 
  protected:
   // The work itself, keeping its value; it may raise.
@@ -87,12 +113,18 @@ class TFileCallState {
 
  private:
   friend void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline);
+  friend class TCallHeld;
+  // The file system holds the call now, or no longer.
+  void SetHeld(bool Held);
   const std::string FPath;
   std::function<std::string()> FCover;
+  TWaiter FWaiter = TWaiter::Window;
   std::mutex FLock;
   std::condition_variable FAnsweredCv;
   bool FAnswered = false;
   bool FGivenUp = false;
+  bool FLooksAgain = false;
+  bool FHeld = false;
   std::exception_ptr FError;
   HWND FNotifyWnd = nullptr;
   UINT FNotifyMsg = 0;
@@ -122,10 +154,12 @@ class TFileCall final : public TFileCallState {
 // block), else on the thread of its file after the calls before it there.
 void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline);
 
-// Starts Work as a call on the file at Path (StartFileCall).
+// Starts Work as a call on the file at Path (StartFileCall) that Waiter waits for.
 template <class T>
-std::shared_ptr<TFileCall<T>> CallOnFile(const std::string& Path, std::function<T()> Work, bool Inline) {
+std::shared_ptr<TFileCall<T>> CallOnFile(const std::string& Path, std::function<T()> Work, bool Inline,
+                                         TWaiter Waiter = TWaiter::Window) {
   auto call = std::make_shared<TFileCall<T>>(Path, std::move(Work));
+  call->SetWaiter(Waiter);
   StartFileCall(call, Inline);
   return call;
 }
@@ -147,6 +181,30 @@ class TFileCallUnderWay {
   TFileCallUnderWay& operator=(const TFileCallUnderWay&) = delete;
 };
 
+// While this lives, the file system in force holds the calling thread as a share that does not
+// answer would: the call on a file it carries out, if any, is held rather than at work. A file
+// system that says so of its holds (FileSystem::ReportsHolds: a test's stand-in for a share)
+// makes one around each.
+class TCallHeld {
+ public:
+  TCallHeld();
+  ~TCallHeld();
+  TCallHeld(const TCallHeld&) = delete;
+  TCallHeld& operator=(const TCallHeld&) = delete;
+
+ private:
+  bool FHolds;
+  TFileCallState* FCall;
+};
+// Under a virtual clock, the program's time does not pass while a thread carries out a call on
+// a file that the file system in force does not hold: such a call answers by its work, which
+// takes real time, not the program's. AwaitFileWork waits in real time (for MaxMs at most)
+// until no call is at work, or held, when the file system in force reports its holds; true
+// when it waited for one (what it brought may now be handled before the clock moves), false at
+// once when none was at work or the file system cannot tell. The loop that moves a virtual
+// clock asks it first.
+bool AwaitFileWork(int64_t MaxMs = 20000);
+
 // What a wait of the window's thread for a call on a file came to.
 enum class TAwaited {
   Answered,  // the call answered (Take gives its value or raises its error)
@@ -157,11 +215,14 @@ enum class TAwaited {
 // messages due now are handled (RunWhileWaiting with no time: between two calls in a row, as
 // between two rows of an import, the timers keep their time); then AwaitAnswer.
 TAwaited AwaitOnWindowThread(TFileCallState& Call, bool MayBlock);
-// The wait itself: a call on a file that cannot block (MayBlock false) is waited for without
-// limit; else up to kQuickAnswerMs of real time (a local file answers well within it, and a
-// virtual clock does not race ahead while a real thread works), then with the thread's messages
-// handled but keyboard and mouse input (RunWhileWaiting) until the answer or until
-// kFileTimeLimitMs of the program's clock have passed since the wait began.
+// The wait itself: a call on a file that cannot block (MayBlock false) is waited for, nothing
+// handled meanwhile, up to kFileTimeLimitMs of real time or until the file system holds it: one
+// that has not answered by then blocks after all, and is given up as stalled (NoAnswer). A fresh look at a given-up place
+// (LooksAgain) is waited for kQuickAnswerMs of real time only, then given up as stalled. Else
+// the wait lasts up to kQuickAnswerMs of real time (a local file answers well within it), then
+// with the thread's messages handled but keyboard and mouse input (RunWhileWaiting) until the
+// answer or until kFileTimeLimitMs of the program's clock have passed since the wait began
+// (a virtual clock standing while the call is at work: AwaitFileWork).
 TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock);
 
 // What tells one state of a file from another: where it lives, its size, its last write and

@@ -3,8 +3,9 @@
 // target, a small file's bytes): each one a call on a thread of the file's own (FileCalls.h)
 // that the window's thread waits for within kFileTimeLimitMs, the program running meanwhile, so
 // that a file on a share that stops answering holds the window only for that limit, and only
-// once: until it answers, every later look at it, or below it, or on the folder its not
-// answering tells of (the look's cover), fails at once.
+// once: while its call hangs, every later look at it fails at once, and the file and the
+// folder its not answering tells of (the look's cover) are given up for a while (FileCalls.h:
+// later looks there fail at once, then one fresh look goes, and the first answer there ends it).
 //
 // A look at a file that cannot block (the file system in force says so) is made at once on
 // the window's thread. A long run of looks (a folder of thousands of files) lets the window's

@@ -138,6 +138,8 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& Ho
       // The folder's own listing did not tell, or the facts are asked for: the entry is looked
       // at (its target only when links are followed).
       struct stat st{};
+      // A look at the entry's facts, as any: the file system in force may hold it.
+      if (!share) CurrentFileSystem().Reach(path, TReach::Facts);
       if (!share && ::lstat(path.c_str(), &st) == 0) {
         entry.Stated = How.Facts;
         entry.Stat = st;

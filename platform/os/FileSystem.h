@@ -50,6 +50,10 @@ class FileSystem {
   // True when a call on the file may hold its thread for long. The disk cannot tell, and says
   // so of every file.
   virtual bool MayBlock(const std::string& /*Path*/) { return true; }
+  // True when the file system says when it holds a call (os::TCallHeld, FileCalls.h), so that a
+  // call it does not hold is known to be at work, answering by itself. The disk cannot tell (a
+  // share may hold a call anywhere in the kernel).
+  virtual bool ReportsHolds() { return false; }
   // The folders whose files stop answering together, each a share or disk of its own: the
   // mount points (the kernel's mount table), "/" among them.
   virtual std::vector<std::string> Shares();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/os/FileCalls.h"
 #include "platform/os/Painting.h"
 #include "platform/os/Presenter.h"
 #include "platform/os/WindowManager.h"
@@ -83,7 +84,9 @@ void WaitForWork(const TFilter& f) {
     q->WakeNamePending = true;
     if (due && virtualClock) {
       lock.unlock();
-      virtualClock->AdvanceTo(*due);
+      // A call on a file at work takes real time, none of the program's: what it brings is
+      // handled before the clock moves.
+      if (!os::AwaitFileWork()) virtualClock->AdvanceTo(*due);
       return;
     }
     if (due) {

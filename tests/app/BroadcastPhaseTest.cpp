@@ -9,14 +9,16 @@
 // repeats that wait). At 08:00:50 the user lets go what the event may have left waiting
 // (cancels an edit still open, resumes a paused broadcast, selects "sale" again), and by
 // 08:01:40 every play of "sale" was heard once, ended by stop or by the user's delete, or logged
-// by the end of the program: nothing is lost silently or heard twice. The day starts on Monday
-// 2026-01-05 at 07:59:00 with the shop's options, the music from start-up and a 5-s prelude.
+// (by the end of the program, or by a task with repeats of its own that fired): nothing is lost
+// silently or heard twice. The day starts on Monday 2026-01-05 at 07:59:00 with the shop's
+// options, the music from start-up and a 5-s prelude.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 
 #include "app/Volume.h"
+#include "platform/media/FileCalls.h"
 #include "platform/rtl/Strings.h"
 #include "tests/app/AppFixture.h"
 
@@ -43,12 +45,14 @@ void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
 //   CutByAPrelude      "jingle" (a prelude, 3 s) fired at 08:00:02 during "sale"'s first play,
 //                      whose repeat waits: the prelude (08:00:02-07) that cut an announcement.
 //   CutLastByAPrelude  "jingle" fired at 08:00:13 during "sale"'s repeat, its last play.
+//   CutByAStalledFile  "share", whose file does not answer, fired at 08:00:02 during "sale"'s
+//                      first play: the player waits for it (5 s at the most), the repeat waits.
 //   Gap                between "sale"'s first play (until 08:00:10.5) and its repeat.
 //   HeldBySelection    the user selected "spare" at 08:00:05: the repeat waits.
 //   HeldAfterAHandPlay as HeldBySelection, and the user played "spare" by hand at 08:00:14.
 //   HeldByEdit         the user opened "other" in the parameter box at 08:00:05.
 int EventSecond(const std::string& Phase) {
-  if (Phase == "CutByAPrelude") return 4;
+  if (Phase == "CutByAPrelude" || Phase == "CutByAStalledFile") return 4;
   if (Phase == "CutLastByAPrelude") return 15;
   if (Phase == "Gap") return 11;
   if (Phase.rfind("Held", 0) == 0) return 20;
@@ -57,6 +61,11 @@ int EventSecond(const std::string& Phase) {
 
 class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<PhaseEvent> {
  protected:
+  ~BroadcastPhaseTest() override {
+    if (Stalled.empty()) return;
+    Services.Engine.AnswerFile(Stalled);
+    media::WaitForFileCalls(10000);
+  }
   TDateTime At(int Second, int Ms = 0) {
     return IncMilliSecond(test::LocalDateTime(2026, 1, 5, 8, Second / 60, Second % 60), Ms);
   }
@@ -132,7 +141,8 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
     return out;
   }
 
-  int Sale = 0, Other = 0, Spare = 0, Jingle = 0;
+  int Sale = 0, Other = 0, Spare = 0, Jingle = 0, Share = 0;
+  std::string Stalled;  // the file that does not answer, if any
   int Chosen = 0;  // the row the user chose last, which the program must leave (0: none)
   std::map<std::string, std::string> Broken;  // what did not hold, and when it first did not
 };
@@ -155,6 +165,12 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   AddTask({.Name = "chime", .PTime = event == "FiresWithAPrelude" ? due : "10:20:00", .BeFrom = true},
           3 * test::kSecond);
   AddTask({.Name = "gone", .PTime = event == "FiresAndFails" ? due : "10:30:00", .Path = App.PathInExeDir("gone.mp3")});
+  AddTask({.Name = "promo", .PTime = event == "FiresWithRepeats" ? due : "10:40:00", .Num = 1}, 3 * test::kSecond);
+  if (phase == "CutByAStalledFile") {
+    Share = AddTask({.Name = "share", .PTime = "08:00:02"}, 3 * test::kSecond);
+    Stalled = App.PathInExeDir("share.mp3");
+    Services.Engine.StallFile(Stalled);
+  }
   StartProgram();
 
   // The phase.
@@ -184,10 +200,10 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   } else if (event == "Select") {
     Choose(Other);
   } else if (event == "DeleteThePlaying") {
-    Delete(phase.rfind("Cut", 0) == 0 ? Jingle : Sale);
+    Delete(phase == "CutByAStalledFile" ? Share : phase.rfind("Cut", 0) == 0 ? Jingle : Sale);
   } else if (event == "DeleteAnother") {
-    // Another task than the one that sounds: the one whose play a prelude cut short, the one the
-    // user chose, or else "other".
+    // Another task than the one that sounds: the one whose play a prelude (or a stalled file) cut
+    // short, the one the user chose, or else "other".
     Delete(phase.rfind("Cut", 0) == 0 ? Sale : Chosen != 0 ? Chosen : Other);
   } else if (event == "EditSaved" || event == "EditCancelled") {
     if (!EditOpen()) {
@@ -232,6 +248,8 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
 
 constexpr const char* kFailed = "广播播放异常！ gone.mp3|";
 constexpr const char* kRepeatGivenUp = "重复播放放弃！ sale|";
+constexpr const char* kShareCut = "广播播放异常！ share The file did not answer before the next broadcast: share.mp3|";
+constexpr const char* kShareLate = "广播播放异常！ share The file did not answer within 5 s: share.mp3|";
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, BroadcastPhaseTest,
@@ -240,6 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"Playing", "FiresWithAPrelude", "sale ding chime sale"},
         // A task whose file fails leaves the repeat of the task it cut short.
         PhaseEvent{"Playing", "FiresAndFails", "sale sale", kFailed},
+        // A task with repeats of its own takes the one repeat counter: the repeat of "sale" still
+        // to come is logged as given up.
+        PhaseEvent{"Playing", "FiresWithRepeats", "sale promo promo", kRepeatGivenUp},
         PhaseEvent{"Playing", "Stop", "sale"},
         PhaseEvent{"Playing", "Select", "sale | sale"},
         PhaseEvent{"Playing", "DeleteThePlaying", "sale"},
@@ -252,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"Paused", "Fires", "sale notice sale"},
         PhaseEvent{"Paused", "FiresWithAPrelude", "sale ding chime sale"},
         PhaseEvent{"Paused", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"Paused", "FiresWithRepeats", "sale promo promo", kRepeatGivenUp},
         PhaseEvent{"Paused", "Stop", "sale"},
         PhaseEvent{"Paused", "Select", "sale | sale sale"},
         PhaseEvent{"Paused", "DeleteThePlaying", "sale"},
@@ -264,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"Prelude", "Fires", "ding notice ding sale"},
         PhaseEvent{"Prelude", "FiresWithAPrelude", "ding ding chime ding sale"},
         PhaseEvent{"Prelude", "FiresAndFails", "ding ding sale", kFailed},
+        PhaseEvent{"Prelude", "FiresWithRepeats", "ding promo promo", kRepeatGivenUp},
         PhaseEvent{"Prelude", "Stop", "ding"},
         PhaseEvent{"Prelude", "Select", "ding sale | ding sale"},
         PhaseEvent{"Prelude", "DeleteThePlaying", "ding"},
@@ -277,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"CutByAPrelude", "Fires", "sale ding notice sale"},
         PhaseEvent{"CutByAPrelude", "FiresWithAPrelude", "sale ding ding chime sale"},
         PhaseEvent{"CutByAPrelude", "FiresAndFails", "sale ding sale", kFailed},
+        PhaseEvent{"CutByAPrelude", "FiresWithRepeats", "sale ding promo promo", kRepeatGivenUp},
         PhaseEvent{"CutByAPrelude", "Stop", "sale ding"},
         PhaseEvent{"CutByAPrelude", "Select", "sale ding jingle | sale"},
         PhaseEvent{"CutByAPrelude", "DeleteThePlaying", "sale ding sale"},
@@ -290,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"CutLastByAPrelude", "Fires", "sale sale ding notice"},
         PhaseEvent{"CutLastByAPrelude", "FiresWithAPrelude", "sale sale ding ding chime"},
         PhaseEvent{"CutLastByAPrelude", "FiresAndFails", "sale sale ding", kFailed},
+        PhaseEvent{"CutLastByAPrelude", "FiresWithRepeats", "sale sale ding promo promo"},
         PhaseEvent{"CutLastByAPrelude", "Stop", "sale sale ding"},
         PhaseEvent{"CutLastByAPrelude", "Select", "sale sale ding jingle"},
         PhaseEvent{"CutLastByAPrelude", "DeleteThePlaying", "sale sale ding"},
@@ -298,9 +323,28 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"CutLastByAPrelude", "EditCancelled", "sale sale ding jingle"},
         PhaseEvent{"CutLastByAPrelude", "SessionEnds", "sale sale ding"},
 
+        // A stalled file cut short by a firing ends its own task's broadcast only: the repeat it
+        // had cut short plays after the task that fired, as after any firing.
+        PhaseEvent{"CutByAStalledFile", "Fires", "sale notice sale", kShareCut},
+        PhaseEvent{"CutByAStalledFile", "FiresWithAPrelude", "sale ding chime sale", kShareCut},
+        PhaseEvent{"CutByAStalledFile", "FiresAndFails", "sale sale",
+                   "广播播放异常！ share The file did not answer before the next broadcast: share.mp3|"
+                   "广播播放异常！ gone.mp3|"},
+        PhaseEvent{"CutByAStalledFile", "FiresWithRepeats", "sale promo promo",
+                   "重复播放放弃！ sale|"
+                   "广播播放异常！ share The file did not answer before the next broadcast: share.mp3|"},
+        PhaseEvent{"CutByAStalledFile", "Stop", "sale"},
+        PhaseEvent{"CutByAStalledFile", "Select", "sale | sale", kShareLate},
+        PhaseEvent{"CutByAStalledFile", "DeleteThePlaying", "sale sale"},
+        PhaseEvent{"CutByAStalledFile", "DeleteAnother", "sale", kShareLate},
+        PhaseEvent{"CutByAStalledFile", "EditSaved", "sale sale", kShareLate},
+        PhaseEvent{"CutByAStalledFile", "EditCancelled", "sale sale", kShareLate},
+        PhaseEvent{"CutByAStalledFile", "SessionEnds", "sale", kRepeatGivenUp},
+
         PhaseEvent{"Gap", "Fires", "sale notice sale"},
         PhaseEvent{"Gap", "FiresWithAPrelude", "sale ding chime sale"},
         PhaseEvent{"Gap", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"Gap", "FiresWithRepeats", "sale promo promo", kRepeatGivenUp},
         PhaseEvent{"Gap", "Stop", "sale"},
         PhaseEvent{"Gap", "Select", "sale | sale"},
         PhaseEvent{"Gap", "DeleteThePlaying", "sale"},
@@ -312,6 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"HeldBySelection", "Fires", "sale notice sale"},
         PhaseEvent{"HeldBySelection", "FiresWithAPrelude", "sale ding chime sale"},
         PhaseEvent{"HeldBySelection", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"HeldBySelection", "FiresWithRepeats", "sale promo promo", kRepeatGivenUp},
         PhaseEvent{"HeldBySelection", "Stop", "sale"},
         PhaseEvent{"HeldBySelection", "Select", "sale | sale"},
         PhaseEvent{"HeldBySelection", "DeleteThePlaying", "sale"},
@@ -325,6 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"HeldAfterAHandPlay", "Fires", "sale spare notice sale"},
         PhaseEvent{"HeldAfterAHandPlay", "FiresWithAPrelude", "sale spare ding chime sale"},
         PhaseEvent{"HeldAfterAHandPlay", "FiresAndFails", "sale spare sale", kFailed},
+        PhaseEvent{"HeldAfterAHandPlay", "FiresWithRepeats", "sale spare promo promo", kRepeatGivenUp},
         PhaseEvent{"HeldAfterAHandPlay", "Stop", "sale spare"},
         PhaseEvent{"HeldAfterAHandPlay", "Select", "sale spare | sale"},
         PhaseEvent{"HeldAfterAHandPlay", "DeleteThePlaying", "sale spare"},
@@ -339,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"HeldByEdit", "Fires", "sale | sale", "错过播放时间 notice|"},
         PhaseEvent{"HeldByEdit", "FiresWithAPrelude", "sale | sale", "错过播放时间 chime|"},
         PhaseEvent{"HeldByEdit", "FiresAndFails", "sale | sale", "错过播放时间 gone|"},
+        PhaseEvent{"HeldByEdit", "FiresWithRepeats", "sale | sale", "错过播放时间 promo|"},
         PhaseEvent{"HeldByEdit", "Stop", "sale"},
         PhaseEvent{"HeldByEdit", "EditSaved", "sale sale"},
         PhaseEvent{"HeldByEdit", "EditCancelled", "sale sale"},

@@ -1,7 +1,8 @@
 // One broadcast from its firing to its end: its immediate repeats and what happens between
-// them (a selection holding them, stop ending them), a task deleted while its repeats wait, an
-// edit given up for the play button, files that cannot be played, and the music around a task
-// with the settings of a first run. The day starts on Monday 2026-01-05 at 07:59:00.
+// them (a selection holding them, stop ending them, the task due again starting them over), a
+// task deleted while its repeats wait, an edit given up for the play button, files that cannot
+// be played, and the music around a task with the settings of a first run. The day starts on
+// Monday 2026-01-05 at 07:59:00.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,24 @@ TEST_F(AppTest, ARepeatCutShortByAnotherTasksFiringPlaysAfterIt) {
   StartProgram();
   RunUntil(8, 1, 0);
   EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3", "notice.mp3", "sale.mp3", "song.mp3"}));
+  EXPECT_FALSE(Form1->num1->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
+// A repeating task that falls due again while its repeats from the last time are still counted
+// starts its repeats over: the one left of the last time is logged as given up, not lost
+// silently. "loop" (20 s, three repeats) falls due at 08:00:00 and 08:01:00; at 08:01:00 its
+// second repeat plays and its third waits.
+TEST_F(AppTest, ATaskDueAgainDuringItsOwnRepeatsLogsTheOneItGivesUp) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "loop", .PTime = "08:00:00", .Num = 3, .MorePlay = true, .Bew = 1, .StarTime = "08:00:00",
+           .EndTime = "08:01:00"},
+          20 * test::kSecond);
+  StartProgram();
+  RunUntil(8, 5, 0);
+  EXPECT_EQ(PlaysOf(Calls("play"), "loop.mp3"), 3 + 4);
+  EXPECT_EQ(ErrLog(), "20260105 08:01:00 重复播放放弃！ loop\r\n");
   EXPECT_FALSE(Form1->num1->Enabled());
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }

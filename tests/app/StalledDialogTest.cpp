@@ -8,7 +8,9 @@
 // file layer stands in for the share. The day starts on Monday 2026-01-05 at 07:59:00.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
+#include "app/musicset.h"
 #include "platform/os/FileCalls.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
@@ -233,5 +235,95 @@ TEST_F(StalledHome, AddingATaskOfTheShareWaitsForItWhileATaskPlaysOnItsSecond) {
             "b " + Share + "/b.mp3 ");
   EXPECT_EQ(ErrLog(), "");
 }
+
+// ---- a share of which one file or folder hangs while the rest answers
+
+// A road of the window's thread to the file or folder of the share that hangs.
+struct THungRoad {
+  const char* Name;
+  std::function<void(class OneHungFileTest&)> Take;
+};
+
+void PrintTo(const THungRoad& Road, std::ostream* Out) { *Out << Road.Name; }
+
+class OneHungFileTest : public StalledHome, public ::testing::WithParamInterface<THungRoad> {
+ public:
+  // The share answers, but for the song "hung" (listed, and in the category "Share") and the
+  // contents of its folder Live. The local task "notice" is due at 07:59:03, the tasks "b" and
+  // "c" of the share at 07:59:08 and 07:59:12; the program runs to 07:59:01, the dialogs left
+  // in the share (the folder dialog at Live, the open dialog in the share).
+  void StartTheMorning() {
+    Hung = AudioFile(Share, "hung.mp3", 60);
+    AudioFile(Share, "c.mp3", 2);
+    Db->Exec("insert into musictype (id, name, \"sum\") values (2, 'Share', 1)");
+    Db->Exec("insert into music (name, namepath, status) values ('hung', '" + Hung + "', 2)");
+    auto options = ShopOptions();
+    options["随程序启动播放音乐时间段"] = "否";
+    options["播放完播放音乐"] = "否";  // the music's song is the hung one
+    WriteConfig(options);
+    AddTask({.Name = "notice", .PTime = "07:59:03"}, 2 * test::kSecond);
+    AddTask({.Name = "b", .PTime = "07:59:08", .Path = Share + "/b.mp3"});
+    AddTask({.Name = "c", .PTime = "07:59:12", .Path = Share + "/c.mp3"});
+    StartProgram();
+    RunUntil(7, 59, 1);
+    Form1->FcSelectFolderDialog1->SetSelectedPathName(Share + "/Live");
+    SetCurrentDir(Share);
+    Services.Engine.Files().Share(Share);
+    StallPath(Hung);
+    Services.Engine.Files().Stall(Share + "/Live", false);
+  }
+  ~OneHungFileTest() override { Services.Engine.Files().AnswerAll(); }
+
+  // The dialog of a command, cancelled as soon as it shows.
+  void CancelTheDialog(TMenuItem* Command) {
+    TTimer ticker(nullptr);
+    ticker.SetInterval(50);
+    ticker.OnTimer = [](TObject*) {
+      for (TForm* form : {static_cast<TForm*>(Form1->FcSelectFolderDialog1->RunningForm()),
+                          static_cast<TForm*>(Form1->FcOpenDialog1->RunningForm())})
+        if (form && form->Showing()) form->SetModalResult(mrCancel);
+    };
+    Command->Click();
+  }
+
+  std::string Hung;
+};
+
+// Each road waits for the hung file or folder once (5 s, the local task playing on its second
+// meanwhile), and gives up the share with it; the tasks of the share due after it play on their
+// second, as their files answer, and nothing is logged.
+TEST_P(OneHungFileTest, TheTasksOfTheShareWhoseFilesAnswerPlayOnTheirSecond) {
+  StartTheMorning();
+  GetParam().Take(*this);
+  EXPECT_EQ(At(), "07:59:06");
+  RunUntil(7, 59, 20);
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
+  EXPECT_EQ(Starts.Of("b.mp3"), Lines{"07:59:08"});
+  EXPECT_EQ(Starts.Of("c.mp3"), Lines{"07:59:12"});
+  EXPECT_EQ(ErrLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, OneHungFileTest,
+    ::testing::Values(
+        // "打开所在文件夹" of the song in the category window.
+        THungRoad{"ShowInItsFolder",
+                  [](OneHungFileTest&) {
+                    MakeForm<TForm5>(Form1)->Show();
+                    ASSERT_TRUE(Form5->ADOQuery2->Locate("name", "Share", 0));
+                    Application->ProcessMessages();
+                    Form5->N10->Click();
+                  }},
+        // "从磁盘上删除" of the song in the music list.
+        THungRoad{"DeleteFromTheDisk",
+                  [](OneHungFileTest&) {
+                    Form1->DBGridGd3->SelectedRows()->SetCurrentRowSelected(true);
+                    Form1->N21->Click();
+                  }},
+        // "添加文件": the open dialog lists the share, looking at each file's facts.
+        THungRoad{"OpenDialogListsTheShare", [](OneHungFileTest& T) { T.CancelTheDialog(Form1->N13); }},
+        // "添加整个文件夹": the folder dialog opens the share's folder Live, whose listing hangs.
+        THungRoad{"FolderDialogOpensTheHungFolder", [](OneHungFileTest& T) { T.CancelTheDialog(Form1->N19); }}),
+    [](const ::testing::TestParamInfo<THungRoad>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

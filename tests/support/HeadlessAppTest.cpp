@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/controls/ExtCtrls.h"
+#include "platform/os/FileCalls.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -134,6 +135,33 @@ TEST(HeadlessAppTest, RealTimeRunForReturnsAfterItsTime) {
   EXPECT_TRUE(app.RunUntil([&] { return ticks >= 2; }, 10 * test::kSecond));
   app.RunFor(30);
   EXPECT_GE(app.ElapsedMs(), 30);
+}
+
+}  // namespace
+
+namespace {
+
+// A call on a file at work on a thread of its own, slower than a quick wait, that the tests' file
+// system does not hold: a run of the program's time waits for its answer before that time
+// passes, so the answer comes at the time it was asked, not at the end of the run.
+TEST_F(HeadlessTest, ARunWaitsForACallAtWorkBeforeItsTimePasses) {
+  int64_t answeredAt = -1;
+  HWND wnd = nullptr;
+  wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg == WM_USER) answeredAt = App.ElapsedMs();
+    else M.Result = DefWindowProc(wnd, M.Msg, M.WParam, M.LParam);
+  });
+  auto call = os::CallOnFile<int>(
+      App.PathInExeDir("slow.mp3"),
+      [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(os::kQuickAnswerMs + 300));
+        return 1;
+      },
+      false, os::TWaiter::Aside);
+  call->NotifyWhenAnswered(wnd, WM_USER);
+  App.RunFor(10 * test::kSecond);
+  EXPECT_EQ(answeredAt, 0);
+  DeallocateHWnd(wnd);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/os/FileCalls.h"
 #include "platform/os/Input.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/os/Timers.h"
@@ -87,7 +88,11 @@ bool THeadlessLoop::Pump(int64_t End, const std::function<bool()>& Done) {
     // Nothing to do now: jump to the next deadline when it falls within the run, as an idle
     // thread's wait does (and counted as its wake-up).
     std::optional<int64_t> next = os::NextWakeDeadline();
-    if (!next || *next > End) break;
+    if (!next || *next > End) {
+      // A call on a file at work answers before the run's time passes (os::AwaitFileWork).
+      if (os::AwaitFileWork()) continue;
+      break;
+    }
     WaitMessage();
   }
   FClock->AdvanceTo(End);

@@ -1,6 +1,9 @@
 #include "tests/support/StalledFiles.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "platform/os/FileCalls.h"
 
 namespace test {
 
@@ -50,10 +53,18 @@ std::string StalledFiles::StalledRoot(const std::string& Path) const {
   return {};
 }
 
+void StalledFiles::Share(const std::string& Path) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FShares.insert(Path);
+}
+
 std::vector<std::string> StalledFiles::Shares() {
   std::lock_guard<std::mutex> lock(FLock);
   std::vector<std::string> shares{"/"};
-  shares.insert(shares.end(), FStalled.begin(), FStalled.end());
+  shares.insert(shares.end(), FShares.begin(), FShares.end());
+  for (const std::string& stalled : FStalled)
+    if (std::none_of(FShares.begin(), FShares.end(), [&](const std::string& s) { return os::PathAtOrBelow(stalled, s); }))
+      shares.push_back(stalled);
   return shares;
 }
 
@@ -65,6 +76,7 @@ void StalledFiles::Reach(const std::string& Path, os::TReach What) {
   ++FHeld;
   ++FHeldOn[root];
   FChanged.notify_all();
+  os::TCallHeld held;
   FChanged.wait(lock, [&] { return !FStalled.count(root); });
   --FHeld;
   --FHeldOn[root];
@@ -73,7 +85,12 @@ void StalledFiles::Reach(const std::string& Path, os::TReach What) {
 
 bool StalledFiles::MayBlock(const std::string& Path) {
   std::lock_guard<std::mutex> lock(FLock);
-  return !StalledRoot(Path).empty();
+  if (!StalledRoot(Path).empty()) return true;
+  // The folder directly holding a stalled path: its listing may look at it.
+  for (const std::string& root : FStalled)
+    if (const size_t slash = root.find_last_of('/'); slash != std::string::npos && root.substr(0, std::max<size_t>(slash, 1)) == Path)
+      return true;
+  return false;
 }
 
 }  // namespace test

@@ -2,8 +2,11 @@
 // A file system for tests that stands in for a share that stops answering: a stalled path, and
 // every path below it, holds each look at it (os::FileSystem::Reach) until the test lets it
 // answer, or only each look at its contents while its facts still answer, as a share's do from
-// what the kernel keeps of it; every other path is the disk's and answers at once. Installed with os::SetFileSystem
-// (TSystemServices does), it is what every look of the program goes through.
+// what the kernel keeps of it; every other path is the disk's and answers at once. A stalled
+// path is a share of its own, unless it lies in a folder the test made a share (Share): then it
+// is one file or folder of that share that hangs while the rest answers. Each hold is reported
+// (os::TCallHeld), so that a virtual clock waits for the looks it does not hold. Installed with
+// os::SetFileSystem (TSystemServices does), it is what every look of the program goes through.
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -26,6 +29,9 @@ class StalledFiles : public os::FileSystem {
   // From now on every look at Path, or at a path below it, hangs until Answer; with Facts
   // false only the looks at contents do (listings, reads, changes).
   void Stall(const std::string& Path, bool Facts = true);
+  // From now on the folder at Path is a share of its own (a mount point) whose files answer
+  // unless stalled.
+  void Share(const std::string& Path);
   // The stalled path answers: the looks it held go on, later ones do not wait. Waits until the
   // looks it held have gone on.
   void Answer(const std::string& Path);
@@ -38,10 +44,11 @@ class StalledFiles : public os::FileSystem {
   std::multiset<std::string> Looks() const;
 
   void Reach(const std::string& Path, os::TReach What) override;
-  // Only a stalled path (or one below it) blocks.
+  // Only a stalled path (or one below it), and the folder directly holding one, may block.
   bool MayBlock(const std::string& Path) override;
-  // Each stalled path is a share of its own, beside the root.
+  // The root, the shares made, and each stalled path outside them.
   std::vector<std::string> Shares() override;
+  bool ReportsHolds() override { return true; }
 
  private:
   // The stalled path Path lies at or below; "" for none (under FLock).
@@ -50,6 +57,7 @@ class StalledFiles : public os::FileSystem {
   mutable std::mutex FLock;
   mutable std::condition_variable FChanged;
   std::set<std::string> FStalled;
+  std::set<std::string> FShares;
   std::set<std::string> FFactsAnswer;  // stalled paths whose facts still answer
   std::map<std::string, int> FHeldOn;  // by stalled path
   std::multiset<std::string> FLooks;

@@ -14,6 +14,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/Mixer.h"
+#include "platform/os/FileLooks.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
 #include "tests/support/SimulatedEngine.h"
@@ -454,6 +455,32 @@ class StalledFileTest : public ::testing::Test {
   test::SimulatedEngine engine;
   TMediaPlayer player{nullptr};
 };
+
+// A share of which one file does not answer, given up by the window's look at that file: a
+// player's open of another file there is never refused for it (it waits with its own limit,
+// not holding the window) and plays at once; the hung file itself is still refused at once.
+TEST_F(StalledFileTest, AnOpenIsNeverRefusedForTheShareTheWindowGaveUp) {
+  struct TInstalled {
+    explicit TInstalled(os::FileSystem& Files) { os::SetFileSystem(&Files); }
+    ~TInstalled() { os::SetFileSystem(nullptr); }
+  } installed(engine.Files());
+  engine.Files().Share("/share");
+  engine.AddFile("/share/b.wav", 1000);
+  struct stat st{};
+  EXPECT_EQ(os::StatWithinLimit(kShared, st, true, os::ShareOf(kShared)), os::kNoAnswer);
+  TMediaPlayer other(nullptr);
+  other.SetFileName("/share/b.wav");
+  other.Open();
+  other.Play();
+  EXPECT_EQ(other.Mode(), mpPlaying);
+  EXPECT_EQ(other.Error(), 0u) << other.ErrorMessage();
+  try {
+    player.Open();
+    FAIL() << "no error";
+  } catch (const EMCIDeviceError& e) {
+    EXPECT_EQ(e.Message(), std::string("The file still does not answer: ") + kShared);
+  }
+}
 
 TEST_F(StalledFileTest, AFileThatDoesNotAnswerIsGivenUpAtTheLimitAndHoldsOneThreadTillItAnswers) {
   std::vector<std::string> failed;

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/media/Engine.h"
+#include "platform/os/FileCalls.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Timers.h"
 #include "platform/os/Window.h"
@@ -121,6 +122,9 @@ class TSlowShare : public media::Engine {
 
   // A call on a file of the share, made by a measuring thread: waits for its answer.
   void Call(int64_t Delay, std::shared_ptr<media::TFileProgress> Progress) {
+    // The share holds the call until its answer is due by the program's clock: held, not at
+    // work, so that a virtual clock waiting for the calls at work moves on to that time.
+    os::TCallHeld held;
     std::unique_lock<std::mutex> lock(FLock);
     TCall call{Delay < 0 ? -1 : rtl::CurrentClock().MonotonicMs() + Delay, std::move(Progress),
                std::this_thread::get_id()};
