@@ -33,7 +33,10 @@ class Failure : public std::runtime_error {
   FailureKind FKind;
 };
 
-// One opened file. Every call returns within a short bounded time; none waits for the track.
+// One opened file. Every call returns within a short bounded time, also when the file stops
+// answering while it plays; none waits for the track. While the file holds a call, the later
+// ones do not wait: the latest place and state asked are taken up once the file answers, and
+// Position and Length answer with what is known meanwhile (GstEngine.h tells how).
 class Stream {
  public:
   virtual ~Stream() = default;

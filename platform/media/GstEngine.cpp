@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace media {
 
@@ -166,50 +168,171 @@ const char* OutputSinkFactory() {
   return factory;
 }
 
-// A pipeline taken down to NULL on a thread of its own, which frees it (with the heap it leaves
-// when Trim) once it is down. Going to NULL waits for the pipeline's streaming threads, and one
-// held in a read from a share that stopped answering holds it until the share answers: whoever
-// gave the pipeline up waits for its end within a limit only, and the thread finishes by itself.
-class TTeardown {
- public:
-  static std::shared_ptr<TTeardown> Start(ElementPtr Pipeline, bool Trim) {
-    auto teardown = std::make_shared<TTeardown>();
-    ++gTeardownsUnderWay;
-    try {
-      // The thread owns the pipeline once it runs.
-      std::thread([teardown, Trim, pipeline = Pipeline.get()] { teardown->TakeDown(ElementPtr(pipeline), Trim); })
-          .detach();
-      (void)Pipeline.release();
-    } catch (const std::system_error&) {
-      teardown->TakeDown(std::move(Pipeline), Trim);  // no thread to be had: here, then
-    }
-    return teardown;
-  }
-  // Waits until the pipeline is down and freed, up to Deadline; true when it is.
-  bool WaitUntil(std::chrono::steady_clock::time_point Deadline) {
-    std::unique_lock<std::mutex> lock(FLock);
-    return FEnded.wait_until(lock, Deadline, [this] { return FDone; });
-  }
-  // The teardowns not ended yet, of every stream.
-  static int UnderWay() { return gTeardownsUnderWay; }
+// What one call on a pipeline asks (the latest of each kind winning when calls are noted
+// together): a place, a state, a loudness, and whether its place and length are to be read.
+struct TPipelineAsk {
+  std::optional<int64_t> SeekMs = std::nullopt;
+  std::optional<GstState> State = std::nullopt;
+  std::optional<double> Volume = std::nullopt;
+  bool Query = false;
 
- private:
-  void TakeDown(ElementPtr Pipeline, bool Trim) {
-    if (Pipeline) gst_element_set_state(Pipeline.get(), GST_STATE_NULL);
-    Pipeline.reset();
-    if (Trim) malloc_trim(0);
-    --gTeardownsUnderWay;
+  void Add(const TPipelineAsk& Later) {
+    if (Later.SeekMs) SeekMs = Later.SeekMs;
+    if (Later.State) State = Later.State;
+    if (Later.Volume) Volume = Later.Volume;
+    Query = Query || Later.Query;
+  }
+};
+
+// What the pipeline answered to a call; nothing (Done false) when the caller did not wait for it.
+struct TPipelineAnswer {
+  bool Done = false;
+  bool StateFailed = false;
+  std::optional<int64_t> PositionMs;
+  std::optional<int64_t> LengthMs;
+};
+
+// A pipeline with a thread of its own that makes the calls on it that may wait for its streaming
+// threads: a seek (a flushing one waits for the streaming thread to leave the read it is in), a
+// change of state, a query of its place or length, and at last its way down to NULL, after which
+// the thread frees it (with the heap it leaves when Trim) and ends. A streaming thread held in a
+// read from a share that stopped answering holds such a call until the share answers: the caller
+// waits for a call GstEngine::kCallWaitMs at most, and while a call is held it does not wait at
+// all: what it asks meanwhile is noted, the latest place, state and loudness winning, and carried
+// out once the held call returns (the place first, then the state, then the loudness); its query
+// goes unanswered (the stream answers with what it knows). Given up, the pipeline drops what is
+// noted and goes down once the call under way returns. One caller at a time.
+class TPipelineCalls {
+ public:
+  explicit TPipelineCalls(ElementPtr Pipeline) : FPipeline(std::move(Pipeline)) {}
+
+  // Hands Pipeline to a thread of its own. When no thread can be had, the pipeline goes down
+  // here and std::system_error is raised.
+  static std::shared_ptr<TPipelineCalls> Start(ElementPtr Pipeline) {
+    auto calls = std::make_shared<TPipelineCalls>(std::move(Pipeline));
+    try {
+      std::thread([calls] { calls->Run(); }).detach();
+    } catch (const std::system_error&) {
+      gst_element_set_state(calls->FPipeline.get(), GST_STATE_NULL);
+      calls->FPipeline.reset();
+      throw;
+    }
+    return calls;
+  }
+
+  // Takes Pipeline down to NULL and frees it, on a thread of its own when one can be had.
+  static void GoDown(ElementPtr Pipeline) {
+    try {
+      Start(std::move(Pipeline))->TearDown(false);
+    } catch (const std::system_error&) {
+      // down already
+    }
+  }
+
+  // Asks Asked of the pipeline and waits for its answer kCallWaitMs at most; at once, unanswered,
+  // while a call is held.
+  TPipelineAnswer Ask(const TPipelineAsk& Asked) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FNext.Add(Asked);
+    const uint64_t call = ++FAsked;
+    FWake.notify_all();
+    if (FHeld) return {};
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(GstEngine::kCallWaitMs);
+    if (!FWake.wait_until(lock, limit, [&] { return FDone >= call; })) {
+      FHeld = true;
+      ++gHeld;
+      return {};
+    }
+    return FAnswer;
+  }
+
+  // Gives the pipeline up: what is noted is dropped (the thread carries out nothing more), and
+  // the thread takes it down once the call under way returns.
+  void TearDown(bool Trim) {
+    ++gTeardownsUnderWay;
     {
       std::lock_guard<std::mutex> lock(FLock);
-      FDone = true;
+      FGoing = true;
+      FTrim = Trim;
     }
-    FEnded.notify_all();
+    FWake.notify_all();
+  }
+
+  // Waits until the pipeline is down and freed, up to Deadline; true when it is.
+  bool WaitDown(std::chrono::steady_clock::time_point Deadline) {
+    std::unique_lock<std::mutex> lock(FLock);
+    return FWake.wait_until(lock, Deadline, [this] { return FDown; });
+  }
+
+  // The pipelines given up and not down yet, and those with a call held, of every stream.
+  static int TeardownsUnderWay() { return gTeardownsUnderWay; }
+  static int Held() { return gHeld; }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      FWake.wait(lock, [this] { return FGoing || FDone < FAsked; });
+      if (FGoing) break;
+      const TPipelineAsk ask = std::exchange(FNext, {});
+      const uint64_t upTo = FAsked;
+      lock.unlock();
+      const TPipelineAnswer answer = CarryOut(ask);
+      lock.lock();
+      FAnswer = answer;
+      FDone = upTo;
+      if (FHeld && FDone == FAsked) {
+        FHeld = false;
+        --gHeld;
+      }
+      FWake.notify_all();
+    }
+    if (FHeld) --gHeld;
+    FHeld = false;
+    lock.unlock();
+    gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
+    FPipeline.reset();
+    if (FTrim) malloc_trim(0);
+    --gTeardownsUnderWay;
+    lock.lock();
+    FDown = true;
+    FWake.notify_all();
+  }
+
+  TPipelineAnswer CarryOut(const TPipelineAsk& Ask) {
+    GstElement* pipeline = FPipeline.get();
+    TPipelineAnswer answer;
+    answer.Done = true;
+    if (Ask.SeekMs) {
+      gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                              *Ask.SeekMs * GST_MSECOND);
+      // A flushing seek pre-rolls again; wait a little so that the place read next is the new one.
+      gst_element_get_state(pipeline, nullptr, nullptr, GstEngine::kSettleTimeoutMs * GST_MSECOND);
+    }
+    if (Ask.State) answer.StateFailed = gst_element_set_state(pipeline, *Ask.State) == GST_STATE_CHANGE_FAILURE;
+    if (Ask.Volume) g_object_set(pipeline, "volume", *Ask.Volume, nullptr);
+    if (Ask.Query) {
+      gint64 at = 0;
+      if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &at) && at >= 0) answer.PositionMs = at / GST_MSECOND;
+      if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &at) && at >= 0) answer.LengthMs = at / GST_MSECOND;
+    }
+    return answer;
   }
 
   static inline std::atomic<int> gTeardownsUnderWay{0};
+  static inline std::atomic<int> gHeld{0};
+  ElementPtr FPipeline;  // the thread's once it runs
   std::mutex FLock;
-  std::condition_variable FEnded;
-  bool FDone = false;
+  std::condition_variable FWake;
+  TPipelineAsk FNext;      // what is asked and not begun yet
+  uint64_t FAsked = 0;     // the calls asked so far
+  uint64_t FDone = 0;      // the calls carried out so far
+  TPipelineAnswer FAnswer;  // the answer of the latest calls carried out
+  bool FHeld = false;      // a caller stopped waiting for a call not carried out yet
+  bool FGoing = false;
+  bool FTrim = false;
+  bool FDown = false;
 };
 
 // What the sink's streaming thread notes of the output, shared with the pad probe that notes it:
@@ -219,32 +342,35 @@ struct TOutputWatch {
   std::atomic<int64_t> StartedUs{-1};
 };
 
+// One opened file: its pipeline's calls go through the pipeline's own thread (TPipelineCalls),
+// so that none holds the caller longer than GstEngine::kCallWaitMs; end of stream and errors
+// are read from the pipeline's bus, which never waits, on the caller's thread.
 class GstStream : public Stream {
  public:
   GstStream(const std::string& path, bool nullSink) : FPath(path), FNullSink(nullSink) { Load(); }
 
-  // The pipeline goes down on a thread of its own; the stream waits kTeardownWaitMs at most for
-  // it, and for one released a moment ago, so that what they hold (the sound output) is free
-  // again when the stream has gone, unless a share holds them.
+  // The pipeline goes down on its thread; the stream waits kTeardownWaitMs at most for it, and
+  // for one released a moment ago, so that what they hold (the sound output) is free again when
+  // the stream has gone, unless a share holds them.
   ~GstStream() override {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GstEngine::kTeardownWaitMs);
-    if (FPipeline) {
+    if (FCalls) {
       FBus.reset();
-      TTeardown::Start(std::move(FPipeline), false)->WaitUntil(deadline);
+      FCalls->TearDown(false);
+      FCalls->WaitDown(deadline);
     }
-    if (FTeardown) FTeardown->WaitUntil(deadline);
+    if (FReleased) FReleased->WaitDown(deadline);
   }
 
   int64_t LengthMs() override {
-    if (FLengthMs < 0 && FPipeline) QueryLength();
+    if (FLengthMs < 0 && FCalls) Note(FCalls->Ask({.Query = true}));
     return FLengthMs < 0 ? 0 : FLengthMs;
   }
 
+  // While a call is held, the place last read or asked for.
   int64_t PositionMs() override {
     if (Ended()) return LengthMs();
-    gint64 pos = 0;
-    if (FPipeline && gst_element_query_position(FPipeline.get(), GST_FORMAT_TIME, &pos) && pos >= 0)
-      FLastPositionMs = pos / GST_MSECOND;
+    if (FCalls) Note(FCalls->Ask({.Query = true}));
     return FLastPositionMs;
   }
 
@@ -255,27 +381,20 @@ class GstStream : public Stream {
     if (length > 0 && ms > length) ms = length;
     FEnded = false;
     FLastPositionMs = ms;
-    if (!FPipeline) return;  // released: the place is taken up with the decoders
-    SeekPipeline(ms);
+    if (!FCalls) return;  // released: the place is taken up with the decoders
+    FCalls->Ask({.SeekMs = ms});
   }
 
   void Reload() override {
-    if (FPipeline) return;
-    try {
-      Load();
-    } catch (const Failure&) {
-      FBus.reset();
-      FPipeline.reset();
-      FSink = nullptr;
-      throw;
-    }
-    if (FLastPositionMs > 0) SeekPipeline(FLastPositionMs);
+    if (FCalls) return;
+    Load();
+    if (FLastPositionMs > 0) FCalls->Ask({.SeekMs = FLastPositionMs});
   }
 
   void Play() override {
     Drain();
     if (FEnded) return;
-    if (!FPipeline) {
+    if (!FCalls) {
       try {
         Reload();
       } catch (const Failure& e) {
@@ -286,7 +405,7 @@ class GstStream : public Stream {
     }
     FOutput->StartedUs.store(-1);
     FOutput->Watching.store(true);
-    if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (FCalls->Ask({.State = GST_STATE_PLAYING}).StateFailed) {
       Drain();
       if (FError.empty()) FError = "The file cannot be played: " + FPath;
       FEnded = true;
@@ -295,8 +414,8 @@ class GstStream : public Stream {
 
   void Pause() override {
     Drain();
-    PositionMs();  // remember where it stood
-    if (FPipeline) gst_element_set_state(FPipeline.get(), GST_STATE_PAUSED);
+    // Where it stood is read once it stands.
+    if (FCalls) Note(FCalls->Ask({.State = GST_STATE_PAUSED, .Query = true}));
   }
 
   bool Ended() override {
@@ -320,43 +439,59 @@ class GstStream : public Stream {
     if (gain < 0) gain = 0;
     if (gain > 1) gain = 1;
     FGain = gain;
-    // The gain is a loudness on the cubic scale the desktop's volume sliders use.
-    if (FPipeline) g_object_set(FPipeline.get(), "volume", gain * gain * gain, nullptr);
+    if (FCalls) FCalls->Ask({.Volume = Loudness()});
   }
 
   // The pipeline goes, with its decoders, buffers, sound output and threads; the heap they
   // leave is handed back to the system. Play builds it again. The tearing down (the threads'
-  // ends, the heap's trim) takes some milliseconds, more on a busy machine: a thread of its own
-  // does it, so that a caller on the window's thread, where a broadcast may fall due the next
-  // moment, goes on at once.
+  // ends, the heap's trim) takes some milliseconds, more on a busy machine: the pipeline's own
+  // thread does it, so that a caller on the window's thread, where a broadcast may fall due the
+  // next moment, goes on at once.
   void Release() override {
-    if (!FPipeline) return;
-    Drain();
+    if (!FCalls) return;
     PositionMs();
     FBus.reset();
     FSink = nullptr;
-    FTeardown = TTeardown::Start(std::move(FPipeline), true);
+    FReleased = std::move(FCalls);
+    FReleased->TearDown(true);
   }
 
  private:
-  // Builds the pipeline for the file and pre-rolls it.
+  // The gain is a loudness on the cubic scale the desktop's volume sliders use.
+  double Loudness() const { return FGain * FGain * FGain; }
+
+  // Builds the pipeline for the file and pre-rolls it, on the calling thread, then hands it to
+  // a thread of its own. A pipeline that fails goes down on a thread of its own too, so that a
+  // streaming thread held in a read does not hold the open past its limit.
   void Load() {
-    FPipeline.reset(gst_element_factory_make("playbin", nullptr));
-    if (!FPipeline)
-      throw Failure(FailureKind::Other, "GStreamer's playback plug-ins are not installed");
-    gst_object_ref_sink(FPipeline.get());
-    FSink = FNullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory(), nullptr);
-    if (!FSink) throw Failure(FailureKind::NoOutput, "No sound output element is installed");
-    g_object_set(FPipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
-                 nullptr);
-    if (FGain >= 0) g_object_set(FPipeline.get(), "volume", FGain * FGain * FGain, nullptr);
-    WatchSinkBuffers();
-    gchar* uri = gst_filename_to_uri(FPath.c_str(), nullptr);
-    if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
-    g_object_set(FPipeline.get(), "uri", uri, nullptr);
-    g_free(uri);
-    FBus.reset(gst_element_get_bus(FPipeline.get()));
-    Preroll();
+    ElementPtr pipeline(gst_element_factory_make("playbin", nullptr));
+    if (!pipeline) throw Failure(FailureKind::Other, "GStreamer's playback plug-ins are not installed");
+    gst_object_ref_sink(pipeline.get());
+    try {
+      FSink = FNullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory(), nullptr);
+      if (!FSink) throw Failure(FailureKind::NoOutput, "No sound output element is installed");
+      g_object_set(pipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
+      if (FGain >= 0) g_object_set(pipeline.get(), "volume", Loudness(), nullptr);
+      WatchSinkBuffers();
+      gchar* uri = gst_filename_to_uri(FPath.c_str(), nullptr);
+      if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
+      g_object_set(pipeline.get(), "uri", uri, nullptr);
+      g_free(uri);
+      FBus.reset(gst_element_get_bus(pipeline.get()));
+      Preroll(pipeline.get());
+    } catch (const Failure&) {
+      FBus.reset();
+      FSink = nullptr;
+      TPipelineCalls::GoDown(std::move(pipeline));
+      throw;
+    }
+    try {
+      FCalls = TPipelineCalls::Start(std::move(pipeline));
+    } catch (const std::system_error&) {
+      FBus.reset();
+      FSink = nullptr;
+      throw Failure(FailureKind::Other, "The file cannot be played (no thread can be started for it): " + FPath);
+    }
   }
 
   // Notes, on the streaming thread, the first buffer the sink takes after a Play. The probe
@@ -376,16 +511,9 @@ class GstStream : public Stream {
     gst_object_unref(pad);
   }
 
-  void SeekPipeline(int64_t ms) {
-    gst_element_seek_simple(FPipeline.get(), GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            ms * GST_MSECOND);
-    // A flushing seek pre-rolls again; wait a little so that Position reads the new place.
-    gst_element_get_state(FPipeline.get(), nullptr, nullptr, GstEngine::kSettleTimeoutMs * GST_MSECOND);
-  }
-
-  void Preroll() {
-    GstStateChangeReturn r = gst_element_set_state(FPipeline.get(), GST_STATE_PAUSED);
+  // Pre-rolls the pipeline within kOpenTimeoutMs, raising Failure when that fails.
+  void Preroll(GstElement* Pipeline) {
+    GstStateChangeReturn r = gst_element_set_state(Pipeline, GST_STATE_PAUSED);
     if (r == GST_STATE_CHANGE_FAILURE) {
       // The error explaining the failure is on the bus.
       MessagePtr msg(gst_bus_pop_filtered(FBus.get(), GST_MESSAGE_ERROR));
@@ -395,36 +523,33 @@ class GstStream : public Stream {
       gint64 deadline = g_get_monotonic_time() + GstEngine::kOpenTimeoutMs * 1000;
       for (;;) {
         gint64 left = deadline - g_get_monotonic_time();
-        if (left <= 0) {
-          gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
-          throw Failure(FailureKind::TimedOut, "The file took too long to open: " + FPath);
-        }
+        if (left <= 0) throw Failure(FailureKind::TimedOut, "The file took too long to open: " + FPath);
         MessagePtr msg(gst_bus_timed_pop_filtered(
             FBus.get(), static_cast<GstClockTime>(left) * GST_USECOND,
             static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
         if (!msg) continue;
         if (GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_ERROR) Fail(msg.get());
         if (GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_EOS) FEnded = true;
-        if (GST_MESSAGE_SRC(msg.get()) == GST_OBJECT(FPipeline.get()) ||
-            GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_EOS)
+        if (GST_MESSAGE_SRC(msg.get()) == GST_OBJECT(Pipeline) || GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_EOS)
           break;
       }
     }
-    QueryLength();
+    gint64 duration = 0;
+    if (gst_element_query_duration(Pipeline, GST_FORMAT_TIME, &duration) && duration >= 0)
+      FLengthMs = duration / GST_MSECOND;
   }
 
   [[noreturn]] void Fail(GstMessage* msg) {
     ErrorInfo info;
     if (msg) info = DescribeError(msg, FSink, FPath);
     else info.text = "The file cannot be played: " + FPath;
-    gst_element_set_state(FPipeline.get(), GST_STATE_NULL);
     throw Failure(info.kind, info.text);
   }
 
-  void QueryLength() {
-    gint64 duration = 0;
-    if (gst_element_query_duration(FPipeline.get(), GST_FORMAT_TIME, &duration) && duration >= 0)
-      FLengthMs = duration / GST_MSECOND;
+  // Takes what the pipeline answered: its place and length.
+  void Note(const TPipelineAnswer& Answer) {
+    if (Answer.PositionMs) FLastPositionMs = *Answer.PositionMs;
+    if (Answer.LengthMs) FLengthMs = *Answer.LengthMs;
   }
 
   // Reads what the pipeline reported since the last look: end of stream and errors.
@@ -434,7 +559,7 @@ class GstStream : public Stream {
                FBus.get(), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
       if (GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_ERROR) {
         FError = DescribeError(msg.get(), FSink, FPath).text;
-        gst_element_set_state(FPipeline.get(), GST_STATE_PAUSED);
+        if (FCalls) FCalls->Ask({.State = GST_STATE_PAUSED});
       }
       FEnded = true;
     }
@@ -444,10 +569,10 @@ class GstStream : public Stream {
   bool FNullSink = false;
   const std::shared_ptr<TOutputWatch> FOutput = std::make_shared<TOutputWatch>();
   double FGain = -1;  // none set yet
-  ElementPtr FPipeline;  // none while released
+  std::shared_ptr<TPipelineCalls> FCalls;  // the pipeline; none while released
   GstElement* FSink = nullptr;  // owned by the pipeline
   BusPtr FBus;
-  std::shared_ptr<TTeardown> FTeardown;  // the last released pipeline going
+  std::shared_ptr<TPipelineCalls> FReleased;  // the last released pipeline going
   int64_t FLengthMs = -1;
   int64_t FLastPositionMs = 0;
   bool FEnded = false;
@@ -609,7 +734,9 @@ bool HaveAudioOutput() { return *OutputSinkFactory() != '\0'; }
 // rather than in the first open, which is given only a moment before it goes on without its file.
 GstEngine::GstEngine(Output output) : FOutput(output) { EnsureGst(); }
 
-int GstEngine::TeardownsUnderWay() { return TTeardown::UnderWay(); }
+int GstEngine::TeardownsUnderWay() { return TPipelineCalls::TeardownsUnderWay(); }
+
+int GstEngine::StreamsHeld() { return TPipelineCalls::Held(); }
 
 bool GstEngine::UsesNullSink() { return FOutput == Output::Null || !HaveAudioOutput(); }
 

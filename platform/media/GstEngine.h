@@ -1,7 +1,20 @@
 #pragma once
 // The real sound engine: one GStreamer playbin per opened file, pre-rolled on Open so that
-// Play starts at once. The GUI thread never waits on a pipeline longer than a short bound;
-// end of stream and errors are read from the pipeline's bus whenever the stream is asked.
+// Play starts at once. End of stream and errors are read from the pipeline's bus whenever the
+// stream is asked.
+//
+// A stream's calls never wait on its pipeline longer than kCallWaitMs: a seek, a change of state
+// (play, pause), a query of the place or the length, and a change of loudness are made on a
+// thread of the pipeline's own, because each may wait for the pipeline's streaming thread, and a
+// streaming thread held in a read from a share that stopped answering holds them until the share
+// answers (a flushing seek waits for it to leave the read; a change of state waits for a seek
+// under way). While such a call is held, the stream's later calls do not wait at all: the latest
+// place, state and loudness asked win and are carried out once the held call returns, in that
+// order (the stream then stands at the latest place asked, playing or paused as last asked);
+// Position answers with the place last read or asked for, Length with the length known. So a
+// file that stops answering holds the caller once, for kCallWaitMs, and the stream plays on as
+// last asked once the file answers. A stream that goes meanwhile drops what was asked; its
+// pipeline goes down once the held call returns (kTeardownWaitMs).
 #include "platform/media/Engine.h"
 
 namespace media {
@@ -18,9 +31,14 @@ class GstEngine : public Engine {
   // True when streams of this engine play into the null sink.
   bool UsesNullSink();
 
-  // Longest time Open waits for the pipeline to pre-roll.
+  // Longest time Open waits for the pipeline to pre-roll; a pipeline that does not goes down on
+  // a thread of its own. Open runs on the caller's thread, which a read held while the pipeline
+  // starts (its first look at the file) holds until the file answers: a caller that must not
+  // wait for the file opens on a thread of the file's own (the media player does).
   static constexpr int kOpenTimeoutMs = 3000;
-  // Longest time a seek waits for the pipeline.
+  // Longest time a call on a stream waits for its pipeline (a seek with its pre-roll, a change of
+  // state, a query), and the longest a seek waits for the pipeline to pre-roll at its new place.
+  static constexpr int kCallWaitMs = 1000;
   static constexpr int kSettleTimeoutMs = 1000;
   // Longest time a length probe waits for its file to read something: a probe whose reads keep
   // answering is waited for however long they take together.
@@ -30,6 +48,8 @@ class GstEngine : public Engine {
   static constexpr int kTeardownWaitMs = 1000;
   // The pipelines of streams gone or released that are not down yet.
   static int TeardownsUnderWay();
+  // The pipelines of which a call is held (the streams whose later calls do not wait).
+  static int StreamsHeld();
 
  private:
   Output FOutput;

@@ -533,6 +533,112 @@ TEST(GstEngineOnASlowShare, AProbeWhoseReadsKeepAnsweringMeasuresTheFile) {
   EXPECT_TRUE(progress->LatestMs());
 }
 
+// Releases a share's reads after a generous while unless stopped first, so that a call that
+// waits for the share fails the test instead of hanging it.
+class TRescue {
+ public:
+  explicit TRescue(mediatest::TSlowReads& Reads)
+      : FThread([this, &Reads] {
+          std::unique_lock<std::mutex> lock(FLock);
+          if (FOver.wait_for(lock, seconds(30), [this] { return FStopped; })) return;
+          FRescued = true;
+          Reads.Release();
+        }) {}
+  ~TRescue() { Stop(); }
+  // True when the share had to be released.
+  bool Stop() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStopped = true;
+    }
+    FOver.notify_all();
+    if (FThread.joinable()) FThread.join();
+    return FRescued;
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FOver;
+  bool FStopped = false, FRescued = false;
+  std::thread FThread;
+};
+
+// A song whose file stops answering while it plays, on a share held for real (each read of the
+// file waits for a fanotify listener of the test's own; skipped where this process may not listen
+// so). A flushing seek waits for the streaming thread to leave its read, and a change of state
+// waits for the seek: the player's calls that the program makes meanwhile (a move to a kept
+// place, a pause and a resume around an announcement, the place shown, a close) each return while
+// the read is still held, the place shown being the latest asked. Once the file answers, the song
+// plays on from the latest place asked to its end, or, closed, its pipeline is down and freed.
+TEST_F(GstPlayback, EveryCallOnASongHeldInAReadReturnsWhileHeldAndTheSongPlaysOnAsLastAskedOnceTheFileAnswers) {
+  for (const bool closes : {false, true}) {
+    SCOPED_TRACE(closes ? "closed while held" : "played on");
+    const std::string share = dir / (closes ? "closed" : "played");
+    std::filesystem::create_directories(share);
+    mediatest::WriteSineWav(share + "/song.wav", 6000);
+    std::atomic<bool> holding{false};
+    mediatest::TSlowReads reads(share, [&] { return holding ? -1 : 0; });
+    if (!reads.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+    TRescue rescue(reads);
+    {
+      TMediaPlayer song(nullptr);
+      ASSERT_EQ(OpenAndAwait(song, share + "/song.wav"), "");
+      song.Play();
+      ASSERT_TRUE(WaitUntil([&] { return song.Position() > 200; }));
+      holding = true;
+      ASSERT_TRUE(WaitUntil([&] { return reads.Held() > 0; }));
+      song.SetPosition(3000);  // the seek is held
+      EXPECT_EQ(media::GstEngine::StreamsHeld(), 1);
+      EXPECT_EQ(song.Position(), 3000);
+      song.Pause();
+      EXPECT_EQ(song.Mode(), mpPaused);
+      song.Resume();
+      song.SetPosition(3500);
+      song.SetPosition(4000);
+      EXPECT_EQ(song.Position(), 4000);
+      song.Pause();
+      song.Resume();
+      EXPECT_EQ(song.Mode(), mpPlaying);
+      if (closes) {
+        song.Close();
+        EXPECT_EQ(media::GstEngine::TeardownsUnderWay(), 1);
+      }
+      EXPECT_FALSE(rescue.Stop()) << "a call waited for the share";
+      reads.Release();
+      EXPECT_TRUE(WaitUntil([] { return media::GstEngine::StreamsHeld() == 0; }));
+      if (!closes) {
+        // What was asked meanwhile is carried out: the latest place, playing.
+        EXPECT_GE(song.Position(), 3990);
+        EXPECT_TRUE(WaitUntil([&] { return song.Mode() == mpStopped; }));
+        EXPECT_EQ(song.Error(), 0u) << song.ErrorMessage();
+      }
+    }
+    EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 0; }));
+  }
+}
+
+// An open whose file gives its header and then nothing (a named pipe that stops, as above)
+// fails as a file that took too long once the pre-roll's limit has passed, while the read is
+// still held: the pipeline, held in the read, goes down on a thread of its own, down and freed
+// once the file answers.
+TEST_F(GstPlayback, AnOpenWhoseFileStopsBeforeItsSoundFailsWithinItsLimitAndItsPipelineIsFreedOnceTheFileAnswers) {
+  const std::string tone = dir / "tone.wav";
+  mediatest::WriteSineWav(tone, 2000);
+  std::ifstream in(tone, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  TPipeThatStops pipe(dir / "stops.wav", bytes, mediatest::WavHeader(8000, 0).size());
+  ASSERT_TRUE(pipe.Made());
+  try {
+    engine.Open(dir / "stops.wav");
+    ADD_FAILURE() << "opened";
+  } catch (const media::Failure& e) {
+    EXPECT_EQ(e.Kind(), media::FailureKind::TimedOut) << e.what();
+  }
+  EXPECT_EQ(media::GstEngine::TeardownsUnderWay(), 1);
+  pipe.Answer();
+  EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 0; }));
+}
+
 // True when this process may mount a file system of its own (in a mount namespace); asked of a
 // child, so that this process keeps its mounts.
 bool CanMountPrivately() {
