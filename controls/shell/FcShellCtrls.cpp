@@ -336,6 +336,8 @@ bool CreateNewFolder(const std::string& ParentPath, std::string& Name) {
     Name = made->second;
     return true;
   }
+  // The program ends: nobody is left to tell.
+  if (!made && end == os::kStopped) return false;
   // A real error (no permission, no such folder, no answer): one message giving its reason.
   const std::string reason = made ? std::strerror(made->first) : os::NoAnswerReason("folder");
   MessageBox(nullptr, FormatStrPos(message, {reason, made ? made->second : names.front()}), "Error",

@@ -12,6 +12,7 @@
 #include "platform/os/Input.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/WindowPos.h"
+#include "platform/rtl/FlagScope.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/Registry.h"
@@ -741,7 +742,10 @@ void TFcShellOpenSaveForm::ApplyTypedPattern(const std::string& Pattern) {
 }
 
 void TFcShellOpenSaveForm::FormCloseQuery(TObject*, bool& CanClose) {
-  if (ModalResult() != mrOk) return;
+  // Asked again while the check waits for a file (the session ends): the form may close, the
+  // check under way decides what OK returns.
+  if (ModalResult() != mrOk || FCheckingNames) return;
+  rtl::TFlagScope checking(FCheckingNames);
   const std::string text = edtFileName->Text();
   const std::string name = NamePart(text);
   if (name.find_first_of("*?") != std::string::npos) {
@@ -800,6 +804,8 @@ std::string TFcShellOpenSaveForm::ApplyDefaultExt(const std::string& Name) {
 bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name, bool MustExist) {
   struct stat st {};
   const int error = os::StatWithinLimit(Name, st);
+  // The program ends meanwhile: the name is refused without a word, nobody is left to answer.
+  if (error == os::kStopped) return false;
   if (os::GaveUp(error)) {
     Message(Name + "\n" + os::NoAnswerReason("file") + ".", mtWarning, {mbOK});
     return false;

@@ -205,6 +205,9 @@ class TFcShellOpenSaveForm : public TForm {
   std::string FInitialDir;
   std::string FTypedPattern;
   bool FExecuting = false;
+  // True while OK's check of the names runs: it may wait for a file, and what runs meanwhile
+  // (the session's end asking every window whether it may close) must not check them again.
+  bool FCheckingNames = false;
   std::unique_ptr<TStringList> FAcceptedNames;
   std::vector<std::string> FTypeMasks;  // the mask of each entry of the type box
   bool FLastInputFromList = false;

@@ -236,6 +236,47 @@ TEST_F(StalledHome, AddingATaskOfTheShareWaitsForItWhileATaskPlaysOnItsSecond) {
   EXPECT_EQ(ErrLog(), "");
 }
 
+// The session ends while OK of the open dialog waits for the chosen song, whose file stopped
+// answering: the dialog agrees to the end without checking the song again (which could only
+// refuse it, or ask the user who is gone), so the program saves and ends with the session.
+TEST_F(StalledHome, TheSessionsEndWhileOKWaitsForTheChosenSongEndsTheProgram) {
+  WriteConfig(ShopOptions());
+  AddTask({.Name = "notice", .PTime = "07:59:03"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 1);
+  SetCurrentDir(Share);
+  test::TScriptedAnswers answers;
+  bool pressed = false;
+  int64_t pressedAt = 0;
+  TTimer ticker(nullptr);
+  ticker.SetInterval(50);
+  ticker.OnTimer = [&](TObject*) {
+    auto* form = static_cast<TFcShellOpenSaveForm*>(Form1->FcOpenDialog1->RunningForm());
+    if (!form) return;
+    // A dialog still there once the check is over (the session refused to end): the user,
+    // still there, cancels it.
+    if (pressed) {
+      if (rtl::CurrentClock().MonotonicMs() > pressedAt + 6000) form->SetModalResult(mrCancel);
+      return;
+    }
+    pressed = true;
+    pressedAt = rtl::CurrentClock().MonotonicMs();
+    form->edtFileName->SetText("b.mp3");
+    StallPath(Share + "/b.mp3");
+    os::TInputEvent session;
+    session.Kind = os::TInputEvent::EndSession;
+    session.Time = rtl::CurrentClock().MonotonicMs() + 1000;
+    os::PostInput(session);
+    form->SetModalResult(mrOk);
+  };
+  Form1->N13->Click();
+  EXPECT_EQ(At(), "07:59:02");
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(answers.Shown().empty()) << answers.ShownTexts();
+  EXPECT_EQ(Songs(), "");
+}
+
 // ---- a share of which one file or folder hangs while the rest answers
 
 // A road of the window's thread to the file or folder of the share that hangs.

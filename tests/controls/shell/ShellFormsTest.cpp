@@ -305,6 +305,48 @@ TEST_F(ShellFormsTest, APickedFileThatDoesNotAnswerIsRefusedWithTheReason) {
   EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
 }
 
+// The session's end asks the form whether it may close while OK's check waits for the file:
+// it may, and the file is not checked again (a second check could only refuse the end, or ask
+// the user who is gone); the check under way refuses the file at its limit, once.
+TEST_F(ShellFormsTest, TheSessionsEndDuringOKsCheckIsAgreedWithoutASecondCheck) {
+  Open->SetInitialDir(In("a/b"));
+  test::TScriptedAnswers answers;
+  answers.Answer(mrOk, In("a/b/x.mp3") + "\nThe file did not answer within 5 s.");
+  LRESULT agreed = -1;
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    Pick(Form, {"x.mp3"});
+    App.Files().Stall(In("a/b/x.mp3"));
+    TTimer session(nullptr);
+    session.SetInterval(1000);
+    session.OnTimer = [&](TObject*) {
+      session.SetEnabled(false);
+      agreed = SendMessage(Form->Handle(), WM_QUERYENDSESSION, 0, 0);
+    };
+    EXPECT_FALSE(Ok(Form));
+  }));
+  App.Files().AnswerAll();
+  EXPECT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(agreed, TRUE);
+  EXPECT_EQ(answers.Shown().size(), 1u) << answers.ShownTexts();
+}
+
+// The program ends while OK's check looks at a file: the name is refused and nobody is asked.
+TEST_F(ShellFormsTest, OKsCheckWhileTheProgramEndsSaysNothing) {
+  Open->SetInitialDir(In("a/b"));
+  test::TScriptedAnswers answers;
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    Pick(Form, {"x.mp3"});
+    App.Files().Stall(In("a/b/x.mp3"));
+    PostQuitMessage(0);
+    EXPECT_FALSE(Ok(Form));
+    MSG quit{};
+    EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }));
+  App.Files().AnswerAll();
+  EXPECT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_TRUE(answers.Shown().empty()) << answers.ShownTexts();
+}
+
 TEST_F(ShellFormsTest, AFolderTypedUpwardsIsComparedExactly) {
   Open->SetInitialDir(In("A"));
   ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {

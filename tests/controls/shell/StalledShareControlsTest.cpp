@@ -17,6 +17,7 @@
 #include "platform/os/FileCalls.h"
 #include "platform/os/FileLooks.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
+#include "tests/support/ScriptedAnswers.h"
 
 namespace {
 
@@ -199,3 +200,17 @@ TEST_F(StalledShareControlsTest, LooksDoNotNestAndTheScheduleTicksThroughTheWait
 }
 
 }  // namespace
+
+// A new folder asked of a share while the program ends: nothing is made and nobody is asked,
+// where a share that did not answer says so.
+TEST_F(StalledShareControlsTest, ANewFolderOfAShareWhileTheProgramEndsSaysNothing) {
+  App.Files().Stall((Home / "share").string());
+  test::TScriptedAnswers answers;
+  PostQuitMessage(0);
+  std::string name = "unchanged";
+  EXPECT_FALSE(CreateNewFolder((Home / "share").string(), name));
+  EXPECT_EQ(name, "unchanged");
+  EXPECT_TRUE(answers.Shown().empty()) << answers.ShownTexts();
+  MSG quit{};
+  EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
