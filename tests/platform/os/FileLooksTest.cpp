@@ -179,6 +179,7 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
   EXPECT_EQ(Now() - from, 1500);
   KillTimer(quitter, 1);
   const size_t asked = Files.Looks().size();
+  Clock.Advance(1000);  // a run of looks of its own, which handles nothing first
   EXPECT_EQ(os::StatWithinLimit(Other, st), os::kStopped);
   EXPECT_EQ(Files.Looks().size(), asked);
   MSG msg{};
