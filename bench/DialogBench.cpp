@@ -159,9 +159,9 @@ bool DialogOverAHeldShare(bool Folder) {
   const bench::TTaskTally tally = bench::TallyTasks(openSecond + 1, kTasks, closeSecond, starts.Of("notice.wav"), log);
   std::printf("%s over a held share: opened %s, showed %s, cancelled %s; opens of the share held %d\n", name,
               Hms(openSecond).c_str(), shownAt.c_str(), Hms(closeSecond).c_str(), held);
-  std::printf("%s over a held share: tasks due while it was up %d, played on their second %d, logged %d, lost %d "
-              "(goal: 0)\n",
-              name, tally.Due, tally.OnSecond, tally.Logged, tally.Lost);
+  std::printf("%s over a held share: tasks due while it was up %d, played on their second %d, late %d, logged %d, "
+              "lost %d (goal: 0)\n",
+              name, tally.Due, tally.OnSecond, tally.Late, tally.Logged, tally.Lost);
   std::printf("%s over a held share: the longest wait of a key press %.0f ms; threads before %d, at the peak %d\n", name,
               longestWaitMs, threadsBefore, threadsPeak);
   if (log.Count() > 0) std::printf("%s over a held share: err.txt:\n%s", name, log.Text().c_str());

@@ -334,9 +334,9 @@ bool ImportFromAShare(const TShare& Share) {
   const bench::TTaskTally tally = bench::TallyTasks(clickSecond + 1, kTasks, endSecond, starts.Of("notice.wav"), log);
   std::printf("%s: %d files (%zu stalled%s), %d rows, %.2f s\n", Share.Title, Share.Files + (Share.Pipe ? 1 : 0),
               Share.Stalled.size(), Share.Pipe ? ", a named pipe" : "", rows, import);
-  std::printf("%s: tasks due during the import %d, played on their second %d, logged %d, lost %d (goal: 0); "
-              "plays on no task's second %d\n",
-              Share.Title, tally.Due, tally.OnSecond, tally.Logged, tally.Lost, tally.OffSecond);
+  std::printf("%s: tasks due during the import %d, played on their second %d, late %d, logged %d, lost %d (goal: 0); "
+              "plays in no task's time %d\n",
+              Share.Title, tally.Due, tally.OnSecond, tally.Late, tally.Logged, tally.Lost, tally.OffSecond);
   std::printf("%s: a click as the import began waited %.2f s\n", Share.Title, inputWait);
   std::printf("%s: threads at the peak: %d in the process, %d of the length reader (at most %u); "
               "the reader's still held after: %d\n",
@@ -345,7 +345,7 @@ bool ImportFromAShare(const TShare& Share) {
   std::printf("%s: err.txt:\n%s", Share.Title, log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
-  return rows == Share.Rows && tally.Lost == 0 && tally.OffSecond == 0;
+  return rows == Share.Rows && tally.Lost == 0 && tally.Late == 0 && tally.OffSecond == 0;
 }
 
 }  // namespace

@@ -99,6 +99,13 @@ void TMediaPlayer::OnWatchMessage(TMessage& Message) {
       TakeOpened(false);
       return;
     }
+    // A file whose calls keep answering (a slow share's) is waited for: the limit runs from
+    // the latest of them.
+    const int64_t quietMs = rtl::CurrentClock().MonotonicMs() - FOpenProgress->LatestMs().value_or(0);
+    if (quietMs < kOpenTimeLimitMs) {
+      SetTimer(FWatchWindow, kOpenLimitTimer, static_cast<UINT>(kOpenTimeLimitMs - quietMs), nullptr);
+      return;
+    }
     // The file hangs: the call is left to it, and later calls on it fail at once.
     FOpening->GiveUp(true);
     FOpening.reset();
@@ -160,22 +167,32 @@ void TMediaPlayer::Open() {
     ready = std::move(FPrepared->Call);
     DropPrepared();
   }
-  FOpening = StartOpenCall(FFileName, std::move(ready));
+  StartOpening(FFileName, std::move(ready));
   FWaitingPositionMs = 0;
   AwaitOpen();
   Succeeded();
   EndCommand();
 }
 
+void TMediaPlayer::StartOpening(const std::string& Path, std::shared_ptr<TOpenCall> Ready) {
+  FOpenProgress = std::make_shared<media::TFileProgress>();
+  FOpenProgress->Note();
+  FOpening = StartOpenCall(Path, std::move(Ready), FOpenProgress);
+}
+
 std::shared_ptr<TMediaPlayer::TOpenCall> TMediaPlayer::StartOpenCall(const std::string& Path,
-                                                                     std::shared_ptr<TOpenCall> Ready) {
+                                                                     std::shared_ptr<TOpenCall> Ready,
+                                                                     std::shared_ptr<media::TFileProgress> Progress) {
   media::Engine* engine = &media::CurrentEngine();
   return media::CallOnFile<TOpened>(
       Path,
-      [engine, Path, Ready]() -> TOpened {
+      [engine, Path, Ready, Progress]() -> TOpened {
+        // The file's thread came to this call: the calls on the file before it have answered.
+        if (Progress) Progress->Note();
         struct stat st{};
         if (!engine->Stat(Path, st))
           throw media::Failure(media::FailureKind::FileNotFound, "The specified file cannot be found: " + Path);
+        if (Progress) Progress->Note();
         const media::TFileMark mark = media::MarkOf(st);
         // A ready stream of the file as it is now is taken; one of the file before it was
         // written again or replaced goes before the file is opened anew.
@@ -268,9 +285,12 @@ void TMediaPlayer::Reacquire() {
   FWaitingPositionMs = static_cast<int>(FStream->PositionMs());
   auto stream = std::make_shared<std::unique_ptr<media::Stream>>(std::move(FStream));
   media::Engine& engine = media::CurrentEngine();
+  FOpenProgress = std::make_shared<media::TFileProgress>();
+  FOpenProgress->Note();
   FOpening = media::CallOnFile<TOpened>(
       FStreamPath,
-      [stream]() -> TOpened {
+      [stream, progress = FOpenProgress]() -> TOpened {
+        progress->Note();  // the calls on the file before it have answered
         (*stream)->Reload();
         return TOpened{{}, std::move(*stream)};
       },
@@ -303,7 +323,7 @@ void TMediaPlayer::Prepare(const std::string& Path) {
   if (FPrepared && FPrepared->Path == Path) ready = std::move(FPrepared->Call);
   DropPrepared();
   if (Path.empty()) return;
-  std::shared_ptr<TOpenCall> call = StartOpenCall(Path, std::move(ready));
+  std::shared_ptr<TOpenCall> call = StartOpenCall(Path, std::move(ready), nullptr);
   if (call->Failed()) return;  // the play meets it again, and says so
   FPrepared = std::make_unique<TPrepared>(TPrepared{Path, std::move(call)});
   SetTimer(WatchWindow(), kPreparedTimer, kReleaseAfterMs, nullptr);

@@ -9,8 +9,9 @@
 // player looks at its file and opens it on a thread of the file's own (FileCalls.h), and its
 // caller waits at most media::kQuickAnswerMs. A file that does not answer by then is waited for
 // in the background (the player reports mpNotReady, or the mode asked for meanwhile); when it
-// fails, or has not answered within kOpenTimeLimitMs, the player closes and raises
-// OnOpenFailed. Its calls do not hold the window (os::TWaiter::Aside): a share the window's
+// fails, or its file has not answered for kOpenTimeLimitMs (neither the open, nor a step of it,
+// nor a call on the file before it: a slow share's file whose calls keep answering is waited
+// for), the player closes and raises OnOpenFailed. Its calls do not hold the window (os::TWaiter::Aside): a share the window's
 // thread gave up on another file's account never refuses them, only a call on the same file
 // that still hangs does.
 #include <memory>
@@ -45,7 +46,7 @@ class TMediaPlayer : public TComponent {
   // file by Prepare is taken at once, unless the file changed or went since. Failures known
   // at once raise; when the file does not answer at once, the open goes on in the background:
   // Play, Pause, Resume, Stop and SetPosition are taken meanwhile and carried out once it has
-  // answered, and a failure then (or no answer within kOpenTimeLimitMs) is reported by
+  // answered, and a failure then (or no answer from the file for kOpenTimeLimitMs) is reported by
   // OnOpenFailed, with Error() and ErrorMessage() telling why (MCIERR_DEVICE_NOT_READY for a
   // file that did not answer).
   void Open();
@@ -124,8 +125,8 @@ class TMediaPlayer : public TComponent {
   // An open player that has not played for this long (paused, stopped or at its end) lets its
   // stream release the decoders; playing again takes them up where it stood.
   static constexpr UINT kReleaseAfterMs = 30000;
-  // Longest time an open waits for its file (a disk spinning up answers within it; a file
-  // made ready ahead by Prepare has had its few seconds before too).
+  // Longest time an open waits for its file to answer anything (a disk spinning up answers
+  // within it; a file made ready ahead by Prepare has had its few seconds before too).
   static constexpr UINT kOpenTimeLimitMs = static_cast<UINT>(media::kFileTimeLimitMs);
 
  private:
@@ -149,8 +150,12 @@ class TMediaPlayer : public TComponent {
   // A stream opened ahead by Prepare, or on its way.
   struct TPrepared;
   // Starts looking at Path and opening it; a stream Ready for the same, unchanged, file is
-  // taken instead of opening it again.
-  static std::shared_ptr<TOpenCall> StartOpenCall(const std::string& Path, std::shared_ptr<TOpenCall> Ready);
+  // taken instead of opening it again. Progress, when given, notes the call's steps: its turn
+  // on the file's thread, the look at the file.
+  static std::shared_ptr<TOpenCall> StartOpenCall(const std::string& Path, std::shared_ptr<TOpenCall> Ready,
+                                                  std::shared_ptr<media::TFileProgress> Progress);
+  // Starts the open of FOpening (StartOpenCall), its progress noted from now on.
+  void StartOpening(const std::string& Path, std::shared_ptr<TOpenCall> Ready);
   void DropPrepared();
   // Waits a moment for the call of FOpening, then takes its answer (TakeOpened, raising), or
   // leaves it to answer in the background.
@@ -174,6 +179,8 @@ class TMediaPlayer : public TComponent {
   std::string FStreamPath;  // the file of FStream
   bool FReleased = false;   // FStream let go of its decoders while idle
   std::shared_ptr<TOpenCall> FOpening;
+  // When FOpening's file last answered: the open asked, each of its steps.
+  std::shared_ptr<media::TFileProgress> FOpenProgress;
   int FWaitingPositionMs = 0;  // the position shown while opening
   std::optional<int> FSeekWhenOpen;
   std::unique_ptr<TPrepared> FPrepared;

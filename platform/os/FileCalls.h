@@ -17,7 +17,10 @@
 // such call is let through as a fresh look, waited for a moment only (kQuickAnswerMs); a call
 // that does not hold the window (TWaiter::Aside: a player's open, which waits with a limit of
 // its own) is never refused for a place. As soon as any call on a file in the place answers,
-// the place answers again.
+// the place answers again, a slow answer too: the share answers, only slowly, and a look there
+// is waited for within the limit again. So a share whose every look answers slowly, each
+// within the limit, costs the window's thread the sum of its looks (its timers running, its
+// keyboard and mouse waiting), never a file that answers.
 #include <sys/stat.h>
 
 #include <condition_variable>

@@ -13,10 +13,11 @@ namespace {
 
 constexpr int64_t kNever = std::numeric_limits<int64_t>::min() / 2;
 
-// When the window's thread began the run of looks it makes now, and when it made the last one
-// (the program's clock).
+// When the window's thread began the run of looks it makes now, and when the last one ended
+// (the program's clock): a look that begins within kDueEveryMs of the end of the one before
+// goes on the run, however long each look took.
 thread_local int64_t tRunBegan = kNever;
-thread_local int64_t tLastLook = kNever;
+thread_local int64_t tLastLookEnded = kNever;
 
 // True when a quit request waits for the program's loop.
 bool QuitPending() {
@@ -28,8 +29,7 @@ bool QuitPending() {
 // when a quit request came meanwhile.
 bool RunDueInALongRun() {
   const int64_t now = rtl::CurrentClock().MonotonicMs();
-  const bool newRun = now < tLastLook || now - tLastLook > kDueEveryMs;
-  tLastLook = now;
+  const bool newRun = now < tLastLookEnded || now - tLastLookEnded > kDueEveryMs;
   if (newRun) {
     tRunBegan = now;
     return true;
@@ -78,7 +78,9 @@ int CarryOutLook(const std::shared_ptr<TFileCallState>& Call) {
   if (mayBlock && WaitsUnderWay() > 0) return kDeferred;
   if (QuitPending() || !RunDueInALongRun()) return kStopped;
   StartFileCall(Call, !mayBlock);
-  switch (AwaitAnswer(*Call, mayBlock)) {
+  const TAwaited end = AwaitAnswer(*Call, mayBlock);
+  tLastLookEnded = rtl::CurrentClock().MonotonicMs();
+  switch (end) {
     case TAwaited::Answered: return 0;
     case TAwaited::NoAnswer: return kNoAnswer;
     case TAwaited::Stopped: return kStopped;

@@ -8,11 +8,12 @@
 // later looks there fail at once, then one fresh look goes, and the first answer there ends it).
 //
 // A look at a file that cannot block (the file system in force says so) is made at once on
-// the window's thread. A long run of looks (a folder of thousands of files) lets the window's
-// thread handle the timers and posted messages that fell due every kDueEveryMs, so that the
-// timers keep their time (its windows repaint after it); a short one handles nothing, so that
-// what calls the looks is not entered anew while it works. A quit request waiting for the program's loop
-// stops every look before it starts.
+// the window's thread. A long run of looks (a folder of thousands of files, or a few on a share
+// that answers each within the quick wait, looks that begin within kDueEveryMs of the end of the
+// one before) lets the window's thread handle the timers and posted messages that fell due
+// every kDueEveryMs, so that the timers keep their time (its windows repaint after it); a short
+// one handles nothing, so that what calls the looks is not entered anew while it works. A quit
+// request waiting for the program's loop stops every look before it starts.
 //
 // Looks do not nest: a look that may block, asked by a message handled inside a wait of the
 // window's thread (another look's, or any other), does not start but answers kDeferred at once,

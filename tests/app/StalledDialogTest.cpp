@@ -277,6 +277,48 @@ TEST_F(StalledHome, TheSessionsEndWhileOKWaitsForTheChosenSongEndsTheProgram) {
   EXPECT_EQ(Songs(), "");
 }
 
+// ---- a share that answers slowly
+
+// The share answers every look, each after 150 ms (a slow network): the open dialog, left in
+// the share, looks at it again and again while it fills, each look answering within the quick
+// wait, together for seconds. The program's timers run between the looks, so the tasks of the
+// local disk due every second meanwhile play on their second.
+TEST_F(StalledHome, TasksDueWhileTheOpenDialogLooksAtASlowShareLookByLookPlayOnTheirSecond) {
+  struct TSlowShare : os::FileSystem {
+    TSlowShare(os::FileSystem& Inner, std::string Share, rtl::VirtualClock& Clock)
+        : FInner(Inner), FShare(std::move(Share)), FClock(Clock) {}
+    void Reach(const std::string& Path, os::TReach What) override {
+      if (os::PathAtOrBelow(Path, FShare)) FClock.Advance(150);
+      FInner.Reach(Path, What);
+    }
+    bool MayBlock(const std::string& Path) override { return FInner.MayBlock(Path); }
+    std::vector<std::string> Shares() override { return FInner.Shares(); }
+    bool ReportsHolds() override { return FInner.ReportsHolds(); }
+    os::FileSystem& FInner;
+    const std::string FShare;
+    rtl::VirtualClock& FClock;
+  } slow(Services.Engine.Files(), Share, App.Clock());
+  WriteConfig(ShopOptions());
+  const Lines seconds = {"07:59:02", "07:59:03", "07:59:04", "07:59:05", "07:59:06"};
+  for (const std::string& at : seconds) AddTask({.Name = "t" + at.substr(6), .PTime = at}, 500);
+  StartProgram();
+  RunUntil(7, 59, 1);
+  SetCurrentDir(Share);
+  os::SetFileSystem(&slow);
+  TTimer closer(nullptr);
+  closer.SetInterval(50);
+  closer.OnTimer = [](TObject*) {
+    TForm* form = Form1->FcOpenDialog1->RunningForm();
+    if (form && form->Showing()) form->SetModalResult(mrCancel);
+  };
+  Form1->N13->Click();
+  os::SetFileSystem(&Services.Engine.Files());
+  EXPECT_GE(At(), "07:59:03") << "the dialog took seconds";
+  RunUntil(7, 59, 8);
+  for (const std::string& at : seconds) EXPECT_EQ(Starts.Of("t" + at.substr(6) + ".mp3"), Lines{at});
+  EXPECT_EQ(ErrLog(), "");
+}
+
 // ---- a share of which one file or folder hangs while the rest answers
 
 // A road of the window's thread to the file or folder of the share that hangs.

@@ -554,6 +554,51 @@ TEST_F(StalledFileTest, AFileThatAnswersInTimeIsPlayedWithWhatWasAskedMeanwhile)
   EXPECT_EQ(engine.Calls().back(), "gain /share/notice.mp3 1.00");
 }
 
+// A file on a slow share whose look answers 4 s after the open was asked, and whose open then
+// does not answer: the limit runs from the look's answer, not from the open asked.
+TEST_F(StalledFileTest, AnOpenWhoseFileKeepsAnsweringIsWaitedForFromItsLatestAnswer) {
+  engine.AnswerFile(kShared);
+  engine.Files().Stall("/share");                  // holds the look at the file
+  engine.Files().Stall(kShared, /*Facts=*/false);  // then its open
+  std::vector<std::string> failed;
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  player.Open();
+  player.Play();
+  app.RunFor(4000);
+  engine.Files().Answer("/share");
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
+  EXPECT_TRUE(failed.empty()) << "the file answered its look at 4 s";
+  EXPECT_TRUE(player.Opening());
+  app.RunFor(1);
+  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+}
+
+// The play's open waits on the file's thread behind the pre-roll's, which answers 6 s after the
+// pre-roll began, 3 s after the play's open was asked; its own look then does not answer: the
+// limit runs from its turn.
+TEST_F(StalledFileTest, AnOpenBehindAnotherOnItsFileIsWaitedForFromItsTurn) {
+  engine.AnswerFile(kShared);
+  engine.Files().Stall("/share");
+  engine.Files().Stall(kShared, /*Facts=*/false);
+  std::vector<std::string> failed;
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  player.Prepare(kShared);
+  app.RunFor(3000);
+  player.Open();
+  player.Play();
+  app.RunFor(3000);
+  engine.Files().Answer("/share");        // the pre-roll's look answers
+  ASSERT_TRUE(engine.AwaitHeldCalls(1));  // its open is held
+  engine.Files().Stall("/share");         // the play's look will be
+  engine.Files().Answer(kShared);         // the pre-roll's open answers: the play's turn
+  ASSERT_TRUE(engine.AwaitHeldCalls(1));
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
+  EXPECT_TRUE(failed.empty()) << "the play's turn came at 6 s";
+  app.RunFor(1);
+  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  engine.Files().AnswerAll();
+}
+
 // The pre-roll starts the open seconds ahead and returns at once; the play takes over that very
 // open, so the file is asked once.
 TEST_F(StalledFileTest, APreparedOpenStillWaitingIsTakenOverByThePlay) {

@@ -179,6 +179,7 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
   EXPECT_EQ(Now() - from, 1500);
   KillTimer(quitter, 1);
   const size_t asked = Files.Looks().size();
+  Clock.Advance(1000);  // a run of looks of its own, which handles nothing first
   EXPECT_EQ(os::StatWithinLimit(Other, st), os::kStopped);
   EXPECT_EQ(Files.Looks().size(), asked);
   MSG msg{};
@@ -187,15 +188,16 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
   EXPECT_EQ(msg.wParam, 3u);
 }
 
-// A share that answers, each look taking 30 ms: a run of looks longer than kDueEveryMs lets
-// the window handle the timer that fell due meanwhile, not its painting; a short run handles
-// nothing.
+// A share that answers, each look taking 30 ms (then 300 ms, each longer than kDueEveryMs): a
+// run of looks longer than kDueEveryMs lets the window handle the timer that fell due meanwhile,
+// not its painting; a short run handles nothing.
 TEST_F(FileLooksTest, ALongRunOfLooksLetsTheTimersKeepTheirTime) {
   struct TSlowShare : os::FileSystem {
     explicit TSlowShare(rtl::VirtualClock& Clock) : FClock(Clock) {}
-    void Reach(const std::string&, os::TReach) override { FClock.Advance(30); }
+    void Reach(const std::string&, os::TReach) override { FClock.Advance(LookMs); }
     bool MayBlock(const std::string&) override { return false; }
     rtl::VirtualClock& FClock;
+    int64_t LookMs = 30;
   } slow(Clock);
   os::SetFileSystem(&slow);
   TickEvery(50);
@@ -221,6 +223,19 @@ TEST_F(FileLooksTest, ALongRunOfLooksLetsTheTimersKeepTheirTime) {
   EXPECT_EQ(paints, 0) << "the window repaints after the run";
   Pump();
   EXPECT_EQ(paints, 1);
+
+  // Looks of 300 ms each, one right after the other, are one run too: the timer ticks between
+  // them, not only once they are all over.
+  slow.LookMs = 300;
+  Clock.Advance(1000);
+  Pump();
+  const int before = Ticks();
+  EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
+  EXPECT_EQ(Ticks(), before);
+  EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
+  EXPECT_EQ(Ticks(), before + 1) << "the second look of the run began 300 ms after the first";
+  EXPECT_EQ(os::StatWithinLimit(Other, st), 0);
+  EXPECT_EQ(Ticks(), before + 2);
   DeallocateHWnd(shown);
   os::SetFileSystem(&Files);
 }
