@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/media/Engine.h"
+#include "platform/os/Kernel.h"
+#include "platform/os/WaitLoop.h"
+#include "platform/rtl/Clock.h"
 
 namespace media {
 
@@ -27,6 +31,32 @@ TFileLook LookAtFile(const std::string& Path, int64_t WaitMs) {
   } catch (const std::exception&) {
     return TFileLook::NoAnswer;
   }
+}
+
+TAwaited AwaitWhileAnswering(TFileCallState& Call, const TFileProgress& Progress, bool MayBlock) {
+  // A file that cannot block, and a fresh look at a place given up, are waited for as any call.
+  if (!MayBlock || Call.LooksAgain()) return os::AwaitAnswer(Call, MayBlock);
+  rtl::Clock& clock = rtl::CurrentClock();
+  int64_t from = clock.MonotonicMs();
+  Call.WakeWhenAnswered(GetCurrentThreadId());
+  if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
+  for (;;) {
+    from = std::max(from, Progress.LatestMs().value_or(from));
+    const int64_t left = from + kFileTimeLimitMs - clock.MonotonicMs();
+    if (left <= 0) break;
+    switch (os::RunWhileWaiting([&Call] { return Call.Answered(); }, left)) {
+      case os::TWaitEnd::Done:
+        return TAwaited::Answered;
+      case os::TWaitEnd::Quit:
+      case os::TWaitEnd::Cut:  // the wait this one runs inside is over: so is the measurement
+        Call.GiveUp(false);
+        return TAwaited::Stopped;
+      case os::TWaitEnd::TimedOut:
+        break;  // unless a call answered meanwhile
+    }
+  }
+  Call.GiveUp(true);
+  return TAwaited::NoAnswer;
 }
 
 }  // namespace media

@@ -10,6 +10,8 @@
 
 namespace media {
 
+class TFileProgress;
+
 using os::AwaitOnWindowThread;
 using os::CallOnFile;
 using os::FileCallsUnderWay;
@@ -34,5 +36,12 @@ enum class TFileLook { Present, Missing, NoAnswer };
 // WaitMs milliseconds of real time: NoAnswer when it did not answer by then (the look goes on
 // unheard) or its file does not answer at all.
 TFileLook LookAtFile(const std::string& Path, int64_t WaitMs = kQuickAnswerMs);
+
+// Waits on the window's thread for Call as os::AwaitAnswer does, but the limit runs from the
+// latest call on the file that answered (Progress, noted by the engine while it measures): a
+// file whose calls keep answering (a slow share's) is waited for however long its measurement
+// takes, and one is given up (as stalled) once kFileTimeLimitMs of the program's clock have
+// passed with no call answering.
+TAwaited AwaitWhileAnswering(TFileCallState& Call, const TFileProgress& Progress, bool MayBlock);
 
 }  // namespace media

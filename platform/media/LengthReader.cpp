@@ -11,43 +11,19 @@
 #include "platform/media/FileCalls.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/WaitLoop.h"
-#include "platform/rtl/Clock.h"
 
 namespace media {
 
 namespace {
 
-// Waits on the window's thread for a file's measurement as AwaitOnWindowThread waits for a call,
-// but the limit runs from the latest call on the file that answered: a file whose calls keep
-// answering is waited for however long its measurement takes, and one is given up (as stalled)
-// once kFileTimeLimitMs of the program's clock have passed with no call answering.
+// Waits for a file's measurement (AwaitWhileAnswering), the messages due now handled first: between
+// two rows of an import the timers keep their time.
 TAwaited AwaitMeasurement(TFileCallState& Call, const TFileProgress& Progress, bool MayBlock) {
-  if (!MayBlock) return AwaitOnWindowThread(Call, false);
   if (os::RunWhileWaiting([] { return false; }, 0) == os::TWaitEnd::Quit) {
     Call.GiveUp(false);
     return TAwaited::Stopped;
   }
-  rtl::Clock& clock = rtl::CurrentClock();
-  int64_t from = clock.MonotonicMs();
-  Call.WakeWhenAnswered(GetCurrentThreadId());
-  if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
-  for (;;) {
-    from = std::max(from, Progress.LatestMs().value_or(from));
-    const int64_t left = from + kFileTimeLimitMs - clock.MonotonicMs();
-    if (left <= 0) break;
-    switch (os::RunWhileWaiting([&Call] { return Call.Answered(); }, left)) {
-      case os::TWaitEnd::Done:
-        return TAwaited::Answered;
-      case os::TWaitEnd::Quit:
-      case os::TWaitEnd::Cut:  // the wait this one runs inside is over: so is the import
-        Call.GiveUp(false);
-        return TAwaited::Stopped;
-      case os::TWaitEnd::TimedOut:
-        break;  // unless a call answered meanwhile
-    }
-  }
-  Call.GiveUp(true);
-  return TAwaited::NoAnswer;
+  return AwaitWhileAnswering(Call, Progress, MayBlock);
 }
 
 // Where a file stands with the reader's threads.

@@ -47,7 +47,13 @@ MCIERROR Open(uintptr_t flags, MCI_OPEN_PARMSA* parms) {
   // Threads that measure many files at once (a probe session) are no caller's own: they
   // measure on themselves, keeping what the session shares.
   const bool inlineCall = media::TProbeSession::Active() || !engine->MayBlock(path);
-  auto call = std::make_shared<media::TFileCall<TMeasured>>(path, [engine, path] {
+  // The engine notes each call on the file that answers: a file whose calls keep answering (a
+  // slow share's) is waited for however long its measurement takes. A measurement carried out
+  // here notes in the scope of the thread's own, if any.
+  auto progress = std::make_shared<media::TFileProgress>();
+  auto call = std::make_shared<media::TFileCall<TMeasured>>(path, [engine, path, progress, inlineCall] {
+    std::optional<media::TProgressScope> measuring;
+    if (!inlineCall) measuring.emplace(progress);
     TMeasured measured;
     try {
       measured.Length = engine->ProbeLengthMs(path);
@@ -63,7 +69,8 @@ MCIERROR Open(uintptr_t flags, MCI_OPEN_PARMSA* parms) {
   call->SetCover(os::ShareOf(path));
   media::StartFileCall(call, inlineCall);
   // The window's thread waits as for any file: the program runs on once the quick wait is over.
-  if (os::AwaitAnswer(*call, !inlineCall) != os::TAwaited::Answered) return MCIERR_DEVICE_NOT_READY;
+  if (media::AwaitWhileAnswering(*call, *progress, !inlineCall) != os::TAwaited::Answered)
+    return MCIERR_DEVICE_NOT_READY;
   TMeasured measured;
   try {
     measured = call->Take();

@@ -278,6 +278,27 @@ TEST_P(FolderImportSlowShareTest, EveryFileOfAShareWhoseCallsKeepAnsweringComesI
   EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
 }
 
+// The same share's songs added one by one ("添加文件" of the music list) and as a task ("添加"):
+// each length is measured however long its calls take in all.
+TEST_P(FolderImportSlowShareTest, SongsAndATaskAddedFromAShareWhoseCallsKeepAnsweringAreMeasured) {
+  const std::string dir = StartWithAFolderAndATaskAt3();
+  {
+    // The window's thread measures the files one after the other: no thread of the share's goes
+    // on to a next file of its own (0 files).
+    mediatest::TSlowShare share(Starts, dir, 4, mediatest::TSlowShare::Between(GetParam().first, GetParam().second),
+                                0);
+    media::SetEngine(&share);
+    ChooseFiles({dir + "/a.mp3", dir + "/b.mp3", dir + "/c.mp3"});
+    Form1->N13->Click();
+    ChooseFiles({dir + "/a.mp3"});
+    Form1->N2->Click();
+    media::SetEngine(&Starts);
+  }
+  EXPECT_EQ(Scalar("select group_concat(name || ' ' || timel, ', ') from music"), "a 01:00, b 01:00, c 01:00");
+  EXPECT_EQ(Scalar("select timel from db where filenameall = '" + dir + "/a.mp3'"), "01:00");
+  EXPECT_EQ(ErrLog(), "");
+}
+
 // On a slow share, only a file one of whose calls stops answering counts as not answering: it is
 // left out and logged, and the slow file after it is no second in a row. Two such files in a row
 // end the import.

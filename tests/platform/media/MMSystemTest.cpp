@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/media/FileCalls.h"
+#include "platform/media/LengthReader.h"
 #include "platform/media/Mixer.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Timers.h"
+#include "tests/platform/media/SlowShare.h"
 #include "tests/support/HeadlessLoop.h"
 #include "tests/support/ServiceRecorders.h"
 #include "tests/support/SimulatedEngine.h"
@@ -89,6 +95,40 @@ TEST(MciLength, AFileThatDoesNotAnswerGivesUpItsShareAndTheProgramRunsMeanwhile)
   engine.AnswerFile("/share");
   media::WaitForFileCalls(10000);
   os::SetFileSystem(nullptr);
+  media::SetEngine(nullptr);
+}
+
+// A file on a slow share whose calls keep answering, each within the limit, is measured however
+// long its measurement takes (four calls, 13 s in all); one whose call stops answering is given
+// up 5 s after its last call answered. The same through the length reader's threads, whose
+// progress the measurement notes.
+TEST(MciLength, AFileWhoseCallsKeepAnsweringIsMeasuredAndOneIsGivenUpAtTheLimitFromItsLastAnswer) {
+  test::THeadlessLoop loop;
+  test::SimulatedEngine inner;
+  inner.AddFile("share/a", 61000);
+  inner.AddFile("share/b", 62000);
+  inner.AddFile("share/c", 63000);
+  const std::map<std::string, std::vector<int64_t>> delays{
+      {"share/a", {3000, 4000, 2000, 4000}}, {"share/b", {2000, -1, 0, 0}}, {"share/c", {4000, 3000, 4000, 2000}}};
+  {
+    mediatest::TSlowShare share(
+        inner, "share", 4, [&delays](const std::string& Path, int Call) { return delays.at(Path).at(Call); }, 0);
+    media::SetEngine(&share);
+    uint32_t length = 0;
+    EXPECT_EQ(QueryLength("share/a", length), 0u);
+    EXPECT_EQ(length, 61000u);
+    EXPECT_EQ(loop.ElapsedMs(), 13000);
+    EXPECT_EQ(QueryLength("share/b", length), MCIERR_INVALID_DEVICE_ID);
+    EXPECT_EQ(loop.ElapsedMs(), 15000 + media::kFileTimeLimitMs);
+    media::TLengthReader reader({"share/c"}, [](const std::string& Path) {
+      uint32_t ms = 0;
+      return QueryLength(Path, ms) == 0 ? std::to_string(ms) : "none";
+    });
+    const media::TLengthReader::TTaken c = reader.Take(0);
+    EXPECT_EQ(c.Kind, media::TLengthReader::TTaken::Measured);
+    EXPECT_EQ(c.Text, "63000");
+    media::SetEngine(&inner);
+  }
   media::SetEngine(nullptr);
 }
 
