@@ -76,8 +76,12 @@ void StalledFiles::Reach(const std::string& Path, os::TReach What) {
   ++FHeld;
   ++FHeldOn[root];
   FChanged.notify_all();
-  os::TCallHeld held;
-  FChanged.wait(lock, [&] { return !FStalled.count(root); });
+  {
+    // Held until answered; at work again before Answer returns, so that a virtual clock moved on
+    // right after it waits for what the look does next.
+    os::TCallHeld held;
+    FChanged.wait(lock, [&] { return !FStalled.count(root); });
+  }
   --FHeld;
   --FHeldOn[root];
   FChanged.notify_all();

@@ -108,6 +108,9 @@ TEST(MciLength, AFileWhoseCallsKeepAnsweringIsMeasuredAndOneIsGivenUpAtTheLimitF
   inner.AddFile("share/a", 61000);
   inner.AddFile("share/b", 62000);
   inner.AddFile("share/c", 63000);
+  // A file layer that tells when a call is held, so that the program's clock waits for a thread
+  // at work (the reader's, starting on a busy machine) before it moves on.
+  os::SetFileSystem(&inner.Files());
   const std::map<std::string, std::vector<int64_t>> delays{
       {"share/a", {3000, 4000, 2000, 4000}}, {"share/b", {2000, -1, 0, 0}}, {"share/c", {4000, 3000, 4000, 2000}}};
   {
@@ -129,6 +132,7 @@ TEST(MciLength, AFileWhoseCallsKeepAnsweringIsMeasuredAndOneIsGivenUpAtTheLimitF
     EXPECT_EQ(c.Text, "63000");
     media::SetEngine(&inner);
   }
+  os::SetFileSystem(nullptr);
   media::SetEngine(nullptr);
 }
 

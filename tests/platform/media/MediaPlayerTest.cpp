@@ -451,6 +451,14 @@ class StalledFileTest : public ::testing::Test {
     return n;
   }
 
+  // The engine's file layer in force while it lives: it tells when a call is held, so that the
+  // program's clock waits for a call at work (a file that answered, going on to its next step)
+  // before it moves on.
+  struct TInstalled {
+    explicit TInstalled(os::FileSystem& Files) { os::SetFileSystem(&Files); }
+    ~TInstalled() { os::SetFileSystem(nullptr); }
+  };
+
   test::THeadlessLoop app;
   test::SimulatedEngine engine;
   TMediaPlayer player{nullptr};
@@ -460,10 +468,7 @@ class StalledFileTest : public ::testing::Test {
 // player's open of another file there is never refused for it (it waits with its own limit,
 // not holding the window) and plays at once; the hung file itself is still refused at once.
 TEST_F(StalledFileTest, AnOpenIsNeverRefusedForTheShareTheWindowGaveUp) {
-  struct TInstalled {
-    explicit TInstalled(os::FileSystem& Files) { os::SetFileSystem(&Files); }
-    ~TInstalled() { os::SetFileSystem(nullptr); }
-  } installed(engine.Files());
+  TInstalled installed(engine.Files());
   engine.Files().Share("/share");
   engine.AddFile("/share/b.wav", 1000);
   struct stat st{};
@@ -557,6 +562,7 @@ TEST_F(StalledFileTest, AFileThatAnswersInTimeIsPlayedWithWhatWasAskedMeanwhile)
 // A file on a slow share whose look answers 4 s after the open was asked, and whose open then
 // does not answer: the limit runs from the look's answer, not from the open asked.
 TEST_F(StalledFileTest, AnOpenWhoseFileKeepsAnsweringIsWaitedForFromItsLatestAnswer) {
+  TInstalled installed(engine.Files());
   engine.AnswerFile(kShared);
   engine.Files().Stall("/share");                  // holds the look at the file
   engine.Files().Stall(kShared, /*Facts=*/false);  // then its open
@@ -577,6 +583,7 @@ TEST_F(StalledFileTest, AnOpenWhoseFileKeepsAnsweringIsWaitedForFromItsLatestAns
 // pre-roll began, 3 s after the play's open was asked; its own look then does not answer: the
 // limit runs from its turn.
 TEST_F(StalledFileTest, AnOpenBehindAnotherOnItsFileIsWaitedForFromItsTurn) {
+  TInstalled installed(engine.Files());
   engine.AnswerFile(kShared);
   engine.Files().Stall("/share");
   engine.Files().Stall(kShared, /*Facts=*/false);
