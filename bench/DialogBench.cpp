@@ -28,6 +28,7 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "bench/DaySeconds.h"
+#include "bench/ShopHome.h"
 #include "bench/TaskTally.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/StringList.h"
@@ -71,12 +72,7 @@ bool DialogOverAHeldShare(bool Folder) {
   fs::create_directories(home + "/Music");
   fs::create_directories(share + "/Live");
   std::ofstream(share + "/b.mp3") << "b";
-  shell::NamespaceEnvironment env;
-  env.home = env.desktop = env.documents = home;
-  env.music = home + "/Music";
-  env.user = "shop";
-  env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}, {share, "cifs", "//nas/music", false}};
-  shell::SetNamespaceEnvironment(env);
+  bench::UseHomeWithAShare(home, share);
   const std::string notice = dir + "notice.wav";
   std::ofstream(notice) << "n";
   services.Engine.AddFile(notice, 500);

@@ -37,6 +37,7 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "bench/DaySeconds.h"
+#include "bench/ShopHome.h"
 #include "bench/TaskTally.h"
 #include "controls/shell/FcShellOpenForm.h"
 #include "platform/classes/Resources.h"
@@ -169,12 +170,7 @@ bool RunRoad(const TRoad& Road) {
     services.Engine.AddFile(tasksDir + "/" + notice(i), 500);
   }
   services.Engine.AddFile(hung, 60000);
-  shell::NamespaceEnvironment env;
-  env.home = env.desktop = env.documents = home;
-  env.music = home + "/Music";
-  env.user = "shop";
-  env.mounts = std::vector<shell::MountEntry>{{"/", "ext4", "/dev/sda1", false}, {share, "cifs", "//nas/music", false}};
-  shell::SetNamespaceEnvironment(env);
+  bench::UseHomeWithAShare(home, share);
 
   const int openSecond = SecondOfDay(Now()) + 3;
   data::CreateDatabase(dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
