@@ -132,12 +132,22 @@ inline bool ExitedWith(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
+// Puts a built program at To: a hard link where the folders share a file system, since the
+// sanitized builds are hundreds of megabytes and several tests install them at once; a copy
+// elsewhere. A test that replaces an installed program removes the link first, so the build's
+// own file is never written through it.
+inline void PlaceProgram(const std::string& From, const std::string& To) {
+  std::error_code linked;
+  fs::create_hard_link(From, To, linked);
+  if (linked) fs::copy_file(From, To);
+}
+
 // Puts the built programs into Folder as they are installed, side by side with an empty
 // schedule database; returns the player's path there.
 inline std::string InstallPlayer(const std::string& Folder, const std::string& Player, const std::string& Companion) {
   fs::create_directories(Folder);
-  fs::copy_file(Player, Folder + "/ostrovel");
-  fs::copy_file(Companion, Folder + "/quorvex");
+  PlaceProgram(Player, Folder + "/ostrovel");
+  PlaceProgram(Companion, Folder + "/quorvex");
   data::CreateDatabase(Folder + "/VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
   return Folder + "/ostrovel";
 }
