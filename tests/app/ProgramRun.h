@@ -137,9 +137,9 @@ inline bool ExitedWith(const std::optional<int>& status, int code) {
 // elsewhere. A test that replaces an installed program removes the link first, so the build's
 // own file is never written through it.
 inline void PlaceProgram(const std::string& From, const std::string& To) {
-  std::error_code linked;
-  fs::create_hard_link(From, To, linked);
-  if (linked) fs::copy_file(From, To);
+  std::error_code notLinked;
+  fs::create_hard_link(From, To, notLinked);
+  if (notLinked) fs::copy_file(From, To);
 }
 
 // Puts the built programs into Folder as they are installed, side by side with an empty
