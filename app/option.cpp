@@ -108,7 +108,8 @@ void TForm2::LoadOptions() {
     std::string prelude = text("播放时先播放");
     FcCheckBox6->SetChecked(!prelude.empty());
     if (!prelude.empty()) {
-      if (Trim(ExtractFilePath(prelude)).empty()) prelude = ExtractFilePath(Application->ExeName()) + prelude;
+      // A bare file name is one beside the program (a backslash is part of a name here).
+      if (prelude.find('/') == std::string::npos) prelude = ExtractFilePath(Application->ExeName()) + prelude;
       FcButtonEdit1->SetText(prelude);
     }
   }
@@ -204,7 +205,7 @@ void TForm2::FcRapidFireButton1Click(TObject*) {
 bool TForm2::PreludeFailed() {
   const MCIERROR code = MediaPlayer1->Error();
   if (code == MCIERR_DEVICE_NOT_READY)
-    Form1->WriteErrorLog("广播播放异常！ " + ExtractFileName(Trim(MediaPlayer1->FileName())) + " " +
+    Form1->WriteErrorLog("广播播放异常！ " + FileNameOf(Trim(MediaPlayer1->FileName())) + " " +
                          MediaPlayer1->ErrorMessage());
   if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER || code == MCIERR_DEVICE_NOT_READY) {
     EndPrelude();
