@@ -51,6 +51,8 @@ double TimeOfDay(TDateTime Value) { return Value - static_cast<long long>(Value)
 std::string ConfigPath() { return ExtractFilePath(Application->ExeName()) + "config.ini"; }
 const char* YesNo(bool Value) { return Value ? "是" : "否"; }
 const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// "是" while "播放时先播放：" is ticked, with or without a prelude file of the options.
+const char* kPreludeOnKey = "播放时先播放开启";
 }  // namespace
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
@@ -104,6 +106,10 @@ void TForm2::LoadOptions() {
   yesNo("自动运行", FcCheckBox2);
   timeOrOff("自动关闭时间", FcCheckBox5, FcDateTimeEdit1);
   timeOrOff("自动关机时间", FcCheckBox9, FcDateTimeEdit5);
+  // "播放时先播放" is the options' prelude file, empty while the option is off: a file ticks the
+  // box, an empty value unticks it. The option may be on with no file of the options' own
+  // (tasks with a prelude of their own play theirs): kPreludeOnKey keeps the tick, and where
+  // the file has it, it decides the box. A file written without it reads as ever.
   if (has("播放时先播放")) {
     std::string prelude = text("播放时先播放");
     FcCheckBox6->SetChecked(!prelude.empty());
@@ -113,6 +119,7 @@ void TForm2::LoadOptions() {
       FcButtonEdit1->SetText(prelude);
     }
   }
+  yesNo(kPreludeOnKey, FcCheckBox6);
   if (has("前奏音量")) FcSpinner1->SetValue(StrToInt(text("前奏音量")));
   yesNo("播放时暂停音乐", FcCheckBox3);
   yesNo("播放完播放音乐", FcCheckBox4);
@@ -134,6 +141,7 @@ void TForm2::SaveOptions() {
   ini.WriteString("set", "自动关闭时间", FcCheckBox5->Checked() ? time(FcDateTimeEdit1) : "");
   ini.WriteString("set", "自动关机时间", FcCheckBox9->Checked() ? time(FcDateTimeEdit5) : "");
   ini.WriteString("set", "播放时先播放", FcCheckBox6->Checked() ? FcButtonEdit1->Text() : "");
+  ini.WriteString("set", kPreludeOnKey, YesNo(FcCheckBox6->Checked()));
   ini.WriteString("set", "前奏音量", IntToStr(FcSpinner1->Value()));
   ini.WriteString("set", "播放时暂停音乐", YesNo(FcCheckBox3->Checked()));
   ini.WriteString("set", "播放完播放音乐", YesNo(FcCheckBox4->Checked()));
