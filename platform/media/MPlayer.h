@@ -165,13 +165,17 @@ class TMediaPlayer : public TComponent {
   void TakeOpened(bool Raise);
   void OpenFailed(MCIERROR Code, const std::string& Message, bool Raise);
   void AbandonOpen();
+  // Lets an open call go, with the stream it answered or will answer, off the calling thread
+  // (DisposeStream): a prepared or abandoned stream never sounded.
+  static void DropCall(std::shared_ptr<TOpenCall> Call);
   // Takes up again what an idle stream let go, off the calling thread as an open.
   void Reacquire();
   // Starts the stream playing (a play asked for while it opened); false when that failed.
   bool StartStream(bool RaiseFailure);
   // Lets the stream go; its file's thread tears it down, so that a file that stopped answering
-  // while it played holds no caller.
-  void DisposeStream();
+  // while it played holds no caller. AwaitSilence waits a moment for it to be down (a stream that
+  // may still be heard).
+  void DisposeStream(bool AwaitSilence);
   void OnWatchMessage(TMessage& Message);
 
   std::string FFileName;
