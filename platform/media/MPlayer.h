@@ -58,7 +58,10 @@ class TMediaPlayer : public TComponent {
   void Prepare(const std::string& Path);
   // The file a stream is ready for ("" when none).
   std::string PreparedFile() const;
-  // Releases the file; a closed player reports mpStopped.
+  // Releases the file; a closed player reports mpStopped. Its stream goes down on the file's
+  // thread: a playing one is waited for a moment (kQuickAnswerMs), so that it is silent before
+  // the caller goes on; a stopped, paused or ended one, and the streams of a player that goes,
+  // are not waited for (a file that stopped answering holds its pipeline, never the caller).
   void Close();
   // Plays from the current position (from the start when it stands at the end and AutoRewind).
   void Play();
