@@ -392,7 +392,14 @@ TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock) {
   Call.WakeWhenAnswered(GetCurrentThreadId());
   if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
   const int64_t left = kFileTimeLimitMs - (clock.MonotonicMs() - began);
-  const TWaitEnd end = left > 0 ? RunWhileWaiting([&Call] { return Call.Answered(); }, left) : TWaitEnd::TimedOut;
+  TWaitEnd end = TWaitEnd::TimedOut;
+  try {
+    if (left > 0) end = RunWhileWaiting([&Call] { return Call.Answered(); }, left);
+  } catch (...) {
+    // The one who waited went during the wait (EGoneDuringWait): nobody takes the answer.
+    Call.GiveUp(false);
+    throw;
+  }
   if (end == TWaitEnd::Done) return TAwaited::Answered;
   Call.GiveUp(end == TWaitEnd::TimedOut);
   return end == TWaitEnd::TimedOut ? TAwaited::NoAnswer : TAwaited::Stopped;

@@ -42,15 +42,7 @@ class StalledShareControlsTest : public shelltest::ShellControlsTest,
     os::WaitForFileCalls(10000);
   }
   // Runs Ask once, a second into what follows.
-  std::unique_ptr<TTimer> OnceAfterASecond(std::function<void()> Ask) {
-    auto timer = std::make_unique<TTimer>(nullptr);
-    timer->SetInterval(1000);
-    timer->OnTimer = [Ask, t = timer.get()](TObject*) {
-      t->SetEnabled(false);
-      Ask();
-    };
-    return timer;
-  }
+  std::unique_ptr<TTimer> OnceAfterASecond(std::function<void()> Ask) { return Once(1000, std::move(Ask)); }
   // A tree on Owner at Left, Height high, without the folder watcher's refresh.
   static TFcShellTree* MakeTree(TForm* Owner, int Left, int Height) {
     auto* tree = new TFcShellTree(Owner);
@@ -58,20 +50,6 @@ class StalledShareControlsTest : public shelltest::ShellControlsTest,
     tree->SetBounds(Left, 8, 200, Height);
     tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
     return tree;
-  }
-  TFcShellCombo* MakeCombo() {
-    auto* combo = new TFcShellCombo(Form.get());
-    combo->SetParent(Form.get());
-    combo->SetBounds(8, 8, 300, 22);
-    return combo;
-  }
-  // The combo's entries for a folder of the disk: the desktop, its folders, the drives, then
-  // every folder on the way down.
-  static std::vector<std::pair<int, std::string>> EntriesFor(const fs::path& Folder) {
-    std::vector<std::pair<int, std::string>> entries{{0, "(desktop)"}, {1, "Home"}, {1, "Computer"}, {2, "File System"}};
-    int level = 3;
-    for (const fs::path& part : Folder.relative_path()) entries.emplace_back(level++, part.string());
-    return entries;
   }
 };
 
