@@ -17,6 +17,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/os/FileCalls.h"
+
 namespace os {
 
 namespace {
@@ -120,12 +122,17 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& Ho
   CurrentFileSystem().Reach(Path, TReach::Contents);
   std::unique_ptr<DIR, TDirClose> dir(opendir(Path.c_str()));
   if (!dir) fail(errno);
+  // Each call on the folder and its entries that answers tells the call on a file carrying the
+  // listing out, if any: a listing is judged by its latest answer, not by its whole time. (The
+  // read that comes right after each entry's look tells of that look too.)
+  NoteFileAnswer();
   std::vector<TFolderEntry> entries;
   std::vector<std::string> shares;
   if (How.Facts) shares = CurrentFileSystem().Shares();
   while (entries.size() < How.Most) {
     errno = 0;
     const dirent* e = readdir(dir.get());
+    NoteFileAnswer();
     if (!e) {
       if (errno) fail(errno);
       break;
