@@ -519,46 +519,6 @@ TEST_F(ShellDialogsTest, TheOpenDialogListsAShareWhoseEveryLookTakesAlmostTheLim
   EXPECT_GT(shownAt, 20 * 4000) << "the share's listing took its time";
 }
 
-}  // namespace
-
-// ---- a share whose every call answers almost at the limit ----
-
-// The open dialog left in a share of 20 songs whose every call (the folder's open and read, each
-// song's look) answers 4-4.9 s late: its listing takes some 100 s in all, and is waited for as its
-// calls keep answering; the dialog shows every song.
-TEST_F(ShellDialogsTest, TheOpenDialogListsAShareWhoseEveryLookTakesAlmostTheLimit) {
-  const fs::path share = Home / "share";
-  fs::create_directories(share);
-  std::vector<std::string> songs;
-  for (int i = 0; i < 20; ++i) {
-    songs.push_back("s" + std::to_string(100 + i) + ".wav");
-    Touch(share / songs.back());
-  }
-  TFcOpenDialog* dialog = Form->FcOpenDialog1;
-  dialog->SetInitialDir(share.string());
-  std::string error = "unread";
-  std::vector<std::string> names;
-  int64_t shownAt = 0;
-  {
-    ostest::TSlowFiles slow(App.Files(), share.string(), ostest::TSlowFiles::Between(4000, 4900));
-    os::SetFileSystem(&slow);
-    // The ticker ticks while the dialog waits for the share too: it looks once no wait is under way.
-    auto timer = Ticker([&](int) {
-      auto* form = dialog->RunningForm();
-      if (!form || !form->Showing() || form->ModalResult() != mrNone || os::WaitsUnderWay() > 0) return;
-      shownAt = App.ElapsedMs();
-      error = form->ShellList->FillError();
-      names = ListNames(form);
-      form->SetModalResult(mrCancel);
-    });
-    EXPECT_FALSE(dialog->Execute());
-    os::SetFileSystem(&App.Files());
-  }
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(names, songs);
-  EXPECT_GT(shownAt, 20 * 4000) << "the share's listing took its time";
-}
-
 // ---- a file of a share that does not answer, typed and confirmed ----
 
 // The home's share answers, but for its folder "hung", every look at which stalls. The open
