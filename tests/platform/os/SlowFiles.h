@@ -56,20 +56,34 @@ class TSlowFiles : public os::FileSystem {
         })) {
     SetTimer(FWnd, 1, kTickMs, nullptr);
   }
-  // The calls still held answer, and are waited for (a while) until they have gone on.
+  // The calls still held answer, and the looks under way are waited for (a while) until they end.
   ~TSlowFiles() override {
     KillTimer(FWnd, 1);
     DeallocateHWnd(FWnd);
     std::unique_lock<std::mutex> lock(FLock);
     FGone = true;
     FChanged.notify_all();
-    FChanged.wait_for(lock, std::chrono::seconds(20), [this] { return FHeld.empty(); });
+    FChanged.wait_for(lock, std::chrono::seconds(20), [this] { return FInside == 0; });
   }
   TSlowFiles(const TSlowFiles&) = delete;
   TSlowFiles& operator=(const TSlowFiles&) = delete;
 
   void Reach(const std::string& Path, os::TReach What) override {
     if (!os::PathAtOrBelow(Path, FFolder)) return FInner.Reach(Path, What);
+    // Counted from here to its end, so that the share outlives every look at it (a folder
+    // watcher's thread may look too).
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      ++FInside;
+    }
+    struct TLeave {
+      TSlowFiles& Share;
+      ~TLeave() {
+        std::lock_guard<std::mutex> lock(Share.FLock);
+        --Share.FInside;
+        Share.FChanged.notify_all();
+      }
+    } leave{*this};
     // A folder's contents take two calls (its open and its read), a file's facts one; the
     // answer of the last is told by the look that made it (os::ListFolder), that of the first here.
     if (What == os::TReach::Contents) {
@@ -155,6 +169,7 @@ class TSlowFiles : public os::FileSystem {
   std::list<TLook*> FHeld;
   std::map<std::string, int> FCalls;
   uint64_t FLastId = 0;
+  int FInside = 0;  // looks under way
   bool FGone = false;
 };
 
