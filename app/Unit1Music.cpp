@@ -415,7 +415,7 @@ void TForm1::N19Click(TObject*) {
   } catch (const Exception& e) {
     if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
     // A song that fails is named by its path; a folder that cannot be listed, with why.
-    WriteErrorLog("添加文件夹歌曲列表异常！ " + (name.empty() ? e.Message() : IncludeTrailingPathDelimiter(folder) + name));
+    WriteErrorLog("添加文件夹歌曲列表异常！ " + (name.empty() ? e.Message() : PathInFolder(folder, name)));
     RefreshAfterFailedImport(ADOQuery3_music);
   }
 }

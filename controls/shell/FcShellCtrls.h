@@ -531,6 +531,8 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   void WatchNode(TTreeNode* Node);
   DWORD EnumFlags() const;
   void RemoveWatches();
+  // Asked during a wait: the tree is drawn again after it.
+  void DrawAgainAfterWait();
 
   std::unique_ptr<TFcShellLocator> FBaseFolder;
   std::unique_ptr<TFcShellLocator> FSelectedLocation;
@@ -549,6 +551,7 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   bool FPostponeRefresh = false;
   bool FRefreshPending = false;
   os::THeldRequests FRequests;
+  std::vector<shell::TIdListPtr> FExpandAfterWait;  // the folders expanded during a wait
   bool FExpandBlocked = false;
   bool FDeletingNodes = false;
   std::shared_ptr<IDropTarget> FRegisteredTarget;

@@ -21,7 +21,7 @@ namespace {
 
 
 // What the list is asked to do, each held while the program waits (os::THeldRequests).
-enum TListRequest { kFill, kFillEmpty, kRefresh, kShowFolder, kParentChange, kLeaveGone, kDeviceChange };
+enum TListRequest { kFill, kFillEmpty, kRefresh, kShowFolder, kParentChange, kLeaveGone, kDeviceChange, kDrawAgain };
 
 constexpr SFGAOF kListAttributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_REMOVABLE |
                                    SFGAO_STREAM | SFGAO_GHOSTED | SFGAO_SHARE | SFGAO_LINK;
@@ -499,6 +499,9 @@ void TFcCustomShellList::CNNotify(TMessage& Message) {
     if (data && (info->item.mask & LVIF_TEXT))
       info->item.pszText = info->item.iSubItem == 0 ? data->CachedName() : data->ColumnText(info->item.iSubItem);
     if (data && (info->item.mask & LVIF_IMAGE)) info->item.iImage = data->IconIndex();
+    // Drawn during a wait, an item's icon and details may want a look that does not start then:
+    // the list is drawn again after the wait.
+    if (data && os::WaitsUnderWay() > 0) FRequests.RunOrHold(kDrawAgain, [this] { Invalidate(); });
     Message.Result = 0;
     return;
   }

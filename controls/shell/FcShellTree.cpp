@@ -12,7 +12,7 @@
 namespace {
 
 // What the tree is asked to do, each held while the program waits (os::THeldRequests).
-enum TTreeRequest { kFillTree, kFillEmpty, kRefresh, kSelect, kDeviceChange };
+enum TTreeRequest { kFillTree, kFillEmpty, kRefresh, kSelect, kDeviceChange, kDrawAgain, kExpand };
 
 constexpr SFGAOF kTreeAttributes = SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
                                    SFGAO_REMOVABLE | SFGAO_GHOSTED | SFGAO_SHARE | SFGAO_LINK | SFGAO_STREAM;
@@ -276,6 +276,22 @@ void TFcCustomShellTree::FillOnExpand(TTreeNode* Node) {
 bool TFcCustomShellTree::CanExpand(TTreeNode* Node) {
   if (FExpandBlocked) return false;
   if (!TFcCustomTreeView::CanExpand(Node)) return false;
+  if (os::WaitsUnderWay() > 0 && Node->HasChildren() && Node->Count() == 0 && NodeData(Node)) {
+    // Asked during a wait (by the program's timer), the folder could not be listed (no look
+    // starts then): it is expanded after the wait, found again by its place.
+    FExpandAfterWait.emplace_back(ILClone(NodeData(Node)->AbsIdList()));
+    FRequests.RunOrHold(kExpand, [this] {
+      std::vector<shell::TIdListPtr> lists = std::move(FExpandAfterWait);
+      FExpandAfterWait.clear();
+      for (const shell::TIdListPtr& list : lists)
+        for (TTreeNode* node = Items()->GetFirstNode(); node; node = node->GetNext())
+          if (TFcShellTreeData* data = NodeData(node); data && ILIsEqual(data->AbsIdList(), list.get())) {
+            node->Expand(false);
+            break;
+          }
+    });
+    return false;
+  }
   FillOnExpand(Node);
   return true;
 }
@@ -558,16 +574,27 @@ void TFcCustomShellTree::Delete(TTreeNode* Node) {
   TFcCustomTreeView::Delete(Node);
 }
 
+// An icon asked during a wait takes no look then: it is the one the item's kind and name tell
+// (a folder's, an audio file's), or the plain file's (index 0), which is asked again when the
+// node is drawn again, as the tree is after the wait.
 void TFcCustomShellTree::GetImageIndex(TTreeNode* Node) {
-  if (TFcShellTreeData* data = NodeData(Node); data && Node->ImageIndex() == 0)
+  if (TFcShellTreeData* data = NodeData(Node); data && Node->ImageIndex() == 0) {
     Node->SetImageIndex(ShellGetIconIndex(data->AbsIdList(), SHGFI_SMALLICON));
+    DrawAgainAfterWait();
+  }
   TFcCustomTreeView::GetImageIndex(Node);
 }
 
 void TFcCustomShellTree::GetSelectedIndex(TTreeNode* Node) {
-  if (TFcShellTreeData* data = NodeData(Node); data && Node->SelectedIndex() == 0)
+  if (TFcShellTreeData* data = NodeData(Node); data && Node->SelectedIndex() == 0) {
     Node->SetSelectedIndex(ShellGetIconIndex(data->AbsIdList(), SHGFI_SMALLICON | SHGFI_OPENICON));
+    DrawAgainAfterWait();
+  }
   TFcCustomTreeView::GetSelectedIndex(Node);
+}
+
+void TFcCustomShellTree::DrawAgainAfterWait() {
+  if (os::WaitsUnderWay() > 0) FRequests.RunOrHold(kDrawAgain, [this] { Invalidate(); });
 }
 
 bool TFcCustomShellTree::CanEdit(TTreeNode* Node) {

@@ -7,6 +7,11 @@
 // is one file or folder of that share that hangs while the rest answers. Each hold is reported
 // (os::TCallHeld), so that a virtual clock waits for the looks it does not hold. Installed with
 // os::SetFileSystem (TSystemServices does), it is what every look of the program goes through.
+//
+// Which paths may block is the test's choice (TMayBlock): by default only the stalled ones, so
+// that a local file is looked at at once on the window's thread, as a test wants it; or, as the
+// disk says of its files in the program, every path, so that every look goes to a file's thread
+// and one asked during a wait of the window's thread does not start, even on a local disk.
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -17,6 +22,12 @@
 #include "platform/os/FileSystem.h"
 
 namespace test {
+
+// Which paths a StalledFiles says may block.
+enum class TMayBlock {
+  Stalled,  // the stalled paths and the folders directly holding one: the tests' rule
+  Every,    // every path, as the disk says: the program's rule
+};
 
 class StalledFiles : public os::FileSystem {
  public:
@@ -44,7 +55,10 @@ class StalledFiles : public os::FileSystem {
   std::multiset<std::string> Looks() const;
 
   void Reach(const std::string& Path, os::TReach What) override;
-  // Only a stalled path (or one below it), and the folder directly holding one, may block.
+  // Which paths may block (the tests' rule until told otherwise).
+  void SetMayBlock(TMayBlock Rule);
+  // By the rule: every path, or only a stalled path (or one below it) and the folder directly
+  // holding one.
   bool MayBlock(const std::string& Path) override;
   // The root, the shares made, and each stalled path outside them.
   std::vector<std::string> Shares() override;
@@ -62,6 +76,7 @@ class StalledFiles : public os::FileSystem {
   std::map<std::string, int> FHeldOn;  // by stalled path
   std::multiset<std::string> FLooks;
   int FHeld = 0;
+  TMayBlock FRule = TMayBlock::Stalled;
 };
 
 }  // namespace test
