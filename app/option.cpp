@@ -231,6 +231,18 @@ std::string TForm2::PreludeFile(const std::string& TaskPrelude) {
 }
 
 void TForm2::FcRapidFireButton3Click(TObject*) {
+  // A broadcast waiting for this prelude ends with it, as the main window's stop ends it (which
+  // clears the mark and comes back here).
+  if (Form1->PreludeMark == "1") {
+    Form1->FcRapidFireButton3Click(this);
+    return;
+  }
+  StopPrelude();
+  // The stopped prelude's file goes with it.
+  MediaPlayer1->Close();
+}
+
+void TForm2::StopPrelude() {
   MediaPlayer1->Stop();
   FcRapidFireButton1->SetEnabled(true);
   FcRapidFireButton3->SetEnabled(false);
@@ -280,10 +292,7 @@ void TForm2::Timer3Timer(TObject*) {
     if (Form1->N22->Checked()) Form1->SelectCurrentTimeSlot();
     Form1->FcRapidFireButton10Click(this);
   }
-  if (TimeActionDue(FcCheckBox10, FcDateTimeEdit6, FLastMusicStop)) {
-    Form1->T_musictype->SetEnabled(false);
-    Form1->FcRapidFireButton11Click(this);
-  }
+  if (TimeActionDue(FcCheckBox10, FcDateTimeEdit6, FLastMusicStop)) Form1->StopMusicUntilItsStart();
   if (TimeActionDue(FcCheckBox5, FcDateTimeEdit1, FLastClose)) {
     Form1->FcRapidFireButton11Click(this);
     // No question at the configured time; the volume is left as the program found it.
