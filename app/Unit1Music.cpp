@@ -181,7 +181,8 @@ void TForm1::T_musicTimer(TObject*) {
   MoveMarquee();
   if (MediaPlayer2->Mode() == mpStopped) {
     FMusicFailures = 0;  // the track played to its end
-    SetMixerVolume(kFullVolume);
+    // Under an announcement (the music playing on over broadcasts) the mixer stays at its level.
+    if (!BroadcastUnderWay()) SetMixerVolume(kFullVolume);
     ResetMusicPlayer();
     if (!ADOQuery3_music->IsEmpty() && N17->Checked()) {
       ADOQuery3_music->Locate("id", LastMusicId, 0);
