@@ -382,6 +382,10 @@ class TFcShellLocator : public TPersistent {
   void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnLocationChange;
+  // Called when the locator is set to the location it names already (OnLocationChange is not):
+  // a control takes it as asked again for what it shows, which matters while a linked control
+  // is still to show another.
+  TNotifyEvent OnLocationSetAgain;
 
   // The stored record ("Pidl"); ReadData raises EReadError for a record whose list is cut
   // short or whose item sizes do not lead to the terminator.
@@ -390,6 +394,7 @@ class TFcShellLocator : public TPersistent {
 
  protected:
   virtual void Changed();
+  virtual void SetAgain();
   void DefineProperties(TFiler* Filer) override;
 
  private:
