@@ -53,10 +53,12 @@ TFcCustomShellCombo::TFcCustomShellCombo(TComponent* AOwner)
   SetDropDownCount(8);
   SetItemIndent(12);
   FSelectedLocation->OnLocationChange = [this](TObject* Sender) { SelectedLocationChanged(Sender); };
+  FSelectedLocation->OnLocationSetAgain = [this](TObject*) { LocationSetAgain(); };
 }
 
 TFcCustomShellCombo::~TFcCustomShellCombo() {
   FSelectedLocation->OnLocationChange = nullptr;
+  FSelectedLocation->OnLocationSetAgain = nullptr;
   ClearItems();
   SetImages(nullptr);
 }
@@ -251,10 +253,21 @@ void TFcCustomShellCombo::SelectedLocationChanged(TObject*) {
   // Its own echo (the location handed to the linked control and back) asks nothing; the
   // location asked last of the combo and its linked control while the program waits is shown
   // after the wait, as it was asked.
-  if (FOwnChanges.Echo()) return;
+  if (!FOwnChanges.Echo()) AskToShowLocation(false);
+}
+
+void TFcCustomShellCombo::LocationSetAgain() {
+  // Asked for the location it names already: a request only where it changes something. A
+  // tree linked names the location it walks to before the combo follows it: another one there
+  // is where all would end, and this one, asked last, is to be shown instead.
+  if (FOwnChanges.Echo() || HasState(csLoading)) return;
+  AskToShowLocation(!FShellTree || FShellTree->SelectedLocation()->SameLocation(FSelectedLocation.get()));
+}
+
+void TFcCustomShellCombo::AskToShowLocation(bool Again) {
   auto wanted = std::make_shared<TFcShellLocator>();
   wanted->Assign(FSelectedLocation.get());
-  FRequests.RunOrHoldLinked(kShowLocation, [this, wanted] {
+  AskToShowLinked(FRequests, Again, [this, wanted] {
     {
       os::TOwnChanges::TScope own(FOwnChanges);
       FSelectedLocation->Assign(wanted.get());

@@ -382,6 +382,10 @@ class TFcShellLocator : public TPersistent {
   void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnLocationChange;
+  // Called when the locator is set to the location it names already (OnLocationChange is not):
+  // a control takes it as asked again for what it shows, which matters while a linked control
+  // is still to show another.
+  TNotifyEvent OnLocationSetAgain;
 
   // The stored record ("Pidl"); ReadData raises EReadError for a record whose list is cut
   // short or whose item sizes do not lead to the terminator.
@@ -390,6 +394,7 @@ class TFcShellLocator : public TPersistent {
 
  protected:
   virtual void Changed();
+  virtual void SetAgain();
   void DefineProperties(TFiler* Filer) override;
 
  private:
@@ -422,6 +427,12 @@ constexpr UINT CM_FCFOLDERGONE = WM_USER + 104;
 
 // The folder a shell control is asked to show, one request for linked controls.
 constexpr int kShowLocation = 100;
+// Asks for a location to be shown by a control and its linked controls (Show carries it out);
+// Again: the control names it already, and asks only where that changes something.
+inline void AskToShowLinked(os::THeldRequests& Requests, bool Again, std::function<void()> Show) {
+  if (Again) Requests.RunOrHoldLinkedAgain(kShowLocation, std::move(Show));
+  else Requests.RunOrHoldLinked(kShowLocation, std::move(Show));
+}
 
 enum TFcShellTreeOption {
   stoAutoFill, stoVirtualFolders, stoDesignInteractive, stoDefaultKeyHandling, stoContextMenus, stoDynamicRefresh,
@@ -529,6 +540,10 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   void DoRefreshNodes();
   void BaseFolderChanged(TObject* Sender);
   void SelectedLocationChanged(TObject* Sender);
+  void SelectedLocationSetAgain();
+  // Asks for SelectedLocation as it is now to be shown, by this tree and its linked controls;
+  // Again: it names it already, and asks only where that changes something.
+  void AskToShowLocation(bool Again);
   void ShowLocation(TFcShellLocator& Wanted);
   void TimerTick(TObject* Sender);
   void PropagateSelection(TTreeNode* Node);
@@ -704,6 +719,10 @@ class TFcCustomShellList : public TFcCustomListView {
   std::shared_ptr<IDropTarget> TargetAt(TPoint Client, TListItem*& Item);
   void RegisterDropTarget(bool On);
   void FolderChanged(TObject* Sender);
+  void FolderSetAgain(TObject* Sender);
+  // Asks for Folder as it is now to be shown, by this list and its linked controls; Again: it
+  // names it already, and asks only where that changes something.
+  void AskToShowFolder(bool Again);
   void NavigateTo(LPCITEMIDLIST AbsIdList);
   void SetupColumns();
   void SaveColumnWidths();
@@ -818,6 +837,10 @@ class TFcCustomShellCombo : public TFcCustomImageComboBox {
                                  int Level, SFGAOF Attributes, bool Named);
   void DoFill();
   void PushLocation();
+  void LocationSetAgain();
+  // Asks for SelectedLocation as it is now to be shown, by this combo and its linked controls;
+  // Again: it names it already, and asks only where that changes something.
+  void AskToShowLocation(bool Again);
 
   std::unique_ptr<TFcShellLocator> FSelectedLocation;
   TFcShellComboOptions FOptions = TFcShellComboOptions::FromBits(3);

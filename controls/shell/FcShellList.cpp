@@ -127,6 +127,7 @@ TFcCustomShellList::TFcCustomShellList(TComponent* AOwner)
   FTimer->SetEnabled(false);
   FTimer->OnTimer = [this](TObject*) { TimerTick(); };
   FFolder->OnLocationChange = [this](TObject* Sender) { FolderChanged(Sender); };
+  FFolder->OnLocationSetAgain = [this](TObject* Sender) { FolderSetAgain(Sender); };
   GetDeviceChangeHandler()->Register(this, [this](TObject*, TMessage& M) { HandleDeviceChange(M.WParam); });
 }
 
@@ -135,6 +136,7 @@ TFcCustomShellList::~TFcCustomShellList() {
   FTimer->OnTimer = nullptr;
   FWatcher.reset();
   FFolder->OnLocationChange = nullptr;
+  FFolder->OnLocationSetAgain = nullptr;
   FDeletingItems = true;
   Items()->Clear();
   SetSmallImages(nullptr);
@@ -616,12 +618,22 @@ void TFcCustomShellList::FolderChanged(TObject*) {
   // Handed to the linked tree or combo, the folder comes back: that echo asks nothing more. A
   // folder given by the program while the list (or anything) waits is shown after the wait, as
   // it was asked, unless a later one was asked of the list or its linked controls.
-  if (!FOwnChanges.Echo()) {
-    auto wanted = std::make_shared<TFcShellLocator>();
-    wanted->Assign(FFolder.get());
-    FRequests.RunOrHoldLinked(kShowLocation, [this, wanted] { ShowFolder(*wanted); });
-  }
+  if (!FOwnChanges.Echo()) AskToShowFolder(false);
   DoFolderChanged();
+}
+
+void TFcCustomShellList::FolderSetAgain(TObject*) {
+  // Asked for the folder it names already: a request only where it changes something. A tree
+  // linked names the folder it walks to before the list follows it: another one there is where
+  // all would end, and this one, asked last, is to be shown instead.
+  if (FOwnChanges.Echo() || HasState(csLoading)) return;
+  AskToShowFolder(!FLinkedTree || FLinkedTree->SelectedLocation()->SameLocation(FFolder.get()));
+}
+
+void TFcCustomShellList::AskToShowFolder(bool Again) {
+  auto wanted = std::make_shared<TFcShellLocator>();
+  wanted->Assign(FFolder.get());
+  AskToShowLinked(FRequests, Again, [this, wanted] { ShowFolder(*wanted); });
 }
 
 void TFcCustomShellList::ShowFolder(TFcShellLocator& Wanted) {

@@ -20,6 +20,10 @@ void TFcShellLocator::Changed() {
   if (OnLocationChange) OnLocationChange(this);
 }
 
+void TFcShellLocator::SetAgain() {
+  if (OnLocationSetAgain) OnLocationSetAgain(this);
+}
+
 LPCITEMIDLIST TFcShellLocator::GetIdList() {
   if (FKind == 1 && !FIdList) {
     LPITEMIDLIST list = nullptr;
@@ -36,6 +40,7 @@ void TFcShellLocator::SetIdList(LPCITEMIDLIST List) {
   FCsidl = kNoCsidl;
   FIdList.reset(empty ? nullptr : ILClone(List));
   if (changed) Changed();
+  else SetAgain();
 }
 
 void TFcShellLocator::SetCsidl(BYTE Value) {
@@ -44,6 +49,7 @@ void TFcShellLocator::SetCsidl(BYTE Value) {
   FKind = 1;
   FCsidl = Value;
   if (changed) Changed();
+  else SetAgain();
 }
 
 void TFcShellLocator::SetPathName(const std::string& Path) {
@@ -69,10 +75,12 @@ bool TFcShellLocator::SameLocation(TFcShellLocator* Other) {
 void TFcShellLocator::Assign(TPersistent* Source) {
   if (!Source) {
     const bool held = FIdList != nullptr;
+    const bool wasEmpty = IsEmpty();
     FKind = 0;
     FCsidl = kNoCsidl;
     FIdList.reset();
     if (held) Changed();
+    else if (wasEmpty) SetAgain();
     return;
   }
   auto* other = dynamic_cast<TFcShellLocator*>(Source);
@@ -80,7 +88,10 @@ void TFcShellLocator::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  if (SameLocation(other)) return;
+  if (SameLocation(other)) {
+    SetAgain();
+    return;
+  }
   FKind = other->FKind;
   FCsidl = other->FCsidl;
   FIdList.reset(other->FKind == 0 && other->FIdList ? ILClone(other->FIdList.get()) : nullptr);

@@ -450,10 +450,13 @@ void TFcShellOpenSaveForm::UpdatePlaceButtons() {
 
 // ---- folders ----
 
-void TFcShellOpenSaveForm::SetListFolder(const std::string& Path) {
+void TFcShellOpenSaveForm::SetListFolder(const std::string& Path, bool Start) {
   TFcShellLocator location;
   location.SetPathName(Path);
   if (location.IsEmpty() && Path != "/") return;
+  // Set as the form was made (the initial folder), the start folder is no new request: asked
+  // again, it would outweigh a folder the program asked for since, during a wait.
+  if (Start && ShellCombo->SelectedLocation()->SameLocation(&location)) return;
   ShellCombo->SetSelectedLocation(&location);
 }
 
@@ -526,12 +529,12 @@ void TFcShellOpenSaveForm::DoShow() {
     }
     ShowTree(FOptions.Contains(osoShowTree));
     if (!FInitialDir.empty()) {
-      SetListFolder(FInitialDir);
+      SetListFolder(FInitialDir, true);
     } else if (const std::string name = edtFileName->Text(); !FolderPart(name).empty()) {
-      SetListFolder(FolderPart(name));
+      SetListFolder(FolderPart(name), true);
       if (!NamePart(name).empty()) edtFileName->SetText(NamePart(name));
     } else {
-      SetListFolder(GetCurrentDir());
+      SetListFolder(GetCurrentDir(), true);
     }
     FLastInputFromList = true;
     FExecuting = true;

@@ -189,7 +189,9 @@ class TFcShellOpenSaveForm : public TForm {
   void AddPlaceByCsidl(int Csidl);
   void AddPlaceByPath(const std::string& Path);
   void FitEditsPanel();
-  void SetListFolder(const std::string& Path);
+  // Moves the list (through the combo) to Path; a path that names nothing leaves it. Start: the
+  // folder the form starts in, which a combo naming it already keeps as it is.
+  void SetListFolder(const std::string& Path, bool Start = false);
   void SetListFolderCsidl(int Csidl);
   std::string ListFolderPath() const;
   // Full, whose facts are St, becomes the list's folder when it is one.

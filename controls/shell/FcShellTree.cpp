@@ -43,6 +43,7 @@ TFcCustomShellTree::TFcCustomShellTree(TComponent* AOwner)
   FTimer->OnTimer = [this](TObject* Sender) { TimerTick(Sender); };
   FBaseFolder->OnLocationChange = [this](TObject* Sender) { BaseFolderChanged(Sender); };
   FSelectedLocation->OnLocationChange = [this](TObject* Sender) { SelectedLocationChanged(Sender); };
+  FSelectedLocation->OnLocationSetAgain = [this](TObject*) { SelectedLocationSetAgain(); };
   GetDeviceChangeHandler()->Register(this, [this](TObject*, TMessage& M) { HandleDeviceChange(M.WParam); });
 }
 
@@ -57,6 +58,7 @@ TFcCustomShellTree::~TFcCustomShellTree() {
   FWatcher.reset();
   FBaseFolder->OnLocationChange = nullptr;
   FSelectedLocation->OnLocationChange = nullptr;
+  FSelectedLocation->OnLocationSetAgain = nullptr;
   SetImages(nullptr);
 }
 
@@ -441,12 +443,23 @@ void TFcCustomShellTree::BaseFolderChanged(TObject*) {
 }
 
 void TFcCustomShellTree::SelectedLocationChanged(TObject*) {
-  if (FOwnChanges.Echo()) return;
+  if (!FOwnChanges.Echo()) AskToShowLocation(false);
+}
+
+void TFcCustomShellTree::SelectedLocationSetAgain() {
+  // Asked for the location it names already (the one it shows, or walks to): a request only
+  // where that changes something. The list and combo follow the tree: what it names is where
+  // all end, but for a linked request held or one the tree has not carried out.
+  if (FOwnChanges.Echo() || HasState(csLoading)) return;
+  AskToShowLocation(true);
+}
+
+void TFcCustomShellTree::AskToShowLocation(bool Again) {
   // The location asked last of the tree and its linked controls is selected, as it was asked:
   // what runs before it may change the locator.
   auto wanted = std::make_shared<TFcShellLocator>();
   wanted->Assign(FSelectedLocation.get());
-  FRequests.RunOrHoldLinked(kShowLocation, [this, wanted] { ShowLocation(*wanted); });
+  AskToShowLinked(FRequests, Again, [this, wanted] { ShowLocation(*wanted); });
 }
 
 void TFcCustomShellTree::ShowLocation(TFcShellLocator& Wanted) {
@@ -454,7 +467,12 @@ void TFcCustomShellTree::ShowLocation(TFcShellLocator& Wanted) {
     os::TOwnChanges::TScope own(FOwnChanges);
     FSelectedLocation->Assign(&Wanted);
   }
-  if (Items()->Count() > 0) SelectIdList(Wanted.GetIdList());
+  if (Items()->Count() == 0) return;
+  SelectIdList(Wanted.GetIdList());
+  // The linked list and combo are handed the selection as this request, where it did not move
+  // too: they may name it without showing it (an older request's echo, dropped for this one,
+  // changed their locators). One that carried out this request already asks nothing.
+  if (Selected()) PropagateSelection(Selected());
 }
 
 void TFcCustomShellTree::GoUp(int Levels) {

@@ -38,32 +38,57 @@ struct THeld {
   std::function<void()> Work;
 };
 void RunHeld(TMessage& Message);
+// The last request of a linked kind each object carried out.
+struct TCarried {
+  const THeldRequests* Owner;
+  int Kind;
+  uint64_t Number;
+};
 struct THolding {
   std::vector<THeld> Held;
+  std::vector<TCarried> Carried;
   int Owners = 0;
   HWND Window = nullptr;  // made with the first request held, gone with the last owner
   bool Posted = false;
 };
 thread_local THolding tHolding;
 
-// The number of the request being carried out at each wait depth, innermost last: what it asks
-// in turn, at its own depth, is numbered as it was.
+// The request being carried out at each wait depth, innermost last: what it asks in turn, at
+// its own depth, is numbered as it was. Of a request of an object (Owner), its kind too.
 struct TAsked {
   uint64_t Number;
   int Depth;
+  const THeldRequests* Owner = nullptr;
+  int Kind = 0;
+  bool Linked = false;
 };
 thread_local std::vector<TAsked> tAsked;
 thread_local uint64_t tLastNumber = 0;
 
+// The request being carried out at the depth of the calling code; nullptr outside any.
+const TAsked* CarriedOutNow() {
+  return !tAsked.empty() && tAsked.back().Depth == tWaits.Depth ? &tAsked.back() : nullptr;
+}
+
 uint64_t NumberNow() {
-  if (!tAsked.empty() && tAsked.back().Depth == tWaits.Depth) return tAsked.back().Number;
+  if (const TAsked* now = CarriedOutNow()) return now->Number;
   return ++tLastNumber;
 }
 
-// A request carried out for its scope.
+uint64_t& LastCarried(const THeldRequests* Owner, int Kind) {
+  std::vector<TCarried>& carried = tHolding.Carried;
+  auto it = std::find_if(carried.begin(), carried.end(), [&](const TCarried& C) { return C.Owner == Owner && C.Kind == Kind; });
+  if (it == carried.end()) it = carried.insert(carried.end(), TCarried{Owner, Kind, 0});
+  return it->Number;
+}
+
+// A request of Owner carried out for its scope.
 class TCarryingOut {
  public:
-  explicit TCarryingOut(uint64_t Number) { tAsked.push_back(TAsked{Number, tWaits.Depth}); }
+  explicit TCarryingOut(const THeld& Request) {
+    tAsked.push_back(TAsked{Request.Number, tWaits.Depth, Request.Owner, Request.Kind, Request.Linked});
+    if (Request.Linked) LastCarried(Request.Owner, Request.Kind) = Request.Number;
+  }
   ~TCarryingOut() { tAsked.pop_back(); }
   TCarryingOut(const TCarryingOut&) = delete;
   TCarryingOut& operator=(const TCarryingOut&) = delete;
@@ -143,14 +168,12 @@ void RunHeld(TMessage& Message) {
   if (tWaits.Depth > 0) return;
   auto next = NextRunnable();
   if (next == h.Held.end()) return;
-  std::function<void()> work = std::move(next->Work);
-  THeldRequests* owner = next->Owner;
-  const uint64_t number = next->Number;
+  const THeld request = std::move(*next);
   h.Held.erase(next);
   PostRunner();
-  TCarryingOut carrying(number);
-  THeldRequests::TWalk walk(*owner);
-  work();
+  TCarryingOut carrying(request);
+  THeldRequests::TWalk walk(*request.Owner);
+  request.Work();
 }
 
 // A wait under way on this thread for its scope, with its deadline; the outermost one's end
@@ -271,6 +294,7 @@ THeldRequests::~THeldRequests() {
   while (!FLinks.empty()) Unlink(*FLinks.back());
   THolding& h = tHolding;
   std::erase_if(h.Held, [this](const THeld& H) { return H.Owner == this; });
+  std::erase_if(h.Carried, [this](const TCarried& C) { return C.Owner == this; });
   if (--h.Owners > 0 || !h.Window) return;
   if (IsWindow(h.Window)) DeallocateHWnd(h.Window);
   h.Window = nullptr;
@@ -308,6 +332,15 @@ bool THeldRequests::RunOrHold(int Kind, std::function<void()> Work) { return Ask
 
 bool THeldRequests::RunOrHoldLinked(int Kind, std::function<void()> Work) { return Ask(Kind, std::move(Work), true); }
 
+bool THeldRequests::RunOrHoldLinkedAgain(int Kind, std::function<void()> Work) {
+  // Handed on by a request of the kind, of a linked object, that this one has not carried out.
+  const TAsked* now = CarriedOutNow();
+  const bool behind = now && now->Linked && now->Kind == Kind && InGroup(now->Owner) &&
+                      LastCarried(this, Kind) < now->Number;
+  if (!behind && !Holds(Kind)) return false;
+  return Ask(Kind, std::move(Work), true);
+}
+
 bool THeldRequests::Ask(int Kind, std::function<void()> Work, bool Linked) {
   const uint64_t number = NumberNow();
   std::vector<THeld>& held = tHolding.Held;
@@ -317,7 +350,7 @@ bool THeldRequests::Ask(int Kind, std::function<void()> Work, bool Linked) {
   if (Linked && it != held.end() && it->Number > number) return false;
   if (tWaits.Depth == 0 && !Busy()) {
     if (it != held.end()) held.erase(it);  // asked again and done now: what was held of it is needless
-    TCarryingOut carrying(number);
+    TCarryingOut carrying(THeld{this, Kind, Linked, number, nullptr});
     TWalk walk(*this);
     Work();
     return true;
@@ -354,7 +387,11 @@ THeldRequests::TBusy::~TBusy() {
   if (--FState->Busy == 0) PostRunner();
 }
 
-TAskedTogether::TAskedTogether() { tAsked.push_back(TAsked{NumberNow(), tWaits.Depth}); }
+TAskedTogether::TAskedTogether() {
+  // Within a request, what is asked together belongs to it (its object and kind too).
+  const TAsked* now = CarriedOutNow();
+  tAsked.push_back(now ? *now : TAsked{++tLastNumber, tWaits.Depth});
+}
 
 TAskedTogether::~TAskedTogether() { tAsked.pop_back(); }
 

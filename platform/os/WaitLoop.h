@@ -101,7 +101,8 @@ class EGoneDuringWait : public EAbort {
 // request asked last of any of them wins. Each request is numbered when asked; what a request
 // asks in turn while it runs (outside the waits under way in it) carries its number, so that
 // the echo of an older request, coming after a wait, neither replaces nor drops a later one
-// held meanwhile: it is dropped itself.
+// held meanwhile: it is dropped itself. An object asked again for what it names already
+// (RunOrHoldLinkedAgain) asks only where that changes something.
 class THeldRequests {
  public:
   THeldRequests();
@@ -114,6 +115,13 @@ class THeldRequests {
   // The same for a kind the linked objects share; false too when a later request of the kind,
   // of any linked object, is held (Work is dropped: that one comes after).
   bool RunOrHoldLinked(int Kind, std::function<void()> Work);
+  // The object is asked again for what it names already, which changes nothing of its own: Work
+  // is asked as by RunOrHoldLinked only where that changes something, else dropped. That is
+  // while a request of the kind is held for a linked object (asked before this one, it would
+  // show something else after), and within a request of the kind, of a linked object, that
+  // this one has not carried out (what it shows is older: the echo of a request dropped in its
+  // favour, say). True when Work ran now.
+  bool RunOrHoldLinkedAgain(int Kind, std::function<void()> Work);
   // True while a request of Kind is held for this object (of a linked kind: for any linked one).
   bool Holds(int Kind) const;
   // Forgets the request held under Kind (one that a later request makes needless).

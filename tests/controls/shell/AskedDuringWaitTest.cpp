@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,16 +362,23 @@ TEST_F(ShareAtHome, TheTreeWalksItsOwnCopyOfTheListItIsAskedToSelect) {
 // of them walks into the share: a timer asks one control for Documents at 1 s, another for
 // Music at 2 s. All show Music, the folder asked last, whichever control was asked; what the
 // walk hands on after its wait (the echo of an older request) changes nothing, and a list
-// fills once, with Music.
+// fills once, with Music. In the rows Again, the control asked at 2 s is asked for the folder
+// it names already (the one the walk goes to, or the one it showed before it): its locator does
+// not change, and still that folder is the one asked last, which all show (a request of another
+// control held or a walk going elsewhere notwithstanding).
 struct TLinkedRow {
   std::string Controls;  // the controls, the first one named linked to the others
   std::string Waiter;    // "List": the list fills the share; "Tree": the tree walks down to
                          // share/Live; "TreeSelects": the tree selects the share, its list fills it
-  std::string First, Last;  // asked for Documents, then for Music
+  std::string First;     // asked for Documents at 1 s ("": nothing is asked then)
+  std::string Last;      // asked at 2 s
+  std::string Again;     // "": Last is asked for Music; else the folder of the home ("." the home
+                         // itself) that Last names already at 2 s, and is asked for again
 };
 
 void PrintTo(const TLinkedRow& Row, std::ostream* Out) {
-  *Out << Row.Controls << ", " << Row.Waiter << " waits, " << Row.First << " then " << Row.Last;
+  *Out << Row.Controls << ", " << Row.Waiter << " waits, " << Row.First << " then " << Row.Last << " "
+       << (Row.Again.empty() ? "Music" : Row.Again + " again");
 }
 
 class LinkedRows : public ShareAtHome, public testing::WithParamInterface<TLinkedRow> {};
@@ -396,56 +404,144 @@ TEST_P(LinkedRows, TheLocationAskedLastOfAnyLinkedControlIsTheOneAllShow) {
   Show();
   if (tree) tree->BaseFolder()->SetIdList(HomeList.get());
   App.RunFor(100);
+  const fs::path shown = row.Again.empty() ? Home / "Music" : row.Again == "." ? Home : Home / row.Again;
   shell::TIdListPtr documents = Parse(Home / "Documents");
-  auto ask = [&](const std::string& Who, LPCITEMIDLIST Where) {
-    if (Who == "List") list->Folder()->SetIdList(Where);
-    else if (Who == "Tree") tree->SelectedLocation()->SetIdList(Where);
-    else combo->SelectedLocation()->SetIdList(Where);
+  shell::TIdListPtr shownList = Parse(shown);
+  auto locator = [&](const std::string& Who) {
+    return Who == "List" ? list->Folder() : Who == "Tree" ? tree->SelectedLocation() : combo->SelectedLocation();
   };
-  auto first = Once(1000, [&] { ask(row.First, documents.get()); });
-  auto last = Once(2000, [&] { ask(row.Last, MusicList.get()); });
+  std::unique_ptr<TTimer> first;
+  if (!row.First.empty()) first = Once(1000, [&] { locator(row.First)->SetIdList(documents.get()); });
+  auto last = Once(2000, [&] {
+    if (!row.Again.empty()) {
+      EXPECT_EQ(locator(row.Last)->GetPathName(), shown.string()) << row.Last << " names it already";
+    }
+    locator(row.Last)->SetIdList(shownList.get());
+  });
   Stall(false);
   int fills = 0;
   if (list) list->OnFillStart = [&fills](TObject*) { ++fills; };
   if (row.Waiter == "List") list->Folder()->SetIdList(ShareList.get());
   else if (row.Waiter == "Tree") tree->SelectedLocation()->SetIdList(LiveList.get());
   else tree->SelectIdList(ShareList.get());
-  EXPECT_FALSE(first->Enabled() || last->Enabled()) << "both asked during the wait";
+  EXPECT_FALSE((first && first->Enabled()) || last->Enabled()) << "all asked during the wait";
   Answer();
   fills = 0;
   App.RunFor(100);
-  const std::string music = (Home / "Music").string();
   if (list) {
-    EXPECT_EQ(list->Folder()->GetPathName(), music);
-    EXPECT_EQ(PathOf(list->ShownIdList()), music);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"Albums", "A.MP3", "b.mp3", "c.txt", "d.wav"}));
+    const std::map<fs::path, std::vector<std::string>> names{
+        {Home / "Music", {"Albums", "A.MP3", "b.mp3", "c.txt", "d.wav"}},
+        {Share, {"Live", ".hidden.mp3", "s1.mp3", "s2.wav"}},
+        {Share / "Live", {}},
+        {Home, {"Desktop", "Documents", "Music", "share"}}};
+    EXPECT_EQ(list->Folder()->GetPathName(), shown.string());
+    EXPECT_EQ(PathOf(list->ShownIdList()), shown.string());
+    EXPECT_EQ(Names(list), names.at(shown));
     EXPECT_EQ(fills, 1) << "only the folder asked last is filled";
   }
   if (combo) {
-    EXPECT_EQ(combo->SelectedLocation()->GetPathName(), music);
-    EXPECT_EQ(SelectedEntryPath(combo), music);
+    EXPECT_EQ(combo->SelectedLocation()->GetPathName(), shown.string());
+    EXPECT_EQ(SelectedEntryPath(combo), shown.string());
   }
   if (tree) {
-    EXPECT_EQ(tree->SelectedPathName(), music);
-    EXPECT_EQ(tree->SelectedLocation()->GetPathName(), music);
+    EXPECT_EQ(tree->SelectedPathName(), shown.string());
+    EXPECT_EQ(tree->SelectedLocation()->GetPathName(), shown.string());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Linked, LinkedRows,
-                         testing::Values(TLinkedRow{"List+Combo", "List", "List", "Combo"},
-                                         TLinkedRow{"List+Combo", "List", "Combo", "List"},
-                                         TLinkedRow{"List+Tree", "List", "List", "Tree"},
-                                         TLinkedRow{"List+Tree", "List", "Tree", "List"},
-                                         TLinkedRow{"List+Tree", "Tree", "List", "Tree"},
-                                         TLinkedRow{"List+Tree", "Tree", "Tree", "List"},
-                                         TLinkedRow{"Tree+Combo", "Tree", "Tree", "Combo"},
-                                         TLinkedRow{"Tree+Combo", "Tree", "Combo", "Tree"},
-                                         TLinkedRow{"Tree+List+Combo", "TreeSelects", "List", "Combo"}),
+                         testing::Values(TLinkedRow{"List+Combo", "List", "List", "Combo", ""},
+                                         TLinkedRow{"List+Combo", "List", "Combo", "List", ""},
+                                         TLinkedRow{"List+Tree", "List", "List", "Tree", ""},
+                                         TLinkedRow{"List+Tree", "List", "Tree", "List", ""},
+                                         TLinkedRow{"List+Tree", "Tree", "List", "Tree", ""},
+                                         TLinkedRow{"List+Tree", "Tree", "Tree", "List", ""},
+                                         TLinkedRow{"Tree+Combo", "Tree", "Tree", "Combo", ""},
+                                         TLinkedRow{"Tree+Combo", "Tree", "Combo", "Tree", ""},
+                                         TLinkedRow{"Tree+List+Combo", "TreeSelects", "List", "Combo", ""},
+                                         // asked for the folder it names already
+                                         TLinkedRow{"List+Combo", "List", "Combo", "List", "share"},
+                                         TLinkedRow{"List+Combo", "List", "List", "Combo", "share"},
+                                         TLinkedRow{"List+Tree", "List", "Tree", "List", "share"},
+                                         TLinkedRow{"List+Tree", "List", "List", "Tree", "share"},
+                                         TLinkedRow{"List+Tree", "Tree", "Tree", "List", "."},
+                                         TLinkedRow{"List+Tree", "Tree", "List", "Tree", "share/Live"},
+                                         TLinkedRow{"List+Tree", "Tree", "", "List", "."},
+                                         TLinkedRow{"Tree+Combo", "Tree", "Tree", "Combo", "."},
+                                         TLinkedRow{"Tree+Combo", "Tree", "Combo", "Tree", "share/Live"},
+                                         TLinkedRow{"Tree+Combo", "Tree", "", "Combo", "."},
+                                         TLinkedRow{"Tree+List+Combo", "TreeSelects", "List", "Combo", "."},
+                                         TLinkedRow{"Tree+List+Combo", "TreeSelects", "Combo", "List", "share"},
+                                         TLinkedRow{"Tree+List+Combo", "TreeSelects", "List", "Tree", "share"},
+                                         TLinkedRow{"Tree+List+Combo", "TreeSelects", "Combo", "Tree", "share"}),
                          [](const testing::TestParamInfo<TLinkedRow>& Info) {
-                           std::string name = Info.param.Controls + "_" + Info.param.Waiter + "Waits_" +
-                                              Info.param.First + "Then" + Info.param.Last;
+                           const TLinkedRow& row = Info.param;
+                           std::string name = row.Controls + "_" + row.Waiter + "Waits_" + row.First +
+                                              (row.First.empty() ? "" : "Then") + row.Last + (row.Again.empty() ? "" : "Again");
                            std::replace(name.begin(), name.end(), '+', '_');
                            return name;
                          });
+
+// A combo that counts the entries it makes: a fill makes them anew.
+class TCountingCombo : public TFcShellCombo {
+ public:
+  using TFcShellCombo::TFcShellCombo;
+  int Added = 0;
+
+ protected:
+  bool DoAddItem(IShellFolder* Folder, LPCITEMIDLIST ParentIdList, int Level, SFGAOF Attributes,
+                 LPCITEMIDLIST Item) override {
+    ++Added;
+    return TFcShellCombo::DoAddItem(Folder, ParentIdList, Level, Attributes, Item);
+  }
+};
+
+// Linked controls that all show the home, nothing held: each control set, by each of its
+// setters, to the location they show asks nothing. The list does not fill again, the combo
+// makes no entries anew, and the tree does not walk to its root again (which would open it
+// where the user closed it).
+TEST_F(ShareAtHome, ALinkedControlSetToTheLocationAllShowAsksNothing) {
+  TFcShellList* list = MakeList();
+  auto* combo = new TCountingCombo(Form.get());
+  combo->SetParent(Form.get());
+  combo->SetBounds(8, 8, 300, 22);
+  auto* tree = new TFcShellTree(Form.get());
+  tree->SetParent(Form.get());
+  tree->SetBounds(8, 40, 200, 340);
+  tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
+  tree->SetShellList(list);
+  combo->SetShellTree(tree);
+  list->SetBounds(220, 40, 400, 340);
+  Show();
+  tree->BaseFolder()->SetIdList(HomeList.get());
+  App.RunFor(100);
+  ASSERT_EQ(list->Folder()->GetPathName(), Home.string());
+  ASSERT_EQ(combo->SelectedLocation()->GetPathName(), Home.string());
+  TTreeNode* root = tree->Items()->GetFirstNode();
+  ASSERT_TRUE(root && tree->Selected() == root);
+  root->Collapse(false);
+  int fills = 0;
+  list->OnFillStart = [&fills](TObject*) { ++fills; };
+  combo->Added = 0;
+  TFcShellLocator home;
+  home.SetIdList(HomeList.get());
+  const std::vector<std::pair<std::string, std::function<void()>>> setters{
+      {"list SetFolder", [&] { list->SetFolder(&home); }},
+      {"list Folder SetIdList", [&] { list->Folder()->SetIdList(HomeList.get()); }},
+      {"list Folder SetPathName", [&] { list->Folder()->SetPathName(Home.string()); }},
+      {"tree SetSelectedLocation", [&] { tree->SetSelectedLocation(&home); }},
+      {"tree SelectedLocation SetIdList", [&] { tree->SelectedLocation()->SetIdList(HomeList.get()); }},
+      {"combo SetSelectedLocation", [&] { combo->SetSelectedLocation(&home); }},
+      {"combo SelectedLocation SetIdList", [&] { combo->SelectedLocation()->SetIdList(HomeList.get()); }},
+  };
+  for (const auto& [name, set] : setters) {
+    auto timer = Once(100, set);
+    App.RunFor(300);
+    EXPECT_EQ(fills, 0) << name;
+    EXPECT_EQ(combo->Added, 0) << name;
+    EXPECT_FALSE(root->Expanded()) << name;
+    EXPECT_EQ(tree->Selected(), root) << name;
+  }
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,44 @@ TEST_F(ShellControlsTest, TheLocatorRecordRoundTripsAndALengthOfZeroIsTheDesktop
   shell::TIdListPtr empty(shell::ILCreateEmpty());
   desktop.SetIdList(empty.get());
   EXPECT_TRUE(desktop.IsEmpty());
+}
+
+// A locator set to the location it names already tells so, and not as a change: a control
+// takes it as asked again for what it shows. Set to another location, it tells a change only.
+TEST_F(ShellControlsTest, ALocatorSetToWhatItNamesTellsItIsSetAgain) {
+  shell::TIdListPtr music = Parse(Home / "Music");
+  shell::TIdListPtr documents = Parse(Home / "Documents");
+  TFcShellLocator musicCopy;
+  musicCopy.SetIdList(music.get());
+  struct TRow {
+    std::string Name;
+    std::function<void(TFcShellLocator&)> Before, Set;
+    bool Again;
+  };
+  auto toMusic = [&](TFcShellLocator& L) { L.SetIdList(music.get()); };
+  auto empty = [](TFcShellLocator&) {};
+  auto csidlMusic = [](TFcShellLocator& L) { L.SetCsidl(CSIDL_MYMUSIC); };
+  const std::vector<TRow> rows{
+      {"SetIdList", toMusic, toMusic, true},
+      {"SetIdList another", toMusic, [&](TFcShellLocator& L) { L.SetIdList(documents.get()); }, false},
+      {"SetPathName", toMusic, [&](TFcShellLocator& L) { L.SetPathName((Home / "Music").string()); }, true},
+      {"Assign", toMusic, [&](TFcShellLocator& L) { L.Assign(&musicCopy); }, true},
+      {"Assign nothing", toMusic, [](TFcShellLocator& L) { L.Assign(nullptr); }, false},
+      {"Assign nothing, empty", empty, [](TFcShellLocator& L) { L.Assign(nullptr); }, true},
+      {"Clear, empty", empty, [](TFcShellLocator& L) { L.Clear(); }, true},
+      {"SetCsidl", csidlMusic, csidlMusic, true},
+      {"SetCsidl another", csidlMusic, [](TFcShellLocator& L) { L.SetCsidl(CSIDL_PERSONAL); }, false},
+  };
+  for (const TRow& row : rows) {
+    TFcShellLocator locator;
+    row.Before(locator);
+    int changes = 0, again = 0;
+    locator.OnLocationChange = [&changes](TObject*) { ++changes; };
+    locator.OnLocationSetAgain = [&again](TObject*) { ++again; };
+    row.Set(locator);
+    EXPECT_EQ(again, row.Again ? 1 : 0) << row.Name;
+    EXPECT_EQ(changes, row.Again ? 0 : 1) << row.Name;
+  }
 }
 
 TEST_F(ShellControlsTest, ADamagedOrShortLocatorRecordRaisesReadError) {

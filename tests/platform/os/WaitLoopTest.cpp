@@ -368,6 +368,55 @@ TEST_F(WaitLoopTest, TheEchoOfAnOlderRequestGivesWayToALaterOne) {
   EXPECT_EQ(ran, std::vector<std::string>{"asked anew"});
 }
 
+// An object asked again for what it names already (nothing of its own changes by it) asks only
+// where that changes something: while a linked object's request of the kind is held (asked
+// later, this one wins), and within a linked request of the kind, or what it hands on together,
+// that the object has not carried out (it shows something older). Outside any request with
+// nothing held, within one it carried out itself, of another kind, not linked, or of objects
+// it is not linked with, nothing is asked.
+TEST_F(WaitLoopTest, AnObjectAskedAgainForWhatItNamesAsksOnlyWhereThatChangesSomething) {
+  std::vector<std::string> ran;
+  os::THeldRequests list, combo, other;
+  list.Link(combo);
+  auto again = [&](os::THeldRequests& Who, const std::string& What, int Kind = 1) {
+    return Who.RunOrHoldLinkedAgain(Kind, [&ran, What] { ran.push_back(What); });
+  };
+  EXPECT_FALSE(again(list, "nothing held"));
+  PumpAll();
+  EXPECT_TRUE(ran.empty());
+
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    EXPECT_FALSE(combo.RunOrHoldLinked(1, [&ran] { ran.push_back("combo's"); }));
+    EXPECT_FALSE(again(other, "not linked"));
+    EXPECT_FALSE(again(list, "list's, asked later"));
+    return 0;
+  });
+  SetTimer(w, 1, 100, nullptr);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 1000), os::TWaitEnd::TimedOut);
+  PumpAll();
+  EXPECT_EQ(ran, std::vector<std::string>{"list's, asked later"});
+
+  ran.clear();
+  EXPECT_TRUE(combo.RunOrHoldLinked(1, [&] {
+    ran.push_back("combo's");
+    EXPECT_FALSE(again(combo, "combo carried it out"));
+    EXPECT_FALSE(again(other, "not linked"));
+    EXPECT_FALSE(again(list, "another kind", 2));
+    EXPECT_TRUE(again(list, "list behind"));
+    EXPECT_FALSE(again(list, "list carried it out"));
+  }));
+  EXPECT_TRUE(combo.RunOrHoldLinked(1, [&] {
+    os::TAskedTogether handedOn;
+    EXPECT_TRUE(again(list, "handed on together"));
+  }));
+  EXPECT_TRUE(combo.RunOrHold(1, [&] { EXPECT_FALSE(again(list, "within a request not linked")); }));
+  PumpAll();
+  EXPECT_EQ(ran, (std::vector<std::string>{"combo's", "list behind", "handed on together"}));
+}
+
 // An object that goes during a wait its walk (or busy spell) runs in ends that wait at once:
 // the wait raises the silent EGoneDuringWait, and the walk knows its object is gone. Another
 // object's end, or the end of one that does not walk here, ends nothing, nor does a wait that
