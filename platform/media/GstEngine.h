@@ -31,11 +31,14 @@ class GstEngine : public Engine {
   // True when streams of this engine play into the null sink.
   bool UsesNullSink();
 
-  // Longest time Open waits for the pipeline to pre-roll; a pipeline that does not goes down on
-  // a thread of its own. Open runs on the caller's thread, which a read held while the pipeline
-  // starts (its first look at the file) holds until the file answers: a caller that must not
-  // wait for the file opens on a thread of the file's own (the media player does).
-  static constexpr int kOpenTimeoutMs = 3000;
+  // Longest time Open waits, while the pipeline pre-rolls, for the file to answer a call (its
+  // open, a read of the type finder, of the demuxer, of the first buffer): a pre-roll whose reads
+  // keep answering (a slow share's) is waited for however long they take together, as the
+  // players wait (the files' limit, kFileTimeLimitMs). A pipeline that does not pre-roll goes
+  // down on a thread of its own. Open runs on the caller's thread, which a read held while the
+  // pipeline starts (its first look at the file) holds until the file answers: a caller that
+  // must not wait for the file opens on a thread of the file's own (the media player does).
+  static constexpr int kOpenTimeoutMs = 5000;
   // Longest time a call on a stream waits for its pipeline (a seek with its pre-roll, a change of
   // state, a query), and the longest a seek waits for the pipeline to pre-roll at its new place.
   static constexpr int kCallWaitMs = 1000;

@@ -7,9 +7,13 @@
 // is one file or folder of that share that hangs while the rest answers. Each hold is reported
 // (os::TCallHeld), so that a virtual clock waits for the looks it does not hold. Installed with
 // os::SetFileSystem (TSystemServices does), it is what every look of the program goes through.
+// Each stall is kept with its time by the program's clock, so that a stream reading a file that
+// stalls while it plays (the simulated engine's) stands still for as long as it is held.
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 #include <string>
@@ -42,6 +46,11 @@ class StalledFiles : public os::FileSystem {
   bool AwaitHeld(int Count) const;
   // Every look held so far, by the path looked at.
   std::multiset<std::string> Looks() const;
+  // When the stall that holds the contents of Path now began, by the program's clock; nullopt
+  // while they answer.
+  std::optional<int64_t> StalledSinceMs(const std::string& Path) const;
+  // How long, by the program's clock, the contents of Path were held between FromMs and ToMs.
+  int64_t StalledMsBetween(const std::string& Path, int64_t FromMs, int64_t ToMs) const;
 
   void Reach(const std::string& Path, os::TReach What) override;
   // Only a stalled path (or one below it), and the folder directly holding one, may block.
@@ -53,6 +62,15 @@ class StalledFiles : public os::FileSystem {
  private:
   // The stalled path Path lies at or below; "" for none (under FLock).
   std::string StalledRoot(const std::string& Path) const;
+  // The stall of Root under way ends now (under FLock).
+  void EndSpan(const std::string& Root);
+
+  // One stall of a path, by the program's clock (To INT64_MAX while under way).
+  struct TSpan {
+    std::string Root;
+    int64_t From;
+    int64_t To;
+  };
 
   mutable std::mutex FLock;
   mutable std::condition_variable FChanged;
@@ -61,6 +79,7 @@ class StalledFiles : public os::FileSystem {
   std::set<std::string> FFactsAnswer;  // stalled paths whose facts still answer
   std::map<std::string, int> FHeldOn;  // by stalled path
   std::multiset<std::string> FLooks;
+  std::vector<TSpan> FSpans;
   int FHeld = 0;
 };
 

@@ -50,6 +50,7 @@ class TStartTimes : public media::Engine {
     void SetGain(double Gain) override { FInner->SetGain(Gain); }
     void Release() override { FInner->Release(); }
     void Reload() override { FInner->Reload(); }
+    std::optional<int64_t> LatestAnswerMs() override { return FInner->LatestAnswerMs(); }
 
    private:
     TStartTimes& FOwner;

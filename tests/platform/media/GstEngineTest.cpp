@@ -513,6 +513,66 @@ TEST_F(GstPlayback, AStreamHeldInAReadGoesWithinItsLimitAndItsPipelineIsFreedOnc
   }
 }
 
+// A play whose file stops giving bytes while it plays (a named pipe held after 2 s of its tone):
+// its sound stands still once what was read ahead is played, and once its file has not answered
+// for the limit (on the loop's virtual clock) the player gives it up as a file that does not
+// answer. Its pipeline, held in the read, goes down on a thread of its own, down and freed once
+// the file answers, so that nothing of it plays then.
+TEST_F(GstStalledFile, APlayWhoseFileStopsAnsweringIsGivenUpAndItsPipelineFreedOnceTheFileAnswers) {
+  const std::string tone = dir / "tone.wav", path = dir / "stops.wav";
+  mediatest::WriteSineWav(tone, 6000);
+  std::ifstream in(tone, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  TPipeThatStops pipe(path, bytes, bytes.size() / 3);
+  ASSERT_TRUE(pipe.Made());
+  std::vector<std::string> failed;
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  ASSERT_EQ(mediatest::OpenAndAwait(player, path), "");
+  player.Play();
+  ASSERT_TRUE(TPipeThatStops::AReadWaits());
+  ASSERT_TRUE(WaitUntil([&] {
+    app.RunFor(1000);
+    return !failed.empty();
+  }));
+  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: " + path});
+  EXPECT_EQ(player.Error(), MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 1; })) << "held in the read";
+  pipe.Answer();
+  EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 0; }));
+  EXPECT_EQ(failed.size(), 1u);
+}
+
+// A player's open on a slow share (each open and read of its file answers 1 s late, so that its
+// pre-roll takes longer than the limit in all), prepared ahead and asked again before its play,
+// as the scheduler does: the play takes the pre-roll's open over and plays once the file has
+// answered it all, on the real clock with the player's limit in force. The file is opened once.
+TEST(GstEngineOnASlowShare, APlayWhosePreRollKeepsAnsweringPlaysAndItsFileIsOpenedOnce) {
+  TempDir dir;
+  const std::string share = dir / "share", path = share + "/a.mp3";
+  std::filesystem::create_directories(share);
+  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", path);
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  struct TInUse {
+    explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
+    ~TInUse() { media::SetEngine(nullptr); }
+  } inUse(engine);
+  mediatest::TSlowReads slow(share, [] { return 1000; });
+  if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+  test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
+  TMediaPlayer player(nullptr);
+  player.Prepare(path);
+  player.Prepare(path);
+  player.SetFileName(path);
+  player.Open();
+  player.Play();
+  ASSERT_TRUE(app.RunUntil([&] { return !player.Opening(); }, 60000));
+  EXPECT_EQ(player.Error(), 0u) << player.ErrorMessage();
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  EXPECT_EQ(slow.Opens(), 1);
+  EXPECT_GT(slow.Answered() * 1000, media::kFileTimeLimitMs) << "too few calls to outlast the limit";
+}
+
 // A length probe of a file on a slow share (the real engine; a share of fanotify's, skipped where
 // this process may not listen so): each open and read of the file answers 1 s late, so that
 // the probe takes more than 5 s in all. It measures the file all the same, noting the calls that

@@ -47,8 +47,9 @@ class TSlowReads {
   TSlowReads& operator=(const TSlowReads&) = delete;
 
   bool Listening() const { return FThread.joinable(); }
-  // The opens and reads answered so far, and those held now.
+  // The opens and reads answered so far, the opens asked so far, and the calls held now.
   int Answered() const { return FAnswered.load(); }
+  int Opens() const { return FOpens.load(); }
   int Held() const { return FHeld.load(); }
   // Every call held answers, and later ones are answered as their delays say, none held.
   void Release() {
@@ -85,6 +86,7 @@ class TSlowReads {
       while ((got = read(FNotify, buffer, sizeof buffer)) > 0)
         for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, got); e = FAN_EVENT_NEXT(e, got)) {
           if (e->fd < 0) continue;
+          if (e->mask & FAN_OPEN_PERM) ++FOpens;
           const int delay = FDelay();
           if (delay < 0 && !FReleased) held.push_back(e->fd);
           else due.emplace(TClock::now() + std::chrono::milliseconds(std::max(delay, 0)), e->fd);
@@ -107,7 +109,7 @@ class TSlowReads {
   int FWake;
   TDelay FDelay;
   std::atomic<bool> FStop{false}, FReleased{false};
-  std::atomic<int> FAnswered{0}, FHeld{0};
+  std::atomic<int> FAnswered{0}, FHeld{0}, FOpens{0};
   std::thread FThread;
 };
 
