@@ -525,6 +525,11 @@ TEST_F(GstStalledFile, APlayWhoseFileStopsAnsweringIsGivenUpAndItsPipelineFreedO
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   TPipeThatStops pipe(path, bytes, bytes.size() / 3);
   ASSERT_TRUE(pipe.Made());
+  // A play not given up goes before the pipe does, so that a failing test ends.
+  struct TClosed {
+    TMediaPlayer& Player;
+    ~TClosed() { Player.Close(); }
+  } closed{player};
   std::vector<std::string> failed;
   player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
   ASSERT_EQ(mediatest::OpenAndAwait(player, path), "");

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/media/FileCalls.h"
@@ -473,10 +476,21 @@ class StalledFileTest : public ::testing::Test {
     explicit TInstalled(os::FileSystem& Files) { os::SetFileSystem(&Files); }
     ~TInstalled() { os::SetFileSystem(nullptr); }
   };
+  // With the engine's file layer in force, the share holds the look at kShared (its facts) and,
+  // once that answers, its open; the player's failures are noted in Failed.
+  void HoldLookThenOpen() {
+    Installed.emplace(engine.Files());
+    engine.AnswerFile(kShared);
+    engine.Files().Stall("/share");
+    engine.Files().Stall(kShared, /*Facts=*/false);
+    player.OnOpenFailed = [this](TObject*) { Failed.push_back(player.ErrorMessage()); };
+  }
 
   test::THeadlessLoop app;
   test::SimulatedEngine engine;
   TMediaPlayer player{nullptr};
+  std::optional<TInstalled> Installed;
+  std::vector<std::string> Failed;
 };
 
 // A share of which one file does not answer, given up by the window's look at that file: a
@@ -577,33 +591,23 @@ TEST_F(StalledFileTest, AFileThatAnswersInTimeIsPlayedWithWhatWasAskedMeanwhile)
 // A file on a slow share whose look answers 4 s after the open was asked, and whose open then
 // does not answer: the limit runs from the look's answer, not from the open asked.
 TEST_F(StalledFileTest, AnOpenWhoseFileKeepsAnsweringIsWaitedForFromItsLatestAnswer) {
-  TInstalled installed(engine.Files());
-  engine.AnswerFile(kShared);
-  engine.Files().Stall("/share");                  // holds the look at the file
-  engine.Files().Stall(kShared, /*Facts=*/false);  // then its open
-  std::vector<std::string> failed;
-  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  HoldLookThenOpen();
   player.Open();
   player.Play();
   app.RunFor(4000);
   engine.Files().Answer("/share");
   app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
-  EXPECT_TRUE(failed.empty()) << "the file answered its look at 4 s";
+  EXPECT_TRUE(Failed.empty()) << "the file answered its look at 4 s";
   EXPECT_TRUE(player.Opening());
   app.RunFor(1);
-  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_EQ(Failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
 }
 
 // The play takes over the pre-roll's open, asked 3 s before it, whose look answers 4 s after the
 // pre-roll began and whose open then does not answer: the limit runs from the look's answer, not
 // from the pre-roll's start nor from the play's.
 TEST_F(StalledFileTest, APlayTakingOverAPreparedOpenIsWaitedForFromItsLatestAnswer) {
-  TInstalled installed(engine.Files());
-  engine.AnswerFile(kShared);
-  engine.Files().Stall("/share");
-  engine.Files().Stall(kShared, /*Facts=*/false);
-  std::vector<std::string> failed;
-  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  HoldLookThenOpen();
   player.Prepare(kShared);
   app.RunFor(3000);
   player.Open();
@@ -612,12 +616,36 @@ TEST_F(StalledFileTest, APlayTakingOverAPreparedOpenIsWaitedForFromItsLatestAnsw
   engine.Files().Answer("/share");        // the pre-roll's look answers
   ASSERT_TRUE(engine.AwaitHeldCalls(1));  // its open is held
   app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
-  EXPECT_TRUE(failed.empty()) << "the file answered its look at 4 s";
+  EXPECT_TRUE(Failed.empty()) << "the file answered its look at 4 s";
   app.RunFor(1);
-  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_EQ(Failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
   engine.Files().AnswerAll();
   Settle();
   EXPECT_EQ(Opens(), 1) << "the play asked nothing more of the file";
+}
+
+// Another player's open of the file, asked first, answers 4 s later; this player's open waits
+// behind it on the file's thread, and its own look then does not answer: its limit runs from its
+// turn.
+TEST_F(StalledFileTest, AnOpenBehindAnotherOnItsFileIsWaitedForFromItsTurn) {
+  HoldLookThenOpen();
+  TMediaPlayer other(nullptr);
+  other.SetFileName(kShared);
+  other.Open();
+  app.RunFor(1000);
+  player.Open();
+  app.RunFor(3000);
+  engine.Files().Answer("/share");        // the other's look answers
+  ASSERT_TRUE(engine.AwaitHeldCalls(1));  // its open is held
+  engine.Files().Stall("/share");         // this player's look will be
+  engine.Files().Answer(kShared);         // the other's open answers: this player's turn
+  ASSERT_TRUE(engine.AwaitHeldCalls(1));
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
+  EXPECT_TRUE(Failed.empty()) << "its turn came at 4 s";
+  app.RunFor(1);
+  EXPECT_EQ(Failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_FALSE(other.Opening());
+  engine.Files().AnswerAll();
 }
 
 // The pre-roll starts the open seconds ahead and returns at once; the play takes over that very
