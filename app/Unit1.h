@@ -152,6 +152,7 @@ class TForm1 : public TForm {
   // ---- run-time state ----
   int PlayingTaskNo = 0;     // the task last started (painted lime)
   int PlayingMusicId = 0;    // the song last started (painted lime)
+  int PlayingMusicKey = 0;   // the resume key of the list it was started from
   int RepeatsLeft = 0;       // immediate repeats still to play
   int RepeatTaskNo = 0;      // the task whose repeats are counted
   int RepeatPending = 0;     // 1: the running broadcast still has repeats
@@ -261,12 +262,18 @@ class TForm1 : public TForm {
   void FcRapidFireButton10Click(TObject* Sender);
   void FcRapidFireButton11Click(TObject* Sender);
   void FcRapidFireButton12Click(TObject* Sender);
+  // The music stop time: the music ends until its next start (the music start time, the start
+  // with the program, "启用时段播放", the play button); neither a slot's boundary, nor the new
+  // day, nor a broadcast's end brings it back meanwhile.
+  void StopMusicUntilItsStart();
   void T_musicTimer(TObject* Sender);
   void T_music_vo_addTimer(TObject* Sender);
   void StartMusicFadeIn();
   void SaveMusicPosition();
-  // The song whose place is saved: the one the music player holds, else the list's current row.
+  // The song whose place is saved: the one the music player holds, else the list's current row;
+  // and the list it is kept for: the one that song was started from, else the list's.
   int SavedMusicId();
+  int SavedMusicKey();
   void UpdateMusicPosition();
   void AppendMusicPosition();
   void N17Click(TObject* Sender);
@@ -301,6 +308,8 @@ class TForm1 : public TForm {
   bool SelectCurrentTimeSlot();
   // A slot's start or end: the list of the slot now, its kept song at its kept place. At most
   // once a second: the watch and the new day's selection may both meet a slot from 00:00:00.
+  // During a broadcast (its announcement, its prelude, its repeats that wait) the list changes at
+  // once, and the kept song comes when the broadcast ends.
   void StartSlotMusic();
   void T_musictypeTimer(TObject* Sender);
   void N22Click(TObject* Sender);
@@ -352,10 +361,16 @@ class TForm1 : public TForm {
   // deleting leaves current.
   bool EndSelectedTasks();
   bool TaskSelected(int No);
-  // After a broadcast, when music is allowed and the options ask for it: the paused music
-  // resumes (its title back in the marquee when ShowTitle) or the music starts, fading in.
-  // False when the music stays as it is.
-  bool BringMusicBack(bool ShowTitle);
+  // After a broadcast, when music is allowed and the options ask for it and the music stop time
+  // has not ended it: the paused music resumes (its title back in the marquee) or the music
+  // starts, fading in. False when the music stays as it is.
+  bool BringMusicBack();
+  // The paused song goes on at a start, unless the kept song of the list in force was asked
+  // for and the paused one was started from another list (a slot's boundary came meanwhile):
+  // that one is left, as a slot's boundary leaves the song that plays.
+  bool PausedSongGoesOn();
+  // The marquee names the song on the music player.
+  void ShowSongTitle();
   // Ends the immediate repeats of the running task.
   void CancelRepeats();
   // The task of the task table's current row (0: the table is empty).
@@ -481,6 +496,7 @@ class TForm1 : public TForm {
   void MoveMarquee();
 
   int FMusicFailures = 0;  // consecutive songs that could not be opened
+  bool FMusicOff = false;  // the music stop time ended the music, and it has not started since
   std::string FSlotMusicSecond;  // the second ("yyyy-mm-dd hh:nn:ss") a slot's music last started
   std::string FBroadcastName;  // the task name of the broadcast on MediaPlayer1...
   int FBroadcastNo = 0;        // ...and its number

@@ -56,7 +56,7 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   // back: at its end it would set the mixer to full volume over this broadcast.
   if (PreludePlaying()) {
     PreludeMark.clear();
-    Form2->FcRapidFireButton3Click(this);
+    Form2->StopPrelude();
   }
   // A task the scheduler plays takes the place of a paused announcement as of a playing one;
   // the play button resumes the paused one.
@@ -80,8 +80,10 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
     if (Form2->FcCheckBox6->Checked() && PreludeMark != "1" && task.BeFrom) {
       PreludeMark = "1";
       FPreludeTask = task;
-      // The bar's elapsed time is this broadcast's from now on, not where the last one ended.
+      // The bar's elapsed time and title are this broadcast's from now on, not where the last
+      // one ended and what it named.
       FcLabel12->SetCaption("00:00");
+      FcLabel17->SetCaption(Trim(task.Name) + "        ");
       // The prelude's monitor watches the broadcast until its announcement: this one, still on
       // after an announcement this play cut short, would take that one's closed player for the
       // broadcast's end, and bring the music back under the prelude.
@@ -214,7 +216,7 @@ void TForm1::FcRapidFireButton3Click(TObject*) {
   FcLabel12->SetCaption("00:00");
   FcRapidFireButton1->SetVisible(true);
   FcRapidFireButton2->SetVisible(false);
-  if (!BringMusicBack(false)) SetMixerVolume(kFullVolume);
+  if (!BringMusicBack()) SetMixerVolume(kFullVolume);
 }
 
 void TForm1::MoveMarquee() {
@@ -245,19 +247,19 @@ void TForm1::EndBroadcast() {
   FcRapidFireButton3->SetEnabled(false);
   FcRapidFireButton1->SetVisible(true);
   FcRapidFireButton2->SetVisible(false);
-  BringMusicBack(true);
+  BringMusicBack();
 }
 
-bool TForm1::BringMusicBack(bool ShowTitle) {
-  if (!N18->Checked() || !Form2->FcCheckBox4->Checked()) return false;
+bool TForm1::BringMusicBack() {
+  if (FMusicOff || !N18->Checked() || !Form2->FcCheckBox4->Checked()) return false;
   StartMusicFadeIn();
   T_music->SetEnabled(true);
-  if (IsPaused(MediaPlayer2)) {
+  if (PausedSongGoesOn()) {
+    ResumeRequested = 0;
     MediaPlayer2->Resume();
     FcPanel6_music->SetVisible(true);
     FcPanel1->SetVisible(false);
-    if (ShowTitle && !ADOQuery3_music->IsEmpty())
-      FcLabel17->SetCaption(Trim(ADOQuery3_music->FieldByName("name")->AsString()) + "        ");
+    ShowSongTitle();
   } else {
     FcRapidFireButton10Click(this);
   }

@@ -35,7 +35,18 @@ int TForm1::ResumeKey() const {
 }
 
 void TForm1::FcRapidFireButton10Click(TObject*) {
-  if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty() || !N18->Checked() || IsPlaying(MediaPlayer1) ||
+  if (FMusicOff) {
+    FMusicOff = false;
+    // With slot playback on, the first start after the music stop time is the music's start of
+    // the day: the slot of now (the slot watch armed again) and its kept song.
+    if (N22->Checked()) {
+      ResumeRequested = 1;
+      SelectCurrentTimeSlot();
+    }
+  }
+  // Not over a broadcast: one under way (its repeats that wait included) brings the music back
+  // at its end.
+  if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty() || !N18->Checked() || BroadcastUnderWay() ||
       (Form2 && IsPlaying(Form2->MediaPlayer1)))
     return;
   if (IsPlaying(MediaPlayer2)) MediaPlayer2->Close();
@@ -43,9 +54,11 @@ void TForm1::FcRapidFireButton10Click(TObject*) {
   FcPanel6_music->SetVisible(true);
   FcPanel1->SetVisible(false);
   DBGridGd3->Invalidate();
-  if (IsPaused(MediaPlayer2)) {
+  if (PausedSongGoesOn()) {
+    ResumeRequested = 0;
     StartMusicFadeIn();
     MediaPlayer2->Resume();
+    ShowSongTitle();
   } else if (!PlayCurrentSong()) {
     return;
   }
@@ -84,6 +97,7 @@ bool TForm1::PlayCurrentSong() {
   std::string name = ADOQuery3_music->FieldByName("name")->AsString();
   try {
     PlayingMusicId = ADOQuery3_music->FieldByName("id")->AsInteger();
+    PlayingMusicKey = ResumeKey();
     DBGridGd3->Invalidate();
     MediaPlayer2->Close();
     MediaPlayer2->SetFileName(ADOQuery3_music->FieldByName("namepath")->AsString());
@@ -106,6 +120,12 @@ bool TForm1::PlayCurrentSong() {
     return false;
   }
 }
+
+bool TForm1::PausedSongGoesOn() {
+  return IsPaused(MediaPlayer2) && (ResumeRequested != 1 || PlayingMusicKey == ResumeKey());
+}
+
+void TForm1::ShowSongTitle() { FcLabel17->SetCaption(Trim(FSongName) + "        "); }
 
 void TForm1::SongFailed(const std::string& Message, const std::string& Name, bool Stalled) {
   WriteErrorLog("音乐播放异常！  " + Message + " " + Name);
@@ -161,7 +181,8 @@ void TForm1::T_musicTimer(TObject*) {
   MoveMarquee();
   if (MediaPlayer2->Mode() == mpStopped) {
     FMusicFailures = 0;  // the track played to its end
-    SetMixerVolume(kFullVolume);
+    // Under an announcement (the music playing on over broadcasts) the mixer stays at its level.
+    if (!BroadcastUnderWay()) SetMixerVolume(kFullVolume);
     ResetMusicPlayer();
     if (!ADOQuery3_music->IsEmpty() && N17->Checked()) {
       ADOQuery3_music->Locate("id", LastMusicId, 0);
@@ -178,7 +199,14 @@ void TForm1::FcRapidFireButton11Click(TObject*) {
   MediaPlayer2->Stop();
   ResetMusicPlayer();
   FcLabel16->SetCaption("00:00/00:00");
-  SetMixerVolume(kFullVolume);
+  // The mixer is the broadcast's while one is under way; its end sets the full volume.
+  if (!BroadcastUnderWay()) SetMixerVolume(kFullVolume);
+}
+
+void TForm1::StopMusicUntilItsStart() {
+  FMusicOff = true;
+  T_musictype->SetEnabled(false);
+  FcRapidFireButton11Click(this);
 }
 
 void TForm1::FcRapidFireButton12Click(TObject*) {
@@ -196,7 +224,7 @@ void TForm1::SaveMusicPosition() {
   if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty()) return;
   // The music plays on when its place cannot be written; the next save writes the place then.
   try {
-    if (ADOQuery3_music_po->Locate("idset", ResumeKey(), 0))
+    if (ADOQuery3_music_po->Locate("idset", SavedMusicKey(), 0))
       UpdateMusicPosition();
     else
       AppendMusicPosition();
@@ -216,6 +244,13 @@ int TForm1::SavedMusicId() {
   return ADOQuery3_music->FieldByName("id")->AsInteger();
 }
 
+int TForm1::SavedMusicKey() {
+  // A song started from one list is kept in that list's row, whichever list a slot's boundary
+  // has loaded since.
+  if (!MediaPlayer2->FileName().empty()) return PlayingMusicKey;
+  return ResumeKey();
+}
+
 void TForm1::UpdateMusicPosition() {
   ADOQuery3_music_po->Edit();
   ADOQuery3_music_po->FieldByName("id")->SetAsInteger(SavedMusicId());
@@ -225,7 +260,7 @@ void TForm1::UpdateMusicPosition() {
 }
 
 void TForm1::AppendMusicPosition() {
-  int key = ResumeKey();
+  int key = SavedMusicKey();
   ADOQuery3_music_po->Append();
   ADOQuery3_music_po->FieldByName("id")->SetAsInteger(SavedMusicId());
   ADOQuery3_music_po->FieldByName("FileName")->SetAsString(MediaPlayer2->FileName());
@@ -415,7 +450,7 @@ void TForm1::N19Click(TObject*) {
   } catch (const Exception& e) {
     if (ADOQuery3_music->State() == dsInsert) ADOQuery3_music->Cancel();
     // A song that fails is named by its path; a folder that cannot be listed, with why.
-    WriteErrorLog("添加文件夹歌曲列表异常！ " + (name.empty() ? e.Message() : IncludeTrailingPathDelimiter(folder) + name));
+    WriteErrorLog("添加文件夹歌曲列表异常！ " + (name.empty() ? e.Message() : PathInFolder(folder, name)));
     RefreshAfterFailedImport(ADOQuery3_music);
   }
 }

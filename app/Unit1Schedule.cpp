@@ -457,11 +457,13 @@ void TForm1::NewDay() {
   // begun when a new day is found (one from 00:00:00) began before the watch knew its second:
   // it starts now, as the watch starts a slot on its start second, rather than leave its list
   // to the song of the day before, whose end would take the slot's next song in place of its
-  // kept one.
+  // kept one. After the music stop time the music stays off: the slot and its list are set for
+  // the music's next start, which arms the watch again.
   if (!N22->Checked())
     OpenTodayTimeSlots();
-  else if (SelectCurrentTimeSlot())
+  else if (SelectCurrentTimeSlot() && !FMusicOff)
     StartSlotMusic();
+  if (FMusicOff) T_musictype->SetEnabled(false);
 }
 
 void TForm1::ClockWentBack() {

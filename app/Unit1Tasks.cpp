@@ -39,7 +39,7 @@ void TForm1::N2Click(TObject*) {
     const std::string length = GetMediaLengthText(path);
     ADOTable1->Append();
     ADOTable1->FieldByName("use")->SetAsBoolean(true);
-    ADOTable1->FieldByName("filename")->SetAsString(ChangeFileExt(ExtractFileName(path), ""));
+    ADOTable1->FieldByName("filename")->SetAsString(TitleOf(path));
     ADOTable1->FieldByName("filenameall")->SetAsString(path);
     ADOTable1->FieldByName("timel")->SetAsString(length);
     ADOTable1->Post();
@@ -207,7 +207,7 @@ void TForm1::FcBitBtn1Click(TObject*) { N32Click(this); }
 void TForm1::FcDBButtonEdit1ButtonClick(TObject*) {
   if (!FcOpenDialog2->Execute() || FcOpenDialog2->Files()->Count() == 0) return;
   std::string path = (*FcOpenDialog2->Files())[0];
-  ADOTable1->FieldByName("befromname")->SetAsString(ExtractFileName(path));
+  ADOTable1->FieldByName("befromname")->SetAsString(FileNameOf(path));
   ADOTable1->FieldByName("befrompath")->SetAsString(path);
   FcDBCheckBox4->SetReadOnly(false);
 }

@@ -109,7 +109,7 @@ TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std:
   if (!names) return {TFolderImport::Stopped, {}};
   std::vector<std::string> paths;
   paths.reserve(names->size());
-  for (const std::string& name : *names) paths.push_back(IncludeTrailingPathDelimiter(Folder) + name);
+  for (const std::string& name : *names) paths.push_back(PathInFolder(Folder, name));
   media::TLengthReader lengths(std::move(paths), GetMediaLengthText);
   int unanswered = 0;  // files in a row that did not answer
   for (size_t i = 0; i < names->size(); ++i) {
@@ -134,6 +134,22 @@ TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std:
   return {TFolderImport::Complete, {}};
 }
 
+std::string FileNameOf(const std::string& Path) {
+  const size_t slash = Path.rfind('/');
+  return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+std::string TitleOf(const std::string& Path) {
+  std::string name = FileNameOf(Path);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::string PathInFolder(const std::string& Folder, const std::string& Name) {
+  return Folder.ends_with('/') ? Folder + Name : Folder + "/" + Name;
+}
+
 void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
   AppendSongTo(Songs, Path, GetMediaLengthText(Path), Category);
 }
@@ -141,7 +157,7 @@ void AppendSongTo(TDataSet* Songs, const std::string& Path, int Category) {
 void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& Length, int Category,
                   bool ListRefresh, std::string* Posted) {
   Songs->Append();
-  Songs->FieldByName("name")->SetAsString(ChangeFileExt(ExtractFileName(Path), ""));
+  Songs->FieldByName("name")->SetAsString(TitleOf(Path));
   Songs->FieldByName("namepath")->SetAsString(Path);
   Songs->FieldByName("timel")->SetAsString(Length);
   if (Category >= 0) Songs->FieldByName("status")->SetAsInteger(Category);

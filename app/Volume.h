@@ -22,6 +22,14 @@ void SetMixerVolume(uint16_t Value);
 std::string GetMediaLengthText(const std::string& Path);
 // Moves the file to the recycle bin without asking; true on success.
 bool DeleteToRecycleBin(const std::string& Path);
+// Names from paths on this system, where only "/" parts a path and a backslash is part of a
+// name (the platform's path routines also part at a backslash, for paths joined that way):
+// the file name of Path, what follows its last "/";
+std::string FileNameOf(const std::string& Path);
+// that name without its extension (from its last "."), the name a song or a task is listed by;
+std::string TitleOf(const std::string& Path);
+// the path of Name in Folder.
+std::string PathInFolder(const std::string& Folder, const std::string& Name);
 class TDataSet;
 // Appends a song to a music list: its name (the file name without extension), path, length
 // and, when Category is 0 or more, its category. A song whose length cannot be read is removed

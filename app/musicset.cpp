@@ -273,7 +273,7 @@ void TForm5::N6Click(TObject*) {
     DiscardFailedSong();
     RefreshAfterFailedImport(ADOQuery1);
     ShowError("添加文件夹歌曲列表异常！\r" + e.Message(), "错误");
-    Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + e.Message() + " " + IncludeTrailingPathDelimiter(folder) + name);
+    Form1->WriteErrorLog("添加文件夹歌曲列表异常！  " + e.Message() + " " + PathInFolder(folder, name));
     return;
   }
   UpdateCategorySongCount();

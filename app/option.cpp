@@ -51,6 +51,8 @@ double TimeOfDay(TDateTime Value) { return Value - static_cast<long long>(Value)
 std::string ConfigPath() { return ExtractFilePath(Application->ExeName()) + "config.ini"; }
 const char* YesNo(bool Value) { return Value ? "是" : "否"; }
 const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// "是" while "播放时先播放：" is ticked, with or without a prelude file of the options.
+const char* kPreludeOnKey = "播放时先播放开启";
 }  // namespace
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {}
@@ -104,14 +106,20 @@ void TForm2::LoadOptions() {
   yesNo("自动运行", FcCheckBox2);
   timeOrOff("自动关闭时间", FcCheckBox5, FcDateTimeEdit1);
   timeOrOff("自动关机时间", FcCheckBox9, FcDateTimeEdit5);
+  // "播放时先播放" is the options' prelude file, empty while the option is off: a file ticks the
+  // box, an empty value unticks it. The option may be on with no file of the options' own
+  // (tasks with a prelude of their own play theirs): kPreludeOnKey keeps the tick, and where
+  // the file has it, it decides the box. A file written without it reads as ever.
   if (has("播放时先播放")) {
     std::string prelude = text("播放时先播放");
     FcCheckBox6->SetChecked(!prelude.empty());
     if (!prelude.empty()) {
-      if (Trim(ExtractFilePath(prelude)).empty()) prelude = ExtractFilePath(Application->ExeName()) + prelude;
+      // A bare file name is one beside the program (a backslash is part of a name here).
+      if (prelude.find('/') == std::string::npos) prelude = ExtractFilePath(Application->ExeName()) + prelude;
       FcButtonEdit1->SetText(prelude);
     }
   }
+  yesNo(kPreludeOnKey, FcCheckBox6);
   if (has("前奏音量")) FcSpinner1->SetValue(StrToInt(text("前奏音量")));
   yesNo("播放时暂停音乐", FcCheckBox3);
   yesNo("播放完播放音乐", FcCheckBox4);
@@ -133,6 +141,7 @@ void TForm2::SaveOptions() {
   ini.WriteString("set", "自动关闭时间", FcCheckBox5->Checked() ? time(FcDateTimeEdit1) : "");
   ini.WriteString("set", "自动关机时间", FcCheckBox9->Checked() ? time(FcDateTimeEdit5) : "");
   ini.WriteString("set", "播放时先播放", FcCheckBox6->Checked() ? FcButtonEdit1->Text() : "");
+  ini.WriteString("set", kPreludeOnKey, YesNo(FcCheckBox6->Checked()));
   ini.WriteString("set", "前奏音量", IntToStr(FcSpinner1->Value()));
   ini.WriteString("set", "播放时暂停音乐", YesNo(FcCheckBox3->Checked()));
   ini.WriteString("set", "播放完播放音乐", YesNo(FcCheckBox4->Checked()));
@@ -204,7 +213,7 @@ void TForm2::FcRapidFireButton1Click(TObject*) {
 bool TForm2::PreludeFailed() {
   const MCIERROR code = MediaPlayer1->Error();
   if (code == MCIERR_DEVICE_NOT_READY)
-    Form1->WriteErrorLog("广播播放异常！ " + ExtractFileName(Trim(MediaPlayer1->FileName())) + " " +
+    Form1->WriteErrorLog("广播播放异常！ " + FileNameOf(Trim(MediaPlayer1->FileName())) + " " +
                          MediaPlayer1->ErrorMessage());
   if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER || code == MCIERR_DEVICE_NOT_READY) {
     EndPrelude();
@@ -222,6 +231,18 @@ std::string TForm2::PreludeFile(const std::string& TaskPrelude) {
 }
 
 void TForm2::FcRapidFireButton3Click(TObject*) {
+  // A broadcast waiting for this prelude ends with it, as the main window's stop ends it (which
+  // clears the mark and comes back here).
+  if (Form1->PreludeMark == "1") {
+    Form1->FcRapidFireButton3Click(this);
+    return;
+  }
+  StopPrelude();
+  // The stopped prelude's file goes with it.
+  MediaPlayer1->Close();
+}
+
+void TForm2::StopPrelude() {
   MediaPlayer1->Stop();
   FcRapidFireButton1->SetEnabled(true);
   FcRapidFireButton3->SetEnabled(false);
@@ -271,10 +292,7 @@ void TForm2::Timer3Timer(TObject*) {
     if (Form1->N22->Checked()) Form1->SelectCurrentTimeSlot();
     Form1->FcRapidFireButton10Click(this);
   }
-  if (TimeActionDue(FcCheckBox10, FcDateTimeEdit6, FLastMusicStop)) {
-    Form1->T_musictype->SetEnabled(false);
-    Form1->FcRapidFireButton11Click(this);
-  }
+  if (TimeActionDue(FcCheckBox10, FcDateTimeEdit6, FLastMusicStop)) Form1->StopMusicUntilItsStart();
   if (TimeActionDue(FcCheckBox5, FcDateTimeEdit1, FLastClose)) {
     Form1->FcRapidFireButton11Click(this);
     // No question at the configured time; the volume is left as the program found it.

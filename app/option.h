@@ -83,9 +83,12 @@ class TForm2 : public TForm {
   void FcDateTimeEdit5KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   // The window is kept 40 pixels above the screen's bottom.
   void FormActivate(TObject* Sender);
-  // Prelude start and stop, the prelude monitor, the one-shot music start, the time actions.
+  // Prelude start and stop (a stop ends the broadcast that waits for the prelude), the prelude
+  // monitor, the one-shot music start, the time actions.
   void FcRapidFireButton1Click(TObject* Sender);
   void FcRapidFireButton3Click(TObject* Sender);
+  // The prelude stops, its file kept open, and hands nothing back (a new broadcast cuts it).
+  void StopPrelude();
   void Timer1Timer(TObject* Sender);
   void Timer2Timer(TObject* Sender);
   void Timer3Timer(TObject* Sender);

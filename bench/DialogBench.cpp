@@ -10,6 +10,11 @@
 // is cancelled 8 s after it opened. Reported: the tasks due while it was up, those played on
 // their second, logged and lost (none may be), the longest wait of a key press, the process's
 // threads before and at the peak, and when the dialog showed.
+//
+// Then the open dialog left in a share of 20 songs whose every look (getattr, readdir, access,
+// statfs) answers 4–4.9 s later, each on its own: a FUSE file system of the bench's own (mounting
+// it needs root; without it that is skipped). Reported: how many of the songs it lists, what it
+// shows in their place, and when it showed; it is cancelled once it has.
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +35,7 @@
 #include "app/week.h"
 #include "bench/DaySeconds.h"
 #include "bench/ShopHome.h"
+#include "bench/SlowFuseShare.h"
 #include "bench/TaskTally.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/StringList.h"
@@ -58,15 +65,24 @@ int ThreadsNow() {
   return count;
 }
 
+// The player's services and headless application on the real clock, its looks going to the
+// disk, as in the shop; only the sounds are simulated.
+struct TShopOnDisk {
+  TShopOnDisk() {
+    os::SetFileSystem(nullptr);
+    media::SetEngine(&Starts);
+  }
+  test::TSystemServices Services;
+  test::THeadlessApp App{test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime};
+  test::TStartTimes Starts{Services.Engine};
+};
+
 // One dialog over the held share; true when no announcement was lost.
 bool DialogOverAHeldShare(bool Folder) {
   const char* name = Folder ? "folder dialog" : "open dialog";
-  test::TSystemServices services;
-  test::THeadlessApp app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime);
-  // The program's looks go to the disk, as in the shop; only the sounds are simulated.
-  os::SetFileSystem(nullptr);
-  test::TStartTimes starts(services.Engine);
-  media::SetEngine(&starts);
+  TShopOnDisk shop;
+  test::THeadlessApp& app = shop.App;
+  test::TStartTimes& starts = shop.Starts;
   const std::string dir = app.ExeDir();
   const std::string home = dir + "home", share = home + "/share";
   fs::create_directories(home + "/Music");
@@ -75,7 +91,7 @@ bool DialogOverAHeldShare(bool Folder) {
   bench::UseHomeWithAShare(home, share);
   const std::string notice = dir + "notice.wav";
   std::ofstream(notice) << "n";
-  services.Engine.AddFile(notice, 500);
+  shop.Services.Engine.AddFile(notice, 500);
 
   // The dialog opens on a whole second, the announcements from the next one on.
   const int openSecond = SecondOfDay(Now()) + 3;
@@ -169,10 +185,76 @@ bool DialogOverAHeldShare(bool Folder) {
   return tally.Lost == 0;
 }
 
+// The open dialog over a share of slow looks; true when it listed every song.
+bool OpenDialogOverASlowShare() {
+  constexpr int kSongs = 20;
+  const char* name = "open dialog over a share whose every look takes 4-4.9 s";
+  TShopOnDisk shop;
+  const std::string dir = shop.App.ExeDir();
+  const std::string home = dir + "home", share = home + "/share", source = dir + "source";
+  fs::create_directories(home + "/Music");
+  fs::create_directories(share);
+  fs::create_directories(source);
+  for (int i = 0; i < kSongs; ++i) std::ofstream(source + "/song" + std::to_string(i) + ".wav") << "w";
+  bench::UseHomeWithAShare(home, share);
+  data::CreateDatabase(dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
+  std::ofstream(dir + "config.ini", std::ios::binary) << "[set]\r\n自动运行=是\r\n";
+  Application->SetTitle("Ostrovel");
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  const std::string oldDir = GetCurrentDir();
+  bool listedAll = true;
+  {
+    bench::TSlowFuseShare slow(source, share, [random = std::mt19937(71), delays = std::uniform_int_distribution<int>(
+                                                                              40, 49)]() mutable {
+      return 100 * delays(random);
+    });
+    if (!slow.Mounted()) {
+      std::printf("%s: cannot mount a FUSE file system here (needs root and /dev/fuse): skipped\n", name);
+    } else {
+      SetCurrentDir(share);
+      int listed = -1;
+      std::string shown;
+      double showedAfter = 0;
+      const auto opened = std::chrono::steady_clock::now();
+      Form1->FcOpenDialog1->OnFormShow = [&](TObject*) {
+        showedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+      };
+      TTimer ticker(nullptr);
+      ticker.SetInterval(50);
+      ticker.OnTimer = [&](TObject*) {
+        TFcShellOpenSaveForm* form = Form1->FcOpenDialog1->RunningForm();
+        if (!form || !form->Showing() || form->ModalResult() != mrNone) return;
+        listed = form->ShellList->Items()->Count();
+        shown = form->ShellList->FillError();
+        form->SetModalResult(mrCancel);
+      };
+      Form1->N13->Click();
+      ticker.SetEnabled(false);
+      SetCurrentDir(oldDir);
+      std::printf("%s: listed %d of %d songs, showed %.1f s after it was asked for; looks answered slowly %d\n", name,
+                  listed, kSongs, showedAfter, slow.SlowLooks());
+      if (!shown.empty()) std::printf("%s: shown in their place: %s\n", name, shown.c_str());
+      listedAll = listed == kSongs;
+    }
+  }
+  media::WaitForFileCalls(20000);
+  media::SetEngine(nullptr);
+  shell::SetNamespaceEnvironment({});
+  Form3 = nullptr;
+  Form2 = nullptr;
+  Form1 = nullptr;
+  return listedAll;
+}
+
 }  // namespace
 
-int main() {
+// With "slow-looks", only the open dialog over a share of slow looks.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "slow-looks") return OpenDialogOverASlowShare() ? 0 : 1;
   const bool folder = DialogOverAHeldShare(true);
   const bool open = DialogOverAHeldShare(false);
-  return folder && open ? 0 : 1;
+  const bool slow = OpenDialogOverASlowShare();
+  return folder && open && slow ? 0 : 1;
 }

@@ -13,7 +13,10 @@
 // among them; a share that lists 200 files and delivers none; 20 files, one of them stalled.
 // Then 20 files on a slow share, whose every open and read answers, but each only 1–3 s (then
 // 2–4 s) later: a fanotify listener of the bench's own holds each so long (listening so needs the
-// right to, CAP_SYS_ADMIN; without it those are skipped, saying so). Every file should come in.
+// right to, CAP_SYS_ADMIN; without it those are skipped, saying so). Last 20 files on a share whose
+// every look (getattr, readdir, access, statfs) answers 4–4.9 s later, each on its own: a FUSE
+// file system of the bench's own (mounting it needs root; without it that is skipped). Every file
+// should come in.
 // Each reports the tasks due during the import, those played on their second, logged and lost
 // (none may be), plays that came on no task's second, the import's time, how long a click made
 // as the import began waited, the threads at the peak (the whole process's and the length
@@ -44,6 +47,7 @@
 #include "app/option.h"
 #include "app/week.h"
 #include "bench/DaySeconds.h"
+#include "bench/SlowFuseShare.h"
 #include "bench/TaskTally.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/StringList.h"
@@ -260,6 +264,8 @@ struct TShare {
   bool Pipe = false;
   int Rows;  // the rows the import should add
   int SlowMinMs = 0, SlowMaxMs = 0;
+  // With LooksMaxMs, every look at the folder and its files answering LooksMinMs to LooksMaxMs later.
+  int LooksMinMs = 0, LooksMaxMs = 0;
 };
 
 // The import of a share, with an announcement due every second; true when it added the rows
@@ -270,7 +276,23 @@ bool ImportFromAShare(const TShare& Share) {
   test::THeadlessApp app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime);
   const std::string dir = app.ExeDir();
   const std::string folder = dir + "songs";
-  MakeSongFolder(folder, Share.Files);
+  // A share of slow looks shows the songs of a folder beside it.
+  MakeSongFolder(Share.LooksMaxMs ? dir + "source" : folder, Share.Files);
+  std::unique_ptr<bench::TSlowFuseShare> looks;
+  if (Share.LooksMaxMs) {
+    fs::create_directories(folder);
+    os::SetFileSystem(nullptr);
+    looks = std::make_unique<bench::TSlowFuseShare>(
+        dir + "source", folder,
+        [random = std::mt19937(71), delays = std::uniform_int_distribution<int>(Share.LooksMinMs / 100,
+                                                                                Share.LooksMaxMs / 100)]() mutable {
+          return 100 * delays(random);
+        });
+    if (!looks->Mounted()) {
+      std::printf("%s: cannot mount a FUSE file system here (needs root and /dev/fuse): skipped\n", Share.Title);
+      return true;
+    }
+  }
   // Sorted by name, the pipe comes after the song of a quarter of the folder.
   if (Share.Pipe) mkfifo((folder + "/" + SongName(Share.Files / 4) + "b.mp3").c_str(), 0644);
   std::set<std::string> stalled;
@@ -325,7 +347,9 @@ bool ImportFromAShare(const TShare& Share) {
   app.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (clickSecond + kTasks + 2) / 86400.0));
   const int heldReaders = media::TLengthReader::ThreadsAlive();
   const int slowAnswers = slow ? slow->Answered() : 0;
+  const int slowLooks = looks ? looks->SlowLooks() : 0;
   slow.reset();
+  looks.reset();
   stalling.Answer();
   media::WaitForFileCalls(20000);
 
@@ -342,6 +366,7 @@ bool ImportFromAShare(const TShare& Share) {
               "the reader's still held after: %d\n",
               Share.Title, peakThreads, peakReaders, media::TLengthReader::kMaxThreads, heldReaders);
   if (Share.SlowMaxMs) std::printf("%s: opens and reads answered slowly: %d\n", Share.Title, slowAnswers);
+  if (Share.LooksMaxMs) std::printf("%s: looks answered slowly: %d\n", Share.Title, slowLooks);
   std::printf("%s: err.txt:\n%s", Share.Title, log.Text().c_str());
   media::SetEngine(nullptr);
   ForgetForms();
@@ -350,14 +375,17 @@ bool ImportFromAShare(const TShare& Share) {
 
 }  // namespace
 
-int main() {
+// With "slow-looks", only the share of slow looks.
+int main(int argc, char** argv) {
+  const TShare slowLooks{"slow share, 4-4.9 s a look", 20, {}, false, 20, 0, 0, 4000, 4900};
+  if (argc > 1 && std::string(argv[1]) == "slow-looks") return ImportFromAShare(slowLooks) ? 0 : 1;
   const bool plain = PlainImport();
   bool shares = true;
   for (const TShare& share : {TShare{"import beside a stall", kFiles, {kFiles / 2}, true, kFiles - 1},
                               TShare{"share that never delivers", 200, AllOf(200), false, 0},
                               TShare{"one stalled of twenty", 20, {5}, false, 19},
                               TShare{"slow share, 1-3 s a call", 20, {}, false, 20, 1000, 3000},
-                              TShare{"slow share, 2-4 s a call", 20, {}, false, 20, 2000, 4000}})
+                              TShare{"slow share, 2-4 s a call", 20, {}, false, 20, 2000, 4000}, slowLooks})
     shares = ImportFromAShare(share) && shares;
   return plain && shares ? 0 : 1;
 }

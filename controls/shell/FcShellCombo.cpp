@@ -8,7 +8,8 @@
 namespace {
 
 // What the combo is asked to do, each held while the program waits (os::THeldRequests).
-enum TComboRequest { kFill, kLocation };
+// The location to show is the linked controls' (kShowLocation).
+enum TComboRequest { kFill };
 
 constexpr SFGAOF kComboAttributes = SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
                                     SFGAO_HIDDEN | SFGAO_SHARE | SFGAO_LINK;
@@ -162,7 +163,7 @@ void TFcCustomShellCombo::DoFill() {
     os::TOwnChanges::TScope own(FOwnChanges);
     SetItemIndex(FSelectedEntry >= 0 ? FSelectedEntry : 0);
   } catch (...) {
-    EndUpdate();
+    if (!busy.Gone()) EndUpdate();
     throw;
   }
   EndUpdate();
@@ -248,9 +249,16 @@ void TFcCustomShellCombo::PushLocation() {
 
 void TFcCustomShellCombo::SelectedLocationChanged(TObject*) {
   // Its own echo (the location handed to the linked control and back) asks nothing; the
-  // location asked last while the program waits is shown after the wait.
+  // location asked last of the combo and its linked control while the program waits is shown
+  // after the wait, as it was asked.
   if (FOwnChanges.Echo()) return;
-  FRequests.RunOrHold(kLocation, [this] {
+  auto wanted = std::make_shared<TFcShellLocator>();
+  wanted->Assign(FSelectedLocation.get());
+  FRequests.RunOrHoldLinked(kShowLocation, [this, wanted] {
+    {
+      os::TOwnChanges::TScope own(FOwnChanges);
+      FSelectedLocation->Assign(wanted.get());
+    }
     PushLocation();
     DoFill();
   });

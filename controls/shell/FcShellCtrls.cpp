@@ -794,13 +794,15 @@ std::string TFcShellListData::FileName() {
 
 int TFcShellListData::IconIndex() {
   if (FIconIndex >= 0) return FIconIndex;
-  // The folder that listed the item knows it: no look at the item is made.
+  // The folder that listed the item knows it: no look at the item is made (but at a link's
+  // target).
   int index = 0;
   auto icons = std::dynamic_pointer_cast<IShellIcon>(FListFolder->Folder);
-  FIconIndex = icons && SUCCEEDED(icons->GetIconOf(FRelIdList.get(), 0, &index))
-                   ? index
-                   : ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
-  return FIconIndex;
+  if (!icons || FAILED(icons->GetIconOf(FRelIdList.get(), 0, &index))) index = ShellGetIconIndex(AbsIdList(), SHGFI_SMALLICON);
+  // Drawn during a wait, the item's look may not have started (none starts then): the icon is
+  // asked again when the item is drawn again, as the list is after the wait.
+  if (os::WaitsUnderWay() == 0) FIconIndex = index;
+  return index;
 }
 
 std::string TFcShellListData::PathName() { return ShellGetPathFromIdList(AbsIdList()); }
@@ -830,7 +832,7 @@ void TFcShellListData::LoadDetails() {
     GetFileSizeAndDate(AbsIdList(), FSize, FModified);
     FType = GetTypeName(AbsIdList(), Attributes());
     // Drawn during a wait, the item was not looked at (no look starts then): it is looked at
-    // when it is drawn again.
+    // when it is drawn again, as the list is after the wait.
     if (os::WaitsUnderWay() > 0) return;
   }
   FDetailsValid = true;

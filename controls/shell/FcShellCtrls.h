@@ -413,9 +413,15 @@ constexpr UINT CM_FCFOLDERGONE = WM_USER + 104;
 
 // While a shell tree, list or combo waits for a folder that does not answer, the program's
 // timers and posted messages run. What they ask of a control meanwhile (a fill, a refresh,
-// another folder) is held by the waiting layer (os::THeldRequests) and carried out after the
-// wait, the latest of each kind; each control's own fill keeps its control busy, and walks a
-// copy of what it was asked to show.
+// another folder, options) is held by the waiting layer (os::THeldRequests) and carried out
+// after the wait, the latest of each kind; each control's own fill keeps its control busy, and
+// walks a copy of what it was asked to show, never the caller's. Linked controls (a list with
+// its tree or combo) share the folder to show: the one asked last of any of them is the one
+// all show. Every walk of a control is an os::THeldRequests::TWalk: a control freed during its
+// wait (or its form) ends the walk there (os::EGoneDuringWait), nothing of it touched again.
+
+// The folder a shell control is asked to show, one request for linked controls.
+constexpr int kShowLocation = 100;
 
 enum TFcShellTreeOption {
   stoAutoFill, stoVirtualFolders, stoDesignInteractive, stoDefaultKeyHandling, stoContextMenus, stoDynamicRefresh,
@@ -523,6 +529,7 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   void DoRefreshNodes();
   void BaseFolderChanged(TObject* Sender);
   void SelectedLocationChanged(TObject* Sender);
+  void ShowLocation(TFcShellLocator& Wanted);
   void TimerTick(TObject* Sender);
   void PropagateSelection(TTreeNode* Node);
   void FolderChangeMessage();
@@ -531,6 +538,8 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   void WatchNode(TTreeNode* Node);
   DWORD EnumFlags() const;
   void RemoveWatches();
+  // Asked during a wait: the tree is drawn again after it.
+  void DrawAgainAfterWait();
 
   std::unique_ptr<TFcShellLocator> FBaseFolder;
   std::unique_ptr<TFcShellLocator> FSelectedLocation;
@@ -549,6 +558,7 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   bool FPostponeRefresh = false;
   bool FRefreshPending = false;
   os::THeldRequests FRequests;
+  std::vector<shell::TIdListPtr> FExpandAfterWait;  // the folders expanded during a wait
   bool FExpandBlocked = false;
   bool FDeletingNodes = false;
   std::shared_ptr<IDropTarget> FRegisteredTarget;
@@ -684,8 +694,8 @@ class TFcCustomShellList : public TFcCustomListView {
   friend class TDataObject_shlv;
   void DoFillList();
   void DoRefreshList();
-  // Hands the folder to the linked tree or combo and fills the list with it.
-  void ShowFolder();
+  // Shows Wanted, handed to the linked tree or combo too.
+  void ShowFolder(TFcShellLocator& Wanted);
   void ClearItems();
   void SetFillError(const std::string& Text);
   // Posts the move away from a folder that went (once until it is handled).
@@ -799,6 +809,9 @@ class TFcCustomShellCombo : public TFcCustomImageComboBox {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // The tree and the list link their requests with the combo's.
+  friend class TFcCustomShellTree;
+  friend class TFcCustomShellList;
   void AddAncestorEntries(std::shared_ptr<IShellFolder> Folder, LPCITEMIDLIST FolderIdList, TFcIdListArray& Path,
                           int From);
   TFcImageComboBoxItem* AddEntry(std::shared_ptr<IShellFolder> Folder, LPCITEMIDLIST ParentIdList, LPCITEMIDLIST Item,

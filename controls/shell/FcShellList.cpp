@@ -21,7 +21,8 @@ namespace {
 
 
 // What the list is asked to do, each held while the program waits (os::THeldRequests).
-enum TListRequest { kFill, kFillEmpty, kRefresh, kShowFolder, kParentChange, kLeaveGone, kDeviceChange };
+// The folder to show is the linked controls' (kShowLocation).
+enum TListRequest { kFill, kFillEmpty, kRefresh, kParentChange, kLeaveGone, kDeviceChange, kWatch, kDrawAgain };
 
 constexpr SFGAOF kListAttributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_REMOVABLE |
                                    SFGAO_STREAM | SFGAO_GHOSTED | SFGAO_SHARE | SFGAO_LINK;
@@ -175,10 +176,12 @@ void TFcCustomShellList::SetOptions(TFcShellListOptions Value) {
   FOptions = Value;
   if (HasState(csLoading) || !HandleAllocated()) return;
   if (old.Contains(sloOleDrop) != Value.Contains(sloOleDrop)) RegisterDropTarget(Value.Contains(sloOleDrop));
-  if (old.Contains(sloDynamicRefresh) != Value.Contains(sloDynamicRefresh) && !HasState(csDesigning)) {
-    if (Value.Contains(sloDynamicRefresh)) WatchFolder();
-    else if (FWatcher) FWatcher->RemoveAllWatches();
-  }
+  // Watching looks at the folder: after the wait under way, as the options are then.
+  if (old.Contains(sloDynamicRefresh) != Value.Contains(sloDynamicRefresh) && !HasState(csDesigning))
+    FRequests.RunOrHold(kWatch, [this] {
+      if (FOptions.Contains(sloDynamicRefresh)) WatchFolder();
+      else if (FWatcher) FWatcher->RemoveAllWatches();
+    });
   // A refresh only adds and removes what the folder gained or lost, so folders to be hidden
   // now need a fill.
   if (!old.Contains(sloHideFoldersWhenLinkedToTree) && Value.Contains(sloHideFoldersWhenLinkedToTree) && FLinkedTree)
@@ -189,13 +192,19 @@ void TFcCustomShellList::SetOptions(TFcShellListOptions Value) {
 }
 
 void TFcCustomShellList::SetLinkedTree(TFcCustomShellTree* Value) {
+  if (FLinkedTree) FRequests.Unlink(FLinkedTree->FRequests);
   FLinkedTree = Value;
-  if (Value) Value->FreeNotification(this);
+  if (!Value) return;
+  Value->FreeNotification(this);
+  FRequests.Link(Value->FRequests);
 }
 
 void TFcCustomShellList::SetLinkedCombo(TFcCustomShellCombo* Value) {
+  if (FLinkedCombo) FRequests.Unlink(FLinkedCombo->FRequests);
   FLinkedCombo = Value;
-  if (Value) Value->FreeNotification(this);
+  if (!Value) return;
+  Value->FreeNotification(this);
+  FRequests.Link(Value->FRequests);
 }
 
 void TFcCustomShellList::Notification(TComponent* AComponent, TOperation Operation) {
@@ -352,6 +361,7 @@ void TFcCustomShellList::DoFillList() {
 }
 
 void TFcCustomShellList::FillFolder(std::shared_ptr<IShellFolder> Folder, LPCITEMIDLIST AbsIdList) {
+  os::THeldRequests::TWalk walk(FRequests);
   Items()->BeginUpdate();
   DoFillStart();
   std::shared_ptr<TFcShellListFolder> previous = FShown;
@@ -386,6 +396,7 @@ void TFcCustomShellList::FillFolder(std::shared_ptr<IShellFolder> Folder, LPCITE
     }
     FreeFileFilter();
   } catch (...) {
+    if (walk.Gone()) throw;
     FreeFileFilter();
     FShown = previous;
     Items()->EndUpdate();
@@ -397,6 +408,7 @@ void TFcCustomShellList::FillFolder(std::shared_ptr<IShellFolder> Folder, LPCITE
 }
 
 void TFcCustomShellList::AddCollected(std::vector<std::unique_ptr<TFcShellListData>>& Collected) {
+  os::THeldRequests::TWalk walk(FRequests);
   SetAllocBy(static_cast<int>(Collected.size()));
   for (auto& data : Collected) {
     try {
@@ -404,6 +416,7 @@ void TFcCustomShellList::AddCollected(std::vector<std::unique_ptr<TFcShellListDa
       FPendingData = data.release();
       Items()->Add();
     } catch (...) {
+      if (walk.Gone()) throw;
       // The item's data is the list's until an item took it.
       delete FPendingData;
       FPendingData = nullptr;
@@ -499,6 +512,9 @@ void TFcCustomShellList::CNNotify(TMessage& Message) {
     if (data && (info->item.mask & LVIF_TEXT))
       info->item.pszText = info->item.iSubItem == 0 ? data->CachedName() : data->ColumnText(info->item.iSubItem);
     if (data && (info->item.mask & LVIF_IMAGE)) info->item.iImage = data->IconIndex();
+    // Drawn during a wait, an item's icon and details may want a look that does not start then:
+    // the list is drawn again after the wait.
+    if (data && os::WaitsUnderWay() > 0) FRequests.RunOrHold(kDrawAgain, [this] { Invalidate(); });
     Message.Result = 0;
     return;
   }
@@ -583,6 +599,7 @@ void TFcCustomShellList::DoRefreshList() {
     try {
       AddCollected(collected);
     } catch (...) {
+      if (busy.Gone()) throw;
       FreeFileFilter();
       Items()->EndUpdate();
       throw;
@@ -597,14 +614,20 @@ void TFcCustomShellList::DoRefreshList() {
 
 void TFcCustomShellList::FolderChanged(TObject*) {
   // Handed to the linked tree or combo, the folder comes back: that echo asks nothing more. A
-  // folder given by the program while the list (or anything) waits is shown after the wait.
-  if (!FOwnChanges.Echo()) FRequests.RunOrHold(kShowFolder, [this] { ShowFolder(); });
+  // folder given by the program while the list (or anything) waits is shown after the wait, as
+  // it was asked, unless a later one was asked of the list or its linked controls.
+  if (!FOwnChanges.Echo()) {
+    auto wanted = std::make_shared<TFcShellLocator>();
+    wanted->Assign(FFolder.get());
+    FRequests.RunOrHoldLinked(kShowLocation, [this, wanted] { ShowFolder(*wanted); });
+  }
   DoFolderChanged();
 }
 
-void TFcCustomShellList::ShowFolder() {
+void TFcCustomShellList::ShowFolder(TFcShellLocator& Wanted) {
   {
     os::TOwnChanges::TScope own(FOwnChanges);
+    FFolder->Assign(&Wanted);
     if (FLinkedTree) FLinkedTree->SetSelectedLocation(FFolder.get());
     else if (FLinkedCombo) FLinkedCombo->SelectedLocation()->Assign(FFolder.get());
   }
@@ -647,7 +670,9 @@ void TFcCustomShellList::LeaveGoneFolder() {
 
 void TFcCustomShellList::FolderGone() {
   FLeavePosted = false;
-  LPCITEMIDLIST wanted = FFolder->GetIdList();
+  // Looking at the folders waits: a copy of the folder as it is now.
+  const shell::TIdListPtr owned(FFolder->GetIdList() ? ILClone(FFolder->GetIdList()) : nullptr);
+  LPCITEMIDLIST wanted = owned.get();
   if (FolderExists(wanted)) {
     // Left already, or back again (a medium put in at once): shown as it is.
     if (Items()->Count() == 0) FillList();
@@ -710,6 +735,7 @@ bool TFcCustomShellList::DoDblClickOpen() {
 }
 
 void TFcCustomShellList::OpenItem(TListItem* Item) {
+  os::THeldRequests::TWalk walk(FRequests);
   SyncPendingChanges(true);
   TFcShellListData* data = ItemData(Item);
   if (!data) {
@@ -778,6 +804,7 @@ std::shared_ptr<IContextMenu> TFcCustomShellList::SelectionMenu(HMENU* Popup, UI
 }
 
 void TFcCustomShellList::DoCommandForSelection(const std::string& Verb) {
+  os::THeldRequests::TWalk walk(FRequests);
   HMENU popup = nullptr;
   std::shared_ptr<IContextMenu> menu = SelectionMenu(&popup, CMF_EXPLORE);
   if (!menu) return;
@@ -787,6 +814,7 @@ void TFcCustomShellList::DoCommandForSelection(const std::string& Verb) {
 }
 
 void TFcCustomShellList::DoCommandForFolder(const std::string& Verb) {
+  os::THeldRequests::TWalk walk(FRequests);
   std::shared_ptr<IInterface> object;
   const HRESULT r = GetItemUIObject(GetTopFormHandle(this), ShownIdList(), IContextMenu::IID, object);
   auto menu = std::dynamic_pointer_cast<IContextMenu>(object);
@@ -802,6 +830,7 @@ void TFcCustomShellList::SelectAll() {
 }
 
 bool TFcCustomShellList::NewFolder(bool StartRename) {
+  os::THeldRequests::TWalk walk(FRequests);
   const std::string path = ShellGetPathFromIdList(ShownIdList());
   if (path.empty()) return false;
   FSkipNextChangeMessage = true;
@@ -835,6 +864,7 @@ void TFcCustomShellList::Edit(TListItem* Item, const std::optional<std::string>&
   }
   std::string name = Trim(*Text);
   if (OnEdited) OnEdited(this, Item, name);
+  os::THeldRequests::TWalk walk(FRequests);
   {
     TFcHourglass hourglass;
     FSkipNextChangeMessage = true;
@@ -961,6 +991,7 @@ void TFcCustomShellList::WatchFolder() {
 }
 
 void TFcCustomShellList::TimerTick() {
+  os::THeldRequests::TWalk walk(FRequests);
   FTimer->SetEnabled(false);
   {
     os::TOwnChanges::TScope own(FOwnChanges);

@@ -566,6 +566,9 @@ void TFcShellOpenSaveForm::ShowTree(bool Show) {
         FcSplitter1->UpperLeft()->SetVisible(true);
       }
       SetSplitterPos(FSplitterPos < 0 ? 200 : FcSplitter1->Position());
+    } catch (const os::EGoneDuringWait&) {
+      // The tree went during its walk's wait, and with it the form: nothing of it is touched.
+      throw;
     } catch (...) {
       btnShowTree->SetDown(false);
       throw;
@@ -730,7 +733,21 @@ void TFcShellOpenSaveForm::ShellListFolderChanged(TObject*) {
 // ---- closing ----
 
 int TFcShellOpenSaveForm::Message(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+  if (FCheckingNames) {
+    // The keys and clicks the user gave while OK's check waited for a file are the form's,
+    // taken now, before any message of the check would take them: Escape or Cancel leaves.
+    Application->ProcessMessages();
+    if (LeaveAsked()) return mrCancel;
+  }
   return MessageDlg(Caption(), Text, Type, Buttons, 0);
+}
+
+bool TFcShellOpenSaveForm::LeaveAsked() const { return FCheckingNames && ModalResult() != mrOk; }
+
+bool TFcShellOpenSaveForm::RefuseUnanswered(const std::string& Name, int Error) {
+  // The program ends meanwhile: the name is refused without a word, nobody is left to answer.
+  if (Error != os::kStopped) Message(Name + "\n" + os::NoAnswerReason("file") + ".", mtWarning, {mbOK});
+  return false;
 }
 
 void TFcShellOpenSaveForm::ApplyTypedPattern(const std::string& Pattern) {
@@ -755,6 +772,13 @@ void TFcShellOpenSaveForm::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   CanClose = ProcessFileNames(text);
+  // Escape, Cancel or the window manager's close while the check ran (during a wait for a file,
+  // or a message it showed) outweighs what it found: the form closes, cancelled.
+  if (LeaveAsked()) {
+    FAcceptedNames->Clear();
+    CanClose = true;
+    return;
+  }
   if (CanClose && !FOptions.Contains(osoNoChangeDir)) {
     // On the folder's thread: a folder that does not answer stays where the process is.
     const std::string folder = ListFolderPath();
@@ -762,8 +786,8 @@ void TFcShellOpenSaveForm::FormCloseQuery(TObject*, bool& CanClose) {
   }
 }
 
-bool TFcShellOpenSaveForm::NavigateIfFolder(const std::string& Full) {
-  if (shell::LookIsFolder(Full) != shell::TFound::Yes) return false;
+bool TFcShellOpenSaveForm::NavigateIfFolder(const std::string& Full, const struct stat& St) {
+  if (!S_ISDIR(St.st_mode)) return false;
   LPITEMIDLIST list = nullptr;
   HRESULT result = ShellParsePath(Full, list);
   if (FAILED(result) || !list) RaiseSysError(HResultCode(result));
@@ -804,12 +828,7 @@ std::string TFcShellOpenSaveForm::ApplyDefaultExt(const std::string& Name) {
 bool TFcShellOpenSaveForm::CheckFileName(const std::string& Name, bool MustExist) {
   struct stat st {};
   const int error = os::StatWithinLimit(Name, st);
-  // The program ends meanwhile: the name is refused without a word, nobody is left to answer.
-  if (error == os::kStopped) return false;
-  if (os::GaveUp(error)) {
-    Message(Name + "\n" + os::NoAnswerReason("file") + ".", mtWarning, {mbOK});
-    return false;
-  }
+  if (os::GaveUp(error)) return RefuseUnanswered(Name, error);
   if (error == 0 && !S_ISDIR(st.st_mode)) {
     const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (readOnly && FOptions.Contains(osoNoReadOnlyReturn)) {
@@ -853,7 +872,15 @@ bool TFcShellOpenSaveForm::ProcessFileNames(const std::string& Text) {
     }
     std::string full = CombinePath(folder, name);
     if (full.empty()) continue;
-    if (NavigateIfFolder(full)) break;
+    // A name that does not answer is refused at once: one look waits for it, not the list's
+    // move to its folder and the check after it too.
+    struct stat looked {};
+    if (const int error = os::StatWithinLimit(full, looked); os::GaveUp(error)) {
+      result = RefuseUnanswered(full, error);
+      break;
+    } else if (error == 0 && NavigateIfFolder(full, looked)) {
+      break;
+    }
     if (!FOptions.Contains(osoNoDereferenceLinks)) {
       // A shortcut is a symbolic link here: the name of what it points to is returned.
       struct stat st {};

@@ -8,6 +8,8 @@
 //
 // Also here: the name rules the form uses, SplitFileNames and QuoteFileNames (quoted names),
 // CombinePath (a typed name against the folder shown) and IsValidFileName.
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,11 +192,20 @@ class TFcShellOpenSaveForm : public TForm {
   void SetListFolder(const std::string& Path);
   void SetListFolderCsidl(int Csidl);
   std::string ListFolderPath() const;
-  bool NavigateIfFolder(const std::string& Full);
+  // Full, whose facts are St, becomes the list's folder when it is one.
+  bool NavigateIfFolder(const std::string& Full, const struct stat& St);
   std::string ApplyDefaultExt(const std::string& Name);
   // MustExist refuses a name that is not there, as osoFileMustExist does.
   bool CheckFileName(const std::string& Name, bool MustExist);
+  // A message of the form; during OK's check none once the user asked to leave (LeaveAsked),
+  // answering mrCancel.
   int Message(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons);
+  // True while OK's check runs once the modal result is no longer OK: Escape, Cancel or the
+  // window manager's close came meanwhile.
+  bool LeaveAsked() const;
+  // Refuses Name, whose look gave up with Error: it did not answer (said so), or the program
+  // ends (said nothing). Answers false.
+  bool RefuseUnanswered(const std::string& Name, int Error);
   void ApplyTypedPattern(const std::string& Pattern);
   void DropDownCombo();
 

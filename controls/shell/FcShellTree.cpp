@@ -12,7 +12,8 @@
 namespace {
 
 // What the tree is asked to do, each held while the program waits (os::THeldRequests).
-enum TTreeRequest { kFillTree, kFillEmpty, kRefresh, kSelect, kDeviceChange };
+// The location to select is the linked controls' (kShowLocation).
+enum TTreeRequest { kFillTree, kFillEmpty, kRefresh, kDeviceChange, kWatch, kDrawAgain, kExpand };
 
 constexpr SFGAOF kTreeAttributes = SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
                                    SFGAO_REMOVABLE | SFGAO_GHOSTED | SFGAO_SHARE | SFGAO_LINK | SFGAO_STREAM;
@@ -85,10 +86,13 @@ void TFcCustomShellTree::SetOptions(TFcShellTreeOptions Value) {
   if (old.Contains(stoOleDrop) != Value.Contains(stoOleDrop)) RegisterDropTarget(Value.Contains(stoOleDrop));
   if (old.Contains(stoOleDrag) != Value.Contains(stoOleDrag))
     SetWindowStyleBits(Handle(), TVS_DISABLEDRAGDROP, !Value.Contains(stoOleDrag) && DragMode() != dmAutomatic);
-  if (old.Contains(stoDynamicRefresh) != Value.Contains(stoDynamicRefresh) && !HasState(csDesigning)) {
-    if (Value.Contains(stoDynamicRefresh)) StartWatching();
-    else RemoveWatches();
-  }
+  // Watching looks at the folders: after the wait under way, as the options are then.
+  if (old.Contains(stoDynamicRefresh) != Value.Contains(stoDynamicRefresh) && !HasState(csDesigning))
+    FRequests.RunOrHold(kWatch, [this] {
+      if (!HandleAllocated()) return;
+      if (FOptions.Contains(stoDynamicRefresh)) StartWatching();
+      else RemoveWatches();
+    });
 }
 
 void TFcCustomShellTree::SetShellList(TFcCustomShellList* Value) {
@@ -102,8 +106,11 @@ void TFcCustomShellTree::SetShellList(TFcCustomShellList* Value) {
 }
 
 void TFcCustomShellTree::SetLinkedCombo(TFcCustomShellCombo* Value) {
+  if (FLinkedCombo) FRequests.Unlink(FLinkedCombo->FRequests);
   FLinkedCombo = Value;
-  if (Value) Value->FreeNotification(this);
+  if (!Value) return;
+  Value->FreeNotification(this);
+  FRequests.Link(Value->FRequests);
 }
 
 void TFcCustomShellTree::Notification(TComponent* AComponent, TOperation Operation) {
@@ -156,7 +163,9 @@ void TFcCustomShellTree::DoFillTree() {
   }
   FFilledNodes.clear();
   std::shared_ptr<IShellFolder> root;
-  const HRESULT r = FBaseFolder->IsEmpty() ? ShellGetDesktopFolder(root) : ShellGetFolder(FBaseFolder->GetIdList(), root);
+  // Binding the base folder may wait, and the base change meanwhile: a copy.
+  const shell::TIdListPtr base(FBaseFolder->IsEmpty() ? nullptr : ILClone(FBaseFolder->GetIdList()));
+  const HRESULT r = base ? ShellGetFolder(base.get(), root) : ShellGetDesktopFolder(root);
   if (FAILED(r) || !root) OleCheck(FAILED(r) ? r : E_FAIL);
   FillNode(root, nullptr);
   if (LPCITEMIDLIST selected = FSelectedLocation->GetIdList()) SelectIdList(selected);
@@ -166,6 +175,7 @@ void TFcCustomShellTree::DoFillTree() {
 }
 
 void TFcCustomShellTree::FillNode(std::shared_ptr<IShellFolder> Folder, TTreeNode* Node) {
+  os::THeldRequests::TWalk walk(FRequests);
   DoFillStart();
   shell::TIdListPtr abs;
   TTreeNode* parent = Node;
@@ -188,8 +198,11 @@ void TFcCustomShellTree::FillNode(std::shared_ptr<IShellFolder> Folder, TTreeNod
   }
   struct TFillEnd {
     TFcCustomShellTree* Tree;
-    ~TFillEnd() { Tree->DoFillComplete(); }
-  } fillEnd{this};
+    const os::THeldRequests::TWalk& Walk;
+    ~TFillEnd() {
+      if (!Walk.Gone()) Tree->DoFillComplete();
+    }
+  } fillEnd{this, walk};
   if (std::find(FFilledNodes.begin(), FFilledNodes.end(), parent) == FFilledNodes.end()) FFilledNodes.push_back(parent);
   std::shared_ptr<IEnumIDList> items;
   if (FAILED(Folder->EnumObjects(GetTopFormHandle(this), EnumFlags(), items)) || !items) {
@@ -210,7 +223,7 @@ void TFcCustomShellTree::FillNode(std::shared_ptr<IShellFolder> Folder, TTreeNod
     SortChildren(parent);
     if (!Node) parent->Expand(false);
   } catch (...) {
-    Items()->EndUpdate();
+    if (!walk.Gone()) Items()->EndUpdate();
     throw;
   }
   Items()->EndUpdate();
@@ -276,6 +289,22 @@ void TFcCustomShellTree::FillOnExpand(TTreeNode* Node) {
 bool TFcCustomShellTree::CanExpand(TTreeNode* Node) {
   if (FExpandBlocked) return false;
   if (!TFcCustomTreeView::CanExpand(Node)) return false;
+  if (os::WaitsUnderWay() > 0 && Node->HasChildren() && Node->Count() == 0 && NodeData(Node)) {
+    // Asked during a wait (by the program's timer), the folder could not be listed (no look
+    // starts then): it is expanded after the wait, found again by its place.
+    FExpandAfterWait.emplace_back(ILClone(NodeData(Node)->AbsIdList()));
+    FRequests.RunOrHold(kExpand, [this] {
+      std::vector<shell::TIdListPtr> lists = std::move(FExpandAfterWait);
+      FExpandAfterWait.clear();
+      for (const shell::TIdListPtr& list : lists)
+        for (TTreeNode* node = Items()->GetFirstNode(); node; node = node->GetNext())
+          if (TFcShellTreeData* data = NodeData(node); data && ILIsEqual(data->AbsIdList(), list.get())) {
+            node->Expand(false);
+            break;
+          }
+    });
+    return false;
+  }
   FillOnExpand(Node);
   return true;
 }
@@ -300,8 +329,12 @@ void TFcCustomShellTree::SelectIdList(LPCITEMIDLIST AbsoluteIdList) {
   TTreeNode* root = Items()->GetFirstNode();
   if (!root) return;
   os::THeldRequests::TBusy busy(FRequests);
-  TFcIdListArray base(FBaseFolder->IsEmpty() ? nullptr : FBaseFolder->GetIdList());
-  TFcIdListArray target(AbsoluteIdList);
+  // The walk expands folders, and while it waits for one the program runs: the base folder and
+  // the location asked for may change, and the caller's list go. It walks copies.
+  const shell::TIdListPtr baseList(FBaseFolder->IsEmpty() ? nullptr : ILClone(FBaseFolder->GetIdList()));
+  const shell::TIdListPtr targetList(AbsoluteIdList ? ILClone(AbsoluteIdList) : nullptr);
+  TFcIdListArray base(baseList.get());
+  TFcIdListArray target(targetList.get());
   TTreeNode* found = root;
   Items()->BeginUpdate();
   try {
@@ -331,6 +364,7 @@ void TFcCustomShellTree::SelectIdList(LPCITEMIDLIST AbsoluteIdList) {
     }
     SetSelected(found);
   } catch (...) {
+    if (busy.Gone()) throw;
     Items()->EndUpdate();
     if (Selected()) Selected()->MakeVisible();
     throw;
@@ -344,6 +378,9 @@ void TFcCustomShellTree::SelectIdList(LPCITEMIDLIST AbsoluteIdList) {
 void TFcCustomShellTree::PropagateSelection(TTreeNode* Node) {
   TFcShellTreeData* data = NodeData(Node);
   if (!data) return;
+  // The list and the combo may wait for the folder; what they are handed is one request.
+  os::THeldRequests::TWalk walk(FRequests);
+  os::TAskedTogether asked;
   os::TOwnChanges::TScope own(FOwnChanges);
   FSelectedLocation->SetIdList(data->AbsIdList());
   if (FShellList) FShellList->ShowTreeNode(Node);
@@ -404,10 +441,20 @@ void TFcCustomShellTree::BaseFolderChanged(TObject*) {
 }
 
 void TFcCustomShellTree::SelectedLocationChanged(TObject*) {
-  // The location asked last is selected.
-  FRequests.RunOrHold(kSelect, [this] {
-    if (Items()->Count() > 0) SelectIdList(FSelectedLocation->GetIdList());
-  });
+  if (FOwnChanges.Echo()) return;
+  // The location asked last of the tree and its linked controls is selected, as it was asked:
+  // what runs before it may change the locator.
+  auto wanted = std::make_shared<TFcShellLocator>();
+  wanted->Assign(FSelectedLocation.get());
+  FRequests.RunOrHoldLinked(kShowLocation, [this, wanted] { ShowLocation(*wanted); });
+}
+
+void TFcCustomShellTree::ShowLocation(TFcShellLocator& Wanted) {
+  {
+    os::TOwnChanges::TScope own(FOwnChanges);
+    FSelectedLocation->Assign(&Wanted);
+  }
+  if (Items()->Count() > 0) SelectIdList(Wanted.GetIdList());
 }
 
 void TFcCustomShellTree::GoUp(int Levels) {
@@ -444,7 +491,7 @@ void TFcCustomShellTree::DoRefreshNodes() {
     try {
       for (TTreeNode* root = Items()->GetFirstNode(); root; root = root->getNextSibling()) RefreshNode(root, remembered);
     } catch (...) {
-      Items()->EndUpdate();
+      if (!busy.Gone()) Items()->EndUpdate();
       throw;
     }
     Items()->EndUpdate();
@@ -558,16 +605,27 @@ void TFcCustomShellTree::Delete(TTreeNode* Node) {
   TFcCustomTreeView::Delete(Node);
 }
 
+// An icon asked during a wait takes no look then: it is the one the item's kind and name tell
+// (a folder's, an audio file's), or the plain file's (index 0), which is asked again when the
+// node is drawn again, as the tree is after the wait.
 void TFcCustomShellTree::GetImageIndex(TTreeNode* Node) {
-  if (TFcShellTreeData* data = NodeData(Node); data && Node->ImageIndex() == 0)
+  if (TFcShellTreeData* data = NodeData(Node); data && Node->ImageIndex() == 0) {
     Node->SetImageIndex(ShellGetIconIndex(data->AbsIdList(), SHGFI_SMALLICON));
+    DrawAgainAfterWait();
+  }
   TFcCustomTreeView::GetImageIndex(Node);
 }
 
 void TFcCustomShellTree::GetSelectedIndex(TTreeNode* Node) {
-  if (TFcShellTreeData* data = NodeData(Node); data && Node->SelectedIndex() == 0)
+  if (TFcShellTreeData* data = NodeData(Node); data && Node->SelectedIndex() == 0) {
     Node->SetSelectedIndex(ShellGetIconIndex(data->AbsIdList(), SHGFI_SMALLICON | SHGFI_OPENICON));
+    DrawAgainAfterWait();
+  }
   TFcCustomTreeView::GetSelectedIndex(Node);
+}
+
+void TFcCustomShellTree::DrawAgainAfterWait() {
+  if (os::WaitsUnderWay() > 0) FRequests.RunOrHold(kDrawAgain, [this] { Invalidate(); });
 }
 
 bool TFcCustomShellTree::CanEdit(TTreeNode* Node) {
@@ -590,6 +648,7 @@ void TFcCustomShellTree::Edit(TTreeNode* Node, const std::optional<std::string>&
   }
   std::string name = Trim(*Text);
   if (OnEdited) OnEdited(this, Node, name);
+  os::THeldRequests::TWalk walk(FRequests);
   {
     TFcHourglass hourglass;
     FSkipNextChangeMessage = true;
@@ -619,6 +678,7 @@ void TFcCustomShellTree::Edit(TTreeNode* Node, const std::optional<std::string>&
 }
 
 bool TFcCustomShellTree::NewFolder() {
+  os::THeldRequests::TWalk walk(FRequests);
   TTreeNode* node = Selected();
   TFcShellTreeData* data = NodeData(node);
   if (!data) return false;
@@ -642,6 +702,7 @@ bool TFcCustomShellTree::NewFolder() {
 }
 
 int TFcCustomShellTree::DoCommandForNode(TTreeNode* Node, const std::string& Verb) {
+  os::THeldRequests::TWalk walk(FRequests);
   TFcShellTreeData* data = NodeData(Node);
   if (!data || !Node->Parent()) return 1;
   std::shared_ptr<IShellFolder> parent = data->ParentFolder();

@@ -1,5 +1,6 @@
 #include "platform/media/GstEngine.h"
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <malloc.h>
@@ -138,6 +139,63 @@ ErrorInfo DescribeError(GstMessage* msg, GstElement* sink, const std::string& pa
   if (err) g_error_free(err);
   g_free(debug);
   return info;
+}
+
+// The MP3 decoder of the MPEG audio plug-in takes the gapless clipping off each frame it decodes
+// by itself: the parser marks the frames that hold the encoder's delay and padding (told by the
+// file's LAME header), and where a mark covers a whole frame (the first frame of an MPEG-2 or 2.5
+// file, at 24 kHz or less, whose 576 samples are fewer than the delay) the decoder asks for an
+// empty output buffer, which GStreamer refuses with a CRITICAL on the standard error: once for
+// every such file measured, opened or played. Such a frame's mark is taken off before the
+// decoder sees it; its samples (the encoder's priming, a few tens of milliseconds of near
+// silence) are heard as before gapless playback, and the marks of the frames after it are kept.
+constexpr const char* kClippingDecoder = "mpg123audiodec";
+
+// The samples of one MPEG audio frame of the caps on Pad; 0 when they are not MPEG audio.
+guint64 FrameSamples(GstPad* Pad) {
+  GstCaps* caps = gst_pad_get_current_caps(Pad);
+  if (!caps) return 0;
+  const GstStructure* s = gst_caps_get_structure(caps, 0);
+  gint layer = 0, version = 1;
+  gst_structure_get_int(s, "layer", &layer);
+  gst_structure_get_int(s, "mpegaudioversion", &version);
+  gst_caps_unref(caps);
+  switch (layer) {
+    case 1: return 384;
+    case 2: return 1152;
+    case 3: return version == 1 ? 1152 : 576;
+    default: return 0;
+  }
+}
+
+GstPadProbeReturn KeepFrameWhole(GstPad* Pad, GstPadProbeInfo* Info, gpointer) {
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
+  const GstAudioClippingMeta* clip = gst_buffer_get_audio_clipping_meta(buffer);
+  if (!clip || clip->format != GST_FORMAT_DEFAULT) return GST_PAD_PROBE_OK;
+  const guint64 samples = FrameSamples(Pad);
+  if (samples == 0 || clip->start + clip->end < samples) return GST_PAD_PROBE_OK;
+  buffer = gst_buffer_make_writable(buffer);
+  GST_PAD_PROBE_INFO_DATA(Info) = buffer;
+  gst_buffer_remove_meta(buffer, reinterpret_cast<GstMeta*>(gst_buffer_get_audio_clipping_meta(buffer)));
+  return GST_PAD_PROBE_OK;
+}
+
+void DecoderAdded(GstBin*, GstBin*, GstElement* Element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(Element);
+  if (!factory || std::strcmp(GST_OBJECT_NAME(factory), kClippingDecoder) != 0) return;
+  GstPad* pad = gst_element_get_static_pad(Element, "sink");
+  if (!pad) return;
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, KeepFrameWhole, nullptr, nullptr);
+  gst_object_unref(pad);
+}
+
+// Keeps whole the frames given to the MP3 decoders that Bin makes (in it or in a bin below it),
+// from now on; once per bin.
+void KeepDecodedFramesWhole(GstBin* Bin) {
+  static const GQuark watched = g_quark_from_static_string("ostrovel-frames-kept-whole");
+  if (g_object_get_qdata(G_OBJECT(Bin), watched)) return;
+  g_object_set_qdata(G_OBJECT(Bin), watched, GINT_TO_POINTER(1));
+  g_signal_connect(Bin, "deep-element-added", G_CALLBACK(DecoderAdded), nullptr);
 }
 
 GstElement* MakeNullSink() {
@@ -438,6 +496,14 @@ class TReadWatch {
     watch->Note();
     watch->SetSource(Source);
     if (watch->FKind == TKind::RegularFileStream) AnswerSchedulingOfRegularFile(Source);
+    // The discoverer's decoding bin, which makes the decoders of every file it measures (a
+    // stream's playbin keeps its decoders' frames whole from its making).
+    if (watch->FKind == TKind::Probe) {
+      if (GstObject* parent = gst_object_get_parent(GST_OBJECT(Source))) {
+        if (GST_IS_BIN(parent)) KeepDecodedFramesWhole(GST_BIN(parent));
+        gst_object_unref(parent);
+      }
+    }
     GstPad* pad = gst_element_get_static_pad(Source, "src");
     if (!pad) return;
     // The probe shares the watch: the pad may outlive the probe or the stream that made it.
@@ -648,6 +714,7 @@ class GstStream : public Stream {
     ElementPtr pipeline(gst_element_factory_make("playbin", nullptr));
     if (!pipeline) throw Failure(FailureKind::Other, "GStreamer's playback plug-ins are not installed");
     gst_object_ref_sink(pipeline.get());
+    KeepDecodedFramesWhole(GST_BIN(pipeline.get()));
     try {
       FSink = FNullSink ? MakeNullSink() : gst_element_factory_make(OutputSinkFactory(), nullptr);
       if (!FSink) throw Failure(FailureKind::NoOutput, "No sound output element is installed");

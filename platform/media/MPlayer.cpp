@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -65,7 +66,8 @@ TMediaPlayer::~TMediaPlayer() {
   media::RemoveGainListener(this);
   DropPrepared();
   AbandonOpen();
-  DisposeStream();
+  // Nothing plays on the player after it, and the program's end waits for no stream to go down.
+  DisposeStream(false);
   if (FWatchWindow) DeallocateHWnd(FWatchWindow);
 }
 
@@ -300,7 +302,7 @@ bool TMediaPlayer::StartStream(bool RaiseFailure) {
 }
 
 void TMediaPlayer::OpenFailed(MCIERROR Code, const std::string& Message, bool Raise) {
-  DisposeStream();
+  DisposeStream(FPlaying);
   FDeviceID = 0;
   FPlaying = FPaused = false;
   FSeekWhenOpen.reset();
@@ -318,7 +320,7 @@ void TMediaPlayer::OpenFailed(MCIERROR Code, const std::string& Message, bool Ra
 void TMediaPlayer::AbandonOpen() {
   if (!FOpening) return;
   FOpening->GiveUp(false);
-  FOpening.reset();
+  DropCall(std::move(FOpening));
   if (FWatchWindow) KillTimer(FWatchWindow, kAnswerTimer);
 }
 
@@ -340,22 +342,41 @@ void TMediaPlayer::Reacquire() {
   AwaitOpen();
 }
 
-void TMediaPlayer::DisposeStream(bool Await) {
+namespace {
+
+// Lets Drop let go of a stream (its pipeline going down) on the thread of the stream's file, after
+// the calls before it there, so that a pipeline held in a read from a file that stopped answering
+// holds no caller; on a thread of its own when the file refuses calls now. The call, which
+// answers once the stream is down.
+std::shared_ptr<media::TFileCall<bool>> DropOnFileThread(const std::string& Path, const std::function<void()>& Drop) {
+  media::Engine& engine = media::CurrentEngine();
+  auto call = media::CallOnFile<bool>(
+      Path,
+      [Drop] {
+        Drop();
+        return true;
+      },
+      !engine.MayBlock(Path), media::TWaiter::Aside);
+  // Refused, the file's thread hanging elsewhere: a thread of its own lets the stream go.
+  if (call->Failed()) std::thread(Drop).detach();
+  return call;
+}
+
+}  // namespace
+
+void TMediaPlayer::DisposeStream(bool AwaitSilence) {
   if (!FStream) return;
   auto stream = std::make_shared<std::unique_ptr<media::Stream>>(std::move(FStream));
   FReleased = false;
-  media::Engine& engine = media::CurrentEngine();
-  auto call = media::CallOnFile<bool>(
-      FStreamPath,
-      [stream] {
-        stream->reset();
-        return true;
-      },
-      !engine.MayBlock(FStreamPath), media::TWaiter::Aside);
-  // Refused, the file's thread hanging elsewhere: a thread of its own tears the stream down.
-  if (call->Failed()) std::thread([stream] { stream->reset(); }).detach();
-  // Usually it is gone (and silent) before the player goes on.
-  if (Await) call->WaitFor(media::kQuickAnswerMs);
+  auto call = DropOnFileThread(FStreamPath, [stream] { stream->reset(); });
+  // One that may still be heard is usually gone (and silent) before the player goes on; one
+  // stopped, paused or at its end is silent already, and nobody waits for its pipeline.
+  if (AwaitSilence) call->WaitFor(media::kQuickAnswerMs);
+}
+
+void TMediaPlayer::DropCall(std::shared_ptr<TOpenCall> Call) {
+  const std::string path = Call->Path();
+  DropOnFileThread(path, [held = std::make_shared<std::shared_ptr<TOpenCall>>(std::move(Call))] { held->reset(); });
 }
 
 void TMediaPlayer::Prepare(const std::string& Path) {
@@ -376,7 +397,10 @@ std::string TMediaPlayer::PreparedFile() const {
 }
 
 void TMediaPlayer::DropPrepared() {
-  if (FPrepared && FPrepared->Call) FPrepared->Call->GiveUp(false);
+  if (FPrepared && FPrepared->Call) {
+    FPrepared->Call->GiveUp(false);
+    DropCall(std::move(FPrepared->Call));
+  }
   FPrepared.reset();
   if (FWatchWindow) KillTimer(FWatchWindow, kPreparedTimer);
 }
@@ -384,7 +408,7 @@ void TMediaPlayer::DropPrepared() {
 void TMediaPlayer::Close() {
   FinishNotify(nvAborted);
   AbandonOpen();
-  DisposeStream();
+  DisposeStream(FPlaying);
   FDeviceID = 0;
   FPlaying = FPaused = false;
   FSeekWhenOpen.reset();

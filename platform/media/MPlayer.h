@@ -61,7 +61,10 @@ class TMediaPlayer : public TComponent {
   void Prepare(const std::string& Path);
   // The file a stream is ready for ("" when none).
   std::string PreparedFile() const;
-  // Releases the file; a closed player reports mpStopped.
+  // Releases the file; a closed player reports mpStopped. Its stream goes down on the file's
+  // thread: a playing one is waited for a moment (kQuickAnswerMs), so that it is silent before
+  // the caller goes on; a stopped, paused or ended one, and the streams of a player that goes,
+  // are not waited for (a file that stopped answering holds its pipeline, never the caller).
   void Close();
   // Plays from the current position (from the start when it stands at the end and AutoRewind).
   void Play();
@@ -184,13 +187,17 @@ class TMediaPlayer : public TComponent {
   void TakeOpened(bool Raise);
   void OpenFailed(MCIERROR Code, const std::string& Message, bool Raise);
   void AbandonOpen();
+  // Lets an open call go, with the stream it answered or will answer, off the calling thread
+  // (DisposeStream): a prepared or abandoned stream never sounded.
+  static void DropCall(std::shared_ptr<TOpenCall> Call);
   // Takes up again what an idle stream let go, off the calling thread as an open.
   void Reacquire();
   // Starts the stream playing (a play asked for while it opened); false when that failed.
   bool StartStream(bool RaiseFailure);
   // Lets the stream go; its file's thread tears it down, so that a file that stopped answering
-  // while it played holds no caller. With Await, waits a moment for it to be gone (and silent).
-  void DisposeStream(bool Await = true);
+  // while it played holds no caller. AwaitSilence waits a moment for it to be down (a stream that
+  // may still be heard).
+  void DisposeStream(bool AwaitSilence);
   void OnWatchMessage(TMessage& Message);
 
   std::string FFileName;

@@ -199,6 +199,17 @@ bool TFileCallState::LooksAgain() {
   return FLooksAgain;
 }
 
+void TFileCallState::NoteAnswer() { FLatestAnswerMs.store(rtl::CurrentClock().MonotonicMs()); }
+
+std::optional<int64_t> TFileCallState::LatestAnswerMs() const {
+  const int64_t latest = FLatestAnswerMs.load();
+  return latest == kNoAnswerYet ? std::nullopt : std::optional<int64_t>(latest);
+}
+
+void NoteFileAnswer() {
+  if (tCall) tCall->NoteAnswer();
+}
+
 void TFileCallState::GiveUp(bool Stalled) {
   {
     std::lock_guard<std::mutex> lock(FLock);
@@ -230,6 +241,8 @@ bool TFileCallState::Run() {
       return false;
     }
   }
+  // Its turn came: the calls on the file before it have answered.
+  NoteAnswer();
   // At work until the answer is told: a virtual clock waiting for it moves on only then.
   TAtWork atWork;
   TFileCallState* const outer = tCall;
@@ -388,14 +401,35 @@ TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock) {
     return TAwaited::NoAnswer;
   }
   rtl::Clock& clock = rtl::CurrentClock();
-  const int64_t began = clock.MonotonicMs();
+  int64_t from = clock.MonotonicMs();
   Call.WakeWhenAnswered(GetCurrentThreadId());
   if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
-  const int64_t left = kFileTimeLimitMs - (clock.MonotonicMs() - began);
-  const TWaitEnd end = left > 0 ? RunWhileWaiting([&Call] { return Call.Answered(); }, left) : TWaitEnd::TimedOut;
-  if (end == TWaitEnd::Done) return TAwaited::Answered;
-  Call.GiveUp(end == TWaitEnd::TimedOut);
-  return end == TWaitEnd::TimedOut ? TAwaited::NoAnswer : TAwaited::Stopped;
+  for (;;) {
+    // The limit runs from the latest answer of the file.
+    from = std::max(from, Call.LatestAnswerMs().value_or(from));
+    const int64_t left = from + kFileTimeLimitMs - clock.MonotonicMs();
+    if (left <= 0) break;
+    TWaitEnd end = TWaitEnd::TimedOut;
+    try {
+      end = RunWhileWaiting([&Call] { return Call.Answered(); }, left);
+    } catch (...) {
+      // The one who waited went during the wait (EGoneDuringWait): nobody takes the answer.
+      Call.GiveUp(false);
+      throw;
+    }
+    switch (end) {
+      case TWaitEnd::Done:
+        return TAwaited::Answered;
+      case TWaitEnd::Quit:
+      case TWaitEnd::Cut:  // the wait this one runs inside is over: so is this one
+        Call.GiveUp(false);
+        return TAwaited::Stopped;
+      case TWaitEnd::TimedOut:
+        break;  // unless the file answered meanwhile
+    }
+  }
+  Call.GiveUp(true);
+  return TAwaited::NoAnswer;
 }
 
 namespace {

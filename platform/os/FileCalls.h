@@ -23,6 +23,7 @@
 // keyboard and mouse waiting), never a file that answers.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -101,6 +102,13 @@ class TFileCallState {
   // True for a call the window's thread waits for that was let into a given-up place as its
   // fresh look: it is waited for a moment only (AwaitAnswer).
   bool LooksAgain();
+  // The file answered the call now: its turn came on the file's thread (the calls before it
+  // answered), or one of the calls its work makes on the file answered (NoteFileAnswer). A
+  // call that makes many (a folder's listing: the folder, then a look at each entry) is so
+  // judged as a file is, by the latest answer, not by its whole time.
+  void NoteAnswer();
+  // When the file last answered the call, by the program's clock; nullopt before its turn.
+  std::optional<int64_t> LatestAnswerMs() const;
 
   // Carries the call out on the calling thread (by the file's thread, or at once for a file
   // that cannot block); does nothing for a call given up. True when it was carried out.
@@ -128,6 +136,8 @@ class TFileCallState {
   bool FGivenUp = false;
   bool FLooksAgain = false;
   bool FHeld = false;
+  static constexpr int64_t kNoAnswerYet = INT64_MIN;
+  std::atomic<int64_t> FLatestAnswerMs{kNoAnswerYet};
   std::exception_ptr FError;
   HWND FNotifyWnd = nullptr;
   UINT FNotifyMsg = 0;
@@ -152,6 +162,10 @@ class TFileCall final : public TFileCallState {
   std::function<T()> FWork;
   std::optional<T> FValue;
 };
+
+// Notes that a call of its own made by the work of the call on a file the calling thread
+// carries out now answered (TFileCallState::NoteAnswer); nothing outside such work.
+void NoteFileAnswer();
 
 // Starts the call: with Inline on the calling thread at once (the caller knows the file cannot
 // block), else on the thread of its file after the calls before it there.
@@ -224,8 +238,11 @@ TAwaited AwaitOnWindowThread(TFileCallState& Call, bool MayBlock);
 // (LooksAgain) is waited for kQuickAnswerMs of real time only, then given up as stalled. Else
 // the wait lasts up to kQuickAnswerMs of real time (a local file answers well within it), then
 // with the thread's messages handled but keyboard and mouse input (RunWhileWaiting) until the
-// answer or until kFileTimeLimitMs of the program's clock have passed since the wait began
-// (a virtual clock standing while the call is at work: AwaitFileWork).
+// answer or until the file has not answered for kFileTimeLimitMs of the program's clock: the
+// limit runs from the wait's beginning, or from the latest answer of the file since
+// (TFileCallState::NoteAnswer), so a call whose file keeps answering, a slow share's,
+// is waited for however long it takes (a virtual clock standing while the call is at work:
+// AwaitFileWork).
 TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock);
 
 // What tells one state of a file from another: where it lives, its size, its last write and

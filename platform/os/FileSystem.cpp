@@ -17,6 +17,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/os/FileCalls.h"
+
 namespace os {
 
 namespace {
@@ -120,12 +122,17 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& Ho
   CurrentFileSystem().Reach(Path, TReach::Contents);
   std::unique_ptr<DIR, TDirClose> dir(opendir(Path.c_str()));
   if (!dir) fail(errno);
+  // Each call on the folder and its entries that answers tells the call on a file carrying the
+  // listing out, if any: a listing is judged by its latest answer, not by its whole time (a
+  // share answers each read of the folder, and each look at an entry, on its own).
+  NoteFileAnswer();
   std::vector<TFolderEntry> entries;
   std::vector<std::string> shares;
   if (How.Facts) shares = CurrentFileSystem().Shares();
   while (entries.size() < How.Most) {
     errno = 0;
     const dirent* e = readdir(dir.get());
+    NoteFileAnswer();
     if (!e) {
       if (errno) fail(errno);
       break;
@@ -147,8 +154,12 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& Ho
         entry.Folder = S_ISDIR(st.st_mode) || (entry.Link && FollowLinks && ::stat(path.c_str(), &st) == 0 &&
                                                S_ISDIR(st.st_mode));
       }
+      NoteFileAnswer();
     }
-    if (entry.Link && !FollowLinks) ReadLink(path, entry.Target);
+    if (entry.Link && !FollowLinks) {
+      ReadLink(path, entry.Target);
+      NoteFileAnswer();
+    }
     entries.push_back(std::move(entry));
   }
   return entries;

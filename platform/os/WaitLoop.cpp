@@ -28,10 +28,13 @@ struct TWaits {
 };
 thread_local TWaits tWaits;
 
-// What is held for the objects of a thread, in the order their kinds were first asked.
+// What is held for the objects of a thread, in the order their kinds were first asked; a linked
+// kind's request is held for the object that asked it last.
 struct THeld {
   THeldRequests* Owner;
   int Kind;
+  bool Linked;
+  uint64_t Number;  // when it was asked (TAsked)
   std::function<void()> Work;
 };
 void RunHeld(TMessage& Message);
@@ -42,6 +45,29 @@ struct THolding {
   bool Posted = false;
 };
 thread_local THolding tHolding;
+
+// The number of the request being carried out at each wait depth, innermost last: what it asks
+// in turn, at its own depth, is numbered as it was.
+struct TAsked {
+  uint64_t Number;
+  int Depth;
+};
+thread_local std::vector<TAsked> tAsked;
+thread_local uint64_t tLastNumber = 0;
+
+uint64_t NumberNow() {
+  if (!tAsked.empty() && tAsked.back().Depth == tWaits.Depth) return tAsked.back().Number;
+  return ++tLastNumber;
+}
+
+// A request carried out for its scope.
+class TCarryingOut {
+ public:
+  explicit TCarryingOut(uint64_t Number) { tAsked.push_back(TAsked{Number, tWaits.Depth}); }
+  ~TCarryingOut() { tAsked.pop_back(); }
+  TCarryingOut(const TCarryingOut&) = delete;
+  TCarryingOut& operator=(const TCarryingOut&) = delete;
+};
 
 // The wait check in force (SetWaitCheck).
 std::mutex& CheckLock() {
@@ -63,6 +89,28 @@ void Report(const std::string& What) {
     if (InstalledCheck().Thread == GetCurrentThreadId()) check = InstalledCheck().Check;
   }
   if (check) check(What);
+}
+
+}  // namespace
+
+struct THeldRequests::TWalkState {
+  int Busy = 0;
+  bool Alive = true;
+};
+
+namespace {
+
+// The walks under way on this thread, innermost last, each with the waits under way when it
+// began: a wait returns into the walks begun at its own depth.
+struct TWalking {
+  std::shared_ptr<THeldRequests::TWalkState> State;
+  int Depth;
+};
+thread_local std::vector<TWalking> tWalks;
+
+// True when an object whose walk a wait at Depth returns into went meanwhile.
+bool WalkerGoneAt(int Depth) {
+  return std::any_of(tWalks.begin(), tWalks.end(), [Depth](const TWalking& W) { return W.Depth == Depth && !W.State->Alive; });
 }
 
 // The first request held whose owner is not busy.
@@ -96,8 +144,12 @@ void RunHeld(TMessage& Message) {
   auto next = NextRunnable();
   if (next == h.Held.end()) return;
   std::function<void()> work = std::move(next->Work);
+  THeldRequests* owner = next->Owner;
+  const uint64_t number = next->Number;
   h.Held.erase(next);
   PostRunner();
+  TCarryingOut carrying(number);
+  THeldRequests::TWalk walk(*owner);
   work();
 }
 
@@ -164,6 +216,9 @@ class TLimitTimer {
 
 TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs, bool Painting) {
   const UINT kinds = Painting ? kRunningKinds : kRunningKinds & ~QS_PAINT;
+  // The walks this wait returns into: one whose object goes meanwhile ends the wait.
+  const int depth = tWaits.Depth;
+  if (WalkerGoneAt(depth)) throw EGoneDuringWait();
   rtl::Clock& clock = rtl::CurrentClock();
   TOverrunCheck overrun(clock, LimitMs);
   const int64_t now = clock.MonotonicMs();
@@ -185,11 +240,13 @@ TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs, boo
       }
       // WM_NULL is the wake-up of whoever makes Done hold.
       if (msg.message != WM_NULL && !limit.Is(msg)) DispatchMessage(&msg);
+      if (WalkerGoneAt(depth)) throw EGoneDuringWait();
       if (LimitMs == 0 && ++handled == kMessagesAtOnce) return TWaitEnd::TimedOut;
       continue;
     }
     // Nothing left, but what was handled without a message of its own (the desktop's events)
-    // may have brought what is waited for.
+    // may have brought what is waited for, or taken an object away.
+    if (WalkerGoneAt(depth)) throw EGoneDuringWait();
     if (Done()) return TWaitEnd::Done;
     if (LimitMs == 0) return TWaitEnd::TimedOut;
     WaitForMessages(kinds);
@@ -205,9 +262,13 @@ void SetWaitCheck(TWaitCheck Check) {
 
 // ---- held requests ----
 
-THeldRequests::THeldRequests() { ++tHolding.Owners; }
+EGoneDuringWait::EGoneDuringWait() : EAbort("What the program waited for went during the wait") {}
+
+THeldRequests::THeldRequests() : FState(std::make_shared<TWalkState>()) { ++tHolding.Owners; }
 
 THeldRequests::~THeldRequests() {
+  FState->Alive = false;
+  while (!FLinks.empty()) Unlink(*FLinks.back());
   THolding& h = tHolding;
   std::erase_if(h.Held, [this](const THeld& H) { return H.Owner == this; });
   if (--h.Owners > 0 || !h.Window) return;
@@ -216,41 +277,93 @@ THeldRequests::~THeldRequests() {
   h.Posted = false;
 }
 
-bool THeldRequests::RunOrHold(int Kind, std::function<void()> Work) {
+bool THeldRequests::Busy() const { return FState->Busy > 0; }
+
+bool THeldRequests::InGroup(const THeldRequests* Other) const {
+  std::vector<const THeldRequests*> seen{this};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    if (seen[i] == Other) return true;
+    for (const THeldRequests* next : seen[i]->FLinks)
+      if (std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
+  }
+  return false;
+}
+
+bool THeldRequests::Matches(const THeldRequests* Owner, bool Linked) const {
+  return Owner == this || (Linked && InGroup(Owner));
+}
+
+void THeldRequests::Link(THeldRequests& Other) {
+  if (&Other == this || std::find(FLinks.begin(), FLinks.end(), &Other) != FLinks.end()) return;
+  FLinks.push_back(&Other);
+  Other.FLinks.push_back(this);
+}
+
+void THeldRequests::Unlink(THeldRequests& Other) {
+  std::erase(FLinks, &Other);
+  std::erase(Other.FLinks, this);
+}
+
+bool THeldRequests::RunOrHold(int Kind, std::function<void()> Work) { return Ask(Kind, std::move(Work), false); }
+
+bool THeldRequests::RunOrHoldLinked(int Kind, std::function<void()> Work) { return Ask(Kind, std::move(Work), true); }
+
+bool THeldRequests::Ask(int Kind, std::function<void()> Work, bool Linked) {
+  const uint64_t number = NumberNow();
+  std::vector<THeld>& held = tHolding.Held;
+  auto it = std::find_if(held.begin(), held.end(),
+                         [&](const THeld& H) { return H.Kind == Kind && H.Linked == Linked && Matches(H.Owner, H.Linked); });
+  // The echo of an older request: the later one held comes after it and wins.
+  if (Linked && it != held.end() && it->Number > number) return false;
   if (tWaits.Depth == 0 && !Busy()) {
-    Drop(Kind);  // asked again and done now: what was held of it is needless
+    if (it != held.end()) held.erase(it);  // asked again and done now: what was held of it is needless
+    TCarryingOut carrying(number);
+    TWalk walk(*this);
     Work();
     return true;
   }
-  std::vector<THeld>& held = tHolding.Held;
-  auto it = std::find_if(held.begin(), held.end(), [&](const THeld& H) { return H.Owner == this && H.Kind == Kind; });
-  if (it != held.end()) it->Work = std::move(Work);
-  else held.push_back(THeld{this, Kind, std::move(Work)});
+  if (it != held.end()) *it = THeld{this, Kind, Linked, number, std::move(Work)};
+  else held.push_back(THeld{this, Kind, Linked, number, std::move(Work)});
   PostRunner();
   return false;
 }
 
 bool THeldRequests::Holds(int Kind) const {
   const std::vector<THeld>& held = tHolding.Held;
-  return std::any_of(held.begin(), held.end(), [&](const THeld& H) { return H.Owner == this && H.Kind == Kind; });
+  return std::any_of(held.begin(), held.end(), [&](const THeld& H) { return H.Kind == Kind && Matches(H.Owner, H.Linked); });
 }
 
 void THeldRequests::Drop(int Kind) {
-  std::erase_if(tHolding.Held, [&](const THeld& H) { return H.Owner == this && H.Kind == Kind; });
+  std::erase_if(tHolding.Held, [&](const THeld& H) { return H.Kind == Kind && Matches(H.Owner, H.Linked); });
 }
 
-THeldRequests::TBusy::TBusy(THeldRequests& Owner) : FOwner(Owner) { ++FOwner.FBusy; }
+THeldRequests::TWalk::TWalk(THeldRequests& Owner) : FState(Owner.FState) {
+  tWalks.push_back(TWalking{FState, tWaits.Depth});
+}
+
+THeldRequests::TWalk::~TWalk() {
+  auto it = std::find_if(tWalks.rbegin(), tWalks.rend(), [this](const TWalking& W) { return W.State == FState; });
+  if (it != tWalks.rend()) tWalks.erase(std::next(it).base());
+}
+
+bool THeldRequests::TWalk::Gone() const { return !FState->Alive; }
+
+THeldRequests::TBusy::TBusy(THeldRequests& Owner) : TWalk(Owner) { ++FState->Busy; }
 
 THeldRequests::TBusy::~TBusy() {
-  if (--FOwner.FBusy == 0) PostRunner();
+  if (--FState->Busy == 0) PostRunner();
 }
+
+TAskedTogether::TAskedTogether() { tAsked.push_back(TAsked{NumberNow(), tWaits.Depth}); }
+
+TAskedTogether::~TAskedTogether() { tAsked.pop_back(); }
 
 // ---- own changes ----
 
-TOwnChanges::TScope::TScope(TOwnChanges& Owner) : FOwner(Owner) { FOwner.FDepths.push_back(tWaits.Depth); }
+TOwnChanges::TScope::TScope(TOwnChanges& Owner) : FDepths(Owner.FDepths) { FDepths->push_back(tWaits.Depth); }
 
-TOwnChanges::TScope::~TScope() { FOwner.FDepths.pop_back(); }
+TOwnChanges::TScope::~TScope() { FDepths->pop_back(); }
 
-bool TOwnChanges::Echo() const { return !FDepths.empty() && FDepths.back() == tWaits.Depth; }
+bool TOwnChanges::Echo() const { return !FDepths->empty() && FDepths->back() == tWaits.Depth; }
 
 }  // namespace os

@@ -10,8 +10,10 @@
 // later than the one it runs in, so the outermost wait ends within its own limit whatever runs
 // during it; and what the program asks of a control meanwhile (a new location, a refresh, a
 // fill) is held here (THeldRequests) and carried out after the outermost wait, the latest
-// request of each kind winning, so that no control is entered anew while it walks what it
-// shows. A look at a file asked for during a wait does not start (FileLooks.h).
+// request of each kind winning (of linked controls, the latest of any of them), so that no
+// control is entered anew while it walks what it shows; a control freed meanwhile ends its walk
+// at the wait's end (EGoneDuringWait). A look at a file asked for during a wait does not start
+// (FileLooks.h).
 //
 // The code that waits on the window's thread, each wait with its limit. Meanwhile run: the
 // program's timers (the schedule, the music, the shell controls' refresh timers), posted
@@ -31,8 +33,11 @@
 //   the media player's open: a short wait without messages, then its answer comes posted.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/System.h"
 
 namespace os {
 
@@ -72,12 +77,31 @@ constexpr int64_t kWaitMarginMs = 2000;
 using TWaitCheck = std::function<void(const std::string& What)>;
 void SetWaitCheck(TWaitCheck Check);
 
+// Raised out of a wait of the window's thread when an object whose code the wait would return
+// into (inside a THeldRequests::TWalk begun outside that wait) went during it: its form was
+// freed, or it was, by what the wait handled. The code of the walk ends there, touching nothing
+// of the object (TWalk::Gone tells its cleanup so); whoever called it learns that the call did
+// not finish. An EAbort: the loop that handled the message which began the walk goes on
+// silently.
+class EGoneDuringWait : public EAbort {
+ public:
+  EGoneDuringWait();
+};
+
 // What the program asks of one object (a control) while the window's thread waits. A request
 // asked while a wait of the calling thread is under way, or while the object is busy (inside a
 // TBusy of its own), is held, one per kind (the latest replaces the one before), and runs
 // after the outermost wait, once the object is no longer busy, from the thread's loop, in the
-// order the kinds were first asked. Otherwise it runs at once. What is still held when the
-// object goes is dropped with it. Window's thread only.
+// order the kinds were first asked. Otherwise it runs at once, dropping what was held of its
+// kind. What is still held when the object goes is dropped with it. Every request runs inside
+// a TWalk of its object. Window's thread only.
+//
+// Objects that show one thing together (a shell list and the combo or tree that names its
+// folder) are linked: a kind asked through RunOrHoldLinked is one for all of them, and the
+// request asked last of any of them wins. Each request is numbered when asked; what a request
+// asks in turn while it runs (outside the waits under way in it) carries its number, so that
+// the echo of an older request, coming after a wait, neither replaces nor drops a later one
+// held meanwhile: it is dropped itself.
 class THeldRequests {
  public:
   THeldRequests();
@@ -87,34 +111,69 @@ class THeldRequests {
 
   // Runs Work now, or holds it under Kind as said; true when it ran now.
   bool RunOrHold(int Kind, std::function<void()> Work);
-  // True while a request of Kind is held.
+  // The same for a kind the linked objects share; false too when a later request of the kind,
+  // of any linked object, is held (Work is dropped: that one comes after).
+  bool RunOrHoldLinked(int Kind, std::function<void()> Work);
+  // True while a request of Kind is held for this object (of a linked kind: for any linked one).
   bool Holds(int Kind) const;
   // Forgets the request held under Kind (one that a later request makes needless).
   void Drop(int Kind);
+  // Links the two objects (and whatever each is linked with), or unlinks them. An object that
+  // goes is unlinked from all.
+  void Link(THeldRequests& Other);
+  void Unlink(THeldRequests& Other);
 
+  // Whether the object is there, and busy: shared with its walks, which may outlive it.
+  struct TWalkState;
+
+  // The object's code runs for the scope: when the object goes during a wait begun inside it,
+  // the wait raises EGoneDuringWait, and Gone tells the scope's cleanup to touch nothing of it.
+  class TWalk {
+   public:
+    explicit TWalk(THeldRequests& Owner);
+    ~TWalk();
+    TWalk(const TWalk&) = delete;
+    TWalk& operator=(const TWalk&) = delete;
+    bool Gone() const;
+
+   protected:
+    std::shared_ptr<TWalkState> FState;
+  };
   // The object walks what it shows for the scope: what it is asked meanwhile, from any message
   // handled by any loop, waits until the scope is over.
-  class TBusy {
+  class TBusy : public TWalk {
    public:
     explicit TBusy(THeldRequests& Owner);
     ~TBusy();
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-
-   private:
-    THeldRequests& FOwner;
   };
-  bool Busy() const { return FBusy > 0; }
+  bool Busy() const;
 
  private:
-  friend class TBusy;
-  int FBusy = 0;
+  bool Ask(int Kind, std::function<void()> Work, bool Linked);
+  // This object or one linked with it, directly or through others.
+  bool InGroup(const THeldRequests* Other) const;
+  // Whether a request held for Owner is one of this object's.
+  bool Matches(const THeldRequests* Owner, bool Linked) const;
+
+  std::shared_ptr<TWalkState> FState;
+  std::vector<THeldRequests*> FLinks;
+};
+
+// What one change sets going in linked objects (a tree's selection handed to its list and
+// combo) is one request: what they are asked within the scope, outside the waits under way in
+// it, is numbered as asked when the scope began (THeldRequests).
+class TAskedTogether {
+ public:
+  TAskedTogether();
+  ~TAskedTogether();
+  TAskedTogether(const TAskedTogether&) = delete;
+  TAskedTogether& operator=(const TAskedTogether&) = delete;
 };
 
 // Tells a control's own changes from the program's. A control that hands a change to its
 // linked controls opens a scope; a change that reaches it meanwhile is its own echo, unless it
 // comes from a message handled inside a wait begun since: that one is the program's, and is
-// not to be dropped.
+// not to be dropped. A scope may outlive its owner (gone during a wait inside it).
 class TOwnChanges {
  public:
   class TScope {
@@ -125,13 +184,14 @@ class TOwnChanges {
     TScope& operator=(const TScope&) = delete;
 
    private:
-    TOwnChanges& FOwner;
+    std::shared_ptr<std::vector<int>> FDepths;
   };
   // True while a scope is open and no wait began since the innermost one was opened.
   bool Echo() const;
 
  private:
-  std::vector<int> FDepths;  // the waits under way when each open scope was opened
+  // The waits under way when each open scope was opened.
+  std::shared_ptr<std::vector<int>> FDepths = std::make_shared<std::vector<int>>();
 };
 
 }  // namespace os

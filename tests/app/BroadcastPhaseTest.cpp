@@ -12,10 +12,17 @@
 // (by the end of the program, or by a task with repeats of its own that fired): nothing is lost
 // silently or heard twice. The day starts on Monday 2026-01-05 at 07:59:00 with the shop's
 // options, the music from start-up and a 5-s prelude.
+// The music's own events (a slot's start or end, the day's change into a slot from 00:00:00, the
+// music start and stop times, the options window's stop) hold the same, and after each: the
+// music that comes back after the broadcast is the kept song, at its kept place, of the list in
+// force (the slot's, else all songs); no category's kept row ever holds another list's song; the
+// music stays off from its stop time on.
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "app/Volume.h"
 #include "platform/media/FileCalls.h"
@@ -34,6 +41,9 @@ struct PhaseEvent {
   const char* Heard;
   // err.txt's messages in order, without their times and folders, each ending in "|".
   const char* Logged = "";
+  // The song the music plays at the end ("off": none). Songs: "song" of all songs, kept at 20 s;
+  // "first" and "second" of category 3, whose list keeps "second" at 40 s.
+  const char* Music = "song";
 };
 std::string IdOf(const PhaseEvent& C) { return std::string(C.Phase) + "_" + C.Event; }
 void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
@@ -51,24 +61,41 @@ void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
 //   HeldBySelection    the user selected "spare" at 08:00:05: the repeat waits.
 //   HeldAfterAHandPlay as HeldBySelection, and the user played "spare" by hand at 08:00:14.
 //   HeldByEdit         the user opened "other" in the parameter box at 08:00:05.
+//   PausedLast         "sale"'s repeat, its last play, paused with the pause button at 08:00:13.
+// The events of the music need no hand: they come at their second, set before the start:
+//   SlotBegins         a slot of category 3 begins (until 12:00:00).
+//   SlotEnds           the slot of category 3 that began at 07:00:00 ends.
+//   Midnight           the day changes into a slot of category 3 from 00:00:00: the phase runs
+//                      before midnight, everything as many seconds before 00:00:00 as its event
+//                      second is after 08:00:00 (the music's start-up window until 23:59:59).
+//   MusicStartTime     the music start time ("指定音乐开始播放时间").
+//   MusicStopTime      the music stop time ("音乐关闭时间").
+// OptionsStop is the options window's prelude stop, pressed during a prelude.
 int EventSecond(const std::string& Phase) {
   if (Phase == "CutByAPrelude" || Phase == "CutByAStalledFile") return 4;
-  if (Phase == "CutLastByAPrelude") return 15;
+  if (Phase == "CutLastByAPrelude" || Phase == "PausedLast") return 15;
   if (Phase == "Gap") return 11;
   if (Phase.rfind("Held", 0) == 0) return 20;
   return 3;
 }
 
+// The time the phase's "08:00:00" stands for: 08:00:00, or for the day's change as many seconds
+// before midnight as the event comes after it.
+TDateTime BaseOf(const PhaseEvent& C) {
+  if (std::string(C.Event) != "Midnight") return test::LocalDateTime(2026, 1, 5, 8, 0, 0);
+  return IncSecond(test::LocalDateTime(2026, 1, 6, 0, 0, 0), -EventSecond(C.Phase));
+}
+
 class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<PhaseEvent> {
  protected:
+  BroadcastPhaseTest() : AppTest(IncSecond(BaseOf(GetParam()), -60)), Base(BaseOf(GetParam())) {}
   ~BroadcastPhaseTest() override {
     if (Stalled.empty()) return;
     Services.Engine.AnswerFile(Stalled);
     media::WaitForFileCalls(10000);
   }
-  TDateTime At(int Second, int Ms = 0) {
-    return IncMilliSecond(test::LocalDateTime(2026, 1, 5, 8, Second / 60, Second % 60), Ms);
-  }
+  TDateTime At(int Second, int Ms = 0) { return IncMilliSecond(Base, Second * 1000LL + Ms); }
+  std::string Hms(int Second) { return FormatDateTime("hh:nn:ss", At(Second)); }
   int Row() { return Form1->ADOTable1->FieldByName("no")->AsInteger(); }
   void Choose(int No) {
     ASSERT_TRUE(Form1->ADOTable1->Locate("no", No, 0));
@@ -115,6 +142,19 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
         ButtonStates({Form1->FcRapidFireButton1, Form1->FcRapidFireButton2, Form1->FcRapidFireButton3});
     if (prelude && !announcement && bar != "-off|off|on") broken("the bar during a prelude is not a prelude's");
     if (Chosen != 0 && Row() != Chosen) broken("the row the user chose was moved");
+    if (MusicStopsAt && Now().Value >= MusicStopsAt->Value && music) broken("the music plays after its stop time");
+    if (KeptRowsOfAnotherList() != "0") broken("a category's kept row holds a song of another list");
+  }
+  // The kept rows of categories whose song is not of their category.
+  std::string KeptRowsOfAnotherList() {
+    return Scalar("select count(*) from music_Position p join music m on m.id = p.id "
+                  "where p.idset <> 0 and m.status <> p.idset");
+  }
+  // The song the music plays ("off": none).
+  std::string MusicNow() {
+    if (Form1->MediaPlayer2->Mode() != mpPlaying) return "off";
+    const std::string file = Form1->MediaPlayer2->FileName();
+    return file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5);
   }
   // Runs the player until When, checking after every 100 ms.
   void RunChecking(TDateTime When) {
@@ -127,7 +167,8 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
   std::string Heard() {
     std::string out;
     for (const std::string& c : Calls("play"))
-      if (c != "song.mp3") out += (out.empty() ? "" : " ") + c.substr(0, c.size() - 4);
+      if (c != "song.mp3" && c != "first.mp3" && c != "second.mp3")
+        out += (out.empty() ? "" : " ") + c.substr(0, c.size() - 4);
     return out;
   }
   std::string Logged() {
@@ -141,8 +182,10 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
     return out;
   }
 
+  const TDateTime Base;
   int Sale = 0, Other = 0, Spare = 0, Jingle = 0, Share = 0;
   std::string Stalled;  // the file that does not answer, if any
+  std::optional<TDateTime> MusicStopsAt;  // the music stop time, when the row has one
   int Chosen = 0;  // the row the user chose last, which the program must leave (0: none)
   std::map<std::string, std::string> Broken;  // what did not hold, and when it first did not
 };
@@ -151,15 +194,33 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   const PhaseEvent& c = GetParam();
   const std::string phase = c.Phase, event = c.Event;
   const int second = EventSecond(phase);
-  const std::string due = "08:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+  const std::string due = Hms(second);
   auto options = ShopOptions();
   options["播放时先播放"] = AddAudio("ding.mp3", 5 * test::kSecond);
+  if (event == "SlotBegins" || event == "SlotEnds" || event == "Midnight") options["时段播放"] = "是";
+  if (event == "SlotBegins") AddSlot(due, "12:00:00", 3);
+  if (event == "SlotEnds") AddSlot("07:00:00", due, 3);
+  if (event == "Midnight") {
+    AddSlot("00:00:00", "12:00:00", 3);
+    options["播放音乐启动时间段止"] = "23:59:59";
+  }
+  if (event == "MusicStartTime") {
+    options["指定播放音乐启动时间"] = "是";
+    options["播放音乐启动指定时间"] = due;
+  }
+  if (event == "MusicStopTime") {
+    options["音乐关闭"] = "是";
+    options["音乐关闭时间"] = due;
+    MusicStopsAt = At(second);
+  }
   WriteConfig(options);
-  AddSong("song", 0, 10 * test::kMinute);
-  Sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 1, .BeFrom = phase == "Prelude"}, 10500);
+  AddResumeRow(0, AddSong("song", 0, 10 * test::kMinute), 20 * test::kSecond);
+  AddSong("first", 3, 10 * test::kMinute);
+  AddResumeRow(3, AddSong("second", 3, 10 * test::kMinute), 40 * test::kSecond);
+  Sale = AddTask({.Name = "sale", .PTime = Hms(0), .Num = 1, .BeFrom = phase == "Prelude"}, 10500);
   Other = AddTask({.Name = "other", .PTime = "09:00:00"}, 3 * test::kSecond);
   Spare = AddTask({.Name = "spare", .PTime = "09:10:00"}, 3 * test::kSecond);
-  const char* jingleAt = phase == "CutByAPrelude" ? "08:00:02" : phase == "CutLastByAPrelude" ? "08:00:13" : "10:00:00";
+  const std::string jingleAt = phase == "CutByAPrelude" ? Hms(2) : phase == "CutLastByAPrelude" ? Hms(13) : "10:00:00";
   Jingle = AddTask({.Name = "jingle", .PTime = jingleAt, .BeFrom = true}, 3 * test::kSecond);
   AddTask({.Name = "notice", .PTime = event == "Fires" ? due : "10:10:00"}, 3 * test::kSecond);
   AddTask({.Name = "chime", .PTime = event == "FiresWithAPrelude" ? due : "10:20:00", .BeFrom = true},
@@ -167,15 +228,15 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   AddTask({.Name = "gone", .PTime = event == "FiresAndFails" ? due : "10:30:00", .Path = App.PathInExeDir("gone.mp3")});
   AddTask({.Name = "promo", .PTime = event == "FiresWithRepeats" ? due : "10:40:00", .Num = 1}, 3 * test::kSecond);
   if (phase == "CutByAStalledFile") {
-    Share = AddTask({.Name = "share", .PTime = "08:00:02"}, 3 * test::kSecond);
+    Share = AddTask({.Name = "share", .PTime = Hms(2)}, 3 * test::kSecond);
     Stalled = App.PathInExeDir("share.mp3");
     Services.Engine.StallFile(Stalled);
   }
   StartProgram();
 
   // The phase.
-  if (phase == "Paused") {
-    RunChecking(At(2));
+  if (phase == "Paused" || phase == "PausedLast") {
+    RunChecking(At(phase == "Paused" ? 2 : 13));
     Press(Form1->FcRapidFireButton2, "pause");
     ASSERT_EQ(Form1->MediaPlayer1->Mode(), mpPaused);
   } else if (phase.rfind("Held", 0) == 0) {
@@ -197,6 +258,8 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     if (!EditOpen()) Chosen = 0;  // the task that fires takes the row
   } else if (event == "Stop") {
     Press(Form1->FcRapidFireButton3, "stop");
+  } else if (event == "OptionsStop") {
+    Press(Form2->FcRapidFireButton3, "the options window's stop");
   } else if (event == "Select") {
     Choose(Other);
   } else if (event == "DeleteThePlaying") {
@@ -217,6 +280,7 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     EXPECT_EQ(Heard(), c.Heard);
     EXPECT_EQ(Logged(), c.Logged);
     EXPECT_TRUE(Broken.empty()) << ::testing::PrintToString(Broken);
+    EXPECT_EQ(KeptRowsOfAnotherList(), "0") << "saved as the program ended";
     return;
   }
   if (editEnd != 0) {
@@ -243,7 +307,17 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   EXPECT_FALSE(Form1->num1->Enabled()) << "no repeat waits";
   EXPECT_FALSE(Form1->Timer1->Enabled()) << "the broadcast has ended";
   EXPECT_FALSE(Form1->FcRapidFireButton3->Enabled());
-  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying) << "the music is back";
+  const std::string music = c.Music;
+  EXPECT_EQ(MusicNow(), music);
+  if (music == "off") {
+    EXPECT_EQ(Services.Mixer.Last(), kFullVolume);
+  } else {
+    // Begun (or resumed, when it was paused for the broadcast) at its list's kept place.
+    EXPECT_EQ(Calls("seek").back(), music + ".mp3 " + (music == "song" ? "20000" : "40000"));
+    // Its place, saved as the user pauses it, is kept for its own list.
+    Form1->FcRapidFireButton12->Click();
+    EXPECT_EQ(KeptRowsOfAnotherList(), "0") << "saved as the user paused the music";
+  }
 }
 
 constexpr const char* kFailed = "广播播放异常！ gone.mp3|";
@@ -389,7 +463,60 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"HeldByEdit", "Stop", "sale"},
         PhaseEvent{"HeldByEdit", "EditSaved", "sale sale"},
         PhaseEvent{"HeldByEdit", "EditCancelled", "sale sale"},
-        PhaseEvent{"HeldByEdit", "SessionEnds", "sale", kRepeatGivenUp}),
+        PhaseEvent{"HeldByEdit", "SessionEnds", "sale", kRepeatGivenUp},
+
+        // The last play paused: a task deleted while paused ends with its broadcast, though no
+        // repeat of it waits.
+        PhaseEvent{"PausedLast", "Fires", "sale sale notice"},
+        PhaseEvent{"PausedLast", "FiresWithAPrelude", "sale sale ding chime"},
+        PhaseEvent{"PausedLast", "FiresAndFails", "sale sale", kFailed},
+        PhaseEvent{"PausedLast", "FiresWithRepeats", "sale sale promo promo"},
+        PhaseEvent{"PausedLast", "Stop", "sale sale"},
+        PhaseEvent{"PausedLast", "Select", "sale sale | sale"},
+        PhaseEvent{"PausedLast", "DeleteThePlaying", "sale sale"},
+        PhaseEvent{"PausedLast", "DeleteAnother", "sale sale | sale"},
+        PhaseEvent{"PausedLast", "EditSaved", "sale sale | sale"},
+        PhaseEvent{"PausedLast", "EditCancelled", "sale sale | sale"},
+        PhaseEvent{"PausedLast", "SessionEnds", "sale sale"}),
     [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
+
+// The music's events leave the broadcast as it goes on without them; what they change is the
+// music: after the broadcast, the kept song of the slot that began ("second" at 40 s), of all songs
+// after the slot that ended ("song" at 20 s), the paused song after the music start time, none
+// after the stop time. The options window's stop, during a prelude, ends the broadcast as the
+// main stop does.
+struct PhaseWithoutEvent {
+  const char* Phase;
+  const char* Heard;
+  const char* Logged = "";
+};
+constexpr PhaseWithoutEvent kPhasesGoingOn[] = {
+    {"Playing", "sale sale"},
+    {"Paused", "sale | sale sale"},
+    {"Prelude", "ding sale ding sale"},
+    {"CutByAPrelude", "sale ding jingle sale"},
+    {"CutLastByAPrelude", "sale sale ding jingle"},
+    {"CutByAStalledFile", "sale sale", kShareLate},
+    {"Gap", "sale sale"},
+    {"HeldBySelection", "sale | sale"},
+    {"HeldAfterAHandPlay", "sale spare | sale"},
+    {"HeldByEdit", "sale | sale"},
+    {"PausedLast", "sale sale | sale"},
+};
+std::vector<PhaseEvent> MusicEventRows() {
+  const std::pair<const char*, const char*> events[] = {{"SlotBegins", "second"},   {"SlotEnds", "song"},
+                                                        {"Midnight", "second"},     {"MusicStartTime", "song"},
+                                                        {"MusicStopTime", "off"}};
+  std::vector<PhaseEvent> rows;
+  for (const PhaseWithoutEvent& p : kPhasesGoingOn)
+    for (auto [event, music] : events) rows.push_back({p.Phase, event, p.Heard, p.Logged, music});
+  rows.push_back({"Prelude", "OptionsStop", "ding"});
+  rows.push_back({"CutByAPrelude", "OptionsStop", "sale ding"});
+  rows.push_back({"CutLastByAPrelude", "OptionsStop", "sale sale ding"});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(MusicEvents, BroadcastPhaseTest, ::testing::ValuesIn(MusicEventRows()),
+                         [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
 
 }  // namespace

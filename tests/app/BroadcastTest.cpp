@@ -359,6 +359,29 @@ TEST_F(AppTest, TheStartingSettingsPauseTheMusicForATaskAndBringItBack) {
   EXPECT_FALSE(Form1->FcPanel1->Visible());
 }
 
+// With the music playing on under announcements ("播音时暂停音乐" off), a song that ends while
+// one is heard leaves the mixer at the announcement's level: the next song waits for the
+// announcement's end, and the full volume is not set over it.
+TEST_F(AppTest, ASongThatEndsUnderAnAnnouncementLeavesItsLevel) {
+  auto options = ShopOptions();
+  options["播放时暂停音乐"] = "否";
+  WriteConfig(options);
+  AddSong("short", 0, 90 * test::kSecond);
+  AddSong("next", 0, 10 * test::kMinute);
+  AddTask({.Name = "sale", .PTime = "08:00:00"}, 20 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 59);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);  // "short", from the start-up
+  Form1->MediaPlayer2->SetPosition(80 * test::kSecond);  // it ends at 08:00:09, under "sale"
+  Form1->MediaPlayer2->Play();
+  RunUntil(8, 0, 15);
+  EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(Services.Mixer.Last(), 8 * kLevel);
+  RunUntil(8, 0, 30);
+  EXPECT_EQ(Calls("play").back(), "next.mp3");
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+}
+
 // A task deleted while it plays has no repeats left: the broadcast ends after this play and
 // the music comes back.
 TEST_F(AppTest, ATaskDeletedWhileItPlaysEndsItsRepeats) {

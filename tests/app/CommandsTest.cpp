@@ -68,7 +68,8 @@ TEST_F(AppTest, APausedBroadcastWaitsUntilPlayResumesIt) {
 
 // The stop button, pressed while the broadcast is paused between its repeats' plays, ends it
 // and its repeats; the music comes back with its fade when the options ask for it, else the
-// mixer goes back to full volume and the music stays paused.
+// mixer goes back to full volume and the music stays paused until its play button resumes it.
+// Either way the marquee names the song again.
 class StopTest : public AppTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StopTest, TheStopButtonEndsTheBroadcastAndItsRepeats) {
@@ -77,6 +78,7 @@ TEST_P(StopTest, TheStopButtonEndsTheBroadcastAndItsRepeats) {
   options["播放完播放音乐"] = musicBack ? "是" : "否";
   WriteConfig(options);
   AddSong("song", 0, 10 * test::kMinute);
+  AddSong("other", 0, 10 * test::kMinute);
   AddTask({.Name = "notice", .PTime = "08:00:00", .Num = 2}, 10 * test::kSecond);
   StartProgram();
   RunUntil(8, 0, 5);
@@ -96,10 +98,13 @@ TEST_P(StopTest, TheStopButtonEndsTheBroadcastAndItsRepeats) {
     EXPECT_TRUE(Form1->FcPanel6_music->Visible());
     EXPECT_FALSE(Form1->FcPanel1->Visible());
     EXPECT_TRUE(Form1->T_music->Enabled());
-    EXPECT_EQ(Form1->FcLabel17->Caption(), "notice        ") << "a stop leaves the marquee as it was";
+    EXPECT_EQ(Form1->FcLabel17->Caption(), "song        ") << "the marquee names what sounds again";
   } else {
     EXPECT_EQ(MixerLevels(), std::vector<int>{65535});
     EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+    Form1->ADOQuery3_music->Last();
+    Form1->FcRapidFireButton10->Click();
+    EXPECT_EQ(Form1->FcLabel17->Caption(), "song        ") << "what sounds, wherever the list stands";
   }
   RunUntil(8, 1, 0);
   Lines plays = Calls("play");
@@ -177,10 +182,11 @@ TEST_P(PreludeTest, ThePreludeBeforeABroadcast) {
 INSTANTIATE_TEST_SUITE_P(Preludes, PreludeTest, ::testing::ValuesIn(kPreludeCases),
                          [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.Id); });
 
-// The options window's stop button ends a prelude: nothing is handed back, so the broadcast
-// waiting for it does not play, and the mark stays set: the play button then plays the task
-// without its prelude. The scheduler's next firing clears the mark and has its prelude again.
-TEST_F(AppTest, StoppingAPreludeLeavesItsBroadcastUnplayed) {
+// The options window's stop button, pressed during a broadcast's prelude, ends the broadcast as
+// the main window's stop does: nothing is handed back, the mark is cleared, the main bar's stop
+// is off, and the prelude's file is closed at once. The play button then plays the task with its
+// prelude again, and so does the scheduler's next firing.
+TEST_F(AppTest, StoppingAPreludeEndsItsBroadcast) {
   AddTwoTasksWithAPrelude();
   StartProgram();
   RunUntil(8, 0, 3);
@@ -192,13 +198,16 @@ TEST_F(AppTest, StoppingAPreludeLeavesItsBroadcastUnplayed) {
   EXPECT_FALSE(Form2->Timer1->Enabled());
   EXPECT_TRUE(Form2->FcRapidFireButton1->Enabled());
   EXPECT_FALSE(Form2->FcRapidFireButton3->Enabled());
+  EXPECT_EQ(Calls("close"), Lines{"ding.mp3"}) << "the stopped prelude's file";
+  EXPECT_EQ(Form1->PreludeMark, "");
+  EXPECT_EQ(BroadcastButtons(), "on|-off|off");
   RunUntil(8, 0, 30);
   EXPECT_EQ(Calls("play"), Lines{"ding.mp3"}) << "the waiting broadcast is not played";
-  EXPECT_EQ(Form1->PreludeMark, "1");
   Form1->FcRapidFireButton1->Click();
-  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3"}));
+  RunUntil(8, 0, 50);
+  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "ding.mp3", "notice.mp3"}));
   RunUntil(8, 1, 30);
-  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3", "ding.mp3", "later.mp3"}));
+  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "ding.mp3", "notice.mp3", "ding.mp3", "later.mp3"}));
 }
 
 // The stop-automatic button (on either bar) leaves automatic mode: the start buttons come

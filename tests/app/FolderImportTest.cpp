@@ -21,6 +21,7 @@
 #include "tests/platform/media/AudioFiles.h"
 #include "tests/platform/media/NamedPipe.h"
 #include "tests/platform/media/SlowShare.h"
+#include "tests/platform/os/SlowFiles.h"
 #include "tests/support/ScriptedAnswers.h"
 #include "tests/support/Threads.h"
 
@@ -75,6 +76,16 @@ class FolderImport : public StalledShareTest {
       App.ProcessMessages();
     }
     Form5->N6->Click();
+  }
+  // StartWithAFolderAndATaskAt3 with the songs s00.mp3 to s<Count - 1>.mp3, whose names All
+  // gets.
+  std::string StartWithSongsAndATaskAt3(int Count, Lines& All) {
+    Lines names;
+    for (int i = 0; i < Count; ++i) {
+      All.push_back(Numbered("s", i, 2));
+      names.push_back(All.back() + ".mp3");
+    }
+    return StartWithAFolderAndATaskAt3(names);
   }
   // The songs of the music table, by name, in the order they were added.
   Lines Imported() {
@@ -260,12 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Delays, FolderImportSlowShareTest, ::testing::Values(st
 
 TEST_P(FolderImportSlowShareTest, EveryFileOfAShareWhoseCallsKeepAnsweringComesIn) {
   constexpr int kFiles = 10;
-  Lines names, all;
-  for (int i = 0; i < kFiles; ++i) {
-    all.push_back(Numbered("s", i, 2));
-    names.push_back(all.back() + ".mp3");
-  }
-  const std::string dir = StartWithAFolderAndATaskAt3(names);
+  Lines all;
+  const std::string dir = StartWithSongsAndATaskAt3(kFiles, all);
   {
     mediatest::TSlowShare share(Starts, dir, 4, mediatest::TSlowShare::Between(GetParam().first, GetParam().second),
                                 kFiles);
@@ -326,6 +333,28 @@ TEST_F(FolderImportApartTest, OnASlowShareOnlyAFileWithACallThatStopsAnsweringIs
   EXPECT_NE(log.find(line + "The import ended after 2 files in a row did not answer; 1 file left out: " + dir),
             std::string::npos)
       << log;
+}
+
+// A share of 20 songs whose every call answers 4-4.9 s late, the folder's open and read as each
+// file's measurement: the listing takes more than 5 s in all, yet it is waited for as its calls
+// keep answering, and every song comes in, nothing logged, the task due meanwhile playing on its
+// second.
+TEST_F(FolderImportApartTest, EveryFileOfAShareWhoseEveryLookTakesAlmostTheLimitComesIn) {
+  constexpr int kFiles = 20;
+  Lines all;
+  const std::string dir = StartWithSongsAndATaskAt3(kFiles, all);
+  {
+    mediatest::TSlowShare share(Starts, dir, 1, mediatest::TSlowShare::Between(4000, 4900), kFiles);
+    ostest::TSlowFiles files(Services.Engine.Files(), dir, ostest::TSlowFiles::Between(4000, 4900));
+    media::SetEngine(&share);
+    os::SetFileSystem(&files);
+    Import(dir, false);
+    os::SetFileSystem(&Services.Engine.Files());
+    media::SetEngine(&Starts);
+  }
+  EXPECT_EQ(Imported(), all);
+  EXPECT_EQ(ErrLog(), "");
+  EXPECT_EQ(Starts.Of("notice.mp3"), Lines{"07:59:03"});
 }
 
 // A named pipe among the songs, with the real engine: it is not waited for, has no length and is

@@ -2,6 +2,8 @@
 // time, and what keeps it from starting; and the end of a broadcast seen from its own bar.
 // The day starts on Monday 2026-01-05 at 07:59:00.
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "tests/app/AppFixture.h"
 
@@ -40,7 +42,8 @@ TEST_F(AppTest, TheMusicBarPlaysPausesAndResumesWithAFade) {
   EXPECT_TRUE(Form1->FcPanel6_music->Visible());
 }
 
-// The music's play button does nothing while a broadcast or a prelude is heard.
+// The music's play button does nothing while a broadcast or a prelude is heard, nor while the
+// options window plays its prelude to be heard.
 TEST_F(AppTest, TheMusicWaitsWhileABroadcastOrAPreludeIsHeard) {
   auto options = ShopOptions();
   options["随程序启动播放音乐时间段"] = "否";
@@ -57,6 +60,11 @@ TEST_F(AppTest, TheMusicWaitsWhileABroadcastOrAPreludeIsHeard) {
   ASSERT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying) << "the broadcast";
   Form1->FcRapidFireButton10->Click();
   EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3"}));
+  EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
+  RunUntil(8, 0, 40);
+  Form2->FcRapidFireButton1->Click();
+  Form1->FcRapidFireButton10->Click();
+  EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3", "ding.mp3"}));
   EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
   EXPECT_EQ(MusicButtons(), "on|-off|off");
 }
@@ -91,8 +99,7 @@ TEST_F(AppTest, AStoppedBroadcastBringsTheMusicBackOnce) {
   EXPECT_FALSE(Form1->Timer1->Enabled());
 }
 
-// A stopped prelude leaves its mark, but the scheduler's next firing clears it: the next task
-// gets its prelude.
+// After a stopped prelude the next task gets its prelude.
 TEST_F(AppTest, TheNextFiringHasItsPreludeAfterAStoppedOne) {
   AddTwoTasksWithAPrelude();
   StartProgram();
@@ -102,9 +109,9 @@ TEST_F(AppTest, TheNextFiringHasItsPreludeAfterAStoppedOne) {
   EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "ding.mp3", "later.mp3"}));
 }
 
-// The elapsed time of the broadcast bar belongs to the broadcast under way: while the next
-// task's prelude plays, it no longer shows where the last broadcast ended.
-TEST_F(AppTest, WhileAPreludePlaysTheElapsedTimeIsNotTheLastBroadcasts) {
+// The broadcast bar belongs to the broadcast under way: while the next task's prelude plays, its
+// elapsed time no longer shows where the last broadcast ended, and the marquee names the task.
+TEST_F(AppTest, WhileAPreludePlaysTheBarIsItsBroadcasts) {
   AddTwoTasksWithAPrelude();
   StartProgram();
   RunUntil(8, 0, 30);
@@ -113,6 +120,7 @@ TEST_F(AppTest, WhileAPreludePlaysTheElapsedTimeIsNotTheLastBroadcasts) {
   RunUntil(8, 1, 2);
   EXPECT_EQ(Calls("play"), (Lines{"ding.mp3", "notice.mp3", "ding.mp3"}));
   EXPECT_EQ(Form1->FcLabel12->Caption(), "00:00");
+  EXPECT_EQ(Form1->FcLabel17->Caption(), "later        ");
   RunUntil(8, 1, 13);
   App.RunFor(500);  // the prelude's end is noticed within 100 ms
   EXPECT_EQ(Form1->FcLabel12->Caption(), "00:03") << "the broadcast after its prelude";
@@ -263,11 +271,79 @@ TEST_F(AppTest, ASlotsStartResumesItsListsSavedTrack) {
   EXPECT_EQ(Calls("seek").back(), "second.mp3 " + std::to_string(40 * test::kSecond));
 }
 
+// The music start time while the music is paused (for a broadcast, or by the user) lets the
+// paused song go on; at its end the next song follows, not the paused one again from the place
+// kept when it started.
+class StartTimeOverAPauseTest : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartTimeOverAPauseTest, ThePausedSongGoesOnAndTheNextFollowsIt) {
+  const std::string pausedBy = GetParam();
+  auto options = ShopOptions();
+  options["指定播放音乐启动时间"] = "是";
+  options["播放音乐启动指定时间"] = "08:00:07";
+  WriteConfig(options);
+  AddSong("a", 0, 90 * test::kSecond);
+  AddSong("b", 0, 10 * test::kMinute);
+  if (pausedBy == "broadcast") AddTask({.Name = "notice", .PTime = "08:00:05"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(8, 0, 5);
+  if (pausedBy == "user") Form1->FcRapidFireButton12->Click();
+  RunUntil(8, 1, 0);
+  const Lines heard = pausedBy == "user" ? Lines{"a.mp3", "a.mp3", "b.mp3"} : Lines{"a.mp3", "notice.mp3", "a.mp3", "b.mp3"};
+  EXPECT_EQ(Calls("play"), heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(PausedBy, StartTimeOverAPauseTest, ::testing::Values("broadcast", "user"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A slot that begins while an announcement holds the music ("播音完播放音乐" off, so that the
+// paused song stays paused after it) leaves the paused song of all songs to its own list: stopped,
+// its place goes to that list's row and the slot's row keeps its own song. The next start plays
+// the slot's kept song at its kept place, and the place it reaches is kept for the slot's list.
+TEST_F(AppTest, APausedSongIsKeptForItsOwnListAfterASlotBegins) {
+  auto options = ShopOptions();
+  options["播放完播放音乐"] = "否";
+  options["时段播放"] = "是";
+  WriteConfig(options);
+  AddACategoryWithASavedTrack(3);
+  AddSlot("08:00:05", "09:00:00", 3);
+  AddTask({.Name = "notice", .PTime = "08:00:00"}, 20 * test::kSecond);
+  StartProgram();
+  RunUntil(8, 0, 30);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  const std::string all = Scalar("select id from music where name='all'");
+  const std::string second = Scalar("select id from music where name='second'");
+  Form1->FcRapidFireButton11->Click();
+  EXPECT_EQ(Scalar("select id from music_Position where idset=0"), all);
+  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=3"), second + " 40000");
+  Form1->FcRapidFireButton10->Click();
+  EXPECT_EQ(Calls("play").back(), "second.mp3");
+  EXPECT_EQ(Calls("seek").back(), "second.mp3 40000");
+  App.RunFor(5 * test::kSecond);
+  Form1->FcRapidFireButton12->Click();
+  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=3"), second + " 45000");
+  EXPECT_EQ(Scalar("select id from music_Position where idset=0"), all);
+}
+
 // A new day without slots stops the slot watch, also when the last slot's end was not seen
 // because the machine was busy over midnight.
 class LateEveningTest : public AppTest {
  protected:
   LateEveningTest() : AppTest(test::LocalDateTime(2026, 1, 5, 23, 58, 0)) {}
+  // The shop's options with slot playback on and Extra; songs "all" of all songs (90 s) and
+  // "first" and "second" of category 3 (two hours each), whose list keeps "second" at 40 s.
+  // Returns the id of "second".
+  int SetUpTheNight(const std::map<std::string, std::string>& Extra) {
+    auto options = ShopOptions();
+    options["时段播放"] = "是";
+    for (const auto& [key, value] : Extra) options[key] = value;
+    WriteConfig(options);
+    AddSong("all", 0, 90 * test::kSecond);
+    AddSong("first", 3, 2 * test::kHour);
+    const int second = AddSong("second", 3, 2 * test::kHour);
+    AddResumeRow(3, second, 40 * test::kSecond);
+    return second;
+  }
 };
 
 TEST_F(LateEveningTest, ADayWithoutSlotsStopsTheSlotWatch) {
@@ -304,14 +380,9 @@ class MidnightSlotTest : public LateEveningTest, public ::testing::WithParamInte
 
 TEST_P(MidnightSlotTest, TheNewDaysSlotStartsOnceWithItsKeptSong) {
   const MidnightSlot& c = GetParam();
-  auto options = ShopOptions();
-  options["时段播放"] = "是";
-  if (c.MusicFromStart) options["播放音乐启动时间段止"] = "23:59:59";
-  WriteConfig(options);
-  AddSong("all", 0, 90 * test::kSecond);
-  AddSong("first", 3, 2 * test::kHour);
-  const int second = AddSong("second", 3, 2 * test::kHour);
-  AddResumeRow(3, second, 40 * test::kSecond);
+  std::map<std::string, std::string> extra;
+  if (c.MusicFromStart) extra["播放音乐启动时间段止"] = "23:59:59";
+  const int second = SetUpTheNight(extra);
   AddSlot(c.Start, "23:59:00", 3);
   StartProgram();
   App.RunUntilWallTime(test::LocalDateTime(2026, 1, 5, 23, 59, 50));
@@ -329,6 +400,60 @@ TEST_P(MidnightSlotTest, TheNewDaysSlotStartsOnceWithItsKeptSong) {
             std::to_string(second) + " 40000")
       << "the slot's kept song and place";
 }
+
+// The music stop time at 23:58:30 ends the music for the night: the slots of the new day (one
+// from 00:00:00, which the day's change finds begun, or one from 00:00:05, which the slot watch
+// would start) set the list but start nothing, and the watch stays off. The music's next start at
+// 00:01:00 (its start time, the play button, "启用时段播放" switched off and on) plays the slot's
+// kept song at its kept place and arms the watch again, which at the slot's end at 00:02:00
+// changes to all songs; an announcement meanwhile brings it back at its end.
+struct NightAfterTheStopTime {
+  const char* Id;
+  const char* SlotStart;
+  const char* NextStart;  // "startTime", "playButton" or "slotPlayback"
+};
+void PrintTo(const NightAfterTheStopTime& C, std::ostream* Out) { *Out << C.Id; }
+
+class MusicStopTimeTest : public LateEveningTest, public ::testing::WithParamInterface<NightAfterTheStopTime> {};
+
+TEST_P(MusicStopTimeTest, TheNightsSlotsStayQuietUntilTheMusicsNextStart) {
+  const NightAfterTheStopTime& c = GetParam();
+  const bool startTime = std::string(c.NextStart) == "startTime";
+  SetUpTheNight({{"播放音乐启动时间段止", "23:59:59"},
+                 {"音乐关闭", "是"},
+                 {"音乐关闭时间", "23:58:30"},
+                 {"指定播放音乐启动时间", startTime ? "是" : "否"},
+                 {"播放音乐启动指定时间", "00:01:00"}});
+  AddSlot(c.SlotStart, "00:02:00", 3);
+  AddTask({.Name = "notice", .PTime = "00:01:40"}, 5 * test::kSecond);
+  StartProgram();
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 5, 23, 58, 40));
+  ASSERT_EQ(Calls("play"), Lines{"all.mp3"});
+  ASSERT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 6, 0, 0, 59));
+  EXPECT_EQ(Calls("play"), Lines{"all.mp3"}) << "nothing started in the night";
+  EXPECT_FALSE(Form1->T_musictype->Enabled());
+  if (std::string(c.NextStart) == "playButton") {
+    Form1->FcRapidFireButton10->Click();
+  } else if (std::string(c.NextStart) == "slotPlayback") {
+    Form1->N22->Click();
+    Form1->N22->Click();
+  }
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 6, 0, 1, 30));
+  EXPECT_EQ(Calls("play"), (Lines{"all.mp3", "second.mp3"}));
+  EXPECT_EQ(Calls("seek").back(), "second.mp3 40000") << "the slot's kept song at its kept place";
+  EXPECT_TRUE(Form1->T_musictype->Enabled());
+  App.RunUntilWallTime(test::LocalDateTime(2026, 1, 6, 0, 2, 5));
+  EXPECT_EQ(Calls("play"), (Lines{"all.mp3", "second.mp3", "notice.mp3", "second.mp3", "all.mp3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheStopTime, MusicStopTimeTest,
+    ::testing::Values(NightAfterTheStopTime{"SlotAtMidnightThenTheStartTime", "00:00:00", "startTime"},
+                      NightAfterTheStopTime{"SlotAfterMidnightThenTheStartTime", "00:00:05", "startTime"},
+                      NightAfterTheStopTime{"SlotAtMidnightThenThePlayButton", "00:00:00", "playButton"},
+                      NightAfterTheStopTime{"SlotAfterMidnightThenSlotPlayback", "00:00:05", "slotPlayback"}),
+    [](const ::testing::TestParamInfo<NightAfterTheStopTime>& info) { return std::string(info.param.Id); });
 
 INSTANTIATE_TEST_SUITE_P(Midnight, MidnightSlotTest,
                          ::testing::Values(MidnightSlot{"BeginsAtMidnight", "00:00:00", true},

@@ -3,6 +3,7 @@
 // Monday 2026-01-05 at 07:59:00.
 #include <filesystem>
 
+#include "app/musicset.h"
 #include "tests/app/AppFixture.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
@@ -60,6 +61,39 @@ TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
   Form1->N19->Click();
   EXPECT_EQ(Songs().size(), 6u);
   EXPECT_EQ(ErrLog(), "");
+}
+
+// A backslash is part of a file's name on this system: a song is named by what follows the last
+// "/" of its path, whether added from files or from a folder (here one whose own name ends in a
+// backslash), on the music list or in the category window. A song that fails is logged with its
+// path.
+TEST_F(MusicLibraryTest, ABackslashIsPartOfASongsName) {
+  std::string dir = App.PathInExeDir("odd\\");
+  std::string song = AudioFile(dir, "back\\slash.mp3", 2);
+  StartProgram();
+  ChooseFiles({song});
+  Form1->N13->Click();
+  ChooseFolder(dir);
+  Form1->N19->Click();
+  TForm5* categories = MakeForm<TForm5>(Form1);
+  categories->Show();
+  App.ProcessMessages();
+  ChooseFiles({song});
+  categories->N5->Click();
+  ChooseFolder(dir);
+  categories->N6->Click();
+  EXPECT_EQ(Songs(), Lines(4, "back\\slash 00:02"));
+  EXPECT_EQ(Scalar("select group_concat(distinct namepath) from music"), song);
+  EXPECT_EQ(ErrLog(), "");
+
+  RefuseSong("back\\slash");
+  Form1->N19->Click();
+  EXPECT_NE(ErrLog().find("添加文件夹歌曲列表异常！ " + song + "\r\n"), std::string::npos) << ErrLog();
+  test::TScriptedAnswers answers;
+  answers.Answer(IDOK, "添加文件夹歌曲列表异常！");
+  categories->N6->Click();
+  EXPECT_NE(ErrLog().find(" " + song + "\r\n", ErrLog().find("添加文件夹歌曲列表异常！  ")), std::string::npos)
+      << ErrLog();
 }
 
 // A song the database refuses ends the folder's import: the songs before it stay, none after

@@ -48,6 +48,18 @@ class OptionsWindowTest : public AppTest {
     TIniFile ini(App.PathInExeDir("config.ini"));
     return ini.ValueExists("set", Key) ? ini.ReadString("set", Key, "") : Default;
   }
+  // "播放时先播放：" as a new start reads it from config.ini ("ticked" or "unticked", then the
+  // prelude field): a second options window, made now, loads the file as the first did at its
+  // start. The running window stays Form2.
+  std::string JingleAfterRestart() {
+    TForm2* running = Form2;
+    TForm2* next = MakeForm<TForm2>(nullptr);
+    std::string out = std::string(next->FcCheckBox6->Checked() ? "ticked " : "unticked ") + next->FcButtonEdit1->Text();
+    next->BeforeDestruction();
+    delete next;
+    Form2 = running;
+    return out;
+  }
   std::string AutostartEntry() {
     std::ifstream in(shell::AutostartEntryPath("Ostrovel"), std::ios::binary);
     if (!in) return "<none>";
@@ -132,7 +144,94 @@ TEST_F(OptionsWindowTest, SavingLeavesTheMainWindowsKeysAlone) {
   EXPECT_EQ(ConfigValue("时段播放"), "否");
   std::vector<std::string> keys;
   TIniFile(App.PathInExeDir("config.ini")).ReadSection("set", keys);
-  EXPECT_EQ(keys.size(), 15u + 4u);
+  EXPECT_EQ(keys.size(), 16u + 4u);
+}
+
+// "播放时先播放：" comes back from each kind of config.ini as it was written. One written before
+// the tick had a key of its own reads by its value alone: a file ticks the box (a bare name is
+// one beside the program, a backslash being part of a name), an empty value unticks it. One
+// with "播放时先播放开启" is ticked by that key alone, so a tick with no file of the options' own
+// comes back.
+TEST_F(OptionsWindowTest, TheJingleOptionComesBackAsItsFileWasWritten) {
+  StartProgram();
+  const std::string beside = ExtractFilePath(Application->ExeName());
+  struct Case {
+    const char* What;
+    std::map<std::string, std::string> Keys;
+    std::string Read;
+  };
+  const Case cases[] = {
+      {"old: a file", {{"播放时先播放", "/music/ding.mp3"}}, "ticked /music/ding.mp3"},
+      {"old: a bare name", {{"播放时先播放", "back\\slash.mp3"}}, "ticked " + beside + "back\\slash.mp3"},
+      {"old: empty", {{"播放时先播放", ""}}, "unticked "},
+      {"old: neither key", {{"自动运行", "是"}}, "unticked "},
+      {"new: ticked, no file", {{"播放时先播放", ""}, {"播放时先播放开启", "是"}}, "ticked "},
+      {"new: ticked with a file",
+       {{"播放时先播放", "/music/ding.mp3"}, {"播放时先播放开启", "是"}},
+       "ticked /music/ding.mp3"},
+      {"new: unticked", {{"播放时先播放", ""}, {"播放时先播放开启", "否"}}, "unticked "},
+      {"new: only 是 is yes", {{"播放时先播放", ""}, {"播放时先播放开启", "是的"}}, "unticked "},
+      {"new: the key without the file's", {{"播放时先播放开启", "是"}}, "ticked "},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.Keys);
+    EXPECT_EQ(JingleAfterRestart(), c.Read) << c.What;
+  }
+}
+
+// A tick with no file of the options' own is what the user saved: "取消" and the next start
+// bring it back. The file's own key stays empty, as a reader of the old files expects of an
+// option without its file; unticking is saved as such too.
+TEST_F(OptionsWindowTest, ATickWithoutAJingleFileIsKeptByCancelAndTheNextStart) {
+  StartProgram();
+  Form2->FcCheckBox6->SetChecked(true);
+  Form2->FcBitBtn1->Click();
+  EXPECT_EQ(ConfigValue("播放时先播放"), "");
+  EXPECT_EQ(ConfigValue("播放时先播放开启"), "是");
+  EXPECT_EQ(JingleAfterRestart(), "ticked ");
+  Form2->FcCheckBox6->SetChecked(false);
+  Form2->FcBitBtn2->Click();
+  EXPECT_TRUE(Form2->FcCheckBox6->Checked());
+
+  Form2->FcButtonEdit1->SetText(App.PathInExeDir("ding.mp3"));
+  Form2->FcBitBtn1->Click();
+  EXPECT_EQ(JingleAfterRestart(), "ticked " + App.PathInExeDir("ding.mp3"));
+  Form2->FcCheckBox6->SetChecked(false);
+  Form2->FcBitBtn1->Click();
+  EXPECT_EQ(ConfigValue("播放时先播放"), "");
+  EXPECT_EQ(JingleAfterRestart(), "unticked ");
+  Form2->FcCheckBox6->SetChecked(true);
+  Form2->FcBitBtn2->Click();
+  EXPECT_FALSE(Form2->FcCheckBox6->Checked());
+}
+
+// Started with the option ticked and no file of the options' own: a task with its own prelude
+// plays it first, one without plays at once, and nothing fails; a preview from the options
+// window, with nothing to play, ends quietly.
+TEST_F(OptionsWindowTest, ATickWithoutAJingleFileLetsTasksPlayTheirOwn) {
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  options["播放时先播放"] = "";
+  options["播放时先播放开启"] = "是";
+  WriteConfig(options);
+  AddTask(
+      {.Name = "notice", .PTime = "08:00:00", .BeFrom = true, .BeFromPath = AddAudio("jingle.mp3", 3 * test::kSecond)},
+      5 * test::kSecond);
+  AddTask({.Name = "plain", .PTime = "08:01:00", .BeFrom = true}, 5 * test::kSecond);
+  test::TScriptedAnswers answers;
+  StartProgram();
+  RunUntil(8, 1, 30);
+  EXPECT_EQ(Calls("play"), (Lines{"jingle.mp3", "notice.mp3", "plain.mp3"}));
+
+  Form2->Show();
+  Form2->FcRapidFireButton1->Click();
+  App.ProcessMessages();
+  EXPECT_EQ(Calls("play").size(), 3u);
+  EXPECT_EQ(ButtonStates({Form2->FcRapidFireButton1, Form2->FcRapidFireButton3}), "on|off");
+  EXPECT_EQ(Services.Mixer.Last(), 65535);
+  EXPECT_EQ(answers.Shown().size(), 0u) << answers.ShownTexts();
+  EXPECT_TRUE(Started().empty());
+  EXPECT_EQ(ErrLog(), "");
 }
 
 // A plain INI reader sees the saved file as UTF-8 with every key of the options and nothing
@@ -149,7 +248,7 @@ TEST_F(OptionsWindowTest, APlainIniReaderReadsTheSavedFile) {
                            "c.read(sys.argv[1], encoding='utf-8')\n"
                            "print(sorted(c['set'].keys()) == sorted(sys.argv[2].split(',')), c['set']['自动关闭时间'])\n";
   std::string keys =
-      "程序名称,随机启动,自动运行,自动关闭时间,自动关机时间,播放时先播放,前奏音量,播放时暂停音乐,"
+      "程序名称,随机启动,自动运行,自动关闭时间,自动关机时间,播放时先播放,播放时先播放开启,前奏音量,播放时暂停音乐,"
       "播放完播放音乐,随程序启动播放音乐时间段,播放音乐启动时间段起,播放音乐启动时间段止,指定播放音乐启动时间,"
       "播放音乐启动指定时间,音乐关闭,音乐关闭时间";
   std::string out = App.PathInExeDir("out.txt");

@@ -31,6 +31,21 @@ TEST_F(TaskEditingTest, AddingFilesMakesTasksInUse) {
   EXPECT_TRUE(Form1->ADOTable1->Active());
 }
 
+// A backslash is part of a file's name on this system: a task and its own prelude are named by
+// what follows the last "/" of their paths.
+TEST_F(TaskEditingTest, ABackslashIsPartOfATasksName) {
+  std::string dir = App.PathInExeDir("ads");
+  ChooseFiles({AudioFile(dir, "back\\slash.mp3", 5)});
+  StartProgram();
+  Form1->N2->Click();
+  EXPECT_EQ(Scalar("select filename from db"), "back\\slash");
+  Form1->N10->Click();
+  ChooseFiles({AudioFile(dir, "ding\\dong.mp3", 3)});
+  Form1->FcDBButtonEdit1ButtonClick(Form1->FcDBButtonEdit1);
+  EXPECT_EQ(Field("befromname"), "ding\\dong.mp3");
+  EXPECT_EQ(Field("befrompath"), dir + "/ding\\dong.mp3");
+}
+
 // A first run as a new user makes it: the database and config.ini that mkdb makes, a task
 // added with "添加" and given only its time in the parameter box. The task runs every day from
 // the day it is added on (the day of the program's clock, not the day the file was made), the

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """scripts/check-file-calls on small trees of its own: each spelling of a file call is caught,
-what is no file call (or runs in the limited layer's work) is not, and an allowance allows the
-call of the function it names only, holds a helper allowed on a file's thread to its callers,
-and fails once it allows nothing."""
+what is no file call (or runs in the limited layer's work) is not, a helper of platform/ that
+blocks on a file is caught at each new caller while a caller its allowance names passes, and an
+allowance allows the call of the function it names only, holds a helper allowed on a thread of
+its own to its callers, and fails once it allows nothing."""
 import os
 import re
 import subprocess
@@ -13,9 +14,8 @@ import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-file-calls")
 
-# A finding: "FILE:LINE: WHAT in FUNCTION: a file call..." or "FILE:LINE: NAME is called in FUNCTION, outside...".
+# A finding: "FILE:LINE: WHAT in FUNCTION: a file call...".
 FINDING = re.compile(r"^(\S+):(\d+): (.+?) in (\S+): a file call", re.M)
-CALLER = re.compile(r"^(\S+):(\d+): (\S+) is called in (\S+), outside", re.M)
 STALE = re.compile(r"^scripts/file-calls-allowed\.txt:(\d+): allows nothing any more", re.M)
 
 
@@ -64,6 +64,11 @@ CAUGHT = [
     ("the file system's query", "if (std::filesystem::exists(path)) return;", "std::filesystem::exists"),
     ("through fs", "auto size = fs::file_size(path);", "std::filesystem::file_size"),
     ("the platform's raw look", "struct stat st;\nos::StatFile(path, st);", "os::StatFile"),
+    ("a database's open", "sqlite3* db = nullptr;\nsqlite3_open_v2(path.c_str(), &db, 2, nullptr);",
+     "sqlite3_open_v2"),
+    ("the sound engine's probe", "gst_discoverer_discover_uri(discoverer, uri, &err);",
+     "gst_discoverer_discover_uri"),
+    ("a font file's open", "FT_New_Face(library, path.c_str(), 0, &face);", "FT_New_Face"),
 ]
 
 
@@ -104,6 +109,8 @@ class Spellings(unittest.TestCase):
                                 "      struct stat st{};\n      return {::stat(path.c_str(), &st), path};\n    });"),
             ("a call on a file given to a thread", "auto call = std::make_shared<os::TFileCall<int>>(\n"
                                                    "    path, [path] { return unlink(path.c_str()); });"),
+            ("work given to a thread of its own", "std::thread([path] { unlink(path.c_str()); }).detach();"),
+            ("a system call on no file", "long id = syscall(SYS_gettid);"),
         ]
         for name, body in cases:
             with self.subTest(name):
@@ -174,6 +181,19 @@ class Allowances(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertEqual(STALE.findall(out), ["4", "5"], out)
 
+    def test_a_line_for_a_class_allows_its_members(self):
+        ini = {
+            "platform/rtl/IniFiles.h": "class TIniFile { public: std::string ReadString(const std::string& K); };\n",
+            "platform/rtl/IniFiles.cpp": "std::string TIniFile::ReadString(const std::string& K) { return Find(ReadWhole(FName), K); }\n"
+                                         "std::string ReadWhole(const std::string& P) { std::ifstream in(P); return Read(in); }\n",
+            "app/Unit1.cpp": in_function("TIniFile ini(path);\nauto set = ini.ReadString(\"set\");", "ReadConfig"),
+        }
+        code, out = run(ini, "app/Unit1.cpp | TForm1::ReadConfig | TIniFile | config.ini beside the executable\n")
+        self.assertEqual(code, 0, out)
+        code, out = run(ini, "app/Unit1.cpp | TForm1::ReadConfig | ifstream | config.ini beside the executable\n")
+        self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)],
+                         [("TIniFile", "TForm1::ReadConfig"), ("TIniFile::ReadString", "TForm1::ReadConfig")], out)
+
     def test_a_line_not_in_the_lists_form_stops_the_check(self):
         for line in ["app/Unit1.cpp | FileExists(path) | config.ini beside the executable",
                      "app/Unit1.cpp | TForm1::Play | - | beside the executable"]:
@@ -216,17 +236,17 @@ class FileThreadHelpers(unittest.TestCase):
     def test_a_new_caller_on_the_windows_thread_fails(self):
         cases = [
             ("of the helper, in its file", {"platform/shell/ShellMenus.cpp": MENUS % (
-                "bool Shown(const std::string& P) { return Exists(P); }")}, "Exists", "Shown"),
+                "bool Shown(const std::string& P) { return Exists(P); }")}, "shell::Exists", "Shown"),
             ("of a public helper, in another file", {
                 "platform/shell/ShellMenus.cpp": MENUS % "",
                 "controls/shell/FcShellList.cpp": in_function("auto name = shell::FreeNameIn(path, \"x\");")},
-             "FreeNameIn", "TForm1::Play"),
+             "shell::FreeNameIn", "TForm1::Play"),
         ]
         for name, files, helper, caller in cases:
             with self.subTest(name):
                 code, out = run(files, MENUS_ALLOWED)
                 self.assertEqual(code, 1, out)
-                self.assertEqual([(c[2], c[3]) for c in CALLER.findall(out)], [(helper, caller)], out)
+                self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)], [(helper, caller)], out)
 
     def test_a_member_called_through_its_base_is_held_to_it(self):
         launch = """
@@ -244,7 +264,202 @@ class FileThreadHelpers(unittest.TestCase):
         api = "platform/shell/ShellApi.cpp", in_function("shell::Launcher& launcher = shell::CurrentLauncher();\n"
                                                          "launcher.Start(path);")
         code, out = run({"platform/shell/Launch.cpp": launch, api[0]: api[1]}, allowed)
-        self.assertEqual([(c[0], c[2]) for c in CALLER.findall(out)], [(api[0], "SpawnLauncher::Start")], out)
+        self.assertEqual([(f[0], f[2]) for f in FINDING.findall(out)], [(api[0], "SpawnLauncher::Start")], out)
+
+
+# The helpers of platform/ that block on a file, as the platform has them: each file's code.
+WATCH = {
+    "platform/shell/FolderWatch.h": """
+        namespace shell {
+        class FolderWatch { public: int Add(const std::string& Path, DWORD Filter); };
+        class FolderWatcher {
+         public:
+          FolderWatcher();
+          int Probe(const std::string& Path);
+         private:
+          struct TShared;
+          std::shared_ptr<TShared> FShared;
+          std::thread FThread;
+        };
+        }
+    """,
+    "platform/shell/FolderWatch.cpp": """
+        namespace shell {
+        int FolderWatch::Add(const std::string& Path, DWORD Filter) {
+          return inotify_add_watch(FNotify, Path.c_str(), Filter);
+        }
+        struct FolderWatcher::TShared {
+          FolderWatch Watch;
+          int Carry(const std::string& Path) { return Watch.Add(Path, 1); }
+          void Run() { for (;;) Carry(Next()); }
+        };
+        FolderWatcher::FolderWatcher() : FShared(std::make_shared<TShared>()), FThread([s = FShared] { s->Run(); }) {}
+        %s
+        }
+    """,
+}
+WATCH_FILES = {**WATCH, "platform/shell/FolderWatch.cpp": WATCH["platform/shell/FolderWatch.cpp"] % ""}
+WATCH_ALLOWED = """
+    platform/shell/FolderWatch.cpp | FolderWatch::Add | inotify_add_watch | on the folder watcher's worker
+    platform/shell/FolderWatch.cpp | FolderWatcher::TShared::Carry | shell::FolderWatch::Add | on the folder watcher's worker: its requests
+    platform/shell/FolderWatch.cpp | FolderWatcher::TShared::Run | * | on the folder watcher's worker: its loop
+"""
+ENGINE = {
+    "platform/media/Engine.h": """
+        namespace media {
+        class Engine {
+         public:
+          virtual bool Stat(const std::string& path, struct stat& st);
+          virtual std::optional<int64_t> ProbeLengthMs(const std::string& path) = 0;
+        };
+        Engine& CurrentEngine();
+        }
+    """,
+    "platform/media/Engine.cpp": """
+        namespace media {
+        bool Engine::Stat(const std::string& path, struct stat& st) { return os::StatFile(path, st) == 0; }
+        }
+    """,
+    "platform/media/GstEngine.h": """
+        namespace media {
+        class GstEngine : public Engine { public: std::optional<int64_t> ProbeLengthMs(const std::string& path) override; };
+        }
+    """,
+    "platform/media/GstEngine.cpp": """
+        namespace media {
+        namespace {
+        bool IsReadableFile(const std::string& path) { struct stat st{}; return stat(path.c_str(), &st) == 0; }
+        }
+        std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
+          if (!IsReadableFile(path)) return std::nullopt;
+          return Discover(path);
+        }
+        }
+    """,
+}
+IMAGES = {
+    "platform/gdi/Image.cpp": """
+        namespace gdi {
+        TImage LoadImageFile(const std::string& Path) {
+          std::ifstream in(Path, std::ios::binary);
+          return Decode(in);
+        }
+        }
+    """,
+    "platform/graphics/Picture.h": "class TPicture { public: void LoadFile(const std::string& Path); };\n",
+    "platform/graphics/Picture.cpp": "void TPicture::LoadFile(const std::string& Path) { FImage = gdi::LoadImageFile(Path); }\n",
+}
+DATABASE = {
+    "platform/data/Sqlite.h": """
+        namespace data {
+        class SqliteDatabase { public: static std::unique_ptr<SqliteDatabase> OpenExisting(const std::string& Path); };
+        }
+    """,
+    "platform/data/Sqlite.cpp": """
+        namespace data {
+        std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenExisting(const std::string& Path) {
+          sqlite3* db = nullptr;
+          sqlite3_open_v2(Path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+          return Wrap(db);
+        }
+        }
+    """,
+    "platform/data/ADODB.h": "class TADOConnection { public: void Open(); };\n",
+    "platform/data/ADODB.cpp": """
+        void TADOConnection::Open() { FDb = data::SqliteDatabase::OpenExisting(Parameter("Data Source")); }
+    """,
+}
+DATABASE_ALLOWED = "platform/data/ADODB.cpp | TADOConnection::Open | data::SqliteDatabase::OpenExisting | " \
+    "the program's database beside the executable\n"
+KERNEL = {"platform/rtl/Files.cpp": """
+    namespace rtl {
+    std::string ExePath() { char b[4096]; return std::string(b, readlink("/proc/self/exe", b, sizeof b)); }
+    }
+"""}
+
+# Each helper: its platform's files and lines, a new caller on the window's thread and what the
+# check calls the helper there.
+HELPERS = [
+    ("the folder watch's own call, named by its worker", WATCH_FILES, WATCH_ALLOWED,
+     "shell::FolderWatch watch;\nwatch.Add(path, 1);", "shell::FolderWatch::Add"),
+    ("the engine's look, through the routine that gives it", ENGINE, "",
+     "struct stat st{};\nmedia::CurrentEngine().Stat(path, st);", "media::Engine::Stat"),
+    ("the engine's probe, an override called through its base", ENGINE, "",
+     "media::Engine& engine = media::CurrentEngine();\nauto ms = engine.ProbeLengthMs(path);",
+     "media::GstEngine::ProbeLengthMs"),
+    ("an image's load", IMAGES, "", "auto image = gdi::LoadImageFile(path);", "gdi::LoadImageFile"),
+    ("a wrapper of a helper", IMAGES, "", "TPicture* picture = FPicture;\npicture->LoadFile(path);",
+     "TPicture::LoadFile"),
+    ("a database's open", DATABASE, DATABASE_ALLOWED, "auto db = data::SqliteDatabase::OpenExisting(path);",
+     "data::SqliteDatabase::OpenExisting"),
+    ("the kernel's record, unless its source is allowed", KERNEL, "", "auto exe = rtl::ExePath();", "rtl::ExePath"),
+]
+
+
+class PlatformHelpers(unittest.TestCase):
+    def test_a_new_caller_of_each_helper_fails(self):
+        for name, files, allowed, body, helper in HELPERS:
+            with self.subTest(name):
+                code, out = run({**files, "app/Unit1.cpp": in_function(body)}, allowed)
+                self.assertEqual(code, 1, out)
+                self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)], [(helper, "TForm1::Play")], out)
+                self.assertIn(f"app/Unit1.cpp | TForm1::Play | {helper} | <why it cannot hold the window>", out)
+
+    def test_a_listed_caller_passes(self):
+        for name, files, allowed, body, helper in HELPERS:
+            with self.subTest(name):
+                line = f"app/Unit1.cpp | TForm1::Play | {helper} | the program's own file\n"
+                code, out = run({**files, "app/Unit1.cpp": in_function(body)}, allowed + line)
+                self.assertEqual(code, 0, out)
+
+    def test_a_caller_given_to_the_layer_or_a_thread_passes(self):
+        for body in ["os::CallOnFile<TImage>(path, [path] { return gdi::LoadImageFile(path); }, false);",
+                     "std::thread([path] { gdi::LoadImageFile(path); }).detach();"]:
+            with self.subTest(body):
+                code, out = run({**IMAGES, "app/Unit1.cpp": in_function(body)})
+                self.assertEqual(code, 0, out)
+
+    def test_a_source_that_cannot_block_is_no_helper(self):
+        allowed = "platform/rtl/Files.cpp | ExePath | readlink | /proc/self/exe: the kernel's record\n"
+        code, out = run({**KERNEL, "app/Unit1.cpp": in_function("auto exe = rtl::ExePath();")}, allowed)
+        self.assertEqual(code, 0, out)
+
+    def test_a_helper_on_a_thread_of_its_own_holds_its_callers(self):
+        # The worker's callers are named; a new one in the helper's own file is caught, and so is
+        # a caller of the worker's request.
+        cases = [
+            ("int FolderWatcher::Probe(const std::string& Path) { return FolderWatch().Add(Path, 1); }",
+             "shell::FolderWatch::Add"),
+            ("int FolderWatcher::Probe(const std::string& Path) { return FShared->Carry(Path); }",
+             "shell::FolderWatcher::TShared::Carry"),
+        ]
+        for caller, helper in cases:
+            with self.subTest(helper):
+                files = dict(WATCH)
+                files["platform/shell/FolderWatch.cpp"] = WATCH["platform/shell/FolderWatch.cpp"] % caller
+                code, out = run(files, WATCH_ALLOWED)
+                self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)], [(helper, "FolderWatcher::Probe")],
+                                 out)
+        code, out = run(WATCH_FILES, WATCH_ALLOWED)
+        self.assertEqual(code, 0, out)
+
+    def test_what_calls_no_helper_passes(self):
+        loaded = {
+            "platform/classes/Component.h": "class TComponent { public: virtual void Loaded(); };\n",
+            "platform/media/Player.h": "class TPlayer : public TComponent { public: void Loaded() override; };\n",
+            "platform/media/Player.cpp": "void TPlayer::Loaded() { FImage = gdi::LoadImageFile(FFileName); }\n",
+        }
+        cases = [
+            ("a member of that name of another class", {
+                **WATCH_FILES, "platform/classes/StringList.h": "class TStringList { public: int Add(const std::string& S); };\n"},
+             WATCH_ALLOWED, "shell::FolderWatch* unused = nullptr;\nTStringList names;\nnames.Add(path);"),
+            ("the base's own member, called by its class's name", {**IMAGES, **loaded}, "", "TComponent::Loaded();"),
+            ("a variable named as a helper", IMAGES, "", "auto LoadImageFile = path;\nUse(LoadImageFile);"),
+        ]
+        for name, files, allowed, body in cases:
+            with self.subTest(name):
+                code, out = run({**files, "app/Unit1.cpp": in_function(body)}, allowed)
+                self.assertEqual(code, 0, out)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,10 @@
 // The headless application every test of the controls and above runs on: the headless loop
 // (HeadlessLoop.h: the virtual clock, the temporary executable folder, the headless presenter)
 // with the global Application, whose loop handles the messages. Under virtual time the
-// program's looks at files (os::FileLooks.h) are made at once on the window's thread, as a
-// file system that never blocks (Files(), whose files a test may stall) is in force: a virtual
-// clock would race past the answer of a real thread. A wait of the window's thread without a
+// tests' file system (Files(), whose files a test may stall) is in force, and by its rule the
+// program's looks at local files (os::FileLooks.h) are made at once on the window's thread; a
+// test may choose the program's rule instead (Files().SetMayBlock(TMayBlock::Every)): every look
+// then goes to a file's thread, the virtual clock standing while it works. A wait of the window's thread without a
 // limit, or one that outlasts its limit by a margin (os::SetWaitCheck), fails the test.
 #include <gtest/gtest.h>
 

@@ -122,9 +122,14 @@ void StalledFiles::Reach(const std::string& Path, os::TReach What) {
   FChanged.notify_all();
 }
 
+void StalledFiles::SetMayBlock(TMayBlock Rule) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FRule = Rule;
+}
+
 bool StalledFiles::MayBlock(const std::string& Path) {
   std::lock_guard<std::mutex> lock(FLock);
-  if (!StalledRoot(Path).empty()) return true;
+  if (FRule == TMayBlock::Every || !StalledRoot(Path).empty()) return true;
   // The folder directly holding a stalled path: its listing may look at it.
   for (const std::string& root : FStalled)
     if (const size_t slash = root.find_last_of('/'); slash != std::string::npos && root.substr(0, std::max<size_t>(slash, 1)) == Path)

@@ -9,6 +9,11 @@
 // os::SetFileSystem (TSystemServices does), it is what every look of the program goes through.
 // Each stall is kept with its time by the program's clock, so that a stream reading a file that
 // stalls while it plays (the simulated engine's) stands still for as long as it is held.
+//
+// Which paths may block is the test's choice (TMayBlock): by default only the stalled ones, so
+// that a local file is looked at at once on the window's thread, as a test wants it; or, as the
+// disk says of its files in the program, every path, so that every look goes to a file's thread
+// and one asked during a wait of the window's thread does not start, even on a local disk.
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -21,6 +26,12 @@
 #include "platform/os/FileSystem.h"
 
 namespace test {
+
+// Which paths a StalledFiles says may block.
+enum class TMayBlock {
+  Stalled,  // the stalled paths and the folders directly holding one: the tests' rule
+  Every,    // every path, as the disk says: the program's rule
+};
 
 class StalledFiles : public os::FileSystem {
  public:
@@ -53,7 +64,10 @@ class StalledFiles : public os::FileSystem {
   int64_t StalledMsBetween(const std::string& Path, int64_t FromMs, int64_t ToMs) const;
 
   void Reach(const std::string& Path, os::TReach What) override;
-  // Only a stalled path (or one below it), and the folder directly holding one, may block.
+  // Which paths may block (the tests' rule until told otherwise).
+  void SetMayBlock(TMayBlock Rule);
+  // By the rule: every path, or only a stalled path (or one below it) and the folder directly
+  // holding one.
   bool MayBlock(const std::string& Path) override;
   // The root, the shares made, and each stalled path outside them.
   std::vector<std::string> Shares() override;
@@ -81,6 +95,7 @@ class StalledFiles : public os::FileSystem {
   std::multiset<std::string> FLooks;
   std::vector<TSpan> FSpans;
   int FHeld = 0;
+  TMayBlock FRule = TMayBlock::Stalled;
 };
 
 }  // namespace test

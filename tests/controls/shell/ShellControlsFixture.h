@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 
@@ -117,6 +118,30 @@ class ShellControlsTest : public test::HeadlessTest {
       out.emplace_back(Combo->GetImageItem(i)->IndentLevel(), name);
     }
     return out;
+  }
+  // The combo's entries for a folder of the disk: the desktop, its folders, the drives, then
+  // every folder on the way down.
+  static std::vector<std::pair<int, std::string>> EntriesFor(const fs::path& Folder) {
+    std::vector<std::pair<int, std::string>> entries{{0, "(desktop)"}, {1, "Home"}, {1, "Computer"}, {2, "File System"}};
+    int level = 3;
+    for (const fs::path& part : Folder.relative_path()) entries.emplace_back(level++, part.string());
+    return entries;
+  }
+  TFcShellCombo* MakeCombo() {
+    auto* combo = new TFcShellCombo(Form.get());
+    combo->SetParent(Form.get());
+    combo->SetBounds(8, 8, 300, 22);
+    return combo;
+  }
+  // A timer that runs Ask once, After ms into what follows.
+  static std::unique_ptr<TTimer> Once(int After, std::function<void()> Ask) {
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(static_cast<UINT>(After));
+    timer->OnTimer = [Ask, t = timer.get()](TObject*) {
+      t->SetEnabled(false);
+      Ask();
+    };
+    return timer;
   }
   static std::string SelectedEntryPath(TFcCustomShellCombo* Combo) {
     TFcShellComboData* data = Combo->EntryData(Combo->ItemIndex());

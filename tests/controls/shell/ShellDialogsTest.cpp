@@ -11,9 +11,11 @@
 #include "controls/shell/FcShellDialogs.h"
 #include "platform/classes/Filer.h"
 #include "platform/os/FileCalls.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
 #include "platform/shell/Registry.h"
+#include "tests/platform/os/SlowFiles.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/ScriptedAnswers.h"
@@ -478,3 +480,158 @@ TEST_F(ShellDialogsOverAStalledShare, AFolderGivenWhileTheOpenDialogWaitsIsShown
 }
 
 }  // namespace
+
+// ---- a share whose every call answers almost at the limit ----
+
+// The open dialog left in a share of 20 songs whose every call (the folder's open and read, each
+// song's look) answers 4-4.9 s late: its listing takes some 100 s in all, and is waited for as its
+// calls keep answering; the dialog shows every song.
+TEST_F(ShellDialogsTest, TheOpenDialogListsAShareWhoseEveryLookTakesAlmostTheLimit) {
+  const fs::path share = Home / "share";
+  fs::create_directories(share);
+  std::vector<std::string> songs;
+  for (int i = 0; i < 20; ++i) {
+    songs.push_back("s" + std::to_string(100 + i) + ".wav");
+    Touch(share / songs.back());
+  }
+  TFcOpenDialog* dialog = Form->FcOpenDialog1;
+  dialog->SetInitialDir(share.string());
+  std::string error = "unread";
+  std::vector<std::string> names;
+  int64_t shownAt = 0;
+  {
+    ostest::TSlowFiles slow(App.Files(), share.string(), ostest::TSlowFiles::Between(4000, 4900));
+    os::SetFileSystem(&slow);
+    // The ticker ticks while the dialog waits for the share too: it looks once no wait is under way.
+    auto timer = Ticker([&](int) {
+      auto* form = dialog->RunningForm();
+      if (!form || !form->Showing() || form->ModalResult() != mrNone || os::WaitsUnderWay() > 0) return;
+      shownAt = App.ElapsedMs();
+      error = form->ShellList->FillError();
+      names = ListNames(form);
+      form->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(dialog->Execute());
+    os::SetFileSystem(&App.Files());
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(names, songs);
+  EXPECT_GT(shownAt, 20 * 4000) << "the share's listing took its time";
+}
+
+// ---- a file of a share that does not answer, typed and confirmed ----
+
+// The home's share answers, but for its folder "hung", every look at which stalls. The open
+// dialog opens in Music; the path of hung/h01.wav is typed and Enter pressed.
+class ShellDialogsOverAHungFolder : public ShellDialogsTest {
+ protected:
+  ShellDialogsOverAHungFolder() {
+    Share = Home / "share";
+    Hung = (Share / "hung").string();
+    fs::create_directories(Hung);
+    Touch(Share / "e.mp3");
+    Touch(Hung + "/h01.wav");
+    shell::NamespaceEnvironment env = shell::CurrentNamespaceEnvironment();
+    env.mounts->push_back({Share.string(), "nfs4", "srv:/music", false});
+    shell::SetNamespaceEnvironment(env);
+    App.Files().Share(Share.string());
+    App.Files().Stall(Hung);
+  }
+  ~ShellDialogsOverAHungFolder() override {
+    dialogs::SetAnswerHook({});
+    App.Files().AnswerAll();
+    os::WaitForFileCalls(10000);
+  }
+
+  // Types the hung file's path and Enter 100 ms after the dialog showed; Then(form) scripts
+  // what the user does after. Answers when the dialog closed, from Enter, or -1 when it was
+  // still open a minute later (then closed). Boxes gets each message shown, from Enter, with its
+  // text; the boxes are shown as windows, and take the keys a user gives them.
+  int64_t TypeTheHungFileAndEnter(const std::function<void(HWND)>& Then) {
+    TFcOpenDialog* dialog = Form->FcOpenDialog1;
+    dialog->SetInitialDir(Music.string());
+    int64_t enterAt = -1;
+    dialogs::SetAnswerHook([&](const dialogs::TDialogRequest& Request) {
+      Boxes.push_back(std::to_string(App.ElapsedMs() - enterAt) + " " + Request.Text);
+      const dialogs::TAnswerHook self = dialogs::AnswerHook();
+      dialogs::SetAnswerHook({});
+      const int result = MessageDlg(Request.Caption, Request.Text, Request.DlgType, Request.Buttons, 0);
+      dialogs::SetAnswerHook(self);
+      return dialogs::TDialogAnswer{result, {}};
+    });
+    TTimer safety(nullptr);
+    safety.SetInterval(60000);
+    bool stuck = false;
+    safety.OnTimer = [&](TObject*) {
+      safety.SetEnabled(false);
+      stuck = true;
+      for (int i = 0; i < Screen->CustomFormCount(); ++i) Screen->CustomForms(i)->SetModalResult(mrCancel);
+    };
+    dialog->OnFormShow = [&](TObject* Sender) {
+      Input.Wait(100);
+      Input.Type(Hung + "/h01.wav");
+      Input.Key(VK_RETURN);
+      enterAt = App.ElapsedMs() + 100;
+      Then(static_cast<TCustomForm*>(Sender)->Handle());
+    };
+    dialog->OnFormClose = [&](TObject* Sender) { Listed = Shown(static_cast<TFcShellOpenSaveForm*>(Sender)); };
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_EQ(dialog->Files()->Count(), 0);
+    dialogs::SetAnswerHook({});
+    return stuck ? -1 : App.ElapsedMs() - enterAt;
+  }
+  static std::string Shown(TFcShellOpenSaveForm* Form) { return ShellGetPathFromIdList(Form->ShellList->ShownIdList()); }
+  // The window manager's close of the window, At ms from now.
+  static void CloseAt(HWND Wnd, int64_t At) {
+    os::TInputEvent close;
+    close.Kind = os::TInputEvent::Close;
+    close.Wnd = Wnd;
+    close.Time = rtl::CurrentClock().MonotonicMs() + At;
+    os::PostInput(close);
+  }
+  // The looks at the hung folder and what lies in it.
+  int LooksAtHung() {
+    int looks = 0;
+    for (const std::string& path : App.Files().Looks()) looks += os::PathAtOrBelow(path, Hung);
+    return looks;
+  }
+
+  fs::path Share;
+  std::string Hung, Listed;
+  std::vector<std::string> Boxes;
+};
+
+// Escape pressed while the check waits for the file waits with the other keys, and is the
+// dialog's once the wait is over: the dialog closes then, with no message. The file is looked at
+// once, and the list stays where it was.
+TEST_F(ShellDialogsOverAHungFolder, KeysPressedWhileOKWaitsForAFileAreTheDialogsOnceTheWaitEnds) {
+  EXPECT_EQ(TypeTheHungFileAndEnter([&](HWND) {
+              Input.Wait(1000);
+              Input.Key(VK_ESCAPE);
+            }),
+            os::kFileTimeLimitMs);
+  EXPECT_EQ(Boxes, std::vector<std::string>{});
+  EXPECT_EQ(LooksAtHung(), 1);
+  EXPECT_EQ(Listed, Music.string());
+}
+
+// The file is refused with the reason after one wait; then an impatient user presses Escape,
+// Return and the window manager's close, one every 2 s: Escape closes the message, Return checks
+// the file again (its share given up a while ago, one quick look) and shows it again, the close
+// comes while that message is up, and the dialog closes with the next Escape.
+TEST_F(ShellDialogsOverAHungFolder, AnImpatientUsersCloseDuringAMessageOfOKsCheckIsKept) {
+  EXPECT_EQ(TypeTheHungFileAndEnter([&](HWND Wnd) {
+              Input.Wait(7000);
+              for (int i = 0; i < 3; ++i) {
+                Input.Key(VK_ESCAPE);
+                Input.Wait(2000);
+                Input.Key(VK_RETURN);
+                Input.Wait(4000);
+                CloseAt(Wnd, 100 + 7000 + 6000 * i + 4000);
+              }
+            }),
+            13000);
+  const std::string refused = Hung + "/h01.wav\nThe file did not answer within 5 s.";
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"5000 " + refused, "9000 " + refused}));
+  EXPECT_EQ(Listed, Music.string());
+}

@@ -161,6 +161,27 @@ TEST_F(GstPlayback, PlaysTheMp3Fixture) {
   EXPECT_TRUE(WaitUntilStopped(player));
 }
 
+// An MP3 written for gapless playback at a low rate (as spoken announcements often are), whose
+// encoder delay covers its first frame whole: it is measured alone and as a folder's import
+// measures, opened, played to its end and followed by the next song, and the sound engine
+// complains of nothing (this binary fails a test on any complaint of the engine).
+TEST_F(GstPlayback, AGaplessMp3WhoseDelayCoversAWholeFrameIsMeasuredAndPlayedWithoutAComplaint) {
+  const std::string song = dir / "notice.mp3", next = dir / "next.mp3";
+  if (!mediatest::WriteGaplessMp3(song, 1000, 16000)) GTEST_SKIP() << "this machine cannot encode MP3";
+  std::filesystem::copy_file(song, next);
+  EXPECT_NEAR(engine.ProbeLengthMs(song).value_or(0), 1000, 150);
+  {
+    media::TProbeSession session;
+    for (const std::string& path : {song, next}) EXPECT_NEAR(engine.ProbeLengthMs(path).value_or(0), 1000, 150);
+  }
+  for (const std::string& path : {song, next}) {
+    ASSERT_EQ(OpenAndAwait(player, path), "");
+    EXPECT_NEAR(player.Length(), 1000, 150);
+    player.Play();
+    EXPECT_TRUE(WaitUntilStopped(player));
+  }
+}
+
 // Encodes a second of tone through GStreamer's own elements (encoder and muxer given as a
 // pipeline fragment); false when the machine lacks one of them.
 bool EncodeToneSecond(const std::string& path, const std::string& encode) {

@@ -16,6 +16,7 @@
 #include "platform/os/WaitLoop.h"
 #include "platform/os/WindowPos.h"
 #include "tests/platform/os/OsFixture.h"
+#include "tests/platform/os/SlowFiles.h"
 #include "tests/support/HeldShare.h"
 #include "tests/support/StalledFiles.h"
 
@@ -186,6 +187,39 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+// A share whose every call answers, each only 4-4.9 s after it was made (the folder's open and
+// read, then each entry's look): the listing of its 20 files takes some 100 s, and is waited for,
+// as its calls keep answering. One whose entries' looks stop answering is given up 5 s after the
+// latest answer (the folder's read, at 9 s), not 5 s after the listing began.
+TEST_F(FileLooksTest, AListingIsJudgedByTheLatestAnswerOfItsLooks) {
+  const std::string slowPath = Dir + "/slow";
+  fs::create_directories(slowPath);
+  for (int i = 0; i < 20; ++i) std::ofstream(slowPath + "/" + std::to_string(i) + ".wav") << "w";
+  {
+    ostest::TSlowFiles slow(Files, slowPath, ostest::TSlowFiles::Between(4000, 4900));
+    os::SetFileSystem(&slow);
+    std::vector<os::TFolderEntry> entries;
+    EXPECT_EQ(os::ListFolderWithinLimit(slowPath, entries, {.Facts = true}), 0);
+    EXPECT_EQ(entries.size(), 20u);
+    EXPECT_TRUE(std::all_of(entries.begin(), entries.end(), [](const os::TFolderEntry& e) { return e.Stated; }));
+    EXPECT_EQ(slow.Calls(), 22) << "the folder's open and read, and each entry's look";
+    os::SetFileSystem(&Files);
+  }
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  {
+    ostest::TSlowFiles hanging(Files, slowPath, [&](const std::string& Path, int) -> int64_t {
+      return Path == slowPath ? 4500 : -1;
+    });
+    os::SetFileSystem(&hanging);
+    std::vector<os::TFolderEntry> entries;
+    const int64_t from = Now();
+    EXPECT_EQ(os::ListFolderWithinLimit(slowPath, entries, {.Facts = true}), os::kNoAnswer);
+    EXPECT_EQ(Now() - from, 2 * 4500 + os::kFileTimeLimitMs);
+    os::SetFileSystem(&Files);
+  }
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
 }
 
 // A share that answers, each look taking 30 ms (then 300 ms, each longer than kDueEveryMs): a

@@ -282,4 +282,153 @@ TEST_F(WaitLoopTest, AnOwnChangeIsAnEchoUnlessAWaitBroughtIt) {
   EXPECT_EQ(echoes, (std::vector<bool>{true, false}));
 }
 
+// Linked objects share a linked kind: the request asked last of any of them is the one that
+// runs, and one run at once drops an older one held; own kinds stay each object's, and an
+// object unlinked asks for itself again.
+TEST_F(WaitLoopTest, LinkedObjectsShareTheLatestRequestOfALinkedKind) {
+  std::vector<std::string> ran;
+  os::THeldRequests a, b, c;
+  a.Link(b);
+  b.Link(c);
+  auto linked = [&](os::THeldRequests& Who, const std::string& What) {
+    return Who.RunOrHoldLinked(7, [&ran, What] { ran.push_back(What); });
+  };
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    EXPECT_FALSE(linked(a, "a"));
+    EXPECT_FALSE(linked(c, "c"));  // linked to a through b
+    EXPECT_FALSE(a.RunOrHold(7, [&ran] { ran.push_back("a's own"); }));
+    EXPECT_FALSE(c.RunOrHold(7, [&ran] { ran.push_back("c's own"); }));
+    return 0;
+  });
+  SetTimer(w, 1, 100, nullptr);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 1000), os::TWaitEnd::TimedOut);
+  EXPECT_TRUE(a.Holds(7) && b.Holds(7));
+  PumpAll();
+  EXPECT_EQ(ran, (std::vector<std::string>{"c", "a's own", "c's own"}));
+
+  ran.clear();
+  {
+    os::THeldRequests::TBusy busy(a);
+    EXPECT_FALSE(linked(a, "held while a is busy"));
+    EXPECT_TRUE(linked(b, "b at once"));  // later: the held one is needless
+  }
+  PumpAll();
+  EXPECT_EQ(ran, std::vector<std::string>{"b at once"});
+
+  ran.clear();
+  b.Unlink(c);
+  {
+    os::THeldRequests::TBusy busy(a);
+    EXPECT_FALSE(linked(a, "a after the busy spell"));
+    EXPECT_TRUE(linked(c, "c unlinked"));
+  }
+  PumpAll();
+  EXPECT_EQ(ran, (std::vector<std::string>{"c unlinked", "a after the busy spell"}));
+}
+
+// What a request asks in turn, after a wait begun inside it, is as old as the request: the
+// echo neither runs nor drops the later request asked during that wait, which runs after. The
+// same holds for what one change hands on in a TAskedTogether scope.
+TEST_F(WaitLoopTest, TheEchoOfAnOlderRequestGivesWayToALaterOne) {
+  std::vector<std::string> ran;
+  os::THeldRequests list, combo;
+  list.Link(combo);
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    EXPECT_FALSE(combo.RunOrHoldLinked(1, [&ran] { ran.push_back("later"); }));
+    return 0;
+  });
+  auto waitForTheShare = [&] {
+    SetTimer(w, 1, 100, nullptr);
+    os::RunWhileWaiting([] { return false; }, 1000);
+  };
+  EXPECT_TRUE(list.RunOrHoldLinked(1, [&] {
+    ran.push_back("first");
+    waitForTheShare();
+    EXPECT_FALSE(combo.RunOrHoldLinked(1, [&ran] { ran.push_back("echo"); }));
+    os::TAskedTogether handedOn;
+    EXPECT_FALSE(list.RunOrHoldLinked(1, [&ran] { ran.push_back("echo handed on"); }));
+  }));
+  PumpAll();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "later"}));
+
+  ran.clear();
+  {
+    os::TAskedTogether one;
+    waitForTheShare();
+    EXPECT_FALSE(list.RunOrHoldLinked(1, [&ran] { ran.push_back("handed on"); }));
+  }
+  EXPECT_TRUE(list.RunOrHoldLinked(1, [&ran] { ran.push_back("asked anew"); }));
+  PumpAll();
+  EXPECT_EQ(ran, std::vector<std::string>{"asked anew"});
+}
+
+// An object that goes during a wait its walk (or busy spell) runs in ends that wait at once:
+// the wait raises the silent EGoneDuringWait, and the walk knows its object is gone. Another
+// object's end, or the end of one that does not walk here, ends nothing, nor does a wait that
+// the code which freed it begins; a request runs in a walk of its object.
+TEST_F(WaitLoopTest, AnObjectThatGoesDuringTheWaitOfItsWalkEndsTheWait) {
+  auto walker = std::make_unique<os::THeldRequests>();
+  auto bystander = std::make_unique<os::THeldRequests>();
+  std::vector<os::TWaitEnd> nested;
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    if (id == 1) bystander.reset();
+    if (id != 2) return 0;
+    walker.reset();
+    nested.push_back(os::RunWhileWaiting([] { return false; }, 0));
+    return 0;
+  });
+  SetTimer(w, 1, 100, nullptr);
+  SetTimer(w, 2, 200, nullptr);
+  const int64_t from = Elapsed();
+  {
+    os::THeldRequests::TWalk walk(*walker);
+    EXPECT_THROW(os::RunWhileWaiting([] { return false; }, 5000), os::EGoneDuringWait);
+    EXPECT_TRUE(walk.Gone());
+  }
+  EXPECT_EQ(Elapsed() - from, 200);
+  EXPECT_EQ(bystander, nullptr);
+  EXPECT_EQ(nested, std::vector<os::TWaitEnd>{os::TWaitEnd::TimedOut});
+
+  // Freed by the very message that brings what the wait is for: the walk still ends there.
+  walker = std::make_unique<os::THeldRequests>();
+  SetTimer(w, 2, 100, nullptr);
+  {
+    os::THeldRequests::TWalk walk(*walker);
+    EXPECT_THROW(os::RunWhileWaiting([&] { return walker == nullptr; }, 5000), os::EGoneDuringWait);
+  }
+
+  walker = std::make_unique<os::THeldRequests>();
+  SetTimer(w, 2, 100, nullptr);
+  bool after = false;
+  EXPECT_THROW(walker->RunOrHold(1, [&] {
+    os::RunWhileWaiting([] { return false; }, 5000);
+    after = true;
+  }),
+               os::EGoneDuringWait);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 100), os::TWaitEnd::TimedOut) << "no walk is left";
+
+  // A request held until its object was no longer busy runs in a walk of it too.
+  walker = std::make_unique<os::THeldRequests>();
+  {
+    os::THeldRequests::TBusy busy(*walker);
+    walker->RunOrHold(1, [&] {
+      SetTimer(w, 2, 100, nullptr);
+      os::RunWhileWaiting([] { return false; }, 5000);
+      after = true;
+    });
+  }
+  EXPECT_THROW(PumpAll(), os::EGoneDuringWait);
+  EXPECT_FALSE(after);
+}
+
 }  // namespace
