@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/media/FileCalls.h"
+#include "platform/media/FileSource.h"
 
 namespace media {
 
@@ -60,12 +61,13 @@ void EnsureGst() {
   static std::once_flag once;
   std::call_once(once, [] {
     gst_init(nullptr, nullptr);
+    RegisterFileSource();
     PreferLightDecoders();
   });
 }
 
-// The discoverer's own limit for a whole probe, its most: a probe ends once its file reads
-// nothing for GstEngine::kProbeTimeoutMs (TReadWatch), however long its reads take together.
+// The discoverer's own limit for a whole probe, its most: a probe ends once its file answers
+// nothing for GstEngine::kProbeTimeoutMs (TReadWatch), however long its calls take together.
 constexpr GstClockTime kDiscovererLimit = 3600 * GST_SECOND;
 
 // playbin flags: audio only, with software volume (no video window for cover pictures,
@@ -90,14 +92,34 @@ struct ErrorInfo {
   std::string text;
 };
 
+// A call on the file answered: the progress of the thread's scope hears of it.
+void NoteAnswer() {
+  if (const std::shared_ptr<TFileProgress> progress = TProgressScope::Current()) progress->Note();
+}
+
 // A regular file, or with Pipes a named pipe (read as a stream), that may be read; Regular tells
-// which it is.
+// which it is. Each of its two calls on the file is an answer of the file's (NoteAnswer).
 bool IsReadableFile(const std::string& path, bool Pipes = true, bool* Regular = nullptr) {
+  if (Regular) *Regular = false;
+  if (path.empty()) return false;
   struct stat st{};
-  const bool readable = !path.empty() && stat(path.c_str(), &st) == 0 &&
-                        (S_ISREG(st.st_mode) || (Pipes && S_ISFIFO(st.st_mode))) && access(path.c_str(), R_OK) == 0;
+  const bool there = stat(path.c_str(), &st) == 0;
+  NoteAnswer();
+  if (!there || !(S_ISREG(st.st_mode) || (Pipes && S_ISFIFO(st.st_mode)))) return false;
+  const bool readable = access(path.c_str(), R_OK) == 0;
+  NoteAnswer();
   if (Regular) *Regular = readable && S_ISREG(st.st_mode);
   return readable;
+}
+
+// The URI a pipeline reads path with: a regular file through the engine's own source, which
+// tells each of its calls on the file that answered (FileSource.h); "" when there is none.
+std::string UriOf(const std::string& path, bool Regular) {
+  if (Regular) return FileSourceUri(path);
+  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  std::string out = uri ? uri : "";
+  g_free(uri);
+  return out;
 }
 
 std::string Extension(const std::string& path) {
@@ -407,41 +429,21 @@ std::atomic<unsigned> gHandedOver{0};
 void HandOver() { gHandedOver.fetch_add(1, std::memory_order_release); }
 void TakeOver() { (void)gHandedOver.load(std::memory_order_acquire); }
 
-// A file's source answers a scheduling query of the pipeline asked before it has started (while
-// the pipeline is set up, twice) by starting, which opens the file, and stopping again: a
-// pre-roll would open the file three times, each open a call that a slow share answers late.
-// For a regular file the queries are answered here instead, as the source answers them once
-// started (seekable; pulled or pushed), so that the pre-roll opens the file once.
-void AnswerSchedulingOfRegularFile(GstElement* Source) {
-  GstPad* pad = gst_element_get_static_pad(Source, "src");
-  if (!pad) return;
-  gst_pad_add_probe(
-      pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PUSH),
-      [](GstPad*, GstPadProbeInfo* Info, gpointer) {
-        GstQuery* query = GST_PAD_PROBE_INFO_QUERY(Info);
-        if (GST_QUERY_TYPE(query) != GST_QUERY_SCHEDULING) return GST_PAD_PROBE_OK;
-        gst_query_set_scheduling(query, GST_SCHEDULING_FLAG_SEEKABLE, 1, -1, 0);
-        gst_query_add_scheduling_mode(query, GST_PAD_MODE_PULL);
-        gst_query_add_scheduling_mode(query, GST_PAD_MODE_PUSH);
-        return GST_PAD_PROBE_HANDLED;
-      },
-      nullptr, nullptr);
-  gst_object_unref(pad);
-}
-
-// Watches the reads of one file by a pipeline (a length probe's discoverer, a stream's playbin):
-// the source the pipeline reads the file with notes here each read that answered (a pad probe on
-// its output: each buffer; for a probe each query answered too, the first of which opens the
-// file), by the real clock (LatestUs) and in the progress it was given (the program's clock). A
-// stream's source answers queries from what it keeps while a read of it is held, so that only
-// its buffers count. For a probe, a thread of the watch's own ends the probe with an error once
-// the file has read nothing for kProbeTimeoutMs: the discoverer's own limit counts the whole
-// probe and so cannot tell a slow share, whose reads keep answering, from one that stopped: it is
-// left at its most, as a last resort.
+// Watches the calls on one file of a pipeline (a length probe's discoverer, a stream's playbin):
+// the source the pipeline reads the file with notes here each call that answered, by the real
+// clock (LatestUs) and in the progress it was given (the program's clock). A regular file's
+// source is the engine's own, which notes each of its calls (its open, its look at the file,
+// each read: FileSource.h). A named pipe's, GStreamer's file source, is watched from outside: a
+// pad probe on its output notes each buffer (and for a probe each query, the first of which
+// opens the file); it answers other queries from what it keeps while a read of it is held, so
+// that for a stream only its buffers count. For a probe, a thread of the watch's own ends the
+// probe with an error once the file has answered nothing for kProbeTimeoutMs: the discoverer's
+// own limit counts the whole probe and so cannot tell a slow share, whose calls keep answering,
+// from one that stopped: it is left at its most, as a last resort.
 class TReadWatch {
  public:
-  // A probe; a stream, of a regular file or not (a named pipe).
-  enum class TKind { Probe, Stream, RegularFileStream };
+  // A length probe, or a stream.
+  enum class TKind { Probe, Stream };
   TReadWatch(TKind Kind, std::vector<std::shared_ptr<TFileProgress>> Progress)
       : FKind(Kind), FProgress(std::move(Progress)) {}
   ~TReadWatch() { SetSource(nullptr); }
@@ -495,7 +497,6 @@ class TReadWatch {
     const std::shared_ptr<TReadWatch>& watch = *static_cast<std::shared_ptr<TReadWatch>*>(Data);
     watch->Note();
     watch->SetSource(Source);
-    if (watch->FKind == TKind::RegularFileStream) AnswerSchedulingOfRegularFile(Source);
     // The discoverer's decoding bin, which makes the decoders of every file it measures (a
     // stream's playbin keeps its decoders' frames whole from its making).
     if (watch->FKind == TKind::Probe) {
@@ -504,6 +505,9 @@ class TReadWatch {
         gst_object_unref(parent);
       }
     }
+    // The engine's source of a regular file tells each of its calls; it shares the watch, as it
+    // may outlive the probe or the stream that made it.
+    if (SetFileSourceAnswers(Source, [watch] { watch->Note(); })) return;
     GstPad* pad = gst_element_get_static_pad(Source, "src");
     if (!pad) return;
     // The probe shares the watch: the pad may outlive the probe or the stream that made it.
@@ -551,7 +555,7 @@ class TReadWatch {
       if (!FSource) return;  // nothing to stop; the discoverer's own limit ends it
       GstElement* source = GST_ELEMENT(gst_object_ref(FSource));
       lock.unlock();
-      GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The file read nothing for %d s",
+      GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The file answered nothing for %d s",
                                   GstEngine::kProbeTimeoutMs / 1000);
       gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
       g_error_free(error);
@@ -721,16 +725,16 @@ class GstStream : public Stream {
       g_object_set(pipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
       if (FGain >= 0) g_object_set(pipeline.get(), "volume", Loudness(), nullptr);
       WatchSinkBuffers();
-      gchar* uri = gst_filename_to_uri(FPath.c_str(), nullptr);
-      if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
-      g_object_set(pipeline.get(), "uri", uri, nullptr);
-      g_free(uri);
+      const std::string uri = UriOf(FPath, FRegular);
+      if (uri.empty()) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
+      g_object_set(pipeline.get(), "uri", uri.c_str(), nullptr);
       FBus.reset(gst_element_get_bus(pipeline.get()));
-      // Each read of the pre-roll (the type finder's, the demuxer's, the first buffer's) is an
-      // answer of the file, for the open's progress and for the stream's answer clock; the
-      // stream's are noted for as long as the pipeline lives.
+      // Each call of the pre-roll on the file (the source's open and look, each read of the type
+      // finder, the demuxer and the first buffer) is an answer of the file, for the open's
+      // progress and for the stream's answer clock; the stream's are noted for as long as the
+      // pipeline lives.
       const std::shared_ptr<TReadWatch> reads =
-          TReadWatch::Start(pipeline.get(), FRegular ? TReadWatch::TKind::RegularFileStream : TReadWatch::TKind::Stream,
+          TReadWatch::Start(pipeline.get(), TReadWatch::TKind::Stream,
                             {TProgressScope::Current(), std::shared_ptr<TFileProgress>(FOutput, &FOutput->Answers)});
       try {
         Preroll(pipeline.get(), *reads);
@@ -896,12 +900,13 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
     return std::nullopt;
   }
   if (inSession) tSession.Discoverer = discoverer;
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  const std::string uri = UriOf(path, true);
   std::optional<int64_t> result;
-  if (uri) {
+  if (!uri.empty()) {
+    // Each call of the probe on the file (the source's open, its look, each read) is an answer.
     const std::shared_ptr<TReadWatch> watch =
         TReadWatch::Start(discoverer, TReadWatch::TKind::Probe, {TProgressScope::Current()});
-    GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &err);
+    GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), &err);
     watch->Stop();
     if (info) {
       // Only a file with a decodable audio stream has a length worth reporting.
@@ -913,7 +918,6 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
       gst_discoverer_stream_info_list_free(audio);
       gst_discoverer_info_unref(info);
     }
-    g_free(uri);
   }
   if (err) g_error_free(err);
   if (!inSession) g_object_unref(discoverer);

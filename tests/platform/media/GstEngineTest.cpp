@@ -25,6 +25,7 @@
 #include "NamedPipe.h"
 #include "PlayerAnswer.h"
 #include "SlowReads.h"
+#include "bench/SlowFuseShare.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
@@ -616,6 +617,60 @@ TEST(GstEngineOnASlowShare, AProbeWhoseReadsKeepAnsweringMeasuresTheFile) {
   EXPECT_NEAR(engine.ProbeLengthMs(share + "/a.mp3").value_or(0), 1000, 150);
   EXPECT_GT(slow.Answered() * 1000, media::GstEngine::kProbeTimeoutMs) << "too few calls to outlast the limit";
   EXPECT_TRUE(progress->LatestMs());
+}
+
+// An import's lengths (the length reader, each file measured through MCI as the program does)
+// from a share whose every look at a file (getattr, access) answers 2.6 s late, a FUSE file
+// system of the bench's own (skipped where this process may not mount one): each call answers
+// within the limit, but a file's calls take more than the limit together (its look and access
+// alone, before the source opens it), so the file is measured only when each call counts as an
+// answer. A file whose look does not answer for the limit (7 s) is given up.
+TEST(GstEngineOnASlowShare, AProbeWhoseEveryCallAnswersWithinTheLimitMeasuresTheFileAndOneThatStopsIsGivenUp) {
+  TempDir dir;
+  const std::string source = dir / "source", share = dir / "share";
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(share);
+  for (const char* name : {"a.mp3", "b.mp3"})
+    std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", source + "/" + name);
+  constexpr int kLookMs = 2600;
+  std::atomic<int> stopAt{-1};  // the look that stops answering, counted from the start; none
+  std::atomic<int> looks{0};
+  bench::TSlowFuseShare slow(source, share, [&] {
+    const int look = looks++;
+    return stopAt < 0 || look < stopAt ? kLookMs : look == stopAt ? media::kFileTimeLimitMs + 2000 : 0;
+  });
+  if (!slow.Mounted()) GTEST_SKIP() << "cannot mount a FUSE file system here (needs root and /dev/fuse)";
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  struct TInUse {
+    explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
+    ~TInUse() { media::SetEngine(nullptr); }
+  } inUse(engine);
+  test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
+  const auto length = [](const std::string& Path) {
+    MCI_OPEN_PARMSA open{};
+    open.lpstrElementName = Path.c_str();
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<uintptr_t>(&open)) != 0) return std::string();
+    MCI_STATUS_PARMS status{};
+    status.dwItem = MCI_STATUS_LENGTH;
+    mciSendCommandA(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<uintptr_t>(&status));
+    mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
+    return std::to_string(status.dwReturn);
+  };
+  // The engine's plug-ins loaded beforehand, from a local copy.
+  ASSERT_EQ(length(source + "/a.mp3").empty(), false);
+  {
+    media::TLengthReader reader({share + "/a.mp3"}, length, 1);
+    const media::TLengthReader::TTaken a = reader.Take(0);
+    ASSERT_EQ(a.Kind, media::TLengthReader::TTaken::Measured) << a.Text;
+    EXPECT_NEAR(std::stoi(a.Text), 1000, 150);
+    EXPECT_GT(slow.SlowLooks() * kLookMs, media::kFileTimeLimitMs) << "too few looks to outlast the limit";
+  }
+  stopAt = looks.load();  // b's first look does not answer
+  media::TLengthReader reader({share + "/b.mp3"}, length, 1);
+  const media::TLengthReader::TTaken b = reader.Take(0);
+  EXPECT_EQ(b.Kind, media::TLengthReader::TTaken::NoAnswer);
+  EXPECT_EQ(b.Text, "The file did not answer within 5 s");
+  EXPECT_TRUE(media::WaitForFileCalls(30000)) << "the reader's thread ends once the file answers";
 }
 
 // Releases a share's reads after a generous while unless stopped first, so that a call that
