@@ -46,7 +46,26 @@ gpointer gParentClass = nullptr;
 
 GType FileSourceType();
 
-TSourceState& StateOf(gpointer Source) { return *reinterpret_cast<TFileSource*>(Source)->State; }
+// GStreamer hands a source from the thread that made it to its streaming thread, and lets it go
+// on any, under locks of GLib's that the thread checker cannot see: each use of a source's state
+// (TUse) passes here as it begins and as it ends (each time a release and an acquire), so that
+// the order that holds anyway, its making before its uses before its end, is one it sees.
+std::atomic<unsigned> gHandedOver{0};
+void PassOn() { gHandedOver.fetch_add(1, std::memory_order_acq_rel); }
+
+// One use of a source's state, for as long as it lives.
+class TUse {
+ public:
+  explicit TUse(gpointer Source) : FState((PassOn(), *reinterpret_cast<TFileSource*>(Source)->State)) {}
+  ~TUse() { PassOn(); }
+  TUse(const TUse&) = delete;
+  TUse& operator=(const TUse&) = delete;
+  TSourceState& operator*() const { return FState; }
+  TSourceState* operator->() const { return &FState; }
+
+ private:
+  TSourceState& FState;
+};
 
 // A call on the file answered (failed or not): the owner's hook hears of it.
 void Answer(TSourceState& State) {
@@ -59,7 +78,8 @@ void Answer(TSourceState& State) {
 }
 
 gboolean Start(GstBaseSrc* Base) {
-  TSourceState& s = StateOf(Base);
+  const TUse use(Base);
+  TSourceState& s = *use;
   std::string path;
   {
     std::lock_guard<std::mutex> lock(s.Lock);
@@ -97,22 +117,23 @@ gboolean Start(GstBaseSrc* Base) {
 }
 
 gboolean Stop(GstBaseSrc* Base) {
-  TSourceState& s = StateOf(Base);
-  const int fd = s.Fd.exchange(-1);
+  const TUse s(Base);
+  const int fd = s->Fd.exchange(-1);
   if (fd >= 0) close(fd);
   return TRUE;
 }
 
 // The size the look at the file found: a share is not asked again.
 gboolean GetSize(GstBaseSrc* Base, guint64* Size) {
-  *Size = StateOf(Base).Size;
+  *Size = TUse(Base)->Size;
   return TRUE;
 }
 
 gboolean IsSeekable(GstBaseSrc*) { return TRUE; }
 
 GstFlowReturn Fill(GstBaseSrc* Base, guint64 Offset, guint Length, GstBuffer* Buffer) {
-  TSourceState& s = StateOf(Base);
+  const TUse use(Base);
+  TSourceState& s = *use;
   const guint64 size = s.Size;
   if (Offset >= size) return GST_FLOW_EOS;
   // Up to the end found, not past it: a read past a file's end makes a share look at it again.
@@ -160,6 +181,7 @@ gboolean Query(GstBaseSrc* Base, GstQuery* Query) {
 
 void Finalize(GObject* Object) {
   Stop(GST_BASE_SRC(Object));
+  PassOn();
   delete reinterpret_cast<TFileSource*>(Object)->State;
   G_OBJECT_CLASS(gParentClass)->finalize(Object);
 }
@@ -183,6 +205,7 @@ void ClassInit(gpointer Class, gpointer) {
 
 void InstanceInit(GTypeInstance* Instance, gpointer) {
   reinterpret_cast<TFileSource*>(Instance)->State = new TSourceState;
+  PassOn();
 }
 
 // The path of a URI of the source's scheme; "" when it is none.
@@ -204,11 +227,11 @@ const gchar* const* UriProtocols(GType) {
 }
 
 gchar* GetUri(GstURIHandler* Handler) {
-  TSourceState& s = StateOf(Handler);
   std::string path;
   {
-    std::lock_guard<std::mutex> lock(s.Lock);
-    path = s.Path;
+    const TUse s(Handler);
+    std::lock_guard<std::mutex> lock(s->Lock);
+    path = s->Path;
   }
   const std::string uri = FileSourceUri(path);
   return uri.empty() ? nullptr : g_strdup(uri.c_str());
@@ -220,9 +243,9 @@ gboolean SetUri(GstURIHandler* Handler, const gchar* Uri, GError** Error) {
     g_set_error(Error, GST_URI_ERROR, GST_URI_ERROR_BAD_URI, "%s names no file", Uri ? Uri : "(none)");
     return FALSE;
   }
-  TSourceState& s = StateOf(Handler);
-  std::lock_guard<std::mutex> lock(s.Lock);
-  s.Path = std::move(path);
+  const TUse s(Handler);
+  std::lock_guard<std::mutex> lock(s->Lock);
+  s->Path = std::move(path);
   return TRUE;
 }
 
@@ -267,9 +290,9 @@ std::string FileSourceUri(const std::string& Path) {
 
 bool SetFileSourceAnswers(GstElement* Source, std::function<void()> Answered) {
   if (!Source || !G_TYPE_CHECK_INSTANCE_TYPE(Source, FileSourceType())) return false;
-  TSourceState& s = StateOf(Source);
-  std::lock_guard<std::mutex> lock(s.Lock);
-  s.Answered = std::move(Answered);
+  const TUse s(Source);
+  std::lock_guard<std::mutex> lock(s->Lock);
+  s->Answered = std::move(Answered);
   return true;
 }
 

@@ -510,6 +510,56 @@ class TPipeThatStops {
   std::thread FThread;
 };
 
+// A named pipe whose writer gives a tone in pieces of 4 KB (a read of the file source), the
+// first four 2 s apart, then the rest; the tone's header holds 12 KB of filler before its sound,
+// so that the pre-roll needs all four: each read answers within the limit, the pre-roll takes
+// longer than it in all (6 s), and the open waits for it.
+TEST_F(GstPlayback, ANamedPipeWhosePreRollKeepsAnsweringIsOpenedHoweverLongItTakes) {
+  const std::string tone = dir / "tone.wav", path = dir / "slow.wav";
+  mediatest::WriteSineWav(tone, 2000);
+  std::ifstream in(tone, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  constexpr uint32_t kFiller = 3 * 4096;
+  std::string filler = "JUNK", riffSize;
+  mediatest::PutLE(filler, kFiller, 4);
+  filler.append(kFiller, '\0');
+  bytes.insert(36, filler);  // after the format, before the sound
+  mediatest::PutLE(riffSize, static_cast<uint32_t>(bytes.size() - 8), 4);
+  bytes.replace(4, 4, riffSize);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  signal(SIGPIPE, SIG_IGN);
+  std::atomic<bool> over{false};
+  std::thread writer([&] {
+    int fd = -1;
+    while (fd < 0 && !over) {  // a reader comes
+      fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, 0);
+    constexpr size_t kPiece = 4096;
+    for (size_t done = 0; done < bytes.size() && !over;) {
+      const size_t size = done < 4 * kPiece ? kPiece : bytes.size() - done;
+      const ssize_t put = write(fd, bytes.data() + done, size);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+      if (done <= 3 * kPiece) std::this_thread::sleep_for(milliseconds(2000));
+    }
+    close(fd);
+  });
+  struct TEnd {
+    std::atomic<bool>& Over;
+    std::thread& Writer;
+    ~TEnd() {
+      Over = true;
+      Writer.join();
+    }
+  } end{over, writer};
+  std::unique_ptr<media::Stream> stream;
+  ASSERT_NO_THROW(stream = engine.Open(path));
+  EXPECT_NEAR(stream->LengthMs(), 2000, 50);
+}
+
 // A stream whose file stops giving bytes while it plays goes within its limit, released first
 // or not: its pipeline, held in the read, goes down on a thread of its own, and once the file
 // answers it is down and freed.
