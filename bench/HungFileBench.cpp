@@ -26,8 +26,8 @@
 // fanotify listener of the bench's own answers slowly or holds (each open and read of them waits
 // for its answer; lookups answer at once), the program's looks going to the disk: "slow share,
 // real engine": a task on the share every 15 s (1 s files) with a local task 7 s after each and
-// a local song playing, each open and read answering 1-3 s late (and again with the song on the
-// share too): reported are how many of the share's tasks played, how late, how many were given
+// a local song playing, each open and read answering 1-3 s late, or 0.5-1.5 s (and again with the
+// song on the share too): reported are how many of the share's tasks played, how late, how many were given
 // up, how many times each of its files was opened, and how the local tasks fared; "file stops
 // while it plays, real engine": an announcement (20 s) whose every call is held from 3 s into its
 // play on: the time from the hold to its line in err.txt, the music back and nothing more of it
@@ -359,11 +359,12 @@ std::string Figures(std::vector<double> Values) {
 }
 
 // How a slow share of the real roads answers: each open, and each read that its client does not
-// keep (ReadAhead: TSlowReads), 1-3 s late; Tasks on it, one Every s, a local task LocalAfter s
-// after each.
+// keep (ReadAhead: TSlowReads), MinMs to MaxMs late; Tasks on it, one Every s, a local task
+// LocalAfter s after each.
 struct TSlowShareRoad {
   std::string Name;
   int ReadAhead, Tasks, Every, LocalAfter;
+  int MinMs = 1000, MaxMs = 3000;
 };
 
 // The tasks of Road; the song local or on the share too. True when every task played.
@@ -389,7 +390,7 @@ bool SlowShareWithTheRealEngine(const TSlowShareRoad& Road, bool SongOnTheShare)
       share,
       [&] {
         std::lock_guard<std::mutex> lock(randomLock);
-        return std::uniform_int_distribution<int>(1000, 3000)(random);
+        return std::uniform_int_distribution<int>(Road.MinMs, Road.MaxMs)(random);
       },
       Road.ReadAhead);
   const std::string name = Road.Name + (SongOnTheShare ? ", the song on it too" : "");
@@ -534,6 +535,8 @@ int main(int argc, char** argv) {
       {"slow share, real engine: each open and each 64 KB read 1-3 s; its tasks every 15 s, local ones between", 16,
        12, 15, 7},
       {"slow share, real engine: each open and read call 1-3 s, no client cache; its tasks every 30 s", 1, 8, 30, 25},
+      {"slow share, real engine: each open and each 64 KB read 0.5-1.5 s; its tasks every 15 s, local ones between",
+       16, 12, 15, 7, 500, 1500},
   };
   for (const TSlowShareRoad& road : slowShares)
     if (chosen(road.Name))
