@@ -21,6 +21,18 @@
 // short by the next), lost (none may be), the longest wait of a key press, and what the open
 // dialog listed of the share. A word given on the command line runs only the roads whose name
 // holds it.
+//
+// Then two roads with the real sound engine (into the null sink) on a real folder whose files a
+// fanotify listener of the bench's own answers slowly or holds (each open and read of them waits
+// for its answer; lookups answer at once), the program's looks going to the disk: "slow share,
+// real engine": a task on the share every 15 s (1 s files) with a local task 7 s after each and
+// a local song playing, each open and read answering 1-3 s late, or 0.5-1.5 s (and again with the
+// song on the share too): reported are how many of the share's tasks played, how late, how many were given
+// up, how many times each of its files was opened, and how the local tasks fared; "file stops
+// while it plays, real engine": an announcement (20 s) whose every call is held from 3 s into its
+// play on: the time from the hold to its line in err.txt, the music back and nothing more of it
+// played once its file answers. Listening so needs the right to (CAP_SYS_ADMIN); without it these
+// roads say so.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,9 +40,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "app/musicset.h"
@@ -48,6 +63,9 @@
 #include "platform/os/Kernel.h"
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
+#include "platform/media/GstEngine.h"
+#include "tests/platform/media/AudioFiles.h"
+#include "tests/platform/media/SlowReads.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
@@ -266,6 +284,209 @@ bool RunRoad(const TRoad& Road) {
   return tally.Lost == 0 && (!prompt || tally.OnSecond == tally.Due);
 }
 
+// ---- The real engine on a real share that answers slowly or stops
+
+// A task of the real roads: its name, its file and its second of the day.
+struct TRealTask {
+  std::string Name, File;
+  int Second;
+};
+
+// The program with the real sound engine (into the null sink), its looks going to the disk, the
+// tasks and a song of 5 min in its schedule, music on at its start; made, and ended, around a road.
+class TRealProgram {
+ public:
+  TRealProgram() {
+    os::SetFileSystem(nullptr);
+    media::SetEngine(&Starts);
+  }
+  ~TRealProgram() {
+    media::WaitForFileCalls(20000);
+    media::SetEngine(nullptr);
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+  }
+  const std::string& Dir() const { return App.ExeDir(); }
+  void Start(const std::vector<TRealTask>& Tasks, const std::string& Song) {
+    data::CreateDatabase(Dir() + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
+    {
+      auto db = data::SqliteDatabase::OpenExisting(Dir() + "VN.dll");
+      for (const TRealTask& t : Tasks)
+        db->Exec("insert into db (use, filename, filenameall, status, num, moreplay, bew, ptime, befrom, stardate, "
+                 "enddate, week, timel) values (1, '" + t.Name + "', '" + t.File + "', 0, 0, 0, 0, '" +
+                 Hms(t.Second) + "', 0, '2000-01-01', '2099-12-31', '1 2 3 4 5 6 7', '00:01')");
+      db->Exec("insert into music (name, namepath, status) values ('song', '" + Song + "', 0)");
+    }
+    std::ofstream(Dir() + "config.ini", std::ios::binary)
+        << "[set]\r\n自动运行=是\r\n广播音量=8\r\n音乐音量=5\r\n播放时暂停音乐=是\r\n播放完播放音乐=是\r\n"
+           "随程序启动播放音乐时间段=是\r\n播放音乐启动时间段起=00:00:00\r\n播放音乐启动时间段止=23:59:59\r\n";
+    Application->SetTitle("Ostrovel");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
+  }
+  // err.txt.
+  std::string Log() {
+    TStringList log;
+    if (fs::exists(Dir() + "err.txt")) log.LoadFromFile(Dir() + "err.txt");
+    return log.Text();
+  }
+  // When the file Name first played (its streams' first plays), by the wall clock.
+  std::vector<TDateTime> PlaysOf(const std::string& Name) const {
+    std::vector<TDateTime> out;
+    for (const auto& [name, at] : Starts.StartTimes)
+      if (name == Name) out.push_back(at);
+    return out;
+  }
+
+  test::TSystemServices Services;
+  test::THeadlessApp App{test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessApp::RealTime};
+  media::GstEngine Engine{media::GstEngine::Output::Null};
+  test::TStartTimes Starts{Engine};
+};
+
+// Seconds from the second of the day Second to the wall time At.
+double SecondsAfter(int Second, TDateTime At) { return (At.Value - std::floor(At.Value)) * 86400.0 - Second; }
+
+std::string Figures(std::vector<double> Values) {
+  if (Values.empty()) return "none";
+  std::sort(Values.begin(), Values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f-%.1f s (median %.1f s)", Values.front(), Values.back(),
+                Values[Values.size() / 2]);
+  return text;
+}
+
+// How a slow share of the real roads answers: each open, and each read that its client does not
+// keep (ReadAhead: TSlowReads), MinMs to MaxMs late; Tasks on it, one Every s, a local task
+// LocalAfter s after each.
+struct TSlowShareRoad {
+  std::string Name;
+  int ReadAhead, Tasks, Every, LocalAfter;
+  int MinMs = 1000, MaxMs = 3000;
+};
+
+// The tasks of Road; the song local or on the share too. True when every task played.
+bool SlowShareWithTheRealEngine(const TSlowShareRoad& Road, bool SongOnTheShare) {
+  const int kTasks = Road.Tasks;
+  TRealProgram program;
+  const std::string share = program.Dir() + "share", local = program.Dir() + "local";
+  fs::create_directories(share);
+  fs::create_directories(local);
+  const std::string song = (SongOnTheShare ? share : local) + "/song.wav";
+  mediatest::WriteSilentWav(song, 5 * 60 * 1000);
+  const int first = SecondOfDay(Now()) + 8;
+  std::vector<TRealTask> tasks;
+  for (int i = 0; i < kTasks; ++i) {
+    tasks.push_back({"s" + std::to_string(i), share + "/s" + std::to_string(i) + ".wav", first + Road.Every * i});
+    tasks.push_back(
+        {"l" + std::to_string(i), local + "/l" + std::to_string(i) + ".wav", first + Road.Every * i + Road.LocalAfter});
+  }
+  for (const TRealTask& t : tasks) mediatest::WriteSineWav(t.File, 1000, 44100);
+  std::mt19937 random(71);
+  std::mutex randomLock;
+  mediatest::TSlowReads slow(
+      share,
+      [&] {
+        std::lock_guard<std::mutex> lock(randomLock);
+        return std::uniform_int_distribution<int>(Road.MinMs, Road.MaxMs)(random);
+      },
+      Road.ReadAhead);
+  const std::string name = Road.Name + (SongOnTheShare ? ", the song on it too" : "");
+  if (!slow.Listening()) {
+    std::printf("%s: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n", name.c_str());
+    return true;
+  }
+  program.Start(tasks, song);
+  program.App.RunUntilWallTime(TDateTime(std::floor(Now().Value) + (tasks.back().Second + Road.Every) / 86400.0));
+  const std::string log = program.Log();
+  int sharePlayed = 0, shareGivenUp = 0, localOnSecond = 0;
+  std::vector<double> shareLate, localLate;
+  std::map<int, int> opensPerFile;
+  for (const TRealTask& t : tasks) {
+    const std::vector<TDateTime> plays = program.PlaysOf(t.File.substr(t.File.rfind('/') + 1));
+    const bool onShare = t.Name[0] == 's';
+    if (onShare) {
+      ++opensPerFile[slow.OpensOf(t.File)];
+      shareGivenUp += log.find(" " + t.Name + " ") != std::string::npos;
+    }
+    if (plays.empty()) continue;
+    const double late = SecondsAfter(t.Second, plays.front());
+    if (onShare) {
+      ++sharePlayed;
+      shareLate.push_back(late);
+    } else {
+      localOnSecond += late < 1.0;
+      localLate.push_back(late);
+    }
+  }
+  std::string opens;
+  for (const auto& [count, files] : opensPerFile)
+    opens += (opens.empty() ? "" : ", ") + std::to_string(files) + " file(s) opened " + std::to_string(count) + " time(s)";
+  std::printf("%s: share's tasks %d, played %d, late %s, given up %d; %s; local tasks %d, on their second %d (late %s); "
+              "calls answered %d\n",
+              name.c_str(), kTasks, sharePlayed, Figures(shareLate).c_str(), shareGivenUp, opens.c_str(), kTasks,
+              localOnSecond, Figures(localLate).c_str(), slow.Answered());
+  if (!log.empty()) std::printf("  err.txt:\n%s", log.c_str());
+  return sharePlayed == kTasks && localOnSecond == kTasks;
+}
+
+// Announcements of 20 s on a share, each in a folder of its own, whose every call is held from
+// 3 s into its play on (the sound stands still once what was read ahead is played), each let go
+// once its line is in err.txt. True when each was given up and the music came back.
+bool AFileThatStopsWhilePlaying() {
+  constexpr int kTrials = 3;
+  const char* name = "file stops while it plays, real engine";
+  TRealProgram program;
+  const std::string local = program.Dir() + "local";
+  fs::create_directories(local);
+  const std::string song = local + "/song.wav";
+  mediatest::WriteSilentWav(song, 5 * 60 * 1000);
+  const int first = SecondOfDay(Now()) + 5;
+  std::vector<TRealTask> tasks;
+  for (int i = 0; i < kTrials; ++i) {
+    const std::string folder = program.Dir() + "share" + std::to_string(i);
+    fs::create_directories(folder);
+    tasks.push_back({"t" + std::to_string(i), folder + "/t" + std::to_string(i) + ".wav", first + 30 * i});
+    mediatest::WriteSineWav(tasks.back().File, 20000, 44100);
+  }
+  program.Start(tasks, song);
+  bool sound = true;
+  for (const TRealTask& t : tasks) {
+    std::atomic<bool> holding{false};
+    mediatest::TSlowReads reads(fs::path(t.File).parent_path().string(), [&] { return holding ? -1 : 0; });
+    if (!reads.Listening()) {
+      std::printf("%s: cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN): skipped\n", name);
+      return true;
+    }
+    const std::string file = t.File.substr(t.File.rfind('/') + 1);
+    program.App.RunUntil([&] { return !program.PlaysOf(file).empty(); }, 40000);
+    program.App.RunFor(3000);
+    holding = true;
+    const auto heldAt = std::chrono::steady_clock::now();
+    const std::string errTxt = program.Dir() + "err.txt";
+    const uintmax_t logged = fs::exists(errTxt) ? fs::file_size(errTxt) : 0;
+    const bool given = program.App.RunUntil(
+        [&] { return fs::exists(errTxt) && fs::file_size(errTxt) > logged; }, 30000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - heldAt).count();
+    program.App.RunFor(500);
+    const bool musicBack = Form1->MediaPlayer2->Mode() == mpPlaying && !Form1->Timer1->Enabled();
+    const int held = reads.Held();
+    reads.Release();
+    program.App.RunFor(3000);
+    const size_t playsAfter = program.PlaysOf(file).size() - 1;
+    std::printf("%s: %s held 3 s into its play (%d reads held): %s %.1f s after the hold; music back %s; plays of it "
+                "after its file answered %zu\n",
+                name, t.Name.c_str(), held, given ? "logged" : "NOT logged within 30 s", seconds, musicBack ? "yes" : "NO",
+                playsAfter);
+    sound = sound && given && musicBack && playsAfter == 0;
+  }
+  const std::string log = program.Log();
+  if (!log.empty()) std::printf("  err.txt:\n%s", log.c_str());
+  return sound;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,5 +530,17 @@ int main(int argc, char** argv) {
   bool sound = true;
   for (const TRoad& road : roads)
     if (argc < 2 || road.Name.find(argv[1]) != std::string::npos) sound = RunRoad(road) && sound;
+  auto chosen = [&](const std::string& Name) { return argc < 2 || Name.find(argv[1]) != std::string::npos; };
+  const TSlowShareRoad slowShares[] = {
+      {"slow share, real engine: each open and each 64 KB read 1-3 s; its tasks every 15 s, local ones between", 16,
+       12, 15, 7},
+      {"slow share, real engine: each open and read call 1-3 s, no client cache; its tasks every 30 s", 1, 8, 30, 25},
+      {"slow share, real engine: each open and each 64 KB read 0.5-1.5 s; its tasks every 15 s, local ones between",
+       16, 12, 15, 7, 500, 1500},
+  };
+  for (const TSlowShareRoad& road : slowShares)
+    if (chosen(road.Name))
+      for (const bool songOnTheShare : {false, true}) sound = SlowShareWithTheRealEngine(road, songOnTheShare) && sound;
+  if (chosen("file stops while it plays, real engine")) sound = AFileThatStopsWhilePlaying() && sound;
   return sound ? 0 : 1;
 }

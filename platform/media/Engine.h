@@ -62,6 +62,13 @@ class Stream {
   // not possible. Play does it by itself; a caller that must not wait on the file calls it
   // beforehand, on another thread.
   virtual void Reload() {}
+  // The stream's answer clock: when its file last answered, by the program's clock: a read of
+  // it, or sound of it that the output took (a play goes on from what was read ahead), or else
+  // when a Play or a Seek was asked, from which on the stream waits for its file. A stream that
+  // plays moves it on all the time; one whose file stopped answering (a share gone away, its
+  // reads held in the kernel) stands still, its sound too once what was read ahead is played.
+  // nullopt from engines that cannot tell.
+  virtual std::optional<int64_t> LatestAnswerMs() { return std::nullopt; }
   // When the sound of the latest Play reached the output: the steady clock's microseconds at
   // which the sink took its first buffer after that Play (a pre-rolled stream's sink holds one
   // already; the next one comes once it is rendered). nullopt until then, and from engines
@@ -75,7 +82,9 @@ using TFolderEntry = os::TFolderEntry;
 class Engine {
  public:
   virtual ~Engine() = default;
-  // Opens and pre-rolls the file; raises Failure when that is not possible.
+  // Opens and pre-rolls the file; raises Failure when that is not possible. A file whose calls
+  // keep answering (a slow share's) is waited for however long they take together; one that
+  // has not answered for the files' limit (kFileTimeLimitMs, FileCalls.h) fails as timed out.
   virtual std::unique_ptr<Stream> Open(const std::string& path) = 0;
   // The file's length in milliseconds without opening a sound output; nullopt when unreadable.
   virtual std::optional<int64_t> ProbeLengthMs(const std::string& path);
@@ -111,8 +120,8 @@ class TFileProgress {
 };
 
 // While one lives on a thread, the engine notes every call on a file that answers while it
-// measures a length for that thread (ProbeLengthMs), the calls of its own threads included, in
-// Progress. Scopes may nest; the innermost counts.
+// measures a length (ProbeLengthMs) or opens and pre-rolls a file (Open) for that thread, the
+// calls of its own threads included, in Progress. Scopes may nest; the innermost counts.
 class TProgressScope {
  public:
   explicit TProgressScope(std::shared_ptr<TFileProgress> Progress);

@@ -19,6 +19,10 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/media/FileCalls.h"
+#include "platform/media/FileSource.h"
 
 namespace media {
 
@@ -57,12 +61,13 @@ void EnsureGst() {
   static std::once_flag once;
   std::call_once(once, [] {
     gst_init(nullptr, nullptr);
+    RegisterFileSource();
     PreferLightDecoders();
   });
 }
 
-// The discoverer's own limit for a whole probe, its most: a probe ends once its file reads
-// nothing for GstEngine::kProbeTimeoutMs (TProbeWatch), however long its reads take together.
+// The discoverer's own limit for a whole probe, its most: a probe ends once its file answers
+// nothing for GstEngine::kProbeTimeoutMs (TReadWatch), however long its calls take together.
 constexpr GstClockTime kDiscovererLimit = 3600 * GST_SECOND;
 
 // playbin flags: audio only, with software volume (no video window for cover pictures,
@@ -87,11 +92,34 @@ struct ErrorInfo {
   std::string text;
 };
 
-// A regular file, or with Pipes a named pipe (read as a stream), that may be read.
-bool IsReadableFile(const std::string& path, bool Pipes = true) {
+// A call on the file answered: the progress of the thread's scope hears of it.
+void NoteAnswer() {
+  if (const std::shared_ptr<TFileProgress> progress = TProgressScope::Current()) progress->Note();
+}
+
+// A regular file, or with Pipes a named pipe (read as a stream), that may be read; Regular tells
+// which it is. Each of its two calls on the file is an answer of the file's (NoteAnswer).
+bool IsReadableFile(const std::string& path, bool Pipes = true, bool* Regular = nullptr) {
+  if (Regular) *Regular = false;
+  if (path.empty()) return false;
   struct stat st{};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || (Pipes && S_ISFIFO(st.st_mode))) &&
-         access(path.c_str(), R_OK) == 0;
+  const bool there = stat(path.c_str(), &st) == 0;
+  NoteAnswer();
+  if (!there || !(S_ISREG(st.st_mode) || (Pipes && S_ISFIFO(st.st_mode)))) return false;
+  const bool readable = access(path.c_str(), R_OK) == 0;
+  NoteAnswer();
+  if (Regular) *Regular = readable && S_ISREG(st.st_mode);
+  return readable;
+}
+
+// The URI a pipeline reads path with: a regular file through the engine's own source, which
+// tells each of its calls on the file that answered (FileSource.h); "" when there is none.
+std::string UriOf(const std::string& path, bool Regular) {
+  if (Regular) return FileSourceUri(path);
+  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  std::string out = uri ? uri : "";
+  g_free(uri);
+  return out;
 }
 
 std::string Extension(const std::string& path) {
@@ -393,11 +421,169 @@ class TPipelineCalls {
   bool FDown = false;
 };
 
+// GStreamer hands a signal's or a pad probe's data to its own threads under locks of GLib's,
+// which the thread checker cannot see, and a discoverer's streaming threads outlive one probe.
+// Whoever hands such data over publishes it here (a release) before, and the handler takes it
+// from here (an acquire) first, so that the order that holds anyway is one the checker sees.
+std::atomic<unsigned> gHandedOver{0};
+void HandOver() { gHandedOver.fetch_add(1, std::memory_order_release); }
+void TakeOver() { (void)gHandedOver.load(std::memory_order_acquire); }
+
+// Watches the calls on one file of a pipeline (a length probe's discoverer, a stream's playbin):
+// the source the pipeline reads the file with notes here each call that answered, by the real
+// clock (LatestUs) and in the progress it was given (the program's clock). A regular file's
+// source is the engine's own, which notes each of its calls (its open, its look at the file,
+// each read: FileSource.h). A named pipe's, GStreamer's file source, is watched from outside: a
+// pad probe on its output notes each buffer (and for a probe each query, the first of which
+// opens the file); it answers other queries from what it keeps while a read of it is held, so
+// that for a stream only its buffers count. For a probe, a thread of the watch's own ends the
+// probe with an error once the file has answered nothing for kProbeTimeoutMs: the discoverer's
+// own limit counts the whole probe and so cannot tell a slow share, whose calls keep answering,
+// from one that stopped: it is left at its most, as a last resort.
+class TReadWatch {
+ public:
+  // A length probe, or a stream.
+  enum class TKind { Probe, Stream };
+  TReadWatch(TKind Kind, std::vector<std::shared_ptr<TFileProgress>> Progress)
+      : FKind(Kind), FProgress(std::move(Progress)) {}
+  ~TReadWatch() { SetSource(nullptr); }
+  TReadWatch(const TReadWatch&) = delete;
+  TReadWatch& operator=(const TReadWatch&) = delete;
+
+  // Watches the reads of the pipeline Owner (a discoverer or a playbin: what has the signal
+  // "source-setup") from the source it sets up until Stop.
+  static std::shared_ptr<TReadWatch> Start(gpointer Owner, TKind Kind,
+                                           std::vector<std::shared_ptr<TFileProgress>> Progress) {
+    auto watch = std::make_shared<TReadWatch>(Kind, std::move(Progress));
+    watch->Note();
+    HandOver();
+    watch->FSourceSetup = g_signal_connect_data(Owner, "source-setup", G_CALLBACK(SourceSetUp),
+                                                new std::shared_ptr<TReadWatch>(watch), ForgetWatch,
+                                                static_cast<GConnectFlags>(0));
+    watch->FOwner = Owner;
+    if (Kind == TKind::Probe) watch->FWatchdog = std::thread([watch] { watch->Watch(); });
+    return watch;
+  }
+  // The probe ended, or the stream's pipeline is set up: the watch lets go of its source and its
+  // thread ends. The source's reads are still noted for as long as its pipeline lives.
+  void Stop() {
+    g_signal_handler_disconnect(FOwner, FSourceSetup);
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStopped = true;
+    }
+    FWake.notify_all();
+    if (FWatchdog.joinable()) FWatchdog.join();  // it is only waiting, or posting a message: both return at once
+    SetSource(nullptr);
+  }
+
+  // A call on the file answered.
+  void Note() {
+    FLatestUs.store(g_get_monotonic_time());
+    for (const std::shared_ptr<TFileProgress>& progress : FProgress)
+      if (progress) progress->Note();
+  }
+  // When the latest call on the file answered, by the real clock (microseconds).
+  gint64 LatestUs() const { return FLatestUs.load(); }
+
+ private:
+  static void ForgetWatch(gpointer Data, GClosure*) {
+    TakeOver();
+    delete static_cast<std::shared_ptr<TReadWatch>*>(Data);
+  }
+
+  static void SourceSetUp(GstElement*, GstElement* Source, gpointer Data) {
+    TakeOver();
+    const std::shared_ptr<TReadWatch>& watch = *static_cast<std::shared_ptr<TReadWatch>*>(Data);
+    watch->Note();
+    watch->SetSource(Source);
+    // The discoverer's decoding bin, which makes the decoders of every file it measures (a
+    // stream's playbin keeps its decoders' frames whole from its making).
+    if (watch->FKind == TKind::Probe) {
+      if (GstObject* parent = gst_object_get_parent(GST_OBJECT(Source))) {
+        if (GST_IS_BIN(parent)) KeepDecodedFramesWhole(GST_BIN(parent));
+        gst_object_unref(parent);
+      }
+    }
+    // The engine's source of a regular file tells each of its calls; it shares the watch, as it
+    // may outlive the probe or the stream that made it.
+    if (SetFileSourceAnswers(Source, [watch] { watch->Note(); })) return;
+    GstPad* pad = gst_element_get_static_pad(Source, "src");
+    if (!pad) return;
+    // The probe shares the watch: the pad may outlive the probe or the stream that made it.
+    auto* shared = new std::shared_ptr<TReadWatch>(watch);
+    HandOver();
+    const auto reads = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                                    GST_PAD_PROBE_TYPE_PUSH | GST_PAD_PROBE_TYPE_PULL);
+    gst_pad_add_probe(
+        pad,
+        watch->FKind == TKind::Probe ? static_cast<GstPadProbeType>(reads | GST_PAD_PROBE_TYPE_QUERY_UPSTREAM) : reads,
+        [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
+          TakeOver();
+          (*static_cast<std::shared_ptr<TReadWatch>*>(Shared))->Note();
+          return GST_PAD_PROBE_OK;
+        },
+        shared,
+        [](gpointer Shared) {
+          TakeOver();
+          delete static_cast<std::shared_ptr<TReadWatch>*>(Shared);
+        });
+    gst_object_unref(pad);
+  }
+
+  // The source the pipeline reads the file with (a reference of the watch's own), or none.
+  void SetSource(GstElement* Source) {
+    GstElement* old = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      old = FSource;
+      FSource = Source ? GST_ELEMENT(gst_object_ref(Source)) : nullptr;
+    }
+    if (old) gst_object_unref(old);
+  }
+
+  void Watch() {
+    constexpr gint64 limitUs = GstEngine::kProbeTimeoutMs * gint64{1000};
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      const gint64 left = FLatestUs.load() + limitUs - g_get_monotonic_time();
+      if (left > 0) {
+        FWake.wait_for(lock, std::chrono::microseconds(left), [this] { return FStopped; });
+        if (FStopped) return;
+        continue;
+      }
+      if (!FSource) return;  // nothing to stop; the discoverer's own limit ends it
+      GstElement* source = GST_ELEMENT(gst_object_ref(FSource));
+      lock.unlock();
+      GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The file answered nothing for %d s",
+                                  GstEngine::kProbeTimeoutMs / 1000);
+      gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
+      g_error_free(error);
+      gst_object_unref(source);
+      return;
+    }
+  }
+
+  const TKind FKind;
+  const std::vector<std::shared_ptr<TFileProgress>> FProgress;
+  std::atomic<gint64> FLatestUs{0};
+  gpointer FOwner = nullptr;
+  gulong FSourceSetup = 0;
+  std::thread FWatchdog;
+  std::mutex FLock;
+  std::condition_variable FWake;
+  bool FStopped = false;
+  GstElement* FSource = nullptr;
+};
+
 // What the sink's streaming thread notes of the output, shared with the pad probe that notes it:
 // a pipeline may still be going down after its stream has gone.
 struct TOutputWatch {
   std::atomic<bool> Watching{false};  // the first buffer after a Play is awaited
   std::atomic<int64_t> StartedUs{-1};
+  // The stream's answer clock (Stream::LatestAnswerMs): each buffer the sink takes, each read
+  // of the file that answered, each Play and Seek asked.
+  TFileProgress Answers;
 };
 
 // One opened file: its pipeline's calls go through the pipeline's own thread (TPipelineCalls),
@@ -405,7 +591,10 @@ struct TOutputWatch {
 // are read from the pipeline's bus, which never waits, on the caller's thread.
 class GstStream : public Stream {
  public:
-  GstStream(const std::string& path, bool nullSink) : FPath(path), FNullSink(nullSink) { Load(); }
+  GstStream(const std::string& path, bool nullSink, bool regular)
+      : FPath(path), FNullSink(nullSink), FRegular(regular) {
+    Load();
+  }
 
   // The pipeline goes down on its thread; the stream waits kTeardownWaitMs at most for it, and
   // for one released a moment ago, so that what they hold (the sound output) is free again when
@@ -440,6 +629,7 @@ class GstStream : public Stream {
     FEnded = false;
     FLastPositionMs = ms;
     if (!FCalls) return;  // released: the place is taken up with the decoders
+    FOutput->Answers.Note();
     FCalls->Ask({.SeekMs = ms});
   }
 
@@ -463,6 +653,7 @@ class GstStream : public Stream {
     }
     FOutput->StartedUs.store(-1);
     FOutput->Watching.store(true);
+    FOutput->Answers.Note();
     if (FCalls->Ask({.State = GST_STATE_PLAYING}).StateFailed) {
       Drain();
       if (FError.empty()) FError = "The file cannot be played: " + FPath;
@@ -480,6 +671,8 @@ class GstStream : public Stream {
     Drain();
     return FEnded;
   }
+
+  std::optional<int64_t> LatestAnswerMs() override { return FOutput->Answers.LatestMs(); }
 
   std::optional<int64_t> OutputStartedUs() override {
     int64_t at = FOutput->StartedUs.load();
@@ -532,12 +725,24 @@ class GstStream : public Stream {
       g_object_set(pipeline.get(), "audio-sink", FSink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
       if (FGain >= 0) g_object_set(pipeline.get(), "volume", Loudness(), nullptr);
       WatchSinkBuffers();
-      gchar* uri = gst_filename_to_uri(FPath.c_str(), nullptr);
-      if (!uri) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
-      g_object_set(pipeline.get(), "uri", uri, nullptr);
-      g_free(uri);
+      const std::string uri = UriOf(FPath, FRegular);
+      if (uri.empty()) throw Failure(FailureKind::FileNotFound, "The file cannot be opened: " + FPath);
+      g_object_set(pipeline.get(), "uri", uri.c_str(), nullptr);
       FBus.reset(gst_element_get_bus(pipeline.get()));
-      Preroll(pipeline.get());
+      // Each call of the pre-roll on the file (the source's open and look, each read of the type
+      // finder, the demuxer and the first buffer) is an answer of the file, for the open's
+      // progress and for the stream's answer clock; the stream's are noted for as long as the
+      // pipeline lives.
+      const std::shared_ptr<TReadWatch> reads =
+          TReadWatch::Start(pipeline.get(), TReadWatch::TKind::Stream,
+                            {TProgressScope::Current(), std::shared_ptr<TFileProgress>(FOutput, &FOutput->Answers)});
+      try {
+        Preroll(pipeline.get(), *reads);
+      } catch (const Failure&) {
+        reads->Stop();
+        throw;
+      }
+      reads->Stop();
     } catch (const Failure&) {
       FBus.reset();
       FSink = nullptr;
@@ -553,8 +758,8 @@ class GstStream : public Stream {
     }
   }
 
-  // Notes, on the streaming thread, the first buffer the sink takes after a Play. The probe
-  // shares what it notes: the pipeline may outlive the stream.
+  // Notes, on the streaming thread, each buffer the sink takes (an answer) and the first after a
+  // Play. The probe shares what it notes: the pipeline may outlive the stream.
   void WatchSinkBuffers() {
     GstPad* pad = gst_element_get_static_pad(FSink, "sink");
     if (!pad) return;
@@ -562,6 +767,7 @@ class GstStream : public Stream {
         pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
         [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
           TOutputWatch& output = **static_cast<std::shared_ptr<TOutputWatch>*>(Shared);
+          output.Answers.Note();
           if (output.Watching.exchange(false)) output.StartedUs.store(g_get_monotonic_time());
           return GST_PAD_PROBE_OK;
         },
@@ -570,19 +776,20 @@ class GstStream : public Stream {
     gst_object_unref(pad);
   }
 
-  // Pre-rolls the pipeline within kOpenTimeoutMs, raising Failure when that fails.
-  void Preroll(GstElement* Pipeline) {
+  // Pre-rolls the pipeline, raising Failure when that fails, or when none of the file's calls
+  // (Reads) has answered for kOpenTimeoutMs.
+  void Preroll(GstElement* Pipeline, TReadWatch& Reads) {
     GstStateChangeReturn r = gst_element_set_state(Pipeline, GST_STATE_PAUSED);
+    Reads.Note();  // the source has opened the file (or failed to)
     if (r == GST_STATE_CHANGE_FAILURE) {
       // The error explaining the failure is on the bus.
       MessagePtr msg(gst_bus_pop_filtered(FBus.get(), GST_MESSAGE_ERROR));
       Fail(msg.get());
     }
     if (r == GST_STATE_CHANGE_ASYNC) {
-      gint64 deadline = g_get_monotonic_time() + GstEngine::kOpenTimeoutMs * 1000;
       for (;;) {
-        gint64 left = deadline - g_get_monotonic_time();
-        if (left <= 0) throw Failure(FailureKind::TimedOut, "The file took too long to open: " + FPath);
+        const gint64 left = Reads.LatestUs() + GstEngine::kOpenTimeoutMs * gint64{1000} - g_get_monotonic_time();
+        if (left <= 0) throw Failure(FailureKind::TimedOut, NoAnswerReason("file") + ": " + FPath);
         MessagePtr msg(gst_bus_timed_pop_filtered(
             FBus.get(), static_cast<GstClockTime>(left) * GST_USECOND,
             static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
@@ -626,6 +833,7 @@ class GstStream : public Stream {
 
   std::string FPath;
   bool FNullSink = false;
+  bool FRegular = false;  // a regular file (else a named pipe)
   const std::shared_ptr<TOutputWatch> FOutput = std::make_shared<TOutputWatch>();
   double FGain = -1;  // none set yet
   std::shared_ptr<TPipelineCalls> FCalls;  // the pipeline; none while released
@@ -636,140 +844,6 @@ class GstStream : public Stream {
   int64_t FLastPositionMs = 0;
   bool FEnded = false;
   std::string FError;
-};
-
-// GStreamer hands a signal's or a pad probe's data to its own threads under locks of GLib's,
-// which the thread checker cannot see, and a discoverer's streaming threads outlive one probe.
-// Whoever hands such data over publishes it here (a release) before, and the handler takes it
-// from here (an acquire) first, so that the order that holds anyway is one the checker sees.
-std::atomic<unsigned> gHandedOver{0};
-void HandOver() { gHandedOver.fetch_add(1, std::memory_order_release); }
-void TakeOver() { (void)gHandedOver.load(std::memory_order_acquire); }
-
-// Watches one length probe's file: the discoverer's source notes here each read that answered
-// (a pad probe on its output: each buffer, and each query answered, the first of which opens the
-// file), and a thread of the watch's own ends the probe with an error once the file has read
-// nothing for kProbeTimeoutMs. The discoverer's own limit counts the whole probe and so cannot
-// tell a slow share, whose reads keep answering, from one that stopped: it is left at its most,
-// as a last resort. Each read is noted in the progress of the probing thread's scope too.
-class TProbeWatch {
- public:
-  explicit TProbeWatch(std::shared_ptr<TFileProgress> Progress) : FProgress(std::move(Progress)) {}
-  ~TProbeWatch() { SetSource(nullptr); }
-  TProbeWatch(const TProbeWatch&) = delete;
-  TProbeWatch& operator=(const TProbeWatch&) = delete;
-
-  // Watches the probe of Discoverer until Stop.
-  static std::shared_ptr<TProbeWatch> Start(GstDiscoverer* Discoverer) {
-    auto watch = std::make_shared<TProbeWatch>(TProgressScope::Current());
-    watch->Note();
-    HandOver();
-    watch->FSourceSetup = g_signal_connect_data(Discoverer, "source-setup", G_CALLBACK(SourceSetUp),
-                                                new std::shared_ptr<TProbeWatch>(watch), ForgetWatch,
-                                                static_cast<GConnectFlags>(0));
-    watch->FDiscoverer = Discoverer;
-    watch->FWatchdog = std::thread([watch] { watch->Watch(); });
-    return watch;
-  }
-  // The probe ended: the watch lets go of its source and its thread ends.
-  void Stop() {
-    g_signal_handler_disconnect(FDiscoverer, FSourceSetup);
-    {
-      std::lock_guard<std::mutex> lock(FLock);
-      FStopped = true;
-    }
-    FWake.notify_all();
-    FWatchdog.join();  // it is only waiting, or posting a message: both return at once
-    SetSource(nullptr);
-  }
-
-  // A call on the file answered.
-  void Note() {
-    FLatestUs.store(g_get_monotonic_time());
-    if (FProgress) FProgress->Note();
-  }
-
- private:
-  static void ForgetWatch(gpointer Data, GClosure*) {
-    TakeOver();
-    delete static_cast<std::shared_ptr<TProbeWatch>*>(Data);
-  }
-
-  static void SourceSetUp(GstDiscoverer*, GstElement* Source, gpointer Data) {
-    TakeOver();
-    const std::shared_ptr<TProbeWatch>& watch = *static_cast<std::shared_ptr<TProbeWatch>*>(Data);
-    watch->Note();
-    watch->SetSource(Source);
-    // The discoverer's decoding bin, which makes the decoders of every file it measures.
-    if (GstObject* parent = gst_object_get_parent(GST_OBJECT(Source))) {
-      if (GST_IS_BIN(parent)) KeepDecodedFramesWhole(GST_BIN(parent));
-      gst_object_unref(parent);
-    }
-    GstPad* pad = gst_element_get_static_pad(Source, "src");
-    if (!pad) return;
-    // The probe shares the watch: the pad may outlive the probe that made it.
-    auto* shared = new std::shared_ptr<TProbeWatch>(watch);
-    HandOver();
-    gst_pad_add_probe(
-        pad,
-        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                     GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PUSH |
-                                     GST_PAD_PROBE_TYPE_PULL),
-        [](GstPad*, GstPadProbeInfo*, gpointer Shared) {
-          TakeOver();
-          (*static_cast<std::shared_ptr<TProbeWatch>*>(Shared))->Note();
-          return GST_PAD_PROBE_OK;
-        },
-        shared,
-        [](gpointer Shared) {
-          TakeOver();
-          delete static_cast<std::shared_ptr<TProbeWatch>*>(Shared);
-        });
-    gst_object_unref(pad);
-  }
-
-  // The source the discoverer reads the file with (a reference of the watch's own), or none.
-  void SetSource(GstElement* Source) {
-    GstElement* old = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(FLock);
-      old = FSource;
-      FSource = Source ? GST_ELEMENT(gst_object_ref(Source)) : nullptr;
-    }
-    if (old) gst_object_unref(old);
-  }
-
-  void Watch() {
-    constexpr gint64 limitUs = GstEngine::kProbeTimeoutMs * gint64{1000};
-    std::unique_lock<std::mutex> lock(FLock);
-    for (;;) {
-      const gint64 left = FLatestUs.load() + limitUs - g_get_monotonic_time();
-      if (left > 0) {
-        FWake.wait_for(lock, std::chrono::microseconds(left), [this] { return FStopped; });
-        if (FStopped) return;
-        continue;
-      }
-      if (!FSource) return;  // nothing to stop; the discoverer's own limit ends it
-      GstElement* source = GST_ELEMENT(gst_object_ref(FSource));
-      lock.unlock();
-      GError* error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The file read nothing for %d s",
-                                  GstEngine::kProbeTimeoutMs / 1000);
-      gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
-      g_error_free(error);
-      gst_object_unref(source);
-      return;
-    }
-  }
-
-  const std::shared_ptr<TFileProgress> FProgress;
-  std::atomic<gint64> FLatestUs{0};
-  GstDiscoverer* FDiscoverer = nullptr;
-  gulong FSourceSetup = 0;
-  std::thread FWatchdog;
-  std::mutex FLock;
-  std::condition_variable FWake;
-  bool FStopped = false;
-  GstElement* FSource = nullptr;
 };
 
 // The discoverer of the thread's probe session, made on its first probe (nullptr outside a
@@ -805,10 +879,11 @@ int GstEngine::StreamsHeld() { return TPipelineCalls::Held(); }
 bool GstEngine::UsesNullSink() { return FOutput == Output::Null || !HaveAudioOutput(); }
 
 std::unique_ptr<Stream> GstEngine::Open(const std::string& path) {
-  if (!IsReadableFile(path))
+  bool regular = false;
+  if (!IsReadableFile(path, true, &regular))
     throw Failure(FailureKind::FileNotFound, "The specified file cannot be found: " + path);
   EnsureGst();
-  return std::make_unique<GstStream>(path, UsesNullSink());
+  return std::make_unique<GstStream>(path, UsesNullSink(), regular);
 }
 
 std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
@@ -825,11 +900,13 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
     return std::nullopt;
   }
   if (inSession) tSession.Discoverer = discoverer;
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  const std::string uri = UriOf(path, true);
   std::optional<int64_t> result;
-  if (uri) {
-    const std::shared_ptr<TProbeWatch> watch = TProbeWatch::Start(discoverer);
-    GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &err);
+  if (!uri.empty()) {
+    // Each call of the probe on the file (the source's open, its look, each read) is an answer.
+    const std::shared_ptr<TReadWatch> watch =
+        TReadWatch::Start(discoverer, TReadWatch::TKind::Probe, {TProgressScope::Current()});
+    GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), &err);
     watch->Stop();
     if (info) {
       // Only a file with a decodable audio stream has a length worth reporting.
@@ -841,7 +918,6 @@ std::optional<int64_t> GstEngine::ProbeLengthMs(const std::string& path) {
       gst_discoverer_stream_info_list_free(audio);
       gst_discoverer_info_unref(info);
     }
-    g_free(uri);
   }
   if (err) g_error_free(err);
   if (!inSession) g_object_unref(discoverer);

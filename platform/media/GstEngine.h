@@ -31,17 +31,21 @@ class GstEngine : public Engine {
   // True when streams of this engine play into the null sink.
   bool UsesNullSink();
 
-  // Longest time Open waits for the pipeline to pre-roll; a pipeline that does not goes down on
-  // a thread of its own. Open runs on the caller's thread, which a read held while the pipeline
-  // starts (its first look at the file) holds until the file answers: a caller that must not
-  // wait for the file opens on a thread of the file's own (the media player does).
-  static constexpr int kOpenTimeoutMs = 3000;
+  // Longest time Open waits, while the pipeline pre-rolls, for the file to answer a call (its
+  // open, the look at it, a read of the type finder, of the demuxer, of the first buffer): a
+  // pre-roll whose calls keep answering (a slow share's) is waited for however long they take
+  // together, as the players wait (the files' limit, kFileTimeLimitMs). A pipeline that does not
+  // pre-roll goes down on a thread of its own. Open runs on the caller's thread, which a call
+  // held while the pipeline starts (its first look at the file) holds until the file answers: a
+  // caller that must not wait for the file opens on a thread of the file's own (the media player
+  // does).
+  static constexpr int kOpenTimeoutMs = 5000;
   // Longest time a call on a stream waits for its pipeline (a seek with its pre-roll, a change of
   // state, a query), and the longest a seek waits for the pipeline to pre-roll at its new place.
   static constexpr int kCallWaitMs = 1000;
   static constexpr int kSettleTimeoutMs = 1000;
-  // Longest time a length probe waits for its file to read something: a probe whose reads keep
-  // answering is waited for however long they take together.
+  // Longest time a length probe waits for its file to answer a call (the look at it, its open, a
+  // read): a probe whose calls keep answering is waited for however long they take together.
   static constexpr int kProbeTimeoutMs = 5000;
   // Longest time a stream that goes waits for its pipeline to be down (a share that holds the
   // pipeline's reads holds its teardown, which then finishes by itself).

@@ -36,7 +36,7 @@ constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchIntervalMs = 50;
 constexpr UINT_PTR kIdleTimer = 2;
 constexpr UINT_PTR kPreparedTimer = 3;
-constexpr UINT_PTR kOpenLimitTimer = 4;
+constexpr UINT_PTR kAnswerTimer = 4;
 // Posted to the watch window when the file of an open under way has answered.
 constexpr UINT kOpenAnswered = WM_USER + 1;
 
@@ -45,6 +45,7 @@ constexpr UINT kOpenAnswered = WM_USER + 1;
 struct TMediaPlayer::TPrepared {
   std::string Path;
   std::shared_ptr<TOpenCall> Call;
+  std::shared_ptr<media::TFileProgress> Progress;
 };
 
 // What a window definition sets on a player.
@@ -94,27 +95,51 @@ void TMediaPlayer::OnWatchMessage(TMessage& Message) {
     }
   } else if (Message.WParam == kPreparedTimer) {
     DropPrepared();
-  } else if (Message.WParam == kOpenLimitTimer) {
-    KillTimer(FWatchWindow, kOpenLimitTimer);
-    if (!FOpening) return;
-    if (FOpening->Answered()) {
+  } else if (Message.WParam == kAnswerTimer) {
+    KillTimer(FWatchWindow, kAnswerTimer);
+    if (FOpening && FOpening->Answered()) {
       TakeOpened(false);
       return;
     }
-    // A file whose calls keep answering (a slow share's) is waited for: the limit runs from
-    // the latest of them.
-    const int64_t quietMs = rtl::CurrentClock().MonotonicMs() - FOpenProgress->LatestMs().value_or(0);
-    if (quietMs < kOpenTimeLimitMs) {
-      SetTimer(FWatchWindow, kOpenLimitTimer, static_cast<UINT>(kOpenTimeLimitMs - quietMs), nullptr);
+    CheckCompletion();
+    if (!FileStopped()) {
+      WatchAnswers();
       return;
     }
-    // The file hangs: the call is left to it, and later calls on it fail at once.
-    FOpening->GiveUp(true);
-    FOpening.reset();
-    OpenFailed(MCIERR_DEVICE_NOT_READY,
-               media::NoAnswerReason("file") + ": " + FFileName,
-               false);
+    // The file hangs: an open is left to it (later calls on the file fail at once), a play's
+    // stream goes (its pipeline down once its read returns, so that nothing of it plays then).
+    const std::string path = FOpening ? FOpening->Path() : FStreamPath;
+    if (FOpening) {
+      FOpening->GiveUp(true);
+      FOpening.reset();
+    } else {
+      DisposeStream(false);
+    }
+    OpenFailed(MCIERR_DEVICE_NOT_READY, media::NoAnswerReason("file") + ": " + path, false);
   }
+}
+
+std::optional<int64_t> TMediaPlayer::FileAnsweredMs() {
+  if (FOpening) return FOpenProgress->LatestMs();
+  if (FStream && FPlaying && !FReleased) return FStream->LatestAnswerMs();
+  return std::nullopt;
+}
+
+bool TMediaPlayer::FileStopped() {
+  const std::optional<int64_t> answered = FileAnsweredMs();
+  return answered && rtl::CurrentClock().MonotonicMs() - *answered >= kOpenTimeLimitMs;
+}
+
+void TMediaPlayer::WatchAnswers() {
+  const std::optional<int64_t> answered = FileAnsweredMs();
+  if (!answered) {
+    if (FWatchWindow) KillTimer(FWatchWindow, kAnswerTimer);
+    return;
+  }
+  // A file whose calls keep answering (a slow share's) is waited for: the limit runs from the
+  // latest of them.
+  const int64_t leftMs = *answered + kOpenTimeLimitMs - rtl::CurrentClock().MonotonicMs();
+  SetTimer(WatchWindow(), kAnswerTimer, static_cast<UINT>(std::max<int64_t>(leftMs, 1)), nullptr);
 }
 
 void TMediaPlayer::WatchCompletion(bool On) {
@@ -125,6 +150,7 @@ void TMediaPlayer::WatchCompletion(bool On) {
 void TMediaPlayer::WatchIdle() {
   if (FStream && !FPlaying) SetTimer(WatchWindow(), kIdleTimer, kReleaseAfterMs, nullptr);
   else if (FWatchWindow) KillTimer(FWatchWindow, kIdleTimer);
+  WatchAnswers();
 }
 
 void TMediaPlayer::Raise(MCIERROR code, const std::string& message) {
@@ -165,11 +191,20 @@ void TMediaPlayer::Open() {
   Close();
   if (FFileName.empty()) Raise(MCIERR_MISSING_PARAMETER, "No file name was given to open");
   std::shared_ptr<TOpenCall> ready;
+  std::shared_ptr<media::TFileProgress> readyProgress;
   if (FPrepared && FPrepared->Path == FFileName) {
     ready = std::move(FPrepared->Call);
+    readyProgress = std::move(FPrepared->Progress);
     DropPrepared();
   }
-  StartOpening(FFileName, std::move(ready));
+  if (ready && !ready->Answered()) {
+    // The pre-roll's open is still on its way: the play takes it over, with its progress, so
+    // that the file is asked once and the limit runs from its latest answer.
+    FOpening = std::move(ready);
+    FOpenProgress = std::move(readyProgress);
+  } else {
+    StartOpening(FFileName, std::move(ready));
+  }
   FWaitingPositionMs = 0;
   AwaitOpen();
   Succeeded();
@@ -177,9 +212,14 @@ void TMediaPlayer::Open() {
 }
 
 void TMediaPlayer::StartOpening(const std::string& Path, std::shared_ptr<TOpenCall> Ready) {
-  FOpenProgress = std::make_shared<media::TFileProgress>();
-  FOpenProgress->Note();
+  FOpenProgress = NewProgress();
   FOpening = StartOpenCall(Path, std::move(Ready), FOpenProgress);
+}
+
+std::shared_ptr<media::TFileProgress> TMediaPlayer::NewProgress() {
+  auto progress = std::make_shared<media::TFileProgress>();
+  progress->Note();
+  return progress;
 }
 
 std::shared_ptr<TMediaPlayer::TOpenCall> TMediaPlayer::StartOpenCall(const std::string& Path,
@@ -190,11 +230,13 @@ std::shared_ptr<TMediaPlayer::TOpenCall> TMediaPlayer::StartOpenCall(const std::
       Path,
       [engine, Path, Ready, Progress]() -> TOpened {
         // The file's thread came to this call: the calls on the file before it have answered.
-        if (Progress) Progress->Note();
+        // The engine notes the open's steps (its reads) from now on.
+        media::TProgressScope scope(Progress);
+        Progress->Note();
         struct stat st{};
         if (!engine->Stat(Path, st))
           throw media::Failure(media::FailureKind::FileNotFound, "The specified file cannot be found: " + Path);
-        if (Progress) Progress->Note();
+        Progress->Note();
         const media::TFileMark mark = media::MarkOf(st);
         // A ready stream of the file as it is now is taken; one of the file before it was
         // written again or replaced goes before the file is opened anew.
@@ -213,12 +255,12 @@ void TMediaPlayer::AwaitOpen() {
     return;
   }
   FOpening->NotifyWhenAnswered(WatchWindow(), kOpenAnswered);
-  SetTimer(WatchWindow(), kOpenLimitTimer, kOpenTimeLimitMs, nullptr);
+  WatchAnswers();
 }
 
 void TMediaPlayer::TakeOpened(bool Raise) {
   std::shared_ptr<TOpenCall> call = std::move(FOpening);
-  if (FWatchWindow) KillTimer(FWatchWindow, kOpenLimitTimer);
+  if (FWatchWindow) KillTimer(FWatchWindow, kAnswerTimer);
   try {
     FStream = call->Take().Stream;
   } catch (const media::Failure& e) {
@@ -279,7 +321,7 @@ void TMediaPlayer::AbandonOpen() {
   if (!FOpening) return;
   FOpening->GiveUp(false);
   DropCall(std::move(FOpening));
-  if (FWatchWindow) KillTimer(FWatchWindow, kOpenLimitTimer);
+  if (FWatchWindow) KillTimer(FWatchWindow, kAnswerTimer);
 }
 
 void TMediaPlayer::Reacquire() {
@@ -287,11 +329,11 @@ void TMediaPlayer::Reacquire() {
   FWaitingPositionMs = static_cast<int>(FStream->PositionMs());
   auto stream = std::make_shared<std::unique_ptr<media::Stream>>(std::move(FStream));
   media::Engine& engine = media::CurrentEngine();
-  FOpenProgress = std::make_shared<media::TFileProgress>();
-  FOpenProgress->Note();
+  FOpenProgress = NewProgress();
   FOpening = media::CallOnFile<TOpened>(
       FStreamPath,
       [stream, progress = FOpenProgress]() -> TOpened {
+        media::TProgressScope scope(progress);
         progress->Note();  // the calls on the file before it have answered
         (*stream)->Reload();
         return TOpened{{}, std::move(*stream)};
@@ -338,15 +380,15 @@ void TMediaPlayer::DropCall(std::shared_ptr<TOpenCall> Call) {
 }
 
 void TMediaPlayer::Prepare(const std::string& Path) {
-  // One on its way is waited for; one ready is kept when the file is still as it was.
-  if (FPrepared && FPrepared->Path == Path && !FPrepared->Call->Answered()) return;
-  std::shared_ptr<TOpenCall> ready;
-  if (FPrepared && FPrepared->Path == Path) ready = std::move(FPrepared->Call);
+  // What there is for the file is kept, so that it is opened once ahead of its play: one on its
+  // way, one ready (the play looks whether the file changed since), one that failed (the play
+  // meets the failure again, and says so).
+  if (FPrepared && FPrepared->Path == Path) return;
   DropPrepared();
   if (Path.empty()) return;
-  std::shared_ptr<TOpenCall> call = StartOpenCall(Path, std::move(ready), nullptr);
-  if (call->Failed()) return;  // the play meets it again, and says so
-  FPrepared = std::make_unique<TPrepared>(TPrepared{Path, std::move(call)});
+  std::shared_ptr<media::TFileProgress> progress = NewProgress();
+  std::shared_ptr<TOpenCall> call = StartOpenCall(Path, nullptr, progress);
+  FPrepared = std::make_unique<TPrepared>(TPrepared{Path, std::move(call), std::move(progress)});
   SetTimer(WatchWindow(), kPreparedTimer, kReleaseAfterMs, nullptr);
 }
 

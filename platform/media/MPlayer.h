@@ -9,11 +9,13 @@
 // player looks at its file and opens it on a thread of the file's own (FileCalls.h), and its
 // caller waits at most media::kQuickAnswerMs. A file that does not answer by then is waited for
 // in the background (the player reports mpNotReady, or the mode asked for meanwhile); when it
-// fails, or its file has not answered for kOpenTimeLimitMs (neither the open, nor a step of it,
-// nor a call on the file before it: a slow share's file whose calls keep answering is waited
-// for), the player closes and raises OnOpenFailed. Its calls do not hold the window (os::TWaiter::Aside): a share the window's
-// thread gave up on another file's account never refuses them, only a call on the same file
-// that still hangs does.
+// fails, or its file has not answered for kOpenTimeLimitMs (neither the open, nor a step of it
+// such as a read of its pre-roll, nor a call on the file before it: a slow share's file whose
+// calls keep answering is waited for), the player closes and raises OnOpenFailed. A play whose
+// file stops answering while it plays (its reads held, its sound standing still) is given up
+// so too, once the file has not answered for kOpenTimeLimitMs. Its calls do not hold the window
+// (os::TWaiter::Aside): a share the window's thread gave up on another file's account never
+// refuses them, only a call on the same file that still hangs does.
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,10 +53,11 @@ class TMediaPlayer : public TComponent {
   // file that did not answer).
   void Open();
   // Starts opening and pre-rolling Path ahead of its play, beside what the player has open, so
-  // that a later Open of that file only takes the ready stream; returns at once. Quietly does
-  // nothing when the file cannot be opened now (the Open at play time meets the failure), and
-  // keeps a stream ready, or on its way, for the same unchanged file. A ready stream not taken
-  // within kReleaseAfterMs goes.
+  // that a later Open of that file only takes the ready stream, or takes the open over while it
+  // is on its way; returns at once. Quietly does nothing when the file cannot be opened now (the
+  // Open at play time meets the failure). Asked again for the same file, it keeps what it has
+  // (a stream ready or on its way, or the failure), so that the file is opened once ahead of its
+  // play. A ready stream not taken within kReleaseAfterMs goes.
   void Prepare(const std::string& Path);
   // The file a stream is ready for ("" when none).
   std::string PreparedFile() const;
@@ -84,6 +87,12 @@ class TMediaPlayer : public TComponent {
   // True while the player waits for its file to answer (an open, or a play taking up an idle
   // stream's file again).
   bool Opening() const { return FOpening != nullptr; }
+  // While the player waits for its file (an open under way, or a play), when the file last
+  // answered, by the program's clock: a call of the open or a read of it that answered, sound of
+  // it that the output took, or the play asked. nullopt while the player waits for nothing
+  // (closed, stopped, paused, at its end) and when its engine cannot tell. The player gives up a
+  // file that has not answered for kOpenTimeLimitMs (OnOpenFailed).
+  std::optional<int64_t> FileAnsweredMs();
 
   TMPTimeFormats TimeFormat() const { return FTimeFormat; }
   // Only milliseconds are supported; other formats raise EMCIDeviceError.
@@ -102,8 +111,10 @@ class TMediaPlayer : public TComponent {
   TMPNotifyValues NotifyValue() const { return FNotifyValue; }
   TNotifyEvent OnNotify;
   // Raised (from the message loop) when an open that went on in the background failed or its
-  // file did not answer in time, and when a play asked for meanwhile failed as it began; the
-  // player is closed then. A pending notifying Play ends with nvFailure first.
+  // file did not answer in time, when a play asked for meanwhile failed as it began, and when
+  // the file of a play stopped answering (given up as one that does not open: Error
+  // MCIERR_DEVICE_NOT_READY); the player is closed then. A pending notifying Play ends with
+  // nvFailure first.
   TNotifyEvent OnOpenFailed;
 
   bool AutoOpen() const { return FAutoOpen; }
@@ -128,8 +139,8 @@ class TMediaPlayer : public TComponent {
   // An open player that has not played for this long (paused, stopped or at its end) lets its
   // stream release the decoders; playing again takes them up where it stood.
   static constexpr UINT kReleaseAfterMs = 30000;
-  // Longest time an open waits for its file to answer anything (a disk spinning up answers
-  // within it; a file made ready ahead by Prepare has had its few seconds before too).
+  // Longest time an open or a play waits for its file to answer anything (a disk spinning up
+  // answers within it; a file made ready ahead by Prepare has had its few seconds before too).
   static constexpr UINT kOpenTimeLimitMs = static_cast<UINT>(media::kFileTimeLimitMs);
 
  private:
@@ -140,8 +151,14 @@ class TMediaPlayer : public TComponent {
   void FinishNotify(TMPNotifyValues Value);
   void ApplyGain(double gain);
   void WatchCompletion(bool On);
-  // Arms the release of an idle stream (or disarms it while playing).
+  // Arms the release of an idle stream (or disarms it while playing), and the watch on the
+  // file's answers (WatchAnswers).
   void WatchIdle();
+  // Arms the timer that looks whether the file waited for (FileAnsweredMs) has answered within
+  // the limit, or disarms it while the player waits for nothing; the timer gives the file up.
+  void WatchAnswers();
+  // True when the file waited for has not answered for kOpenTimeLimitMs.
+  bool FileStopped();
   HWND WatchWindow();
 
   // An opened stream with what its file looked like then.
@@ -153,10 +170,12 @@ class TMediaPlayer : public TComponent {
   // A stream opened ahead by Prepare, or on its way.
   struct TPrepared;
   // Starts looking at Path and opening it; a stream Ready for the same, unchanged, file is
-  // taken instead of opening it again. Progress, when given, notes the call's steps: its turn
-  // on the file's thread, the look at the file.
+  // taken instead of opening it again. Progress notes the call's steps: its turn on the file's
+  // thread, the look at the file, and what the engine notes of the open (its reads).
   static std::shared_ptr<TOpenCall> StartOpenCall(const std::string& Path, std::shared_ptr<TOpenCall> Ready,
                                                   std::shared_ptr<media::TFileProgress> Progress);
+  // A progress whose first answer is now (a call asked).
+  static std::shared_ptr<media::TFileProgress> NewProgress();
   // Starts the open of FOpening (StartOpenCall), its progress noted from now on.
   void StartOpening(const std::string& Path, std::shared_ptr<TOpenCall> Ready);
   void DropPrepared();

@@ -5,6 +5,7 @@
 
 #include "platform/media/FileCalls.h"
 #include "tests/app/AppFixture.h"
+#include "tests/platform/media/SlowShare.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ class StalledFileTest : public StalledShareTest {
   // From now on the file holds every look at it.
   std::string Stall(const std::string& Name) { return StallPath(App.PathInExeDir(Name)); }
   int Lines(const std::string& Text) { return static_cast<int>(std::count(Text.begin(), Text.end(), '\n')); }
+  // Runs the program until Hour:Minute:Second, when Player plays the file Name, which from then
+  // on holds every call on it (its reads too, so that the play stands still); its path.
+  std::string StallWhilePlaying(TMediaPlayer* Player, const std::string& Name, int Hour, int Minute, int Second) {
+    RunUntil(Hour, Minute, Second);
+    EXPECT_EQ(Player->Mode(), mpPlaying);
+    EXPECT_EQ(Player->FileName(), App.PathInExeDir(Name));
+    return Stall(Name);
+  }
 
   // The shop's morning: music, a task "share" at 08:00:00 whose file stalls, with two repeats,
   // and a local task at LocalAt.
@@ -29,12 +38,13 @@ class StalledFileTest : public StalledShareTest {
   }
 };
 
-// The task whose file does not answer is logged once with the cause when its time is up; its
-// repeats end and the music comes back; the local task plays on its second.
+// The task whose file does not answer is logged once with the cause when its time is up: 5 s
+// after its file was first asked, for its pre-roll 3 s ahead of its second. Its repeats end and
+// the music comes back; the local task plays on its second.
 TEST_F(StalledFileTest, ATaskWhoseFileDoesNotAnswerIsLoggedOnceAndTheNextPlaysOnItsSecond) {
   std::string path = ShareThenLocal("08:00:08");
   RunUntil(8, 0, 6);
-  EXPECT_EQ(ErrLog(), "20260105 08:00:05 广播播放异常！ share The file did not answer within 5 s: " + path + "\r\n");
+  EXPECT_EQ(ErrLog(), "20260105 08:00:02 广播播放异常！ share The file did not answer within 5 s: " + path + "\r\n");
   EXPECT_TRUE(Started().empty()) << "starting the program again brings no share back";
   EXPECT_FALSE(Form1->num1->Enabled());
   EXPECT_FALSE(Form1->Timer1->Enabled());
@@ -49,11 +59,11 @@ TEST_F(StalledFileTest, ATaskWhoseFileDoesNotAnswerIsLoggedOnceAndTheNextPlaysOn
 // A local task due while the program still waits for the stalled file takes the broadcast
 // over on its second; the task that never played is logged then, and its repeats end.
 TEST_F(StalledFileTest, ALocalTaskDueWhileTheFileIsWaitedForPlaysOnItsSecond) {
-  std::string path = ShareThenLocal("08:00:03");
+  std::string path = ShareThenLocal("08:00:01");
   RunUntil(8, 1, 0);
-  EXPECT_EQ(Starts.Of("local.mp3"), apptest::Lines{"08:00:03"});
+  EXPECT_EQ(Starts.Of("local.mp3"), apptest::Lines{"08:00:01"});
   EXPECT_FALSE(Form1->num1->Enabled());
-  EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ share The file did not answer before the next broadcast: " +
+  EXPECT_EQ(ErrLog(), "20260105 08:00:01 广播播放异常！ share The file did not answer before the next broadcast: " +
                           path + "\r\n");
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
@@ -84,9 +94,9 @@ TEST_F(StalledFileTest, APreludeWhoseFileDoesNotAnswerIsPassedOver) {
   std::string path = Stall("ding.mp3");
   StartProgram();
   RunUntil(8, 1, 20);
-  EXPECT_EQ(Starts.Of("notice.mp3"), apptest::Lines{"08:00:05"});
+  EXPECT_EQ(Starts.Of("notice.mp3"), apptest::Lines{"08:00:02"});
   EXPECT_EQ(Starts.Of("later.mp3"), apptest::Lines{"08:01:00"});
-  EXPECT_EQ(ErrLog(), "20260105 08:00:05 广播播放异常！ ding.mp3 The file did not answer within 5 s: " + path +
+  EXPECT_EQ(ErrLog(), "20260105 08:00:02 广播播放异常！ ding.mp3 The file did not answer within 5 s: " + path +
                           "\r\n20260105 08:01:00 广播播放异常！ ding.mp3 The file still does not answer: " + path + "\r\n");
   EXPECT_TRUE(Started().empty());
   EXPECT_FALSE(Form2->Timer1->Enabled());
@@ -126,6 +136,83 @@ TEST_F(StalledFileTest, TwoSongsInARowThatDoNotAnswerEndTheMusicWithoutARestart)
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpStopped);
   EXPECT_FALSE(Form1->T_music->Enabled());
   EXPECT_EQ(Scalar("select count(*) from music"), "2");
+}
+
+// An announcement whose file stops answering 3 s into its play (its reads held, the sound
+// standing still): once the file has not answered for 5 s the play is given up as one that does
+// not open: logged with the cause, its own repeats ended, the music back. Nothing of it plays
+// when the file answers later, and no restart is asked for.
+TEST_F(StalledFileTest, AnAnnouncementWhoseFileStopsAnsweringWhileItPlaysIsGivenUp) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  AddTask({.Name = "share", .PTime = "08:00:00", .Num = 2}, 20 * test::kSecond);
+  StartProgram();
+  const std::string path = StallWhilePlaying(Form1->MediaPlayer1, "share.mp3", 8, 0, 3);
+  RunUntil(8, 0, 7);
+  EXPECT_EQ(ErrLog(), "");
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  RunUntil(8, 0, 8);
+  EXPECT_EQ(ErrLog(), "20260105 08:00:08 广播播放异常！ share The file did not answer within 5 s: " + path + "\r\n");
+  EXPECT_FALSE(Form1->num1->Enabled()) << "its repeats ended";
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_FALSE(Form1->FcRapidFireButton3->Enabled());
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_TRUE(Form1->FcPanel6_music->Visible());
+  Services.Engine.AnswerFile(path);
+  RunUntil(8, 1, 0);
+  EXPECT_EQ(Starts.Of("share.mp3"), apptest::Lines{"08:00:00"});
+  EXPECT_EQ(Calls("play"), (std::vector<std::string>{"song.mp3", "share.mp3", "song.mp3"}));
+  EXPECT_EQ(Lines(ErrLog()), 1);
+  EXPECT_TRUE(Started().empty());
+}
+
+// A prelude whose file stops answering while it plays is given up as one that does not open: it
+// is logged and the task plays its own file.
+TEST_F(StalledFileTest, APreludeWhoseFileStopsAnsweringWhileItPlaysIsPassedOver) {
+  AddTwoTasksWithAPrelude();
+  StartProgram();
+  const std::string path = StallWhilePlaying(Form2->MediaPlayer1, "ding.mp3", 8, 0, 3);
+  RunUntil(8, 0, 20);
+  EXPECT_EQ(ErrLog(), "20260105 08:00:08 广播播放异常！ ding.mp3 The file did not answer within 5 s: " + path + "\r\n");
+  EXPECT_EQ(Starts.Of("notice.mp3"), apptest::Lines{"08:00:08"});
+  EXPECT_TRUE(Started().empty());
+}
+
+// A song whose file stops answering while it plays is given up as a song that does not open:
+// logged, it stays listed, and the song after it plays.
+TEST_F(StalledFileTest, ASongWhoseFileStopsAnsweringWhileItPlaysIsLoggedAndTheNextPlays) {
+  WriteConfig(ShopOptions());
+  AddSong("away", 0, 10 * test::kMinute);
+  AddSong("near", 0, 10 * test::kMinute);
+  StartProgram();
+  const std::string path = StallWhilePlaying(Form1->MediaPlayer2, "away.mp3", 7, 59, 10);
+  RunUntil(7, 59, 30);
+  EXPECT_EQ(ErrLog(), "20260105 07:59:15 音乐播放异常！  The file did not answer within 5 s: " + path + " away\r\n");
+  EXPECT_EQ(Starts.Of("near.mp3"), apptest::Lines{"07:59:15"});
+  EXPECT_EQ(Scalar("select count(*) from music where name='away'"), "1");
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_TRUE(Started().empty());
+}
+
+// A task on a slow share whose open and pre-roll make five calls on its file, each answering 2 s
+// after it was made (10 s in all, past the 5 s limit): made ready 3 s ahead of its second, it
+// plays once its file has answered them all, late by what the file took beyond that head start,
+// and its file is opened once.
+TEST_F(StalledFileTest, ATaskOnASlowShareWhoseCallsKeepAnsweringPlaysLateAndItsFileIsOpenedOnce) {
+  WriteConfig(ShopOptions());
+  AddSong("song", 0, 10 * test::kMinute);
+  const std::string share = App.PathInExeDir("share");
+  AddTask({.Name = "slow", .PTime = "08:00:00", .Path = AudioFile(share, "slow.mp3", 5)});
+  mediatest::TSlowShare slow(Starts, share, 5, [](const std::string&, int) { return 2000; }, 1);
+  slow.SlowOpens();
+  media::SetEngine(&slow);
+  StartProgram();
+  RunUntil(8, 0, 30);
+  media::SetEngine(&Starts);
+  EXPECT_EQ(Starts.Of("slow.mp3"), apptest::Lines{"08:00:07"});
+  EXPECT_EQ(ErrLog(), "");
+  const std::vector<std::string> opens = Calls("open");
+  EXPECT_EQ(std::count(opens.begin(), opens.end(), "slow.mp3"), 1);
 }
 
 // In the parameter box, the task's own prelude on a share that does not answer keeps its tick

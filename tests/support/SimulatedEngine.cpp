@@ -65,23 +65,34 @@ class SimulatedStream : public Stream {
 
   int64_t LengthMs() override { return FLength; }
 
+  // A file that stalls while it plays holds its reads: the track stands still meanwhile.
   int64_t PositionMs() override {
     if (!FPlaying) return FPosition;
-    return std::min(FLength, FPosition + (NowMs() - FPlayStart));
+    const int64_t now = NowMs();
+    return std::min(FLength, FPosition + (now - FPlayStart) - FShared->stalls.StalledMsBetween(FPath, FPlayStart, now));
   }
 
   void Seek(int64_t ms) override {
     FShared->Record("seek " + FPath + " " + std::to_string(ms));
     ms = std::clamp<int64_t>(ms, 0, FLength);
     FPosition = ms;
-    if (FPlaying) FPlayStart = NowMs();
+    FAskedAt = NowMs();
+    if (FPlaying) FPlayStart = FAskedAt;
   }
 
   void Play() override {
     FShared->Record("play " + FPath);
+    FAskedAt = NowMs();
     if (FPlaying || PositionMs() >= FLength) return;
     FPlaying = true;
-    FPlayStart = NowMs();
+    FPlayStart = FAskedAt;
+  }
+
+  // The file answers at once, unless it stalled: then it last answered when the stall began,
+  // or when a play or seek was asked since.
+  std::optional<int64_t> LatestAnswerMs() override {
+    const std::optional<int64_t> stalled = FShared->stalls.StalledSinceMs(FPath);
+    return stalled ? std::max(*stalled, FAskedAt) : NowMs();
   }
 
   void Pause() override {
@@ -110,6 +121,7 @@ class SimulatedStream : public Stream {
   int64_t FLength;
   int64_t FPosition = 0;
   int64_t FPlayStart = 0;
+  int64_t FAskedAt = 0;  // the latest play or seek
   bool FPlaying = false;
 };
 

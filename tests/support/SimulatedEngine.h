@@ -8,7 +8,9 @@
 // looked at on disk. Its file layer (Files(), a test::StalledFiles that TSystemServices installs
 // as the program's file system) stands in for a share that stops answering: a stalled file
 // holds every look at it and every open of it until it answers, and a stalled folder its
-// listing and every look at a file below it (folders are listed on disk).
+// listing and every look at a file below it (folders are listed on disk). A stream whose file
+// stalls while it plays stands still until the file answers (its position does not move on, and
+// its answer clock, LatestAnswerMs, stays at the stall's beginning); its calls still return.
 #include <functional>
 #include <map>
 #include <memory>

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "platform/os/FileCalls.h"
+#include "platform/rtl/Clock.h"
 
 namespace test {
 
@@ -11,6 +13,7 @@ StalledFiles::~StalledFiles() { AnswerAll(); }
 
 void StalledFiles::AnswerAll() {
   std::unique_lock<std::mutex> lock(FLock);
+  for (const std::string& root : FStalled) EndSpan(root);
   FStalled.clear();
   FFactsAnswer.clear();
   FChanged.notify_all();
@@ -19,14 +22,14 @@ void StalledFiles::AnswerAll() {
 
 void StalledFiles::Stall(const std::string& Path, bool Facts) {
   std::lock_guard<std::mutex> lock(FLock);
-  FStalled.insert(Path);
+  if (FStalled.insert(Path).second) FSpans.push_back({Path, rtl::CurrentClock().MonotonicMs(), INT64_MAX});
   if (Facts) FFactsAnswer.erase(Path);
   else FFactsAnswer.insert(Path);
 }
 
 void StalledFiles::Answer(const std::string& Path) {
   std::unique_lock<std::mutex> lock(FLock);
-  FStalled.erase(Path);
+  if (FStalled.erase(Path)) EndSpan(Path);
   FFactsAnswer.erase(Path);
   FChanged.notify_all();
   FChanged.wait(lock, [&] { return FHeldOn[Path] == 0; });
@@ -45,6 +48,38 @@ bool StalledFiles::AwaitHeld(int Count) const {
 std::multiset<std::string> StalledFiles::Looks() const {
   std::lock_guard<std::mutex> lock(FLock);
   return FLooks;
+}
+
+void StalledFiles::EndSpan(const std::string& Root) {
+  const int64_t now = rtl::CurrentClock().MonotonicMs();
+  for (TSpan& span : FSpans)
+    if (span.Root == Root && span.To == INT64_MAX) span.To = now;
+}
+
+std::optional<int64_t> StalledFiles::StalledSinceMs(const std::string& Path) const {
+  std::lock_guard<std::mutex> lock(FLock);
+  std::optional<int64_t> since;
+  for (const TSpan& span : FSpans)
+    if (span.To == INT64_MAX && os::PathAtOrBelow(Path, span.Root)) since = std::min(since.value_or(span.From), span.From);
+  return since;
+}
+
+int64_t StalledFiles::StalledMsBetween(const std::string& Path, int64_t FromMs, int64_t ToMs) const {
+  std::lock_guard<std::mutex> lock(FLock);
+  // The spans of the stalls that hold Path, merged where they overlap (a file and its folder).
+  std::vector<std::pair<int64_t, int64_t>> held;
+  for (const TSpan& span : FSpans) {
+    const int64_t from = std::max(span.From, FromMs), to = std::min(span.To, ToMs);
+    if (from < to && os::PathAtOrBelow(Path, span.Root)) held.emplace_back(from, to);
+  }
+  std::sort(held.begin(), held.end());
+  int64_t total = 0, reached = FromMs;
+  for (const auto& [from, to] : held) {
+    if (to <= reached) continue;
+    total += to - std::max(from, reached);
+    reached = to;
+  }
+  return total;
 }
 
 std::string StalledFiles::StalledRoot(const std::string& Path) const {

@@ -7,14 +7,18 @@
 // is one file or folder of that share that hangs while the rest answers. Each hold is reported
 // (os::TCallHeld), so that a virtual clock waits for the looks it does not hold. Installed with
 // os::SetFileSystem (TSystemServices does), it is what every look of the program goes through.
+// Each stall is kept with its time by the program's clock, so that a stream reading a file that
+// stalls while it plays (the simulated engine's) stands still for as long as it is held.
 //
 // Which paths may block is the test's choice (TMayBlock): by default only the stalled ones, so
 // that a local file is looked at at once on the window's thread, as a test wants it; or, as the
 // disk says of its files in the program, every path, so that every look goes to a file's thread
 // and one asked during a wait of the window's thread does not start, even on a local disk.
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 #include <string>
@@ -53,6 +57,11 @@ class StalledFiles : public os::FileSystem {
   bool AwaitHeld(int Count) const;
   // Every look held so far, by the path looked at.
   std::multiset<std::string> Looks() const;
+  // When the stall that holds the contents of Path now began, by the program's clock; nullopt
+  // while they answer.
+  std::optional<int64_t> StalledSinceMs(const std::string& Path) const;
+  // How long, by the program's clock, the contents of Path were held between FromMs and ToMs.
+  int64_t StalledMsBetween(const std::string& Path, int64_t FromMs, int64_t ToMs) const;
 
   void Reach(const std::string& Path, os::TReach What) override;
   // Which paths may block (the tests' rule until told otherwise).
@@ -67,6 +76,15 @@ class StalledFiles : public os::FileSystem {
  private:
   // The stalled path Path lies at or below; "" for none (under FLock).
   std::string StalledRoot(const std::string& Path) const;
+  // The stall of Root under way ends now (under FLock).
+  void EndSpan(const std::string& Root);
+
+  // One stall of a path, by the program's clock (To INT64_MAX while under way).
+  struct TSpan {
+    std::string Root;
+    int64_t From;
+    int64_t To;
+  };
 
   mutable std::mutex FLock;
   mutable std::condition_variable FChanged;
@@ -75,6 +93,7 @@ class StalledFiles : public os::FileSystem {
   std::set<std::string> FFactsAnswer;  // stalled paths whose facts still answer
   std::map<std::string, int> FHeldOn;  // by stalled path
   std::multiset<std::string> FLooks;
+  std::vector<TSpan> FSpans;
   int FHeld = 0;
   TMayBlock FRule = TMayBlock::Stalled;
 };

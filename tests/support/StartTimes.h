@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/media/Engine.h"
@@ -30,6 +31,8 @@ class TStartTimes : public media::Engine {
     return out;
   }
   std::vector<std::string> Starts;
+  // The same, with the file's name and the wall time to the millisecond.
+  std::vector<std::pair<std::string, TDateTime>> StartTimes;
 
  private:
   class TStream : public media::Stream {
@@ -40,7 +43,11 @@ class TStartTimes : public media::Engine {
     int64_t PositionMs() override { return FInner->PositionMs(); }
     void Seek(int64_t Ms) override { FInner->Seek(Ms); }
     void Play() override {
-      if (!FStarted) FOwner.Starts.push_back(FName + " " + FormatDateTime("hh:nn:ss", Now()));
+      if (!FStarted) {
+        const TDateTime now = Now();
+        FOwner.Starts.push_back(FName + " " + FormatDateTime("hh:nn:ss", now));
+        FOwner.StartTimes.emplace_back(FName, now);
+      }
       FStarted = true;
       FInner->Play();
     }
@@ -50,6 +57,7 @@ class TStartTimes : public media::Engine {
     void SetGain(double Gain) override { FInner->SetGain(Gain); }
     void Release() override { FInner->Release(); }
     void Reload() override { FInner->Reload(); }
+    std::optional<int64_t> LatestAnswerMs() override { return FInner->LatestAnswerMs(); }
 
    private:
     TStartTimes& FOwner;

@@ -25,6 +25,7 @@
 #include "NamedPipe.h"
 #include "PlayerAnswer.h"
 #include "SlowReads.h"
+#include "bench/SlowFuseShare.h"
 #include "platform/media/FileCalls.h"
 #include "platform/media/LengthReader.h"
 #include "platform/media/MMSystem.h"
@@ -509,6 +510,56 @@ class TPipeThatStops {
   std::thread FThread;
 };
 
+// A named pipe whose writer gives a tone in pieces of 4 KB (a read of the file source), the
+// first four 2 s apart, then the rest; the tone's header holds 12 KB of filler before its sound,
+// so that the pre-roll needs all four: each read answers within the limit, the pre-roll takes
+// longer than it in all (6 s), and the open waits for it.
+TEST_F(GstPlayback, ANamedPipeWhosePreRollKeepsAnsweringIsOpenedHoweverLongItTakes) {
+  const std::string tone = dir / "tone.wav", path = dir / "slow.wav";
+  mediatest::WriteSineWav(tone, 2000);
+  std::ifstream in(tone, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  constexpr uint32_t kFiller = 3 * 4096;
+  std::string filler = "JUNK", riffSize;
+  mediatest::PutLE(filler, kFiller, 4);
+  filler.append(kFiller, '\0');
+  bytes.insert(36, filler);  // after the format, before the sound
+  mediatest::PutLE(riffSize, static_cast<uint32_t>(bytes.size() - 8), 4);
+  bytes.replace(4, 4, riffSize);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  signal(SIGPIPE, SIG_IGN);
+  std::atomic<bool> over{false};
+  std::thread writer([&] {
+    int fd = -1;
+    while (fd < 0 && !over) {  // a reader comes
+      fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, 0);
+    constexpr size_t kPiece = 4096;
+    for (size_t done = 0; done < bytes.size() && !over;) {
+      const size_t size = done < 4 * kPiece ? kPiece : bytes.size() - done;
+      const ssize_t put = write(fd, bytes.data() + done, size);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+      if (done <= 3 * kPiece) std::this_thread::sleep_for(milliseconds(2000));
+    }
+    close(fd);
+  });
+  struct TEnd {
+    std::atomic<bool>& Over;
+    std::thread& Writer;
+    ~TEnd() {
+      Over = true;
+      Writer.join();
+    }
+  } end{over, writer};
+  std::unique_ptr<media::Stream> stream;
+  ASSERT_NO_THROW(stream = engine.Open(path));
+  EXPECT_NEAR(stream->LengthMs(), 2000, 50);
+}
+
 // A stream whose file stops giving bytes while it plays goes within its limit, released first
 // or not: its pipeline, held in the read, goes down on a thread of its own, and once the file
 // answers it is down and freed.
@@ -534,6 +585,71 @@ TEST_F(GstPlayback, AStreamHeldInAReadGoesWithinItsLimitAndItsPipelineIsFreedOnc
   }
 }
 
+// A play whose file stops giving bytes while it plays (a named pipe held after 2 s of its tone):
+// its sound stands still once what was read ahead is played, and once its file has not answered
+// for the limit (on the loop's virtual clock) the player gives it up as a file that does not
+// answer. Its pipeline, held in the read, goes down on a thread of its own, down and freed once
+// the file answers, so that nothing of it plays then.
+TEST_F(GstStalledFile, APlayWhoseFileStopsAnsweringIsGivenUpAndItsPipelineFreedOnceTheFileAnswers) {
+  const std::string tone = dir / "tone.wav", path = dir / "stops.wav";
+  mediatest::WriteSineWav(tone, 6000);
+  std::ifstream in(tone, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  TPipeThatStops pipe(path, bytes, bytes.size() / 3);
+  ASSERT_TRUE(pipe.Made());
+  // A play not given up goes before the pipe does, so that a failing test ends.
+  struct TClosed {
+    TMediaPlayer& Player;
+    ~TClosed() { Player.Close(); }
+  } closed{player};
+  std::vector<std::string> failed;
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  ASSERT_EQ(mediatest::OpenAndAwait(player, path), "");
+  player.Play();
+  ASSERT_TRUE(TPipeThatStops::AReadWaits());
+  ASSERT_TRUE(WaitUntil([&] {
+    app.RunFor(1000);
+    return !failed.empty();
+  }));
+  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: " + path});
+  EXPECT_EQ(player.Error(), MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 1; })) << "held in the read";
+  pipe.Answer();
+  EXPECT_TRUE(WaitUntil([] { return media::GstEngine::TeardownsUnderWay() == 0; }));
+  EXPECT_EQ(failed.size(), 1u);
+}
+
+// A player's open on a slow share (each open and read of its file answers 1 s late, so that its
+// pre-roll takes longer than the limit in all), prepared ahead and asked again before its play,
+// as the scheduler does: the play takes the pre-roll's open over and plays once the file has
+// answered it all, on the real clock with the player's limit in force. The file is opened once.
+TEST(GstEngineOnASlowShare, APlayWhosePreRollKeepsAnsweringPlaysAndItsFileIsOpenedOnce) {
+  TempDir dir;
+  const std::string share = dir / "share", path = share + "/a.mp3";
+  std::filesystem::create_directories(share);
+  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", path);
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  struct TInUse {
+    explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
+    ~TInUse() { media::SetEngine(nullptr); }
+  } inUse(engine);
+  mediatest::TSlowReads slow(share, [] { return 1000; });
+  if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+  test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
+  TMediaPlayer player(nullptr);
+  player.Prepare(path);
+  player.Prepare(path);
+  player.SetFileName(path);
+  player.Open();
+  player.Play();
+  ASSERT_TRUE(app.RunUntil([&] { return !player.Opening(); }, 60000));
+  EXPECT_EQ(player.Error(), 0u) << player.ErrorMessage();
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  EXPECT_EQ(slow.Opens(), 1);
+  EXPECT_GT(slow.Answered() * 1000, media::kFileTimeLimitMs) << "too few calls to outlast the limit";
+}
+
 // A length probe of a file on a slow share (the real engine; a share of fanotify's, skipped where
 // this process may not listen so): each open and read of the file answers 1 s late, so that
 // the probe takes more than 5 s in all. It measures the file all the same, noting the calls that
@@ -551,6 +667,60 @@ TEST(GstEngineOnASlowShare, AProbeWhoseReadsKeepAnsweringMeasuresTheFile) {
   EXPECT_NEAR(engine.ProbeLengthMs(share + "/a.mp3").value_or(0), 1000, 150);
   EXPECT_GT(slow.Answered() * 1000, media::GstEngine::kProbeTimeoutMs) << "too few calls to outlast the limit";
   EXPECT_TRUE(progress->LatestMs());
+}
+
+// An import's lengths (the length reader, each file measured through MCI as the program does)
+// from a share whose every look at a file (getattr, access) answers 2.6 s late, a FUSE file
+// system of the bench's own (skipped where this process may not mount one): each call answers
+// within the limit, but a file's calls take more than the limit together (its look and access
+// alone, before the source opens it), so the file is measured only when each call counts as an
+// answer. A file whose look does not answer for the limit (7 s) is given up.
+TEST(GstEngineOnASlowShare, AProbeWhoseEveryCallAnswersWithinTheLimitMeasuresTheFileAndOneThatStopsIsGivenUp) {
+  TempDir dir;
+  const std::string source = dir / "source", share = dir / "share";
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(share);
+  for (const char* name : {"a.mp3", "b.mp3"})
+    std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", source + "/" + name);
+  constexpr int kLookMs = 2600;
+  std::atomic<int> stopAt{-1};  // the look that stops answering, counted from the start; none
+  std::atomic<int> looks{0};
+  bench::TSlowFuseShare slow(source, share, [&] {
+    const int look = looks++;
+    return stopAt < 0 || look < stopAt ? kLookMs : look == stopAt ? media::kFileTimeLimitMs + 2000 : 0;
+  });
+  if (!slow.Mounted()) GTEST_SKIP() << "cannot mount a FUSE file system here (needs root and /dev/fuse)";
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  struct TInUse {
+    explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
+    ~TInUse() { media::SetEngine(nullptr); }
+  } inUse(engine);
+  test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
+  const auto length = [](const std::string& Path) {
+    MCI_OPEN_PARMSA open{};
+    open.lpstrElementName = Path.c_str();
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<uintptr_t>(&open)) != 0) return std::string();
+    MCI_STATUS_PARMS status{};
+    status.dwItem = MCI_STATUS_LENGTH;
+    mciSendCommandA(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<uintptr_t>(&status));
+    mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
+    return std::to_string(status.dwReturn);
+  };
+  // The engine's plug-ins loaded beforehand, from a local copy.
+  ASSERT_EQ(length(source + "/a.mp3").empty(), false);
+  {
+    media::TLengthReader reader({share + "/a.mp3"}, length, 1);
+    const media::TLengthReader::TTaken a = reader.Take(0);
+    ASSERT_EQ(a.Kind, media::TLengthReader::TTaken::Measured) << a.Text;
+    EXPECT_NEAR(std::stoi(a.Text), 1000, 150);
+    EXPECT_GT(slow.SlowLooks() * kLookMs, media::kFileTimeLimitMs) << "too few looks to outlast the limit";
+  }
+  stopAt = looks.load();  // b's first look does not answer
+  media::TLengthReader reader({share + "/b.mp3"}, length, 1);
+  const media::TLengthReader::TTaken b = reader.Take(0);
+  EXPECT_EQ(b.Kind, media::TLengthReader::TTaken::NoAnswer);
+  EXPECT_EQ(b.Text, "The file did not answer within 5 s");
+  EXPECT_TRUE(media::WaitForFileCalls(30000)) << "the reader's thread ends once the file answers";
 }
 
 // Releases a share's reads after a generous while unless stopped first, so that a call that

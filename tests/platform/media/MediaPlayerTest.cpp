@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/media/FileCalls.h"
@@ -17,6 +20,7 @@
 #include "platform/os/FileLooks.h"
 #include "platform/os/MessageLoop.h"
 #include "platform/rtl/Clock.h"
+#include "tests/platform/media/SlowShare.h"
 #include "tests/support/SimulatedEngine.h"
 
 namespace {
@@ -401,6 +405,20 @@ TEST_F(PreparedPlayerTest, AFileChangedJustBeforeItsPlayIsOpenedAgainThoughItLoo
   }
 }
 
+// A file whose pre-roll fails is not opened again each time its pre-roll is asked before its
+// play; the play opens it once more, and meets the failure.
+TEST_F(PreparedPlayerTest, AFileWhosePreRollFailedIsOpenedOnceAheadAndAgainByItsPlay) {
+  const std::string broken = Dir + "/broken.mp3";
+  Write(broken, "x");
+  engine.AddFailingFile(broken);
+  for (int second = 0; second < 3; ++second) player.Prepare(broken);
+  EXPECT_EQ(engine.Calls(), std::vector<std::string>{"open " + broken});
+  player.SetFileName(broken);
+  EXPECT_THROW(player.Open(), EMCIDeviceError);
+  EXPECT_EQ(player.Error(), MCIERR_INVALID_FILE);
+  EXPECT_EQ(engine.Calls(), (std::vector<std::string>{"open " + broken, "open " + broken}));
+}
+
 TEST_F(PreparedPlayerTest, PreparingWhatCannotBeOpenedIsQuietAndAnUnusedStreamGoesInTime) {
   player.Prepare(Dir + "/missing.mp3");
   EXPECT_EQ(player.PreparedFile(), "");
@@ -458,10 +476,21 @@ class StalledFileTest : public ::testing::Test {
     explicit TInstalled(os::FileSystem& Files) { os::SetFileSystem(&Files); }
     ~TInstalled() { os::SetFileSystem(nullptr); }
   };
+  // With the engine's file layer in force, the share holds the look at kShared (its facts) and,
+  // once that answers, its open; the player's failures are noted in Failed.
+  void HoldLookThenOpen() {
+    Installed.emplace(engine.Files());
+    engine.AnswerFile(kShared);
+    engine.Files().Stall("/share");
+    engine.Files().Stall(kShared, /*Facts=*/false);
+    player.OnOpenFailed = [this](TObject*) { Failed.push_back(player.ErrorMessage()); };
+  }
 
   test::THeadlessLoop app;
   test::SimulatedEngine engine;
   TMediaPlayer player{nullptr};
+  std::optional<TInstalled> Installed;
+  std::vector<std::string> Failed;
 };
 
 // A share of which one file does not answer, given up by the window's look at that file: a
@@ -562,47 +591,60 @@ TEST_F(StalledFileTest, AFileThatAnswersInTimeIsPlayedWithWhatWasAskedMeanwhile)
 // A file on a slow share whose look answers 4 s after the open was asked, and whose open then
 // does not answer: the limit runs from the look's answer, not from the open asked.
 TEST_F(StalledFileTest, AnOpenWhoseFileKeepsAnsweringIsWaitedForFromItsLatestAnswer) {
-  TInstalled installed(engine.Files());
-  engine.AnswerFile(kShared);
-  engine.Files().Stall("/share");                  // holds the look at the file
-  engine.Files().Stall(kShared, /*Facts=*/false);  // then its open
-  std::vector<std::string> failed;
-  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  HoldLookThenOpen();
   player.Open();
   player.Play();
   app.RunFor(4000);
   engine.Files().Answer("/share");
   app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
-  EXPECT_TRUE(failed.empty()) << "the file answered its look at 4 s";
+  EXPECT_TRUE(Failed.empty()) << "the file answered its look at 4 s";
   EXPECT_TRUE(player.Opening());
   app.RunFor(1);
-  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_EQ(Failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
 }
 
-// The play's open waits on the file's thread behind the pre-roll's, which answers 6 s after the
-// pre-roll began, 3 s after the play's open was asked; its own look then does not answer: the
-// limit runs from its turn.
-TEST_F(StalledFileTest, AnOpenBehindAnotherOnItsFileIsWaitedForFromItsTurn) {
-  TInstalled installed(engine.Files());
-  engine.AnswerFile(kShared);
-  engine.Files().Stall("/share");
-  engine.Files().Stall(kShared, /*Facts=*/false);
-  std::vector<std::string> failed;
-  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+// The play takes over the pre-roll's open, asked 3 s before it, whose look answers 4 s after the
+// pre-roll began and whose open then does not answer: the limit runs from the look's answer, not
+// from the pre-roll's start nor from the play's.
+TEST_F(StalledFileTest, APlayTakingOverAPreparedOpenIsWaitedForFromItsLatestAnswer) {
+  HoldLookThenOpen();
   player.Prepare(kShared);
   app.RunFor(3000);
   player.Open();
   player.Play();
-  app.RunFor(3000);
+  app.RunFor(1000);
   engine.Files().Answer("/share");        // the pre-roll's look answers
   ASSERT_TRUE(engine.AwaitHeldCalls(1));  // its open is held
-  engine.Files().Stall("/share");         // the play's look will be
-  engine.Files().Answer(kShared);         // the pre-roll's open answers: the play's turn
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
+  EXPECT_TRUE(Failed.empty()) << "the file answered its look at 4 s";
+  app.RunFor(1);
+  EXPECT_EQ(Failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  engine.Files().AnswerAll();
+  Settle();
+  EXPECT_EQ(Opens(), 1) << "the play asked nothing more of the file";
+}
+
+// Another player's open of the file, asked first, answers 4 s later; this player's open waits
+// behind it on the file's thread, and its own look then does not answer: its limit runs from its
+// turn.
+TEST_F(StalledFileTest, AnOpenBehindAnotherOnItsFileIsWaitedForFromItsTurn) {
+  HoldLookThenOpen();
+  TMediaPlayer other(nullptr);
+  other.SetFileName(kShared);
+  other.Open();
+  app.RunFor(1000);
+  player.Open();
+  app.RunFor(3000);
+  engine.Files().Answer("/share");        // the other's look answers
+  ASSERT_TRUE(engine.AwaitHeldCalls(1));  // its open is held
+  engine.Files().Stall("/share");         // this player's look will be
+  engine.Files().Answer(kShared);         // the other's open answers: this player's turn
   ASSERT_TRUE(engine.AwaitHeldCalls(1));
   app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
-  EXPECT_TRUE(failed.empty()) << "the play's turn came at 6 s";
+  EXPECT_TRUE(Failed.empty()) << "its turn came at 4 s";
   app.RunFor(1);
-  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_EQ(Failed, std::vector<std::string>{"The file did not answer within 5 s: /share/notice.mp3"});
+  EXPECT_FALSE(other.Opening());
   engine.Files().AnswerAll();
 }
 
@@ -618,6 +660,88 @@ TEST_F(StalledFileTest, APreparedOpenStillWaitingIsTakenOverByThePlay) {
   EXPECT_EQ(player.Mode(), mpPlaying);
   EXPECT_EQ(Opens(), 1);
   EXPECT_EQ(engine.OpenStreams(), 1);
+}
+
+// A play whose file stops answering while it plays stands still. Answering again within the
+// limit, it plays on; paused meanwhile, it waits for nothing; once its file has not answered for
+// the limit while it plays (from the stall, or from the resume asked), it is given up as a file
+// that does not open: the player closes and says why, and nothing of it plays when the file
+// answers.
+TEST_F(StalledFileTest, APlayWhoseFileStopsAnsweringIsGivenUpOnceItHasNotAnsweredForTheLimit) {
+  constexpr const char* kLong = "/share/long.mp3";
+  engine.AddFile(kLong, 60000);
+  std::vector<std::string> failed;
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  player.SetFileName(kLong);
+  player.Open();
+  player.Play();
+  app.RunFor(1000);
+  EXPECT_EQ(player.FileAnsweredMs(), rtl::CurrentClock().MonotonicMs()) << "it answers as it plays";
+  engine.StallFile(kLong);
+  const int64_t stalledAt = rtl::CurrentClock().MonotonicMs();
+  app.RunFor(4000);
+  EXPECT_EQ(player.Position(), 1000) << "the play stands still";
+  EXPECT_EQ(player.FileAnsweredMs(), stalledAt);
+  engine.AnswerFile(kLong);
+  app.RunFor(2000);
+  EXPECT_EQ(player.Position(), 3000) << "it plays on";
+  EXPECT_TRUE(failed.empty());
+
+  engine.StallFile(kLong);
+  player.Pause();
+  app.RunFor(2 * TMediaPlayer::kOpenTimeLimitMs);
+  EXPECT_FALSE(player.FileAnsweredMs()) << "a paused play waits for nothing";
+  player.Resume();
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs - 1);
+  EXPECT_TRUE(failed.empty());
+  EXPECT_EQ(player.Mode(), mpPlaying);
+  app.RunFor(1);
+  EXPECT_EQ(failed, std::vector<std::string>{"The file did not answer within 5 s: /share/long.mp3"});
+  EXPECT_EQ(player.Error(), MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_EQ(player.Position(), 0);
+  EXPECT_FALSE(player.FileAnsweredMs());
+  Settle();
+  EXPECT_EQ(engine.OpenStreams(), 0) << "its stream went";
+  engine.ClearCalls();
+  engine.AnswerFile(kLong);
+  app.RunFor(TMediaPlayer::kOpenTimeLimitMs);
+  EXPECT_TRUE(engine.Calls().empty()) << "nothing of it plays";
+  EXPECT_EQ(failed.size(), 1u);
+}
+
+// An open on a slow share whose every call answers 2 s after it was made (a look, then an open
+// and reads of its pre-roll: 10 s in all), asked at once or taken over from the pre-roll started
+// 3 s before it (and asked again each second meanwhile): the file never stays silent for the
+// limit, so the play waits for it however long it takes, and the file is opened once.
+TEST_F(StalledFileTest, AnOpenWhoseCallsKeepAnsweringIsWaitedForAndTheFileOpenedOnce) {
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared 3 s ahead" : "opened at once");
+    engine.ClearCalls();
+    engine.AnswerFile(kShared);
+    mediatest::TSlowShare share(engine, "/share", 5, [](const std::string&, int) { return 2000; }, 1);
+    share.SlowOpens();
+    media::SetEngine(&share);
+    std::vector<std::string> failed;
+    player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+    const int64_t began = app.ElapsedMs();
+    if (prepared)
+      for (int second = 0; second < 3; ++second) {
+        player.Prepare(kShared);
+        app.RunFor(1000);
+      }
+    player.Open();
+    player.Play();
+    ASSERT_TRUE(app.RunUntil([&] { return !player.Opening(); }, 60000));
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    EXPECT_EQ(player.Mode(), mpPlaying);
+    EXPECT_GE(app.ElapsedMs() - began, 10000) << "the open's calls outlasted the limit";
+    EXPECT_EQ(Opens(), 1);
+    player.Close();
+    player.OnOpenFailed = nullptr;
+    Settle();
+    media::SetEngine(&engine);
+  }
 }
 
 // A stream that let go of its file while idle takes it up again off the caller's thread.

@@ -2,8 +2,11 @@
 // A share's server, on the real clock, as fanotify lets a test be one: every open and every read
 // of the files in a folder waits for the listener's answer, which it gives Delay() ms later, each
 // apart from the others; a delay below 0 holds the call until Release (or the listener's end).
-// The folder itself answers (its listing is not held). Listening so needs the right to
-// (CAP_SYS_ADMIN): Listening tells whether it could.
+// The folder itself answers (its listing is not held). With ReadAhead N, a share's client that
+// keeps what it read and reads ahead is stood in for: of the reads of a file since its open,
+// only the first of every N waits (each read of 4 KB, N 16: 64 KB fetched at a time), the others
+// answer at once. Listening so needs the right to (CAP_SYS_ADMIN): Listening tells whether it
+// could.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,10 +30,11 @@ class TSlowReads {
  public:
   using TDelay = std::function<int()>;
 
-  TSlowReads(const std::string& Folder, TDelay Delay)
+  TSlowReads(const std::string& Folder, TDelay Delay, int ReadAhead = 1)
       : FNotify(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC | O_LARGEFILE)),
         FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-        FDelay(std::move(Delay)) {
+        FDelay(std::move(Delay)),
+        FReadAhead(std::max(ReadAhead, 1)) {
     if (FNotify < 0 || FWake < 0 ||
         fanotify_mark(FNotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ACCESS_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
                       Folder.c_str()) != 0)
@@ -47,8 +52,15 @@ class TSlowReads {
   TSlowReads& operator=(const TSlowReads&) = delete;
 
   bool Listening() const { return FThread.joinable(); }
-  // The opens and reads answered so far, and those held now.
+  // The opens and reads answered so far, the opens asked so far, and the calls held now.
   int Answered() const { return FAnswered.load(); }
+  int Opens() const { return FOpens.load(); }
+  // The opens of the file at Path asked so far.
+  int OpensOf(const std::string& Path) const {
+    std::lock_guard<std::mutex> lock(FOpensLock);
+    const auto it = FOpensOf.find(Path);
+    return it == FOpensOf.end() ? 0 : it->second;
+  }
   int Held() const { return FHeld.load(); }
   // Every call held answers, and later ones are answered as their delays say, none held.
   void Release() {
@@ -71,6 +83,7 @@ class TSlowReads {
   void Listen() {
     std::multimap<TClock::time_point, int> due;  // by when each answers
     std::vector<int> held;
+    std::map<std::string, int> readsSinceOpen;  // by file
     while (!FStop) {
       int timeout = -1;
       if (!due.empty())
@@ -85,7 +98,19 @@ class TSlowReads {
       while ((got = read(FNotify, buffer, sizeof buffer)) > 0)
         for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, got); e = FAN_EVENT_NEXT(e, got)) {
           if (e->fd < 0) continue;
-          const int delay = FDelay();
+          char link[4096];
+          const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(e->fd)).c_str(), link, sizeof link - 1);
+          const std::string path = length > 0 ? std::string(link, static_cast<size_t>(length)) : std::string();
+          bool read = false;  // read ahead already
+          if (e->mask & FAN_OPEN_PERM) {
+            ++FOpens;
+            std::lock_guard<std::mutex> lock(FOpensLock);
+            ++FOpensOf[path];
+            readsSinceOpen[path] = 0;
+          } else {
+            read = readsSinceOpen[path]++ % FReadAhead != 0;
+          }
+          const int delay = read ? 0 : FDelay();
           if (delay < 0 && !FReleased) held.push_back(e->fd);
           else due.emplace(TClock::now() + std::chrono::milliseconds(std::max(delay, 0)), e->fd);
         }
@@ -106,8 +131,11 @@ class TSlowReads {
   int FNotify;
   int FWake;
   TDelay FDelay;
+  const int FReadAhead;
   std::atomic<bool> FStop{false}, FReleased{false};
-  std::atomic<int> FAnswered{0}, FHeld{0};
+  std::atomic<int> FAnswered{0}, FHeld{0}, FOpens{0};
+  mutable std::mutex FOpensLock;
+  std::map<std::string, int> FOpensOf;
   std::thread FThread;
 };
 

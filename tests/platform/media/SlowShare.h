@@ -74,12 +74,20 @@ class TSlowShare : public media::Engine {
   TSlowShare(const TSlowShare&) = delete;
   TSlowShare& operator=(const TSlowShare&) = delete;
 
-  std::unique_ptr<media::Stream> Open(const std::string& Path) override { return FInner.Open(Path); }
+  // From now on an open of a file of the share (its pre-roll: an open and reads) makes its calls
+  // too, as a measurement does, and counts as one.
+  void SlowOpens() { FSlowOpens = true; }
+
+  std::unique_ptr<media::Stream> Open(const std::string& Path) override {
+    if (!FSlowOpens || !os::PathAtOrBelow(Path, FFolder)) return FInner.Open(Path);
+    TMeasuring measuring(*this);
+    MakeCalls(Path);
+    return FInner.Open(Path);
+  }
   std::optional<int64_t> ProbeLengthMs(const std::string& Path) override {
     if (!os::PathAtOrBelow(Path, FFolder)) return FInner.ProbeLengthMs(Path);
-    const std::shared_ptr<media::TFileProgress> progress = media::TProgressScope::Current();
     TMeasuring measuring(*this);
-    for (int n = 0; n < FCalls; ++n) Call(FDelay(Path, n), progress);
+    MakeCalls(Path);
     return FInner.ProbeLengthMs(Path);
   }
   bool Stat(const std::string& Path, struct stat& St) override { return FInner.Stat(Path, St); }
@@ -119,6 +127,13 @@ class TSlowShare : public media::Engine {
    private:
     TSlowShare& FShare;
   };
+
+  // The calls of a measurement of Path, each noted in the progress of the thread's scope as it
+  // answers.
+  void MakeCalls(const std::string& Path) {
+    const std::shared_ptr<media::TFileProgress> progress = media::TProgressScope::Current();
+    for (int n = 0; n < FCalls; ++n) Call(FDelay(Path, n), progress);
+  }
 
   // A call on a file of the share, made by a measuring thread: waits for its answer.
   void Call(int64_t Delay, std::shared_ptr<media::TFileProgress> Progress) {
@@ -171,6 +186,7 @@ class TSlowShare : public media::Engine {
   std::list<TCall*> FWaiting;
   int FBegun = 0, FEnded = 0;
   bool FGone = false;
+  bool FSlowOpens = false;
 };
 
 }  // namespace mediatest
