@@ -71,6 +71,8 @@ void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
 //   MusicStartTime     the music start time ("指定音乐开始播放时间").
 //   MusicStopTime      the music stop time ("音乐关闭时间").
 // OptionsStop is the options window's prelude stop, pressed during a prelude.
+// FileStops: the file of what sounds, or of the play to come, stops answering (its reads and
+// opens held until the row ends): the prelude's in the phases of a prelude, else "sale"'s.
 int EventSecond(const std::string& Phase) {
   if (Phase == "CutByAPrelude" || Phase == "CutByAStalledFile") return 4;
   if (Phase == "CutLastByAPrelude" || Phase == "PausedLast") return 15;
@@ -90,8 +92,9 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
  protected:
   BroadcastPhaseTest() : AppTest(IncSecond(BaseOf(GetParam()), -60)), Base(BaseOf(GetParam())) {}
   ~BroadcastPhaseTest() override {
-    if (Stalled.empty()) return;
-    Services.Engine.AnswerFile(Stalled);
+    if (Stalled.empty() && Stopped.empty()) return;
+    for (const std::string& file : {Stalled, Stopped})
+      if (!file.empty()) Services.Engine.AnswerFile(file);
     media::WaitForFileCalls(10000);
   }
   TDateTime At(int Second, int Ms = 0) { return IncMilliSecond(Base, Second * 1000LL + Ms); }
@@ -185,6 +188,7 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
   const TDateTime Base;
   int Sale = 0, Other = 0, Spare = 0, Jingle = 0, Share = 0;
   std::string Stalled;  // the file that does not answer, if any
+  std::string Stopped;  // the file that stops answering at the event, if any
   std::optional<TDateTime> MusicStopsAt;  // the music stop time, when the row has one
   int Chosen = 0;  // the row the user chose last, which the program must leave (0: none)
   std::map<std::string, std::string> Broken;  // what did not hold, and when it first did not
@@ -258,6 +262,10 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     if (!EditOpen()) Chosen = 0;  // the task that fires takes the row
   } else if (event == "Stop") {
     Press(Form1->FcRapidFireButton3, "stop");
+  } else if (event == "FileStops") {
+    const bool prelude = phase == "Prelude" || phase == "CutByAPrelude" || phase == "CutLastByAPrelude";
+    Stopped = App.PathInExeDir(prelude ? "ding.mp3" : "sale.mp3");
+    Services.Engine.StallFile(Stopped);
   } else if (event == "OptionsStop") {
     Press(Form2->FcRapidFireButton3, "the options window's stop");
   } else if (event == "Select") {
@@ -518,5 +526,29 @@ std::vector<PhaseEvent> MusicEventRows() {
 
 INSTANTIATE_TEST_SUITE_P(MusicEvents, BroadcastPhaseTest, ::testing::ValuesIn(MusicEventRows()),
                          [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
+
+// A play whose file stops answering is given up 5 s after its last answer, as a file that does
+// not open: logged, the task's repeats ended, the music back. A paused play asks nothing of its
+// file, so it is given up 5 s after the user resumes it. A prelude given up leaves its task to
+// play its own file, and the next prelude of that file waits for it again.
+constexpr const char* kSaleStops = "广播播放异常！ sale The file did not answer within 5 s: sale.mp3|";
+constexpr const char* kDingStops = "广播播放异常！ ding.mp3 The file did not answer within 5 s: ding.mp3|";
+const std::string kDingStopsTwice = std::string(kDingStops) + kDingStops;
+const std::string kShareThenSale = std::string(kShareLate) + kSaleStops;
+
+INSTANTIATE_TEST_SUITE_P(
+    FileStops, BroadcastPhaseTest,
+    ::testing::Values(PhaseEvent{"Playing", "FileStops", "sale", kSaleStops},
+                      PhaseEvent{"Paused", "FileStops", "sale", kSaleStops},
+                      PhaseEvent{"Prelude", "FileStops", "ding sale sale", kDingStopsTwice.c_str()},
+                      PhaseEvent{"CutByAPrelude", "FileStops", "sale ding jingle sale", kDingStops},
+                      PhaseEvent{"CutLastByAPrelude", "FileStops", "sale sale ding jingle", kDingStops},
+                      PhaseEvent{"CutByAStalledFile", "FileStops", "sale", kShareThenSale.c_str()},
+                      PhaseEvent{"Gap", "FileStops", "sale", kSaleStops},
+                      PhaseEvent{"HeldBySelection", "FileStops", "sale", kSaleStops},
+                      PhaseEvent{"HeldAfterAHandPlay", "FileStops", "sale spare", kSaleStops},
+                      PhaseEvent{"HeldByEdit", "FileStops", "sale", kSaleStops},
+                      PhaseEvent{"PausedLast", "FileStops", "sale sale", kSaleStops}),
+    [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
 
 }  // namespace
