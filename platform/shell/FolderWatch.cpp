@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <iostream>
@@ -77,6 +78,23 @@ FolderWatch::Batch FolderWatch::Wait() {
     if (read(FWake, &count, sizeof count) == sizeof count) batch.woken = true;
   }
   if (!(fds[0].revents & POLLIN)) return batch;
+  // Read between the two halves of a rename, one rename would be told as two changes, and an
+  // owner that skips the change its own rename makes would take the second half for another's.
+  std::vector<uint32_t> unpaired;
+  const auto until = std::chrono::steady_clock::now() + kPairWait;
+  for (;;) {
+    Read(batch, unpaired);
+    if (OnRead) OnRead();
+    if (unpaired.empty()) break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd more{FNotify, POLLIN, 0};
+    if (poll(&more, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+  }
+  return batch;
+}
+
+void FolderWatch::Read(Batch& Into, std::vector<uint32_t>& Unpaired) {
   alignas(inotify_event) char buffer[16384];
   for (;;) {
     ssize_t got = read(FNotify, buffer, sizeof buffer);
@@ -84,18 +102,20 @@ FolderWatch::Batch FolderWatch::Wait() {
     for (char* p = buffer; p < buffer + got;) {
       auto* e = reinterpret_cast<inotify_event*>(p);
       p += sizeof(inotify_event) + e->len;
+      if (e->mask & IN_MOVED_FROM) Unpaired.push_back(e->cookie);
+      if (e->mask & IN_MOVED_TO)
+        Unpaired.erase(std::remove(Unpaired.begin(), Unpaired.end(), e->cookie), Unpaired.end());
       if (e->mask & IN_IGNORED) {
-        AddOnce(batch.ended, e->wd);
+        AddOnce(Into.ended, e->wd);
         if (static_cast<size_t>(e->wd) < FFilters.size()) FFilters[static_cast<size_t>(e->wd)] = 0;
         continue;
       }
       DWORD filter = static_cast<size_t>(e->wd) < FFilters.size() ? FFilters[static_cast<size_t>(e->wd)] : 0;
       bool dir = e->mask & IN_ISDIR;
       if ((dir && (filter & FILE_NOTIFY_CHANGE_DIR_NAME)) || (!dir && (filter & FILE_NOTIFY_CHANGE_FILE_NAME)))
-        AddOnce(batch.changed, e->wd);
+        AddOnce(Into.changed, e->wd);
     }
   }
-  return batch;
 }
 
 void FolderWatch::Wake() {

@@ -6,6 +6,8 @@
 // kernel bounds the watches of a user (fs.inotify.max_user_watches); past it Add fails with
 // errno ENOSPC.
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,9 @@ namespace shell {
 
 class FolderWatch {
  public:
+  // How long a read waits for the other half of a rename (see Wait).
+  static constexpr std::chrono::milliseconds kPairWait{100};
+
   // Raises Exception when the descriptors cannot be made.
   FolderWatch();
   ~FolderWatch();
@@ -39,13 +44,23 @@ class FolderWatch {
     std::vector<int> changed;     // watches with changes (each once, in the order first seen)
     std::vector<int> ended;       // watches the kernel dropped (folder deleted, unmounted)
   };
-  // Blocks until changes arrive or Wake() is called, and reads what is there.
+  // Blocks until changes arrive or Wake() is called, and reads what is there. A rename is two
+  // events the kernel queues one after the other (the name moved from, the name moved to): a
+  // read that finds the first waits for the second, kPairWait at most (a name moved out of the
+  // watched folders has none), so that one rename is one batch.
   Batch Wait();
   // Ends a Wait() from any thread (the only call another thread may make; Add, Remove and
   // Wait belong to one thread at a time).
   void Wake();
 
+  // For tests: called on the waiting thread after each read of what the kernel queued.
+  std::function<void()> OnRead;
+
  private:
+  // Reads what the kernel queued into Into; Unpaired keeps the cookies of renames whose second
+  // half has not come yet.
+  void Read(Batch& Into, std::vector<uint32_t>& Unpaired);
+
   int FNotify = -1;
   int FWake = -1;
   // The filter of each watch, by its number (0: none).

@@ -3,10 +3,8 @@
 // refreshes after changes the folder watcher reports in real time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
@@ -47,15 +45,19 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
       if (n->Text() == Text) return n;
     return nullptr;
   }
-  // For a change that must NOT be refreshed: handles what the watcher thread posts for Ms
-  // milliseconds of real time, then lets the program's clock run past the longest refresh
+  // Counts in Notices the folder-change notices the watcher's thread posts to Control.
+  void HearNotices(TWinControl* Control) {
+    Notices = 0;
+    Control->WindowProc = [this, old = Control->WindowProc](TMessage& M) {
+      if (M.Msg == CM_FCFOLDERCHANGE) ++Notices;
+      old(M);
+    };
+  }
+  // For changes that must NOT be refreshed: waits until the control heard the Expected notices
+  // of them (since HearNotices), then lets the program's clock run past the longest refresh
   // delay. (A change that must be seen is waited for with WaitFor.)
-  void SettleChanges(int Ms = 400) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < end) {
-      App.RunFor(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  void SettleChanges(int Expected = 0) {
+    EXPECT_TRUE(WaitFor([&] { return Notices >= Expected; })) << Notices << " of " << Expected << " notices heard";
     App.RunFor(2500);
   }
   // A focused tree rooted at home that watches its folders, Music selected, nothing filled since.
@@ -67,7 +69,7 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
     shell::TIdListPtr music = Parse(Home / "Music");
     tree->SelectedLocation()->SetIdList(music.get());
     tree->SetFocus();
-    SettleChanges(100);
+    SettleChanges();
     Fills = 0;
     return tree;
   }
@@ -86,6 +88,7 @@ class ShellBrowsingTest : public shelltest::ShellControlsTest {
   }
 
   int Fills = 0;
+  int Notices = 0;
 };
 
 // ---- the combo ----
@@ -342,6 +345,7 @@ TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNoth
   TFcShellTree* tree = WatchingTreeAtMusic();
   tree->Selected()->Expand(false);  // filled, so watched
   Fills = 0;
+  HearNotices(tree);
   tree->Selected()->EditText();
   ASSERT_TRUE(tree->IsEditing());
   EXPECT_EQ(tree->EditControl()->Text(), "Music");
@@ -351,7 +355,7 @@ TEST_F(ShellBrowsingTest, ARenameKeepsTheTrimmedNameAndItsOwnChangeRefreshesNoth
   EXPECT_TRUE(fs::is_directory(Home / "Songs"));
   EXPECT_EQ(tree->Selected()->Text(), "Songs");
   EXPECT_EQ(tree->SelectedPathName(), (Home / "Songs").string());
-  SettleChanges();
+  SettleChanges(1);  // the rename in home
   EXPECT_EQ(Fills, 0);
 
   // A change made elsewhere is seen and refreshed once.
@@ -372,11 +376,12 @@ TEST_F(ShellBrowsingTest, ANewFolderIsMadeWaitedForOnTheProgramClockAndNamed) {
   ASSERT_TRUE(tree->IsEditing());
   EXPECT_EQ(tree->EditControl()->Text(), "New Folder (2)");
   Input.Type("Live");
+  HearNotices(tree);
   Input.Key(VK_RETURN);
   App.RunFor(20);
   EXPECT_TRUE(fs::is_directory(Home / "Music" / "Live"));
   const int afterOwn = Fills;
-  SettleChanges();
+  SettleChanges(1);  // the rename in Music, watched since it was filled to show the new folder
   EXPECT_EQ(Fills, afterOwn);
 
   // The list names its new folder at once, ready for typing.
@@ -401,15 +406,19 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
   shell::TIdListPtr music = Parse(Home / "Music");
   list->Folder()->SetIdList(music.get());
   EXPECT_EQ(list->WatchCount(), 2) << "the folder and its parent";
+  // One change at a time: each is heard before the next is made.
   shelltest::Touch(Home / "Music" / "e.mp3");
+  const std::vector<std::string> added{"Albums", "A.MP3", "b.mp3", "c.txt", "d.wav", "e.mp3"};
+  EXPECT_TRUE(WaitFor([&] { return Names(list) == added; })) << ::testing::PrintToString(Names(list));
   fs::remove(Home / "Music" / "c.txt");
   const std::vector<std::string> changed{"Albums", "A.MP3", "b.mp3", "d.wav", "e.mp3"};
   EXPECT_TRUE(WaitFor([&] { return Names(list) == changed; })) << ::testing::PrintToString(Names(list));
   // A folder made beside it is no change of its own.
   int refreshes = 0;
   list->OnFillStart = [&](TObject*) { ++refreshes; };
+  HearNotices(list);
   fs::create_directories(Home / "Elsewhere");
-  SettleChanges();
+  SettleChanges(1);  // the parent's
   EXPECT_EQ(refreshes, 0);
   list->SetOptions(list->Options() - TFcShellListOptions{sloDynamicRefresh});
   EXPECT_EQ(list->WatchCount(), 0);
@@ -423,9 +432,10 @@ TEST_F(ShellBrowsingTest, TheListFollowsChangesInItsFolderAndStopsWatchingWhenAs
 TEST_F(ShellBrowsingTest, TheListSkipsTheChangeOfItsOwnNewFolder) {
   int refreshes = 0;
   TFcShellList* list = WatchingListAtMusic(refreshes);
+  HearNotices(list);
   ASSERT_TRUE(list->NewFolder(false));
   EXPECT_EQ(refreshes, 1);
-  SettleChanges();
+  SettleChanges(1);
   EXPECT_EQ(refreshes, 1) << "its own change refreshes nothing more";
   shelltest::Touch(Home / "Music" / "g.mp3");
   EXPECT_TRUE(WaitFor([&] { return refreshes == 2; }));
@@ -514,8 +524,7 @@ TEST_F(ShellBrowsingTest, ADeviceArrivalShowsTheNewDriveInTheTreeAndInAListOfCom
   shell::NamespaceEnvironment env = shell::CurrentNamespaceEnvironment();
   env.mounts->push_back({(Home / "Stick").string(), "vfat", "/dev/sdb1", true});
   shell::SetNamespaceEnvironment(env);
-  SendMessage(GetDeviceChangeHandler()->Handle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
-  App.RunFor(50);
+  DeviceNotice(DBT_DEVICEARRIVAL);
   EXPECT_EQ(drives(), (std::vector<std::string>{"File System", "Stick"}));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"File System", "Stick"}));
 }

@@ -46,6 +46,18 @@ inline std::vector<std::string> MakeOddFolder(const fs::path& Folder) {
   return songs;
 }
 
+// The shell tree and list refresh on the device notices of the machine's mount table, which
+// other programs change at any moment (a share a test beside this one mounts); a test's
+// namespace has a mount table of its own, whose changes the test tells (DeviceNotice). While one
+// lives, the controls hear no device notice of the machine.
+class TMachineDeviceNoticesOff {
+ public:
+  TMachineDeviceNoticesOff() { GetDeviceChangeHandler()->SetListening(false); }
+  ~TMachineDeviceNoticesOff() { GetDeviceChangeHandler()->SetListening(true); }
+  TMachineDeviceNoticesOff(const TMachineDeviceNoticesOff&) = delete;
+  TMachineDeviceNoticesOff& operator=(const TMachineDeviceNoticesOff&) = delete;
+};
+
 class ShellControlsTest : public test::HeadlessTest {
  protected:
   ShellControlsTest() : Form(std::make_unique<TForm>(nullptr)) {
@@ -95,6 +107,14 @@ class ShellControlsTest : public test::HeadlessTest {
   void Show() {
     Form->Show();
     App.RunFor(50);
+  }
+  // A device notice as the mount table's watcher posts it, handled by the controls (for that
+  // moment they hear the machine's notices too).
+  void DeviceNotice(WPARAM Event) {
+    GetDeviceChangeHandler()->SetListening(true);
+    SendMessage(GetDeviceChangeHandler()->Handle(), WM_DEVICECHANGE, Event, 0);
+    App.RunFor(50);
+    GetDeviceChangeHandler()->SetListening(false);
   }
   // Waits in real time for what the folder watcher's thread reports, while the program runs
   // (its clock 50 ms a turn, so the refresh timers fire): true once Done holds, false when
@@ -157,6 +177,7 @@ class ShellControlsTest : public test::HeadlessTest {
   std::string OldConfig;
   std::unique_ptr<TForm> Form;
   test::TInputDriver Input;
+  TMachineDeviceNoticesOff DeviceNoticesOff;
 };
 
 }  // namespace shelltest

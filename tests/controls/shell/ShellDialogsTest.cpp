@@ -15,6 +15,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/shell/Namespace.h"
 #include "platform/shell/Registry.h"
+#include "tests/controls/shell/ShellControlsFixture.h"
 #include "tests/platform/os/SlowFiles.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/InputDriver.h"
@@ -114,6 +115,7 @@ end
   test::TInputDriver Input;
   fs::path Home, Music;
   std::string OldConfig, OldDir;
+  shelltest::TMachineDeviceNoticesOff DeviceNoticesOff;
 };
 
 // ---- the folder dialog ----

@@ -188,6 +188,7 @@ class ShellFormsTest : public test::HeadlessTest {
   test::TrashRecorder Trash;
   fs::path Root;
   std::string OldConfig, OldDir;
+  shelltest::TMachineDeviceNoticesOff DeviceNoticesOff;
 };
 
 TEST_F(ShellFormsTest, NamesTypedInAFolderNavigateFilterOrAreTaken) {

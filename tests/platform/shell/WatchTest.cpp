@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -79,6 +80,28 @@ TEST(FolderWatch, ReportsNamesByFilterAndTheEndOfAWatchedFolder) {
     EXPECT_EQ(OpenDescriptors(), before + 2);
   }
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A rename is two events the kernel queues one after the other. A read that finds the first
+// half alone waits a moment for the second, and what arrives meanwhile joins its batch; a name
+// moved out of the watched folders has no second half, and its batch comes all the same.
+TEST(FolderWatch, AReadThatFindsHalfARenameWaitsForTheOtherHalf) {
+  shelltest::TempHome tmp;
+  for (const char* folder : {"from", "to", "away"}) fs::create_directories(tmp / folder);
+  shelltest::Write(tmp / "from/a.mp3", "x");
+  shell::FolderWatch watch;
+  const DWORD names = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME;
+  const int from = watch.Add(tmp / "from", names);
+  const int to = watch.Add(tmp / "to", names);
+  fs::rename(tmp / "from/a.mp3", tmp / "away/a.mp3");
+  int reads = 0;
+  // A change that comes after the first read, as the second half of a rename may.
+  watch.OnRead = [&] {
+    if (++reads == 1) shelltest::Write(tmp / "to/b.mp3", "x");
+  };
+  shell::FolderWatch::Batch batch = watch.Wait();
+  std::sort(batch.changed.begin(), batch.changed.end());
+  EXPECT_EQ(batch.changed, (std::vector<int>{std::min(from, to), std::max(from, to)}));
 }
 
 // A share that stops answering holds the kernel's look-up of a folder that a watch asks for,
