@@ -265,12 +265,10 @@ void TFcCustomShellCombo::LocationSetAgain() {
 }
 
 void TFcCustomShellCombo::AskToShowLocation(bool Again) {
-  auto wanted = std::make_shared<TFcShellLocator>();
-  wanted->Assign(FSelectedLocation.get());
-  AskToShowLinked(FRequests, Again, [this, wanted] {
+  AskToShowLinked(FRequests, Again, *FSelectedLocation, [this](TFcShellLocator& Wanted) {
     {
       os::TOwnChanges::TScope own(FOwnChanges);
-      FSelectedLocation->Assign(wanted.get());
+      FSelectedLocation->Assign(&Wanted);
     }
     PushLocation();
     DoFill();

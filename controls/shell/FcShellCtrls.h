@@ -427,11 +427,16 @@ constexpr UINT CM_FCFOLDERGONE = WM_USER + 104;
 
 // The folder a shell control is asked to show, one request for linked controls.
 constexpr int kShowLocation = 100;
-// Asks for a location to be shown by a control and its linked controls (Show carries it out);
+// Asks for Location, as it is now, to be shown by a control and its linked controls: Show
+// carries it out with a copy of its own, since what runs before it may change the locator.
 // Again: the control names it already, and asks only where that changes something.
-inline void AskToShowLinked(os::THeldRequests& Requests, bool Again, std::function<void()> Show) {
-  if (Again) Requests.RunOrHoldLinkedAgain(kShowLocation, std::move(Show));
-  else Requests.RunOrHoldLinked(kShowLocation, std::move(Show));
+inline void AskToShowLinked(os::THeldRequests& Requests, bool Again, TFcShellLocator& Location,
+                            std::function<void(TFcShellLocator&)> Show) {
+  auto wanted = std::make_shared<TFcShellLocator>();
+  wanted->Assign(&Location);
+  std::function<void()> work = [wanted, Show = std::move(Show)] { Show(*wanted); };
+  if (Again) Requests.RunOrHoldLinkedAgain(kShowLocation, std::move(work));
+  else Requests.RunOrHoldLinked(kShowLocation, std::move(work));
 }
 
 enum TFcShellTreeOption {

@@ -631,9 +631,7 @@ void TFcCustomShellList::FolderSetAgain(TObject*) {
 }
 
 void TFcCustomShellList::AskToShowFolder(bool Again) {
-  auto wanted = std::make_shared<TFcShellLocator>();
-  wanted->Assign(FFolder.get());
-  AskToShowLinked(FRequests, Again, [this, wanted] { ShowFolder(*wanted); });
+  AskToShowLinked(FRequests, Again, *FFolder, [this](TFcShellLocator& Wanted) { ShowFolder(Wanted); });
 }
 
 void TFcCustomShellList::ShowFolder(TFcShellLocator& Wanted) {

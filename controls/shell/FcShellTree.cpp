@@ -455,11 +455,8 @@ void TFcCustomShellTree::SelectedLocationSetAgain() {
 }
 
 void TFcCustomShellTree::AskToShowLocation(bool Again) {
-  // The location asked last of the tree and its linked controls is selected, as it was asked:
-  // what runs before it may change the locator.
-  auto wanted = std::make_shared<TFcShellLocator>();
-  wanted->Assign(FSelectedLocation.get());
-  AskToShowLinked(FRequests, Again, [this, wanted] { ShowLocation(*wanted); });
+  // The location asked last of the tree and its linked controls is selected, as it was asked.
+  AskToShowLinked(FRequests, Again, *FSelectedLocation, [this](TFcShellLocator& Wanted) { ShowLocation(Wanted); });
 }
 
 void TFcCustomShellTree::ShowLocation(TFcShellLocator& Wanted) {
