@@ -49,8 +49,12 @@ function(ostrovel_tests target)
   set(properties TIMEOUT 300)
   if(OSTROVEL_TSAN)
     # GLib, GIO and GStreamer are not built with ThreadSanitizer, so what their own code does
-    # between their threads cannot be judged; every access of ours still is.
-    list(APPEND properties ENVIRONMENT TSAN_OPTIONS=ignore_noninstrumented_modules=1)
+    # between their threads cannot be judged; every access of ours still is. GLib's slice
+    # allocator hands an object's memory from one thread to another under locks the sanitizer
+    # cannot see, so a GObject made where another was freed would read as a race: the slices
+    # come from malloc instead, whose reuse the sanitizer follows.
+    list(APPEND properties ENVIRONMENT TSAN_OPTIONS=ignore_noninstrumented_modules=1
+                           ENVIRONMENT_MODIFICATION G_SLICE=set:always-malloc)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -715,6 +715,9 @@ TEST_F(StalledFileTest, APlayWhoseFileStopsAnsweringIsGivenUpOnceItHasNotAnswere
 // 3 s before it (and asked again each second meanwhile): the file never stays silent for the
 // limit, so the play waits for it however long it takes, and the file is opened once.
 TEST_F(StalledFileTest, AnOpenWhoseCallsKeepAnsweringIsWaitedForAndTheFileOpenedOnce) {
+  // The share's calls hold inside the file layer: between them, and from its last answer until
+  // the open is handed over, the program's clock waits for the file's thread.
+  Installed.emplace(engine.Files());
   for (const bool prepared : {false, true}) {
     SCOPED_TRACE(prepared ? "prepared 3 s ahead" : "opened at once");
     engine.ClearCalls();

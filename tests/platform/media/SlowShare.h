@@ -10,8 +10,11 @@
 // measurement (media::TFileProgress), then waits until the threads it let go have made their
 // next call or ended their measurement (with a generous limit of real time). So the calls take
 // the same time of the program's clock however busy the machine, and the clock never runs ahead
-// of a thread that measures. Made and destroyed on the window's thread; installed by the test
-// (media::SetEngine) and uninstalled before it goes.
+// of a thread that measures. What the thread does after its measurement (an open handed back to
+// its owner) is waited for only where a file system that reports its holds is in force
+// (os::FileSystem::ReportsHolds): the share's calls hold inside os::TCallHeld, so such a file
+// system makes the clock wait for the thread whenever it is at work. Made and destroyed on the
+// window's thread; installed by the test (media::SetEngine) and uninstalled before it goes.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
