@@ -845,7 +845,10 @@ bool TFcCustomShellList::NewFolder(bool StartRename) {
   if (path.empty()) return false;
   FSkipNextChangeMessage = true;
   std::string name;
-  if (!CreateNewFolder(path, name)) return false;
+  if (!CreateNewFolder(path, name)) {
+    FSkipNextChangeMessage = false;  // nothing was made: no notice of it will come
+    return false;
+  }
   if (!FShown || shell::ILIsEmpty(ShownIdList())) WaitWithHourglass(2100);
   RefreshList();
   if (StartRename && HandleAllocated()) {
@@ -879,9 +882,12 @@ void TFcCustomShellList::Edit(TListItem* Item, const std::optional<std::string>&
     TFcHourglass hourglass;
     FSkipNextChangeMessage = true;
     LPITEMIDLIST renamed = nullptr;
-    if (name.size() <= MAX_PATH &&
-        SUCCEEDED(FShown->Folder->SetNameOf(GetTopFormHandle(this), data->RelIdList(), name, 32, &renamed)) && renamed)
-      data->SetRelIdList(renamed);
+    const bool set = name.size() <= MAX_PATH &&
+                     SUCCEEDED(FShown->Folder->SetNameOf(GetTopFormHandle(this), data->RelIdList(), name, 32, &renamed));
+    // A rename that failed, or kept the name, changed nothing on disk: no notice will come to be
+    // skipped, and the next one (a change made elsewhere) must be followed.
+    if (!renamed || ILIsEqual(renamed, data->RelIdList())) FSkipNextChangeMessage = false;
+    if (set && renamed) data->SetRelIdList(renamed);
     data->Invalidate();
     Item->SetCaption(LPSTR_TEXTCALLBACK);
     Invalidate();

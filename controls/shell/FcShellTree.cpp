@@ -670,8 +670,12 @@ void TFcCustomShellTree::Edit(TTreeNode* Node, const std::optional<std::string>&
     os::TOwnChanges::TScope own(FOwnChanges);
     std::shared_ptr<IShellFolder> parent = data->ParentFolder();
     LPITEMIDLIST renamed = nullptr;
-    if (parent && name.size() <= MAX_PATH &&
-        SUCCEEDED(parent->SetNameOf(GetTopFormHandle(this), data->RelIdList(), name, 32, &renamed))) {
+    const bool set = parent && name.size() <= MAX_PATH &&
+                     SUCCEEDED(parent->SetNameOf(GetTopFormHandle(this), data->RelIdList(), name, 32, &renamed));
+    // A rename that failed, or kept the name, changed nothing on disk: no notice will come to be
+    // skipped, and the next one (a change made elsewhere) must be followed.
+    if (!renamed || ILIsEqual(renamed, data->RelIdList())) FSkipNextChangeMessage = false;
+    if (set) {
       if (renamed) {
         for (TTreeNode* n = Node->GetNext(); n && n->HasAsParent(Node); n = n->GetNext())
           if (TFcShellTreeData* d = NodeData(n)) d->Invalidate();
@@ -701,7 +705,10 @@ bool TFcCustomShellTree::NewFolder() {
   if (path.empty()) return false;
   FSkipNextChangeMessage = true;
   std::string name;
-  if (!CreateNewFolder(path, name)) return false;
+  if (!CreateNewFolder(path, name)) {
+    FSkipNextChangeMessage = false;  // nothing was made: no notice of it will come
+    return false;
+  }
   WaitWithHourglass(FSelectedLocation->IsEmpty() ? 2100 : 1000);
   RefreshNodes();
   node = Selected();

@@ -3,6 +3,7 @@
 // refreshes after changes the folder watcher reports in real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/shell/DragDrop.h"
 #include "platform/shell/Launch.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
+#include "tests/support/ScriptedAnswers.h"
 
 namespace {
 
@@ -395,6 +397,70 @@ TEST_F(ShellBrowsingTest, ANewFolderIsMadeWaitedForOnTheProgramClockAndNamed) {
   EXPECT_TRUE(fs::is_directory(Home / "Music" / "New Folder (2)"));
   ASSERT_TRUE(list->IsEditing());
   EXPECT_EQ(list->ItemText(list->ItemFocused()->Index(), 0), "New Folder (2)");
+}
+
+// An own change that made nothing brings no notice to skip: after a rename that kept the name or
+// failed, and a new folder that could not be made, the next change made elsewhere is followed.
+TEST_F(ShellBrowsingTest, AnOwnChangeThatMadeNothingLeavesTheNextChangeMadeElsewhereFollowed) {
+  // Every name a new folder may take is taken.
+  for (int i = 1; i <= 50; ++i) {
+    fs::create_directories(Home / "Music" / (i == 1 ? "New Folder" : "New Folder (" + std::to_string(i) + ")"));
+    fs::create_directories(Home / "Music" / (i == 1 ? "fldr" : "fldr" + std::to_string(i)));
+  }
+  test::TScriptedAnswers answers;
+  const std::vector<std::pair<std::string, std::string>> renames{{"the same name", "Music"}, {"a failing one", "a/b"}};
+
+  TFcShellTree* tree = WatchingTreeAtMusic();
+  tree->Selected()->Expand(false);  // filled, so watched
+  int made = 0;
+  const auto followed = [&](const std::string& What) {
+    const std::string name = "elsewhere" + std::to_string(++made);
+    fs::create_directories(Home / "Music" / name);
+    EXPECT_TRUE(WaitFor([&] { return Node(tree, name) != nullptr; })) << "after " << What;
+  };
+  for (const auto& [what, name] : renames) {
+    tree->Selected()->EditText();
+    ASSERT_TRUE(tree->IsEditing());
+    tree->EditControl()->SetText(name);
+    Input.Key(VK_RETURN);
+    App.RunFor(20);
+    EXPECT_EQ(tree->SelectedPathName(), (Home / "Music").string()) << what;
+    followed("the tree's rename to " + what);
+  }
+  answers.Answer(IDOK, "Unable to create the folder 'New Folder'");
+  EXPECT_FALSE(tree->NewFolder());
+  followed("the tree's new folder that could not be made");
+
+  int refreshes = 0;
+  TFcShellList* list = WatchingListAtMusic(refreshes);
+  list->SetBounds(220, 8, 400, 380);
+  list->SetFocus();
+  App.RunFor(20);
+  const auto listed = [&](const std::string& What) {
+    const std::string name = "listed" + std::to_string(++made);
+    shelltest::Touch(Home / "Music" / name);
+    EXPECT_TRUE(WaitFor([&] {
+      const std::vector<std::string> now = Names(list);
+      return std::find(now.begin(), now.end(), name) != now.end();
+    })) << "after " << What;
+  };
+  for (const auto& [what, name] : std::vector<std::pair<std::string, std::string>>{{"the same name", "b.mp3"},
+                                                                                   {"a failing one", "a/b"}}) {
+    int item = -1;
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (list->ItemText(i, 0) == "b.mp3") item = i;
+    ASSERT_GE(item, 0);
+    ASSERT_TRUE(list->Items()->Item(item)->EditCaption());
+    ASSERT_TRUE(list->IsEditing());
+    list->EditControl()->SetText(name);
+    Input.Key(VK_RETURN);
+    App.RunFor(20);
+    EXPECT_TRUE(fs::exists(Home / "Music" / "b.mp3")) << what;
+    listed("the list's rename to " + what);
+  }
+  answers.Answer(IDOK, "Unable to create the folder 'New Folder'");
+  EXPECT_FALSE(list->NewFolder(false));
+  listed("the list's new folder that could not be made");
 }
 
 // ---- changes made elsewhere ----
