@@ -439,6 +439,13 @@ inline void AskToShowLinked(os::THeldRequests& Requests, bool Again, TFcShellLoc
   else Requests.RunOrHoldLinked(kShowLocation, std::move(work));
 }
 
+// True when a rename of an item left the disk as it was: it failed (no new item) or kept the
+// item's name. No change notice will come of it, so a control's skip of its own change must not
+// stay armed for the next one, made elsewhere.
+inline bool RenameChangedNothing(LPCITEMIDLIST Renamed, LPCITEMIDLIST Old) {
+  return !Renamed || ILIsEqual(Renamed, Old);
+}
+
 enum TFcShellTreeOption {
   stoAutoFill, stoVirtualFolders, stoDesignInteractive, stoDefaultKeyHandling, stoContextMenus, stoDynamicRefresh,
   stoIncludeNonFolders, stoOleDrag, stoOleDrop, stoShowHidden

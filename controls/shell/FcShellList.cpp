@@ -884,9 +884,7 @@ void TFcCustomShellList::Edit(TListItem* Item, const std::optional<std::string>&
     LPITEMIDLIST renamed = nullptr;
     const bool set = name.size() <= MAX_PATH &&
                      SUCCEEDED(FShown->Folder->SetNameOf(GetTopFormHandle(this), data->RelIdList(), name, 32, &renamed));
-    // A rename that failed, or kept the name, changed nothing on disk: no notice will come to be
-    // skipped, and the next one (a change made elsewhere) must be followed.
-    if (!renamed || ILIsEqual(renamed, data->RelIdList())) FSkipNextChangeMessage = false;
+    if (RenameChangedNothing(renamed, data->RelIdList())) FSkipNextChangeMessage = false;
     if (set && renamed) data->SetRelIdList(renamed);
     data->Invalidate();
     Item->SetCaption(LPSTR_TEXTCALLBACK);

@@ -672,9 +672,7 @@ void TFcCustomShellTree::Edit(TTreeNode* Node, const std::optional<std::string>&
     LPITEMIDLIST renamed = nullptr;
     const bool set = parent && name.size() <= MAX_PATH &&
                      SUCCEEDED(parent->SetNameOf(GetTopFormHandle(this), data->RelIdList(), name, 32, &renamed));
-    // A rename that failed, or kept the name, changed nothing on disk: no notice will come to be
-    // skipped, and the next one (a change made elsewhere) must be followed.
-    if (!renamed || ILIsEqual(renamed, data->RelIdList())) FSkipNextChangeMessage = false;
+    if (RenameChangedNothing(renamed, data->RelIdList())) FSkipNextChangeMessage = false;
     if (set) {
       if (renamed) {
         for (TTreeNode* n = Node->GetNext(); n && n->HasAsParent(Node); n = n->GetNext())

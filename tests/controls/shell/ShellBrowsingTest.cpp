@@ -408,7 +408,8 @@ TEST_F(ShellBrowsingTest, AnOwnChangeThatMadeNothingLeavesTheNextChangeMadeElsew
     fs::create_directories(Home / "Music" / (i == 1 ? "fldr" : "fldr" + std::to_string(i)));
   }
   test::TScriptedAnswers answers;
-  const std::vector<std::pair<std::string, std::string>> renames{{"the same name", "Music"}, {"a failing one", "a/b"}};
+  // What each rename is called, and the name it sets: the item's own, and one no file may take.
+  using TRenames = std::vector<std::pair<std::string, std::string>>;
 
   TFcShellTree* tree = WatchingTreeAtMusic();
   tree->Selected()->Expand(false);  // filled, so watched
@@ -418,7 +419,7 @@ TEST_F(ShellBrowsingTest, AnOwnChangeThatMadeNothingLeavesTheNextChangeMadeElsew
     fs::create_directories(Home / "Music" / name);
     EXPECT_TRUE(WaitFor([&] { return Node(tree, name) != nullptr; })) << "after " << What;
   };
-  for (const auto& [what, name] : renames) {
+  for (const auto& [what, name] : TRenames{{"the same name", "Music"}, {"a failing one", "a/b"}}) {
     tree->Selected()->EditText();
     ASSERT_TRUE(tree->IsEditing());
     tree->EditControl()->SetText(name);
@@ -444,8 +445,7 @@ TEST_F(ShellBrowsingTest, AnOwnChangeThatMadeNothingLeavesTheNextChangeMadeElsew
       return std::find(now.begin(), now.end(), name) != now.end();
     })) << "after " << What;
   };
-  for (const auto& [what, name] : std::vector<std::pair<std::string, std::string>>{{"the same name", "b.mp3"},
-                                                                                   {"a failing one", "a/b"}}) {
+  for (const auto& [what, name] : TRenames{{"the same name", "b.mp3"}, {"a failing one", "a/b"}}) {
     int item = -1;
     for (int i = 0; i < list->Items()->Count(); ++i)
       if (list->ItemText(i, 0) == "b.mp3") item = i;
