@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace media {
@@ -19,6 +20,13 @@ namespace {
 constexpr const char* kScheme = "ostrovel-file";
 constexpr const char* kElementName = "ostrovelfilesrc";
 
+// Why a start of the source failed on its file, told again by a later start.
+struct TRefusal {
+  GQuark Domain;
+  gint Code;
+  std::string Text;
+};
+
 // What a source holds beside GStreamer's part. The file's place, handle and size are set while
 // the source starts and stops, and read by its streaming thread, which GStreamer orders through
 // locks of GLib's that the thread checker cannot see: they are atomic.
@@ -26,6 +34,11 @@ struct TSourceState {
   std::mutex Lock;
   std::string Path;                 // under Lock
   std::function<void()> Answered;  // under Lock
+  // Set by a start whose file could not be opened or read (under Lock). GStreamer's base source
+  // is started again in push mode when a start in pull mode failed; that start fails alike
+  // without asking the file again, so that a share whose open fails slowly costs one wait. Told
+  // until the source is given another file or set back to NULL: set going anew, it asks again.
+  std::optional<TRefusal> Refused;
   std::atomic<int> Fd{-1};
   std::atomic<guint64> Size{0};
   // Where the handle stands: the reads go on from there as a file's reads do, and whoever looks
@@ -77,16 +90,37 @@ void Answer(TSourceState& State) {
   if (answered) answered();
 }
 
+// Posts the error of a start that failed on its file.
+void Tell(GstBaseSrc* Base, const TRefusal& Refusal) {
+  gst_element_message_full(GST_ELEMENT(Base), GST_MESSAGE_ERROR, Refusal.Domain, Refusal.Code,
+                           g_strdup(Refusal.Text.c_str()), nullptr, __FILE__, GST_FUNCTION, __LINE__);
+}
+
+// The start fails on its file: the error is posted and kept for the starts after it.
+gboolean Refuse(GstBaseSrc* Base, TSourceState& State, gint Code, std::string Text) {
+  TRefusal refusal{GST_RESOURCE_ERROR, Code, std::move(Text)};
+  Tell(Base, refusal);
+  std::lock_guard<std::mutex> lock(State.Lock);
+  State.Refused = std::move(refusal);
+  return FALSE;
+}
+
 gboolean Start(GstBaseSrc* Base) {
   const TUse use(Base);
   TSourceState& s = *use;
   std::string path;
+  std::optional<TRefusal> refused;
   {
     std::lock_guard<std::mutex> lock(s.Lock);
     path = s.Path;
+    refused = s.Refused;
   }
   if (path.empty()) {
     GST_ELEMENT_ERROR(Base, RESOURCE, NOT_FOUND, ("No file name was given to read"), (nullptr));
+    return FALSE;
+  }
+  if (refused) {
+    Tell(Base, *refused);
     return FALSE;
   }
   int fd = -1;
@@ -96,19 +130,16 @@ gboolean Start(GstBaseSrc* Base) {
   Answer(s);
   if (fd < 0) {
     if (openError == ENOENT)
-      GST_ELEMENT_ERROR(Base, RESOURCE, NOT_FOUND, ("The file %s cannot be found", path.c_str()), (nullptr));
-    else
-      GST_ELEMENT_ERROR(Base, RESOURCE, OPEN_READ, ("The file %s cannot be opened: %s", path.c_str(),
-                                                    std::strerror(openError)), (nullptr));
-    return FALSE;
+      return Refuse(Base, s, GST_RESOURCE_ERROR_NOT_FOUND, "The file " + path + " cannot be found");
+    return Refuse(Base, s, GST_RESOURCE_ERROR_OPEN_READ,
+                  "The file " + path + " cannot be opened: " + std::strerror(openError));
   }
   struct stat st{};
   const bool looked = fstat(fd, &st) == 0;
   Answer(s);
   if (!looked || !S_ISREG(st.st_mode)) {
     close(fd);
-    GST_ELEMENT_ERROR(Base, RESOURCE, OPEN_READ, ("%s is no regular file that can be read", path.c_str()), (nullptr));
-    return FALSE;
+    return Refuse(Base, s, GST_RESOURCE_ERROR_OPEN_READ, path + " is no regular file that can be read");
   }
   s.Size = static_cast<guint64>(st.st_size);
   s.Place = 0;
@@ -179,6 +210,16 @@ gboolean Query(GstBaseSrc* Base, GstQuery* Query) {
   return GST_BASE_SRC_CLASS(gParentClass)->query(Base, Query);
 }
 
+// Set back to NULL, the source forgets a failed start: set going anew, it asks its file again.
+GstStateChangeReturn ChangeState(GstElement* Element, GstStateChange Transition) {
+  if (Transition == GST_STATE_CHANGE_READY_TO_NULL) {
+    const TUse s(Element);
+    std::lock_guard<std::mutex> lock(s->Lock);
+    s->Refused.reset();
+  }
+  return GST_ELEMENT_CLASS(gParentClass)->change_state(Element, Transition);
+}
+
 void Finalize(GObject* Object) {
   Stop(GST_BASE_SRC(Object));
   PassOn();
@@ -190,6 +231,7 @@ void ClassInit(gpointer Class, gpointer) {
   gParentClass = g_type_class_peek_parent(Class);
   G_OBJECT_CLASS(Class)->finalize = Finalize;
   GstElementClass* element = GST_ELEMENT_CLASS(Class);
+  element->change_state = ChangeState;
   gst_element_class_set_static_metadata(element, "File source", "Source/File",
                                         "Reads a regular file, telling each call on it that answered", "Ostrovel");
   static GstStaticPadTemplate source = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
@@ -246,6 +288,7 @@ gboolean SetUri(GstURIHandler* Handler, const gchar* Uri, GError** Error) {
   const TUse s(Handler);
   std::lock_guard<std::mutex> lock(s->Lock);
   s->Path = std::move(path);
+  s->Refused.reset();
   return TRUE;
 }
 

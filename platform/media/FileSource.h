@@ -9,7 +9,9 @@
 //
 // As a share answers each call late, the source makes few: the file is opened and looked at
 // once, its size and how it may be read are answered from what that look found, and a read
-// stops at the file's end (one past it makes a share look at the file again).
+// stops at the file's end (one past it makes a share look at the file again). A file it cannot
+// open or read is asked once each time the source is set going: GStreamer starts a source again
+// (pushed) when starting it to be pulled failed, and that start fails alike, asking nothing.
 #include <gst/gst.h>
 
 #include <functional>

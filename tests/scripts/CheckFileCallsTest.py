@@ -69,6 +69,20 @@ CAUGHT = [
     ("the sound engine's probe", "gst_discoverer_discover_uri(discoverer, uri, &err);",
      "gst_discoverer_discover_uri"),
     ("a font file's open", "FT_New_Face(library, path.c_str(), 0, &face);", "FT_New_Face"),
+    ("the platform's raw look through an alias", "namespace o = os;\nstruct stat st;\no::StatFile(path, st);",
+     "os::StatFile"),
+    ("std's rename through an alias of an alias", "namespace s = std;\nnamespace t = s;\nt::rename(path.c_str(), \"b\");",
+     "std::rename"),
+    # A thread that the function making it waits for holds the window as its work would.
+    ("work given to a thread joined at once", "std::thread([path] { unlink(path.c_str()); }).join();", "unlink"),
+    ("work given to a thread joined later", "std::thread worker([path] { unlink(path.c_str()); });\nShow();\n"
+                                            "worker.join();", "unlink"),
+    ("work given to a thread held and joined", "auto worker = std::thread([path] { unlink(path.c_str()); });\n"
+                                               "worker.join();", "unlink"),
+    ("work given to a jthread that ends with its statement", "std::jthread([path] { unlink(path.c_str()); });",
+     "unlink"),
+    ("work given to a jthread that ends with its scope", "std::jthread worker{[path] { unlink(path.c_str()); }};\n"
+                                                         "Show();", "unlink"),
 ]
 
 
@@ -89,6 +103,8 @@ class Spellings(unittest.TestCase):
              "std::filesystem::exists"),
             ("through an alias of the namespace", "namespace files = std::filesystem;", "files::remove_all(path);",
              "std::filesystem::remove_all"),
+            ("after using namespace through an alias", "namespace files = std::filesystem;\nusing namespace files;",
+             "status(path);", "std::filesystem::status"),
         ]
         for name, head, body, what in cases:
             with self.subTest(name):
@@ -110,6 +126,13 @@ class Spellings(unittest.TestCase):
             ("a call on a file given to a thread", "auto call = std::make_shared<os::TFileCall<int>>(\n"
                                                    "    path, [path] { return unlink(path.c_str()); });"),
             ("work given to a thread of its own", "std::thread([path] { unlink(path.c_str()); }).detach();"),
+            ("work given to a named thread let go", "std::thread worker([path] { unlink(path.c_str()); });\n"
+                                                    "worker.detach();"),
+            ("work given to a jthread let go", "std::jthread([path] { unlink(path.c_str()); }).detach();"),
+            ("work given to a jthread handed on", "std::jthread worker([path] { unlink(path.c_str()); });\n"
+                                                  "FWorkers.push_back(std::move(worker));"),
+            ("work given to a jthread kept", "FWorkers.push_back(std::jthread([path] { unlink(path.c_str()); }));"),
+            ("work given to a thread joined elsewhere", "FWorker = std::thread([path] { unlink(path.c_str()); });"),
             ("a system call on no file", "long id = syscall(SYS_gettid);"),
         ]
         for name, body in cases:
@@ -371,6 +394,27 @@ DATABASE = {
 }
 DATABASE_ALLOWED = "platform/data/ADODB.cpp | TADOConnection::Open | data::SqliteDatabase::OpenExisting | " \
     "the program's database beside the executable\n"
+# The image's load held by variables of platform/, and waited for on a thread.
+HELD_IMAGES = {
+    **IMAGES,
+    "platform/gdi/Soon.h": """
+        namespace gdi {
+        inline auto LoadSoon = [](const std::string& Path) { return LoadImageFile(Path); };
+        inline const auto LoadNamed = &gdi::LoadImageFile;
+        inline auto LoadBare = LoadImageFile;
+        }
+    """,
+    "platform/gdi/Waiting.cpp": """
+        namespace gdi {
+        TImage LoadAndWait(const std::string& Path) {
+          TImage image;
+          std::thread loader([&image, Path] { image = LoadImageFile(Path); });
+          loader.join();
+          return image;
+        }
+        }
+    """,
+}
 KERNEL = {"platform/rtl/Files.cpp": """
     namespace rtl {
     std::string ExePath() { char b[4096]; return std::string(b, readlink("/proc/self/exe", b, sizeof b)); }
@@ -392,6 +436,17 @@ HELPERS = [
      "TPicture::LoadFile"),
     ("a database's open", DATABASE, DATABASE_ALLOWED, "auto db = data::SqliteDatabase::OpenExisting(path);",
      "data::SqliteDatabase::OpenExisting"),
+    ("an image's load through a namespace alias", IMAGES, "", "namespace g = gdi;\nauto image = g::LoadImageFile(path);",
+     "gdi::LoadImageFile"),
+    ("a lambda held by a variable", HELD_IMAGES, "", "auto image = gdi::LoadSoon(path);", "gdi::LoadSoon"),
+    ("a variable that holds the helper's address", HELD_IMAGES, "", "auto image = gdi::LoadNamed(path);",
+     "gdi::LoadNamed"),
+    ("a variable that holds the helper by its name", HELD_IMAGES, "", "auto image = gdi::LoadBare(path);",
+     "gdi::LoadBare"),
+    ("a routine that waits for a thread of its own", HELD_IMAGES, "", "auto image = gdi::LoadAndWait(path);",
+     "gdi::LoadAndWait"),
+    ("work given to a thread joined at once", IMAGES, "",
+     "std::thread loader([path] { gdi::LoadImageFile(path); });\nloader.join();", "gdi::LoadImageFile"),
     ("the kernel's record, unless its source is allowed", KERNEL, "", "auto exe = rtl::ExePath();", "rtl::ExePath"),
 ]
 
@@ -418,6 +473,12 @@ class PlatformHelpers(unittest.TestCase):
             with self.subTest(body):
                 code, out = run({**IMAGES, "app/Unit1.cpp": in_function(body)})
                 self.assertEqual(code, 0, out)
+
+    def test_an_alias_of_an_included_header_is_followed(self):
+        files = {**IMAGES, "app/Pictures.h": "namespace g = ::gdi;\n",
+                 "app/Unit1.cpp": in_function("auto image = g::LoadImageFile(path);", head='#include "app/Pictures.h"')}
+        code, out = run(files)
+        self.assertEqual([(f[2], f[3]) for f in FINDING.findall(out)], [("gdi::LoadImageFile", "TForm1::Play")], out)
 
     def test_a_source_that_cannot_block_is_no_helper(self):
         allowed = "platform/rtl/Files.cpp | ExePath | readlink | /proc/self/exe: the kernel's record\n"
@@ -455,6 +516,13 @@ class PlatformHelpers(unittest.TestCase):
              WATCH_ALLOWED, "shell::FolderWatch* unused = nullptr;\nTStringList names;\nnames.Add(path);"),
             ("the base's own member, called by its class's name", {**IMAGES, **loaded}, "", "TComponent::Loaded();"),
             ("a variable named as a helper", IMAGES, "", "auto LoadImageFile = path;\nUse(LoadImageFile);"),
+            ("another namespace's routine of that name through an alias", IMAGES, "",
+             "namespace w = widgets;\nw::LoadImageFile(path);"),
+            ("a routine that only names the helper, to a member", {**IMAGES, "platform/gdi/Codecs.cpp": """
+                namespace gdi {
+                void Register(TCodec& codec) { codec.Load = LoadImageFile; }
+                }
+            """}, "", "gdi::Register(FCodec);"),
         ]
         for name, files, allowed, body in cases:
             with self.subTest(name):

@@ -620,15 +620,21 @@ TEST_F(GstStalledFile, APlayWhoseFileStopsAnsweringIsGivenUpAndItsPipelineFreedO
   EXPECT_EQ(failed.size(), 1u);
 }
 
+// The one-second tone copied into Folder (made here) as a.mp3; its path.
+std::string ToneIn(const std::string& Folder) {
+  std::filesystem::create_directories(Folder);
+  const std::string path = Folder + "/a.mp3";
+  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", path);
+  return path;
+}
+
 // A player's open on a slow share (each open and read of its file answers 1 s late, so that its
 // pre-roll takes longer than the limit in all), prepared ahead and asked again before its play,
 // as the scheduler does: the play takes the pre-roll's open over and plays once the file has
 // answered it all, on the real clock with the player's limit in force. The file is opened once.
 TEST(GstEngineOnASlowShare, APlayWhosePreRollKeepsAnsweringPlaysAndItsFileIsOpenedOnce) {
   TempDir dir;
-  const std::string share = dir / "share", path = share + "/a.mp3";
-  std::filesystem::create_directories(share);
-  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", path);
+  const std::string share = dir / "share", path = ToneIn(share);
   media::GstEngine engine(media::GstEngine::Output::Null);
   struct TInUse {
     explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
@@ -656,17 +662,32 @@ TEST(GstEngineOnASlowShare, APlayWhosePreRollKeepsAnsweringPlaysAndItsFileIsOpen
 // answered in the progress of its thread's scope.
 TEST(GstEngineOnASlowShare, AProbeWhoseReadsKeepAnsweringMeasuresTheFile) {
   TempDir dir;
-  const std::string share = dir / "share";
-  std::filesystem::create_directories(share);
-  std::filesystem::copy_file(std::string(OSTROVEL_SOURCE_DIR) + "/tests/data/tone-1s.mp3", share + "/a.mp3");
+  const std::string share = dir / "share", path = ToneIn(share);
   media::GstEngine engine(media::GstEngine::Output::Null);
   mediatest::TSlowReads slow(share, [] { return 1000; });
   if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
   auto progress = std::make_shared<media::TFileProgress>();
   media::TProgressScope scope(progress);
-  EXPECT_NEAR(engine.ProbeLengthMs(share + "/a.mp3").value_or(0), 1000, 150);
+  EXPECT_NEAR(engine.ProbeLengthMs(path).value_or(0), 1000, 150);
   EXPECT_GT(slow.Answered() * 1000, media::GstEngine::kProbeTimeoutMs) << "too few calls to outlast the limit";
   EXPECT_TRUE(progress->LatestMs());
+}
+
+// A file on a slow share whose every open the share refuses, 1 s after it was asked, while its
+// looks answer (the real engine; a share of fanotify's): a play's open and a length probe fail,
+// each after one open of the file (one wait), though GStreamer starts the engine's source of it
+// twice (pulled, then pushed).
+TEST(GstEngineOnASlowShare, AFileWhoseOpenTheShareRefusesIsOpenedOnceByAPlayAndByAProbe) {
+  TempDir dir;
+  const std::string share = dir / "share", path = ToneIn(share);
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  mediatest::TSlowReads slow(share, [] { return 1000; });
+  if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
+  slow.RefuseOpens();
+  EXPECT_THROW(engine.Open(path), media::Failure);
+  EXPECT_EQ(slow.Opens(), 1);
+  EXPECT_EQ(engine.ProbeLengthMs(path), std::nullopt);
+  EXPECT_EQ(slow.Opens(), 2);
 }
 
 // An import's lengths (the length reader, each file measured through MCI as the program does)

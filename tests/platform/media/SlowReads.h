@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,9 @@ class TSlowReads {
     return it == FOpensOf.end() ? 0 : it->second;
   }
   int Held() const { return FHeld.load(); }
+  // From now on an open is refused when its delay is over (as a server refuses a file it cannot
+  // give); the reads answer as before.
+  void RefuseOpens() { FRefuseOpens = true; }
   // Every call held answers, and later ones are answered as their delays say, none held.
   void Release() {
     FReleased = true;
@@ -75,7 +79,7 @@ class TSlowReads {
     if (FWake >= 0) (void)!write(FWake, &one, sizeof one);
   }
   void Answer(int Fd) {
-    fanotify_response response{Fd, FAN_ALLOW};
+    fanotify_response response{Fd, FRefused.erase(Fd) ? __u32{FAN_DENY} : __u32{FAN_ALLOW}};
     (void)!write(FNotify, &response, sizeof response);
     close(Fd);
     ++FAnswered;
@@ -104,6 +108,7 @@ class TSlowReads {
           bool read = false;  // read ahead already
           if (e->mask & FAN_OPEN_PERM) {
             ++FOpens;
+            if (FRefuseOpens) FRefused.insert(e->fd);
             std::lock_guard<std::mutex> lock(FOpensLock);
             ++FOpensOf[path];
             readsSinceOpen[path] = 0;
@@ -132,7 +137,8 @@ class TSlowReads {
   int FWake;
   TDelay FDelay;
   const int FReadAhead;
-  std::atomic<bool> FStop{false}, FReleased{false};
+  std::atomic<bool> FStop{false}, FReleased{false}, FRefuseOpens{false};
+  std::set<int> FRefused;  // the opens to refuse, by their event's handle (the listener's)
   std::atomic<int> FAnswered{0}, FHeld{0}, FOpens{0};
   mutable std::mutex FOpensLock;
   std::map<std::string, int> FOpensOf;

@@ -140,16 +140,23 @@ class TSlowShare : public media::Engine {
 
   // A call on a file of the share, made by a measuring thread: waits for its answer.
   void Call(int64_t Delay, std::shared_ptr<media::TFileProgress> Progress) {
-    // The share holds the call until its answer is due by the program's clock: held, not at
-    // work, so that a virtual clock waiting for the calls at work moves on to that time.
-    os::TCallHeld held;
     std::unique_lock<std::mutex> lock(FLock);
+    // The call is timed, and listed for the ticks, while its thread is still at work, so that a
+    // virtual clock waiting for the threads at work has not moved since the call was made.
     TCall call{Delay < 0 ? -1 : rtl::CurrentClock().MonotonicMs() + Delay, std::move(Progress),
                std::this_thread::get_id()};
     auto it = FWaiting.insert(FWaiting.end(), &call);
     FChanged.notify_all();
-    FChanged.wait(lock, [&] { return call.Answered || FGone; });
-    FWaiting.erase(it);
+    lock.unlock();
+    {
+      // Then the share holds it until its answer is due by the program's clock: held, not at
+      // work, so that the virtual clock moves on to that time.
+      os::TCallHeld held;
+      lock.lock();
+      FChanged.wait(lock, [&] { return call.Answered || FGone; });
+      FWaiting.erase(it);
+      lock.unlock();
+    }
   }
 
   // The window's thread: the calls due answer; then the threads they held go on to their next
