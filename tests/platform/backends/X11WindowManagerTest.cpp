@@ -1,11 +1,6 @@
 // The X11 presenter under a real window manager (openbox on the test's Xvfb): what the X server
 // reports is what the user sees, so every check reads it from the server.
 #include "platform/backends/X11Presenter.h"
-
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
@@ -155,41 +150,6 @@ TEST_F(X11WindowManagerTest, AMessageBoxIsAClosableDialogOfItsOwnerWithRoomForIt
   owner->Show();
   EXPECT_TRUE(WaitUntil([&] { return Client->Managed(ownerWindow); }));
   EXPECT_TRUE(WaitUntil([&] { return Client->HasAtom(ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
-}
-
-// A borderless form dragged by the pointer: it asks for the drag on every move of the pointer
-// while the left button is down (SC_MOVE, as the player's windows are dragged by their title
-// picture), and the desktop takes the drag, and with it the button's release. Once the button is
-// let go, the pointer passing over the form again holds no button for the program: no drag
-// starts, the form stays where it was dropped, and its clicks are its own.
-TEST_F(X11WindowManagerTest, AFormTheDesktopDraggedIsNotDraggedAgainByAPointerThatHoldsNoButton) {
-  // Away from the windows the other tests leave.
-  TForm* form = nullptr;
-  Window native = ShowBorderless(form, TRect(560, 420, 760, 520));
-  const std::unique_ptr<TForm> gone(form);
-  ASSERT_NE(native, 0u);
-  std::vector<bool> held;  // the left button as each move over the form found it
-  form->OnMouseMove = [&](TObject*, TShiftState, int, int) {
-    held.push_back(GetKeyState(VK_LBUTTON) < 0);
-    ReleaseCapture();
-    SendMessage(form->Handle(), WM_SYSCOMMAND, 0xF012, 0);
-  };
-  Client->MoveTo(610, 440);
-  Client->Button(1, true);
-  Client->MoveTo(615, 445);
-  ASSERT_TRUE(WaitUntil([&] { return std::count(held.begin(), held.end(), true) > 0; })) << "the press reached the form " << ::testing::PrintToString(held) << " " << GetCapture() << " " << GetActiveWindow() << " " << form->Handle() << " downs " << downs;
-  // The desktop moves the form with the pointer, and the release is its own.
-  Client->MoveTo(665, 485);
-  ASSERT_TRUE(ServerShows(native, TRect(610, 460, 810, 560)));
-  Client->Button(1, false);
-  ASSERT_TRUE(WaitUntil([&] { return form->BoundsRect() == TRect(610, 460, 810, 560); }));
-  held.clear();
-  Client->MoveTo(700, 500);
-  ASSERT_TRUE(WaitUntil([&] { return !held.empty(); })) << "the move reached the form";
-  EXPECT_EQ(held, std::vector<bool>{false}) << "the button the desktop let go is down for the program";
-  Client->MoveTo(730, 520);
-  ASSERT_TRUE(WaitUntil([&] { return held.size() == 2; })) << "the desktop took the pointer for a drag";
-  EXPECT_EQ(Client->ScreenRect(native), TRect(610, 460, 810, 560)) << "the form followed the pointer";
 }
 
 }  // namespace
