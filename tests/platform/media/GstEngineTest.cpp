@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -362,6 +363,29 @@ TEST_F(GstPlayback, MidiPlaysThroughTheSynthesizerOrFailsClearly) {
   player.Play();
   EXPECT_EQ(player.Mode(), mpPlaying);
   EXPECT_TRUE(WaitUntilStopped(player));
+}
+
+// A file whose format is known but whose decoder is not installed (here the WAV demuxer, ranked
+// out of use in a fresh process) fails for the sound system's want, not the file's: a fault of
+// the installation, which the player tells apart from a bad file.
+TEST(GstEngine, AFormatWithoutAnInstalledDecoderIsTheSoundSystemsFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  const std::string tone = dir / "tone.wav";
+  mediatest::WriteSineWav(tone, 300);
+  EXPECT_EXIT(
+      {
+        setenv("GST_PLUGIN_FEATURE_RANK", "wavparse:NONE", 1);
+        media::GstEngine engine(media::GstEngine::Output::Null);
+        const TEngineInUse inUse(engine);
+        TMediaPlayer player(nullptr);
+        const std::string failure = OpenAndAwait(player, tone);
+        std::_Exit(failure.rfind("No decoder for the file's format is installed (", 0) == 0 &&
+                           player.Error() == MCIERR_CANNOT_LOAD_DRIVER && !IsFileError(player.Error())
+                       ? 0
+                       : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Looking for the sound output, and playing, leave the standard error empty: a machine without
