@@ -106,12 +106,13 @@ void TForm1::Loaded() {
   for (TFcRapidFireButton* stop : {FcRapidFireButton3, FcRapidFireButton11}) app::SetButtonGlyph(stop, TGlyphKind::Stop);
   for (TFcRapidFireButton* on : {FcRapidFireButton4, FcRapidFireButton13}) app::SetButtonGlyph(on, TGlyphKind::AutoStart);
   for (TFcRapidFireButton* off : {FcRapidFireButton5, FcRapidFireButton14}) app::SetButtonGlyph(off, TGlyphKind::AutoStop);
-  // A file that answers only after its play began can still fail; the players say so here.
+  // A file that answers only after its play began can still fail, and a play after it began
+  // (a read of its file, its decoder, the sound output): the players say so here.
   MediaPlayer1->OnOpenFailed = [this](TObject*) { BroadcastFailed(); };
   MediaPlayer2->OnOpenFailed = [this](TObject*) {
     if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty()) return;
     ADOQuery3_music->Locate("id", PlayingMusicId, 0);
-    SongFailed(MediaPlayer2->ErrorMessage(), FSongName, MediaPlayer2->Error() == MCIERR_DEVICE_NOT_READY);
+    SongFailed(MediaPlayer2->ErrorMessage(), FSongName, IsFileError(MediaPlayer2->Error()));
   };
 }
 

@@ -378,15 +378,16 @@ class TForm1 : public TForm {
   // A broadcast is under way: its file plays or is paused, its prelude plays, or its repeats
   // wait between two plays.
   bool BroadcastUnderWay() const;
-  // The broadcast's file could not be opened or played (MediaPlayer1's error tells why). A
-  // missing file is logged by its path, one that did not answer with the cause, and both end
-  // the play at once (EndPlayOf; true). Any other failure is logged by the task's name and
-  // starts the restart companion; the monitor then ends the play as one that ended (false).
+  // The broadcast's file could not be opened or played, at its start or after (MediaPlayer1's
+  // error tells why): logged by the task's name with the reason. A fault of the file (missing,
+  // unreadable, of no format that plays, not answering) ends the play at once (EndPlayOf; true).
+  // A fault of the sound system starts the restart companion; the monitor then ends the play as
+  // one that ended (false).
   bool BroadcastFailed();
   // A song could not be opened or played: logged; one is passed over for the next, a second in
-  // a row ends the music and starts the restart companion (not for a file that did not
-  // answer: a restart brings no share back).
-  void SongFailed(const std::string& Message, const std::string& Name, bool Stalled);
+  // a row ends the music and, for a fault of the sound system (FileFault false), starts the
+  // restart companion: a restart mends no file, nor brings a share back.
+  void SongFailed(const std::string& Message, const std::string& Name, bool FileFault);
   // Starts the current song of the music list; false when it could not be opened.
   bool PlayCurrentSong();
   // The close path's saving, also when the session ends: the music's place, the player closed,

@@ -153,14 +153,9 @@ TForm1::TTaskSound TForm1::CurrentTaskSound() {
 }
 
 bool TForm1::BroadcastFailed() {
-  const MCIERROR code = MediaPlayer1->Error();
-  if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER) {
-    WriteErrorLog("广播播放异常！ " + Trim(MediaPlayer1->FileName()));
-  } else if (code == MCIERR_DEVICE_NOT_READY) {
-    // Starting the program again brings no share or disk back: the companion is not started.
-    WriteErrorLog("广播播放异常！ " + FBroadcastName + " " + MediaPlayer1->ErrorMessage());
-  } else {
-    WriteErrorLog("广播播放异常！ " + FBroadcastName);
+  WriteErrorLog("广播播放异常！ " + FBroadcastName + " " + MediaPlayer1->ErrorMessage());
+  // Starting the program again mends no file, nor brings a share or disk back.
+  if (!IsFileError(MediaPlayer1->Error())) {
     StartRestartCompanion();
     return false;
   }

@@ -82,8 +82,13 @@ bool TForm1::PlayCurrentSong() {
   try {
     while (!ADOQuery3_music->IsEmpty()) {
       // Only a file known to be missing goes: one that does not answer now stays, and its
-      // open meets it.
-      if (media::LookAtFile(Trim(ADOQuery3_music->FieldByName("namepath")->AsString())) != media::TFileLook::Missing)
+      // open meets it. A folder in a song's place goes too, and is named: nobody removed it.
+      const std::string path = Trim(ADOQuery3_music->FieldByName("namepath")->AsString());
+      const media::TFileLook look = media::LookAtFile(path);
+      if (look == media::TFileLook::Folder)
+        WriteErrorLog("音乐播放异常！  The path names a folder, not a file: " + path + " " +
+                      ADOQuery3_music->FieldByName("name")->AsString());
+      else if (look != media::TFileLook::Missing)
         break;
       ADOQuery3_music->Delete();
     }
@@ -116,7 +121,7 @@ bool TForm1::PlayCurrentSong() {
     FSongName = name;
     return true;
   } catch (const Exception& E) {
-    SongFailed(E.Message(), name, MediaPlayer2->Error() == MCIERR_DEVICE_NOT_READY);
+    SongFailed(E.Message(), name, IsFileError(MediaPlayer2->Error()));
     return false;
   }
 }
@@ -127,7 +132,7 @@ bool TForm1::PausedSongGoesOn() {
 
 void TForm1::ShowSongTitle() { FcLabel17->SetCaption(Trim(FSongName) + "        "); }
 
-void TForm1::SongFailed(const std::string& Message, const std::string& Name, bool Stalled) {
+void TForm1::SongFailed(const std::string& Message, const std::string& Name, bool FileFault) {
   WriteErrorLog("音乐播放异常！  " + Message + " " + Name);
   ResumeRequested = 0;
   if (++FMusicFailures == 1) {
@@ -140,8 +145,8 @@ void TForm1::SongFailed(const std::string& Message, const std::string& Name, boo
   ResetMusicPlayer();
   T_music_vo_add->SetEnabled(false);
   SetMixerVolume(kFullVolume);
-  // Starting the program again brings no share or disk back.
-  if (!Stalled) StartRestartCompanion();
+  // Starting the program again mends no file, nor brings a share or disk back.
+  if (!FileFault) StartRestartCompanion();
 }
 
 void TForm1::MoveToNextSong() {

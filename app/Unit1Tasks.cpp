@@ -215,7 +215,9 @@ void TForm1::FcDBButtonEdit1ButtonClick(TObject*) {
 void TForm1::FcDBButtonEdit1DblClick(TObject*) {
   std::string path = Trim(ADOTable1->FieldByName("befrompath")->AsString());
   // A file that does not answer now is the prelude player's to wait for, not the window's.
-  if (Trim(FcDBButtonEdit1->Text()).empty() || media::LookAtFile(path) == media::TFileLook::Missing) return;
+  if (Trim(FcDBButtonEdit1->Text()).empty()) return;
+  const media::TFileLook look = media::LookAtFile(path);
+  if (look == media::TFileLook::Missing || look == media::TFileLook::Folder) return;
   PreludePath = path;
   Form2->FcRapidFireButton1Click(this);
 }
@@ -225,9 +227,10 @@ void TForm1::FcDBCheckBox4Click(TObject*) {
   // Only a file known to be missing unticks the box: one on a share that does not answer now
   // keeps it (its play gives it up when it still does not answer then), and the window is not
   // held waiting for it.
-  if (!Trim(ADOTable1->FieldByName("befromname")->AsString()).empty() &&
-      media::LookAtFile(Trim(ADOTable1->FieldByName("befrompath")->AsString())) != media::TFileLook::Missing)
-    return;
+  if (!Trim(ADOTable1->FieldByName("befromname")->AsString()).empty()) {
+    const media::TFileLook look = media::LookAtFile(Trim(ADOTable1->FieldByName("befrompath")->AsString()));
+    if (look != media::TFileLook::Missing && look != media::TFileLook::Folder) return;
+  }
   // Within an open edit the box is only unticked: the edit stays open for "保存" or "取消".
   bool editing = ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert;
   if (!editing) ADOTable1->Edit();

@@ -58,19 +58,23 @@ bool DeleteToRecycleBin(const std::string& Path) {
   return SHFileOperationA(&op) == 0;
 }
 
-std::vector<std::string> AudioFilesIn(const std::vector<media::TFolderEntry>& Entries, bool IncludeHidden) {
+std::vector<std::string> AudioFilesIn(const std::vector<media::TFolderEntry>& Entries, bool IncludeHidden,
+                                      std::vector<std::string>* Folders) {
   std::vector<std::string> names;
   for (const media::TFolderEntry& entry : Entries) {
     const std::string& name = entry.Name;
-    if (name.empty() || (name[0] == '.' && !IncludeHidden) || entry.Folder) continue;
+    if (name.empty() || (name[0] == '.' && !IncludeHidden)) continue;
     std::string ext = LowerCase(ExtractFileExt(name));
-    if (ext == ".mp3" || ext == ".wma" || ext == ".wav" || ext == ".mid") names.push_back(name);
+    if (ext != ".mp3" && ext != ".wma" && ext != ".wav" && ext != ".mid") continue;
+    if (!entry.Folder) names.push_back(name);
+    else if (Folders) Folders->push_back(name);
   }
   std::sort(names.begin(), names.end());
+  if (Folders) std::sort(Folders->begin(), Folders->end());
   return names;
 }
 
-std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden) {
+std::optional<TAudioListing> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden) {
   media::Engine* engine = &media::CurrentEngine();
   const bool mayBlock = engine->MayBlock(Folder);
   auto listing = media::CallOnFile<std::vector<media::TFolderEntry>>(
@@ -84,7 +88,9 @@ std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Fo
       return std::nullopt;
   }
   try {
-    return AudioFilesIn(listing->Take(), IncludeHidden);
+    TAudioListing audio;
+    audio.Files = AudioFilesIn(listing->Take(), IncludeHidden, &audio.Folders);
+    return audio;
   } catch (const std::runtime_error& e) {  // the folder cannot be read, or still does not answer
     throw EInOutError(e.what());
   }
@@ -105,15 +111,17 @@ std::string CountOfFiles(size_t Count) { return std::to_string(Count) + (Count =
 TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std::string& Name,
                              const std::function<void(const std::string& Path, const std::string& Length)>& Add,
                              const std::function<void(const std::string& Path, const std::string& Reason)>& Skip) {
-  const std::optional<std::vector<std::string>> names = AudioFilesInFolder(Folder, IncludeHidden);
-  if (!names) return {TFolderImport::Stopped, {}};
+  const std::optional<TAudioListing> listing = AudioFilesInFolder(Folder, IncludeHidden);
+  if (!listing) return {TFolderImport::Stopped, {}};
+  for (const std::string& folder : listing->Folders) Skip(PathInFolder(Folder, folder), "A folder, not a file");
+  const std::vector<std::string>& names = listing->Files;
   std::vector<std::string> paths;
-  paths.reserve(names->size());
-  for (const std::string& name : *names) paths.push_back(PathInFolder(Folder, name));
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(PathInFolder(Folder, name));
   media::TLengthReader lengths(std::move(paths), GetMediaLengthText);
   int unanswered = 0;  // files in a row that did not answer
-  for (size_t i = 0; i < names->size(); ++i) {
-    Name = (*names)[i];
+  for (size_t i = 0; i < names.size(); ++i) {
+    Name = names[i];
     media::TLengthReader::TTaken length = lengths.Take(i);
     switch (length.Kind) {
       case media::TLengthReader::TTaken::Measured:
@@ -122,9 +130,9 @@ TFolderImport AddFolderSongs(const std::string& Folder, bool IncludeHidden, std:
         break;
       case media::TLengthReader::TTaken::NoAnswer:
         Skip(lengths.Path(i), length.Text);
-        if (++unanswered == kUnansweredFilesInARow && i + 1 < names->size())
+        if (++unanswered == kUnansweredFilesInARow && i + 1 < names.size())
           return {TFolderImport::GivenUp, "The import ended after " + CountOfFiles(kUnansweredFilesInARow) +
-                                              " in a row did not answer; " + CountOfFiles(names->size() - i - 1) +
+                                              " in a row did not answer; " + CountOfFiles(names.size() - i - 1) +
                                               " left out"};
         break;
       case media::TLengthReader::TTaken::Stopped:

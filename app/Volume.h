@@ -46,13 +46,20 @@ void AppendSongTo(TDataSet* Songs, const std::string& Path, const std::string& L
 // The names of the audio files of a folder's listing (".mp3", ".wma", ".wav", ".mid" in any
 // case), sorted by name: the file system's own order is arbitrary, and an import should add
 // a folder the same way every time. Folders and names without an extension are passed over;
-// dot names (hidden files) only unless IncludeHidden.
-std::vector<std::string> AudioFilesIn(const std::vector<media::TFolderEntry>& Entries, bool IncludeHidden);
-// The audio files directly in Folder (AudioFilesIn). The folder is listed through the sound
-// engine's file layer on a thread of its own, and the window's thread waits for the listing with
-// the program running (media::AwaitOnWindowThread). Raises EInOutError when the folder cannot be
-// read or does not answer within 5 s; nullopt when the program was asked to end meanwhile.
-std::optional<std::vector<std::string>> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden);
+// dot names (hidden files) only unless IncludeHidden. Folders, when given, receives the names
+// of the folders passed over that are named like audio files, sorted too.
+std::vector<std::string> AudioFilesIn(const std::vector<media::TFolderEntry>& Entries, bool IncludeHidden,
+                                      std::vector<std::string>* Folders = nullptr);
+// The audio files directly in Folder (AudioFilesIn), and the folders there named like them. The
+// folder is listed through the sound engine's file layer on a thread of its own, and the
+// window's thread waits for the listing with the program running (media::AwaitOnWindowThread).
+// Raises EInOutError when the folder cannot be read or does not answer within 5 s; nullopt when
+// the program was asked to end meanwhile.
+struct TAudioListing {
+  std::vector<std::string> Files;
+  std::vector<std::string> Folders;
+};
+std::optional<TAudioListing> AudioFilesInFolder(const std::string& Folder, bool IncludeHidden);
 // Reads a music list anew after an import that failed part way, the songs added before the
 // failure included; a list still in an edit, or one that cannot be read now, stays as it is.
 void RefreshAfterFailedImport(TDataSet* Songs);
@@ -79,7 +86,7 @@ struct TFolderImport {
 // Name holds the entry being added, for the message when Add raises (which ends the import;
 // Name is empty when the listing failed). A file is waited for as long as its calls keep
 // answering, however slow its share; one whose call does not answer within 5 s is not added:
-// Skip is told its path and why. When kUnansweredFilesInARow files in a row do not answer so and
+// Skip is told its path and why, as it is first of each folder there named like an audio file. When kUnansweredFilesInARow files in a row do not answer so and
 // files are left, the import ends there (GivenUp). While the import waits for the listing or a
 // length, and between two songs, the program runs: its timers tick, its windows repaint;
 // keyboard and mouse input waits for after the import. A length is only taken between two

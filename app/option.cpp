@@ -193,9 +193,10 @@ void TForm2::FormActivate(TObject*) {
 
 // ---------------------------------------------------------------- the prelude
 
-void TForm2::FcRapidFireButton1Click(TObject*) {
+void TForm2::FcRapidFireButton1Click(TObject* Sender) {
   SetMixerVolume(static_cast<uint16_t>(FcSpinner1->Value() * kPreludeStep));
-  Form1->PreludePath = PreludeFile(Form1->PreludePath);
+  // The window's own play button previews the options' file, which may be none.
+  Form1->PreludePath = Sender == FcRapidFireButton1 ? FcButtonEdit1->Text() : PreludeFile(Form1->PreludePath);
   try {
     MediaPlayer1->Close();
     MediaPlayer1->SetFileName(Form1->PreludePath);
@@ -212,10 +213,12 @@ void TForm2::FcRapidFireButton1Click(TObject*) {
 
 bool TForm2::PreludeFailed() {
   const MCIERROR code = MediaPlayer1->Error();
-  if (code == MCIERR_DEVICE_NOT_READY)
-    Form1->WriteErrorLog("广播播放异常！ " + FileNameOf(Trim(MediaPlayer1->FileName())) + " " +
-                         MediaPlayer1->ErrorMessage());
-  if (code == MCIERR_FILE_NOT_FOUND || code == MCIERR_MISSING_PARAMETER || code == MCIERR_DEVICE_NOT_READY) {
+  if (IsFileError(code)) {
+    // A missing prelude is passed over without a word; one whose file fails otherwise is named
+    // with why. A restart mends no file.
+    if (code != MCIERR_FILE_NOT_FOUND && code != MCIERR_MISSING_PARAMETER)
+      Form1->WriteErrorLog("广播播放异常！ " + FileNameOf(Trim(MediaPlayer1->FileName())) + " " +
+                           MediaPlayer1->ErrorMessage());
     EndPrelude();
     return true;
   }
@@ -226,7 +229,10 @@ bool TForm2::PreludeFailed() {
 }
 
 std::string TForm2::PreludeFile(const std::string& TaskPrelude) {
-  if (Trim(TaskPrelude).empty() || Screen->ActiveCustomForm() == this) return FcButtonEdit1->Text();
+  const std::string options = FcButtonEdit1->Text();
+  // With no file of the options' own, the window being active changes nothing: the task's jingle
+  // plays, and the one made ready for it ahead is the one that plays.
+  if (Trim(TaskPrelude).empty() || (Screen->ActiveCustomForm() == this && !Trim(options).empty())) return options;
   return TaskPrelude;
 }
 

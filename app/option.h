@@ -103,15 +103,16 @@ class TForm2 : public TForm {
   bool TimeActionDue(TFcCheckBox* Box, TFcDateTimeEdit* Edit, std::string& Last);
   // The prelude is over (or could not start): full volume, buttons back, the waiting broadcast plays.
   void EndPrelude();
-  // The prelude's file could not be opened or played (MediaPlayer1's error tells why). A
-  // missing file, and one that did not answer (logged with the cause), end the prelude at once
-  // (true); any other failure starts the restart companion and says so in a message box, and
-  // the monitor then ends the prelude (false).
+  // The prelude's file could not be opened or played, at its start or after (MediaPlayer1's
+  // error tells why). A fault of the file ends the prelude at once (true), logged with the cause
+  // unless the file is missing; a fault of the sound system starts the restart companion and
+  // says so in a message box, and the monitor then ends the prelude (false).
   bool PreludeFailed();
 
  public:
   // The prelude file that plays before a task whose own prelude is TaskPrelude: the options'
-  // own file when the task has none, or while the options window is the active window.
+  // own file when the task has none, or while the options window is the active window and the
+  // options have a file.
   std::string PreludeFile(const std::string& TaskPrelude);
 };
 

@@ -337,7 +337,7 @@ class TTimedEngine : public media::Engine {
       NoteHeard();
       return FReal->Ended();
     }
-    std::string TakeError() override { return FReal->TakeError(); }
+    std::optional<media::Failure> TakeFailure() override { return FReal->TakeFailure(); }
     void SetGain(double Gain) override { FReal->SetGain(Gain); }
     void Release() override { FReal->Release(); }
     void Reload() override { FReal->Reload(); }

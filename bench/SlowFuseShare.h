@@ -3,8 +3,9 @@
 // at a folder and showing the files of another, whose every look at a file or folder (getattr,
 // readdir, access, statfs) answers only Delay() ms after it was asked, each apart from the others
 // (a thread each), while a name's lookup, an open and the reads answer at once. The kernel keeps
-// nothing (no attribute or entry is cached): every stat is a getattr. Mounting needs the right to
-// (root, /dev/fuse): Mounted tells whether it could. It speaks the kernel's FUSE protocol itself.
+// nothing (no attribute or entry is cached): every stat is a getattr. Its reads may be made to
+// fail as a share's whose disk went bad do (FailReadsBetween). Mounting needs the right to (root,
+// /dev/fuse): Mounted tells whether it could. It speaks the kernel's FUSE protocol itself.
 #include <fcntl.h>
 #include <linux/fuse.h>
 #include <sys/mount.h>
@@ -14,7 +15,9 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -62,6 +65,18 @@ class TSlowFuseShare {
   bool Mounted() const { return FFd >= 0; }
   // The looks answered late so far.
   int SlowLooks() const { return FSlow.load(); }
+  // From now on a read of a file of the share that reaches into the bytes From..To (To not
+  // included: a bad stretch of its disk) fails with Errno (EIO: an I/O error); the bytes around
+  // them are read as ever. The files opened from now on are read past the kernel's cache, each
+  // read of the program a read of the share's, so that the failure comes where the program's
+  // reads reach the stretch, never sooner through a read ahead.
+  void FailReadsBetween(uint64_t From, uint64_t To, int Errno = EIO) {
+    FFailErrno = Errno;
+    FFailTo = To;
+    FFailFrom = From;
+  }
+  // The reads that failed so far.
+  int FailedReads() const { return FFailed.load(); }
 
  private:
   // The FUSE connection of the mount at Point: its device's minor number (the kernel's mount table).
@@ -204,11 +219,16 @@ class TSlowFuseShare {
           const int fd = open(path.c_str(), static_cast<int>(o->flags & ~(O_CREAT | O_TRUNC)) | O_CLOEXEC);
           if (fd < 0) return Reply(unique, errno);
           out.fh = static_cast<uint64_t>(fd);
+          if (FFailFrom.load() < FFailTo.load()) out.open_flags = FOPEN_DIRECT_IO;
         }
         return Reply(unique, 0, &out, sizeof out);
       }
       case FUSE_READ: {
         const auto* r = reinterpret_cast<const fuse_read_in*>(Arg.data());
+        if (r->offset < FFailTo.load() && r->offset + r->size > FFailFrom.load()) {
+          ++FFailed;
+          return Reply(unique, FFailErrno.load());
+        }
         std::vector<char> data(r->size);
         const ssize_t n = pread(static_cast<int>(r->fh), data.data(), data.size(), static_cast<off_t>(r->offset));
         if (n < 0) return Reply(unique, errno);
@@ -261,7 +281,9 @@ class TSlowFuseShare {
   TDelay FDelay;
   int FFd = -1;
   std::atomic<bool> FStop{false};
-  std::atomic<int> FPending{0}, FSlow{0};
+  std::atomic<int> FPending{0}, FSlow{0}, FFailed{0};
+  std::atomic<uint64_t> FFailFrom{0}, FFailTo{0};
+  std::atomic<int> FFailErrno{EIO};
   std::thread FReader;
   std::mutex FLock;
   std::map<uint64_t, std::string> FPaths;

@@ -17,10 +17,14 @@
 namespace media {
 
 // Why an engine call failed; the layer above turns it into the platform's error codes.
+// FileNotFound, CannotDecode, CannotRead and TimedOut lie with the file played; NoDecoder,
+// NoOutput and Other with the sound system (its plug-ins, its output, its threads).
 enum class FailureKind {
   FileNotFound,   // the path names no readable file
-  CannotDecode,   // the file is there but no decoder understands it
-  NoOutput,       // no sound output could be opened
+  CannotDecode,   // the file is there but its data is of no format that can be played
+  CannotRead,     // a read of the file failed (an I/O error of its disk or share)
+  NoDecoder,      // the file's format is known, but no decoder for it is installed
+  NoOutput,       // no sound output could be opened, or the one in use failed
   TimedOut,       // the engine did not answer in time
   Other,
 };
@@ -50,8 +54,9 @@ class Stream {
   virtual void Pause() = 0;
   // True once the track has played to its end (the stream is then paused at its end).
   virtual bool Ended() = 0;
-  // An error the stream met while playing (empty when none); reading it clears it.
-  virtual std::string TakeError() { return {}; }
+  // The failure the stream met while playing, which ended it (nothing when none); reading it
+  // clears it.
+  virtual std::optional<Failure> TakeFailure() { return std::nullopt; }
   // Loudness of this stream, 0.0..1.0 (the layer's master gain when there is no system mixer).
   virtual void SetGain(double gain) = 0;
   // Lets go of what the stream holds for playing (decoders, buffers, the sound output, their

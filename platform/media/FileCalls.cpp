@@ -15,11 +15,12 @@ namespace media {
 TFileLook LookAtFile(const std::string& Path, int64_t WaitMs) {
   if (Path.empty()) return TFileLook::Missing;
   Engine* engine = &CurrentEngine();
-  auto call = CallOnFile<bool>(
+  auto call = CallOnFile<TFileLook>(
       Path,
       [engine, Path] {
         struct stat st{};
-        return engine->Stat(Path, st) && !S_ISDIR(st.st_mode);
+        if (!engine->Stat(Path, st)) return TFileLook::Missing;
+        return S_ISDIR(st.st_mode) ? TFileLook::Folder : TFileLook::Present;
       },
       !engine->MayBlock(Path));
   if (!call->WaitFor(WaitMs)) {
@@ -27,7 +28,7 @@ TFileLook LookAtFile(const std::string& Path, int64_t WaitMs) {
     return TFileLook::NoAnswer;
   }
   try {
-    return call->Take() ? TFileLook::Present : TFileLook::Missing;
+    return call->Take();
   } catch (const std::exception&) {
     return TFileLook::NoAnswer;
   }

@@ -30,8 +30,8 @@ using os::WaitForFileCalls;
 // A call under way that a thread of the caller's own carries out (os::TFileCallUnderWay).
 class TFileCallUnderWay : public os::TFileCallUnderWay {};
 
-// What a look at a file found.
-enum class TFileLook { Present, Missing, NoAnswer };
+// What a look at a file found: Folder where a folder stands at the path, which no player opens.
+enum class TFileLook { Present, Missing, Folder, NoAnswer };
 // Looks whether a file is at Path through the current engine, waiting for the file up to
 // WaitMs milliseconds of real time: NoAnswer when it did not answer by then (the look goes on
 // unheard) or its file does not answer at all.

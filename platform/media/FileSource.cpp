@@ -187,7 +187,8 @@ GstFlowReturn Fill(GstBaseSrc* Base, guint64 Offset, guint Length, GstBuffer* Bu
   }
   gst_buffer_unmap(Buffer, &map);
   if (readError != 0) {
-    GST_ELEMENT_ERROR(Base, RESOURCE, READ, ("The file cannot be read: %s", std::strerror(readError)), (nullptr));
+    // The system's reason alone: whoever reports the error says which file could not be read.
+    GST_ELEMENT_ERROR(Base, RESOURCE, READ, ("%s", std::strerror(readError)), (nullptr));
     return GST_FLOW_ERROR;
   }
   gst_buffer_resize(Buffer, 0, static_cast<gssize>(got));

@@ -148,11 +148,20 @@ ErrorInfo DescribeError(GstMessage* msg, GstElement* sink, const std::string& pa
              (err->code == GST_RESOURCE_ERROR_NOT_FOUND || err->code == GST_RESOURCE_ERROR_OPEN_READ)) {
     info.kind = FailureKind::FileNotFound;
     info.text = "The file cannot be opened: " + path;
+  } else if (err && err->domain == GST_RESOURCE_ERROR &&
+             (err->code == GST_RESOURCE_ERROR_READ || err->code == GST_RESOURCE_ERROR_SEEK)) {
+    info.kind = FailureKind::CannotRead;
+    info.text = "The file cannot be read (" + detail + "): " + path;
   } else if (err && (err->domain == GST_STREAM_ERROR || err->domain == GST_CORE_ERROR)) {
-    info.kind = FailureKind::CannotDecode;
+    // No decoder for a format that was recognised is the installation's want, not the file's.
+    const bool noDecoder = (err->domain == GST_STREAM_ERROR && err->code == GST_STREAM_ERROR_CODEC_NOT_FOUND) ||
+                           (err->domain == GST_CORE_ERROR && err->code == GST_CORE_ERROR_MISSING_PLUGIN);
+    info.kind = noDecoder ? FailureKind::NoDecoder : FailureKind::CannotDecode;
     std::string ext = Extension(path);
     if (ext == "mid" || ext == "midi")
       info.text = "MIDI files need a synthesizer and a sound font, and none is installed: " + path;
+    else if (noDecoder)
+      info.text = "No decoder for the file's format is installed (" + detail + "): " + path;
     else
       info.text = "The file's format cannot be played (" + detail + "): " + path;
   } else {
@@ -647,7 +656,7 @@ class GstStream : public Stream {
         Reload();
       } catch (const Failure& e) {
         // The file went meanwhile: the play fails as a play does, and a later one tries again.
-        FError = e.what();
+        FFailure = e;
         return;
       }
     }
@@ -656,7 +665,7 @@ class GstStream : public Stream {
     FOutput->Answers.Note();
     if (FCalls->Ask({.State = GST_STATE_PLAYING}).StateFailed) {
       Drain();
-      if (FError.empty()) FError = "The file cannot be played: " + FPath;
+      if (!FFailure) FFailure = Failure(FailureKind::Other, "The file cannot be played: " + FPath);
       FEnded = true;
     }
   }
@@ -679,11 +688,9 @@ class GstStream : public Stream {
     return at < 0 ? std::nullopt : std::optional<int64_t>(at);
   }
 
-  std::string TakeError() override {
+  std::optional<Failure> TakeFailure() override {
     Drain();
-    std::string e = std::move(FError);
-    FError.clear();
-    return e;
+    return std::exchange(FFailure, std::nullopt);
   }
 
   void SetGain(double gain) override {
@@ -824,7 +831,9 @@ class GstStream : public Stream {
     while (MessagePtr msg{gst_bus_pop_filtered(
                FBus.get(), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
       if (GST_MESSAGE_TYPE(msg.get()) == GST_MESSAGE_ERROR) {
-        FError = DescribeError(msg.get(), FSink, FPath).text;
+        // The first error ended the stream; what follows from it adds nothing.
+        const ErrorInfo info = DescribeError(msg.get(), FSink, FPath);
+        if (!FFailure) FFailure = Failure(info.kind, info.text);
         if (FCalls) FCalls->Ask({.State = GST_STATE_PAUSED});
       }
       FEnded = true;
@@ -843,7 +852,7 @@ class GstStream : public Stream {
   int64_t FLengthMs = -1;
   int64_t FLastPositionMs = 0;
   bool FEnded = false;
-  std::string FError;
+  std::optional<Failure> FFailure;
 };
 
 // The discoverer of the thread's probe session, made on its first probe (nullptr outside a

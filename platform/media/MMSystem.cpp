@@ -137,6 +137,8 @@ bool mciGetErrorStringA(MCIERROR fdwError, char* lpszErrorText, uint32_t cchErro
       {MCIERR_BAD_TIME_FORMAT, "The specified time format is not supported."},
       {MCIERR_INVALID_FILE, "The specified file cannot be played on the specified MCI device. "
                             "The file may be corrupt, or not in the correct format."},
+      {MCIERR_FILE_READ, "A read from the file failed. Make sure the file is present on your system or that "
+                         "your disk or network connection is working."},
   };
   auto it = texts.find(fdwError);
   if (lpszErrorText && cchErrorText > 0) {

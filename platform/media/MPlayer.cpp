@@ -24,6 +24,8 @@ MCIERROR CodeOf(media::FailureKind kind) {
   switch (kind) {
     case media::FailureKind::FileNotFound: return MCIERR_FILE_NOT_FOUND;
     case media::FailureKind::CannotDecode: return MCIERR_INVALID_FILE;
+    case media::FailureKind::CannotRead: return MCIERR_FILE_READ;
+    case media::FailureKind::NoDecoder: return MCIERR_CANNOT_LOAD_DRIVER;
     case media::FailureKind::NoOutput: return MCIERR_HARDWARE;
     case media::FailureKind::TimedOut: return MCIERR_DEVICE_NOT_READY;
     default: return MCIERR_INTERNAL;
@@ -39,8 +41,15 @@ constexpr UINT_PTR kPreparedTimer = 3;
 constexpr UINT_PTR kAnswerTimer = 4;
 // Posted to the watch window when the file of an open under way has answered.
 constexpr UINT kOpenAnswered = WM_USER + 1;
+// Posted to the watch window when a play failed after it began.
+constexpr UINT kPlayFailed = WM_USER + 2;
 
 }  // namespace
+
+bool IsFileError(MCIERROR Code) {
+  return Code == MCIERR_FILE_NOT_FOUND || Code == MCIERR_MISSING_PARAMETER || Code == MCIERR_INVALID_FILE ||
+         Code == MCIERR_FILE_READ || Code == MCIERR_DEVICE_NOT_READY;
+}
 
 struct TMediaPlayer::TPrepared {
   std::string Path;
@@ -83,6 +92,12 @@ HWND TMediaPlayer::WatchWindow() {
 void TMediaPlayer::OnWatchMessage(TMessage& Message) {
   if (Message.Msg == kOpenAnswered) {
     if (FOpening && FOpening->Answered()) TakeOpened(false);
+  } else if (Message.Msg == kPlayFailed) {
+    // Told once, unless the player was closed or opened anew meanwhile.
+    if (!FPlayFailure) return;
+    const TPlayFailure failure = std::move(*FPlayFailure);
+    FPlayFailure.reset();
+    OpenFailed(failure.Code, failure.Message, false);
   } else if (Message.Msg != WM_TIMER) {
     Message.Result = DefWindowProc(FWatchWindow, Message.Msg, Message.WParam, Message.LParam);
   } else if (Message.WParam == kWatchTimer) {
@@ -172,7 +187,7 @@ void TMediaPlayer::EndCommand() {
 }
 
 void TMediaPlayer::RequireOpen() {
-  if (!FStream && !FOpening) Raise(MCIERR_INVALID_DEVICE_ID, "No MCI device open");
+  if (!FStream && !FOpening && !FPlayFailure) Raise(MCIERR_INVALID_DEVICE_ID, "No MCI device open");
 }
 
 void TMediaPlayer::ApplyGain(double gain) {
@@ -237,6 +252,8 @@ std::shared_ptr<TMediaPlayer::TOpenCall> TMediaPlayer::StartOpenCall(const std::
         if (!engine->Stat(Path, st))
           throw media::Failure(media::FailureKind::FileNotFound, "The specified file cannot be found: " + Path);
         Progress->Note();
+        if (S_ISDIR(st.st_mode))
+          throw media::Failure(media::FailureKind::FileNotFound, "The path names a folder, not a file: " + Path);
         const media::TFileMark mark = media::MarkOf(st);
         // A ready stream of the file as it is now is taken; one of the file before it was
         // written again or replaced goes before the file is opened anew.
@@ -287,15 +304,14 @@ void TMediaPlayer::TakeOpened(bool Raise) {
 bool TMediaPlayer::StartStream(bool RaiseFailure) {
   if (FAutoRewind && FStream->Ended()) FStream->Seek(0);
   FStream->Play();
-  std::string error = FStream->TakeError();
-  if (!error.empty()) {
+  if (std::optional<media::Failure> failure = FStream->TakeFailure()) {
     FNotifyPending = false;
     if (!RaiseFailure) {
-      OpenFailed(MCIERR_HARDWARE, error, false);
+      OpenFailed(CodeOf(failure->Kind()), failure->what(), false);
       return false;
     }
     FPlaying = FPaused = false;
-    Raise(MCIERR_HARDWARE, error);
+    Raise(CodeOf(failure->Kind()), failure->what());
   }
   if (FNotifyPending) WatchCompletion(true);
   return true;
@@ -407,6 +423,7 @@ void TMediaPlayer::DropPrepared() {
 
 void TMediaPlayer::Close() {
   FinishNotify(nvAborted);
+  FPlayFailure.reset();
   AbandonOpen();
   DisposeStream(FPlaying);
   FDeviceID = 0;
@@ -490,18 +507,26 @@ void TMediaPlayer::Stop() {
 
 void TMediaPlayer::CheckCompletion() {
   if (!FStream || !FPlaying || !FStream->Ended()) return;
+  if (std::optional<media::Failure> failure = FStream->TakeFailure()) {
+    // The play failed after it began: given up as a file that does not open, the player closed
+    // and OnOpenFailed raised from the message loop, never from inside the caller's look at the
+    // player. Until then it is not ready: no monitor takes it for a track that ended.
+    FWaitingPositionMs = static_cast<int>(FStream->PositionMs());
+    FPlayFailure = TPlayFailure{CodeOf(failure->Kind()), failure->what()};
+    DisposeStream(false);
+    FPlaying = FPaused = false;
+    WatchIdle();
+    PostMessage(WatchWindow(), kPlayFailed, 0, 0);
+    return;
+  }
   FPlaying = false;
   WatchIdle();
-  std::string error = FStream->TakeError();
-  if (!error.empty()) {
-    FError = MCIERR_HARDWARE;
-    FErrorMessage = error;
-  }
-  FinishNotify(error.empty() ? nvSuccessful : nvFailure);
+  FinishNotify(nvSuccessful);
 }
 
 TMPModes TMediaPlayer::Mode() {
   CheckCompletion();
+  if (FPlayFailure) return mpNotReady;
   if (FPlaying) return mpPlaying;
   if (FPaused) return mpPaused;
   return FOpening ? mpNotReady : mpStopped;
@@ -510,7 +535,7 @@ TMPModes TMediaPlayer::Mode() {
 int TMediaPlayer::Position() {
   CheckCompletion();
   if (FStream) return static_cast<int>(FStream->PositionMs());
-  return FOpening ? FWaitingPositionMs : 0;
+  return FOpening || FPlayFailure ? FWaitingPositionMs : 0;
 }
 
 void TMediaPlayer::SetPosition(int Value) {

@@ -29,6 +29,12 @@
 
 class EMCIDeviceError : public Exception { public: using Exception::Exception; };
 
+// True when an error of the player (TMediaPlayer::Error) lies with the file played: none named,
+// none there (or a folder), of no format that can be played, a read of it that failed, or a file
+// that does not answer. False when it lies with the sound system (its output, its plug-ins), which
+// a start of the program anew may mend.
+bool IsFileError(MCIERROR Code);
+
 enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 enum TMPTimeFormats {
   tfMilliseconds, tfHMS, tfMSF, tfFrames, tfSMPTE24, tfSMPTE25, tfSMPTE30, tfSMPTE30Drop,
@@ -111,10 +117,12 @@ class TMediaPlayer : public TComponent {
   TMPNotifyValues NotifyValue() const { return FNotifyValue; }
   TNotifyEvent OnNotify;
   // Raised (from the message loop) when an open that went on in the background failed or its
-  // file did not answer in time, when a play asked for meanwhile failed as it began, and when
-  // the file of a play stopped answering (given up as one that does not open: Error
-  // MCIERR_DEVICE_NOT_READY); the player is closed then. A pending notifying Play ends with
-  // nvFailure first.
+  // file did not answer in time, when a play asked for meanwhile failed as it began, when the
+  // file of a play stopped answering (given up as one that does not open: Error
+  // MCIERR_DEVICE_NOT_READY), and when a play failed after it began (a read of its file, its
+  // decoder, its sound output: Error and ErrorMessage tell which; the player reports mpNotReady
+  // from the failure until then, so that no monitor takes it for a track that ended); the player
+  // is closed then. A pending notifying Play ends with nvFailure first.
   TNotifyEvent OnOpenFailed;
 
   bool AutoOpen() const { return FAutoOpen; }
@@ -213,6 +221,12 @@ class TMediaPlayer : public TComponent {
   MCIDEVICEID FDeviceID = 0;
   bool FPlaying = false;
   bool FPaused = false;
+  // A play that failed after it began, told by OnOpenFailed from the message loop.
+  struct TPlayFailure {
+    MCIERROR Code = 0;
+    std::string Message;
+  };
+  std::optional<TPlayFailure> FPlayFailure;
   TMPTimeFormats FTimeFormat = tfMilliseconds;
   bool FWait = false;
   bool FNotify = false;

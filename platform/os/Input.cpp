@@ -367,6 +367,13 @@ bool EchoesDesktopMove(HWND wnd, const TRect& rect) {
   return tApplyingMove && tApplyingMove->Wnd == wnd && tApplyingMove->Rect == rect;
 }
 
+void ButtonReleasedElsewhere(UINT key) {
+  auto& m = Manager();
+  std::lock_guard<std::mutex> lock(m.Lock);
+  ApplyKey(m.SyncKeys, key, false);
+  ApplyKey(m.AsyncKeys, key, false);
+}
+
 void PostInput(TInputEvent ev) {
   DWORD thread = InputThread();
   auto& m = Manager();

@@ -182,6 +182,10 @@ void PostInput(TInputEvent Event);
 // program, and asks nothing of the desktop. A report that is already stale when it is applied
 // would otherwise be sent back as a request and undo the desktop's newer placement.
 bool EchoesDesktopMove(HWND Wnd, const TRect& Rect);
+// The mouse button Key (VK_LBUTTON...) is let go where no event of it reaches the program: the
+// desktop took the drag the press began (SC_MOVE, SC_SIZE), and its release with it. The
+// states as of the messages taken and as the input arrived show it up, as after a release.
+void ButtonReleasedElsewhere(UINT Key);
 // The thread whose loop receives input; the main thread unless SetInputThread chose another.
 DWORD InputThread();
 void SetInputThread(DWORD ThreadId);

@@ -353,7 +353,14 @@ void TrackMoveSize(HWND wnd, UINT edge, LPARAM lParam) {
   else GetCursorPos(&start);
   if (TPresenter* presenter = CurrentPresenter()) {
     HWND root = GetAncestor(wnd, GA_ROOT);
-    if (root == wnd && (edge ? presenter->BeginSizeDrag(wnd, edge, start) : presenter->BeginMoveDrag(wnd, start))) return;
+    if (root == wnd && (edge ? presenter->BeginSizeDrag(wnd, edge, start) : presenter->BeginMoveDrag(wnd, start))) {
+      // The desktop follows the pointer now, and takes the button's release: without this the
+      // button would stay down for the program, and the next move over a window that asks for
+      // a drag while it is down (a borderless form's title picture) would start one, the window
+      // following a pointer that holds no button, its clicks and Escape the desktop's.
+      ButtonReleasedElsewhere(VK_LBUTTON);
+      return;
+    }
   }
   TRect origin;
   bool child = false;

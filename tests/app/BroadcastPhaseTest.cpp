@@ -328,7 +328,7 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   }
 }
 
-constexpr const char* kFailed = "广播播放异常！ gone.mp3|";
+constexpr const char* kFailed = "广播播放异常！ gone The specified file cannot be found: gone.mp3|";
 constexpr const char* kRepeatGivenUp = "重复播放放弃！ sale|";
 constexpr const char* kShareCut = "广播播放异常！ share The file did not answer before the next broadcast: share.mp3|";
 constexpr const char* kShareLate = "广播播放异常！ share The file did not answer within 5 s: share.mp3|";
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseEvent{"CutByAStalledFile", "FiresWithAPrelude", "sale ding chime sale", kShareCut},
         PhaseEvent{"CutByAStalledFile", "FiresAndFails", "sale sale",
                    "广播播放异常！ share The file did not answer before the next broadcast: share.mp3|"
-                   "广播播放异常！ gone.mp3|"},
+                   "广播播放异常！ gone The specified file cannot be found: gone.mp3|"},
         PhaseEvent{"CutByAStalledFile", "FiresWithRepeats", "sale promo promo",
                    "重复播放放弃！ sale|"
                    "广播播放异常！ share The file did not answer before the next broadcast: share.mp3|"},

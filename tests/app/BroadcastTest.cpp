@@ -160,7 +160,9 @@ TEST_F(AppTest, ATaskFileChangedOrRemovedAfterItWasReadyIsOpenedAtPlayTime) {
   EXPECT_EQ(Calls("open"), (Lines{"changed.mp3", "changed.mp3", "removed.mp3"}));
   EXPECT_EQ(Calls("play"), Lines{"changed.mp3"});
   EXPECT_EQ(TaskValue(changed, "backtime"), "08:00:00");
-  EXPECT_NE(ErrLog().find("广播播放异常！ " + App.PathInExeDir("removed.mp3")), std::string::npos);
+  EXPECT_NE(ErrLog().find("广播播放异常！ removed The specified file cannot be found: " + App.PathInExeDir("removed.mp3")),
+            std::string::npos)
+      << ErrLog();
 }
 
 // Between a play and its repeat the broadcast has not ended: the music stays paused, the mixer
@@ -455,25 +457,45 @@ TEST_F(AppTest, ThePlayButtonWithoutTasksDoesNothing) {
   EXPECT_EQ(ErrLog(), "");
 }
 
-// A broadcast file the player cannot open is logged with the task's name and the restart
-// companion is started; the broadcast then ends as a finished one, bringing the music back.
-TEST_F(AppTest, ABroadcastThatCannotBeOpenedStartsTheCompanion) {
+// A fault of the file and one of the sound system, as the engine reports them.
+struct FaultCase {
+  const char* Id;
+  media::FailureKind Kind;
+  const char* Message;
+  bool Companion;  // the restart companion is started
+};
+void PrintTo(const FaultCase& C, std::ostream* Out) { *Out << C.Id; }
+const FaultCase kFaultCases[] = {
+    {"BadFile", media::FailureKind::CannotDecode, "The file's format cannot be played", false},
+    {"SoundSystem", media::FailureKind::NoOutput, "The sound output cannot be opened", true},
+};
+class BroadcastFaultTest : public AppTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// A broadcast file the player cannot open is logged with the task's name and why; only a fault of
+// the sound system starts the restart companion (a restart mends no file). The broadcast then
+// ends, bringing the music back.
+TEST_P(BroadcastFaultTest, ABroadcastThatCannotBeOpenedIsLoggedWithWhy) {
+  const FaultCase& c = GetParam();
   WriteConfig(ShopOptions());
   AddSong("song", 0, 10 * test::kMinute);
-  AddTask({.Name = "bad", .PTime = "08:00:00", .Path = AddBrokenAudio("bad.mp3")});
+  const std::string path = AddAudio("bad.mp3", 5 * test::kSecond);
+  Services.Engine.AddFailingFile(path, c.Kind, c.Message);
+  AddTask({.Name = "bad", .PTime = "08:00:00", .Path = path});
   StartProgram();
   RunUntil(8, 0, 5);
-  EXPECT_EQ(ErrLog(), "20260105 08:00:00 广播播放异常！ bad\r\n");
-  EXPECT_EQ(Started(), Lines{"quorvex.exe"});
+  EXPECT_EQ(ErrLog(), "20260105 08:00:00 广播播放异常！ bad " + std::string(c.Message) + ": " + path + "\r\n");
+  EXPECT_EQ(Started(), c.Companion ? Lines{"quorvex.exe"} : Lines{});
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }
 
 // A repeat whose file can no longer be played (it broke after the first play) is logged like a
-// first play that fails; the broadcast then ends with its last repeat as a finished one would,
-// the music coming back, instead of waiting for a repeat that never comes. Between the two
-// repeats that fail the broadcast goes on: the music stays paused.
-TEST_F(AppTest, ARepeatThatCannotBeOpenedEndsTheBroadcastWithItsLastRepeat) {
+// first play that fails. A bad file ends the broadcast there with the repeats left, the music
+// back at once. A fault of the sound system leaves the repeats to come: between the two repeats
+// that fail the broadcast goes on (the music stays paused), and it ends with its last repeat as a
+// finished one would, instead of waiting for a repeat that never comes.
+TEST_P(BroadcastFaultTest, ARepeatThatCannotBeOpenedEndsTheBroadcast) {
+  const FaultCase& c = GetParam();
   WriteConfig(ShopOptions());
   AddSong("song", 0, 10 * test::kMinute);
   const std::string path = AddAudio("sale.mp3", 3 * test::kSecond);
@@ -481,18 +503,31 @@ TEST_F(AppTest, ARepeatThatCannotBeOpenedEndsTheBroadcastWithItsLastRepeat) {
   StartProgram();
   RunUntil(8, 0, 1);
   ASSERT_EQ(Calls("play"), (Lines{"song.mp3", "sale.mp3"}));
-  Services.Engine.AddFailingFile(path);
-  // The first repeat fails at 08:00:03, the second at 08:00:04.
+  Services.Engine.AddFailingFile(path, c.Kind, c.Message);
+  // The first repeat fails at 08:00:03, the second (when it comes) at 08:00:04.
+  const std::string lineEnd = std::string(c.Message) + ": " + path + "\r\n";
   for (int step = 0; step < 29; ++step) {
     App.RunFor(100);
+    if (!c.Companion && ErrLog() != "") break;
     ASSERT_NE(Form1->MediaPlayer2->Mode(), mpPlaying)
         << "the music came back at " << FormatDateTime("hh:nn:ss.zzz", Now());
   }
+  if (!c.Companion) {
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying) << "the music is back with the failure";
+    EXPECT_FALSE(Form1->num1->Enabled()) << "the repeats ended";
+  }
   RunUntil(8, 0, 30);
-  EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ sale\r\n20260105 08:00:04 广播播放异常！ sale\r\n");
+  if (c.Companion)
+    EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ sale " + lineEnd + "20260105 08:00:04 广播播放异常！ sale " + lineEnd);
+  else
+    EXPECT_EQ(ErrLog(), "20260105 08:00:03 广播播放异常！ sale " + lineEnd);
+  EXPECT_EQ(Started(), c.Companion ? (Lines{"quorvex.exe", "quorvex.exe"}) : Lines{});
   EXPECT_FALSE(Form1->num1->Enabled());
   EXPECT_FALSE(Form1->Timer1->Enabled()) << "the broadcast has ended";
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying) << "the music is back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, BroadcastFaultTest, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.Id); });
 
 }  // namespace

@@ -116,13 +116,16 @@ INSTANTIATE_TEST_SUITE_P(MusicBack, StopTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 // Which prelude plays before a broadcast, at which mixer levels: the task's own prelude, the
-// options' one when the task has none or the options window is the active window, none when
-// the task or the options do not want one, and none when the task's own file is gone (the
-// broadcast then plays at once). The prelude level is 50 unless a case sets it.
+// options' one when the task has none or the options window is the active window (the task's
+// own there too when the options have no file), none when the task or the options do not want
+// one, and none when the task's own file is gone (the broadcast then plays at once). The prelude
+// level is 50 unless a case sets it. The options window, where a case makes it active, opens
+// after the prelude was made ready.
 struct PreludeCase {
   const char* Id;
   bool BeFrom = true;               // the task allows a prelude
-  bool PreludeOption = true;        // "播放时先播放" with the options' file ding.mp3
+  bool PreludeOption = true;        // "播放时先播放" ticked
+  bool OptionsFile = true;          // with the options' file ding.mp3 (else the tick alone)
   const char* Own = "";             // the task's own prelude: "" none, else a file (kept when it ends in .mp3)
   bool OwnOnDisk = true;
   bool OptionsActive = false;       // the options window is the active window when the task fires
@@ -139,6 +142,8 @@ const PreludeCase kPreludeCases[] = {
      .Mixer = {50 * 655, 65535, 8 * kLevel, 65535}},
     {.Id = "OptionsWindowActive", .Own = "own.mp3", .OptionsActive = true, .Plays = {"ding.mp3", "notice.mp3"},
      .Mixer = {50 * 655, 65535, 8 * kLevel, 65535}},
+    {.Id = "OptionsWindowActiveWithoutAFile", .OptionsFile = false, .Own = "own.mp3", .OptionsActive = true,
+     .Plays = {"own.mp3", "notice.mp3"}, .Mixer = {50 * 655, 65535, 8 * kLevel, 65535}},
     {.Id = "OptionsPrelude", .Plays = {"ding.mp3", "notice.mp3"}, .Mixer = {50 * 655, 65535, 8 * kLevel, 65535}},
     {.Id = "PreludeVolumeZero", .Volume = "0", .Plays = {"ding.mp3", "notice.mp3"},
      .Mixer = {0, 65535, 8 * kLevel, 65535}},
@@ -155,7 +160,8 @@ TEST_P(PreludeTest, ThePreludeBeforeABroadcast) {
   auto options = ShopOptions();
   options["随程序启动播放音乐时间段"] = "否";
   options["播放完播放音乐"] = "否";
-  options["播放时先播放"] = c.PreludeOption ? AddAudio("ding.mp3", 3 * test::kSecond) : "";
+  options["播放时先播放"] = c.PreludeOption && c.OptionsFile ? AddAudio("ding.mp3", 3 * test::kSecond) : "";
+  options["播放时先播放开启"] = c.PreludeOption ? "是" : "否";
   options["前奏音量"] = c.Volume;
   WriteConfig(options);
   std::string own;
@@ -173,6 +179,10 @@ TEST_P(PreludeTest, ThePreludeBeforeABroadcast) {
   RunUntil(8, 0, 30);
   EXPECT_EQ(Calls("play"), c.Plays);
   EXPECT_EQ(MixerLevels(), c.Mixer);
+  if (std::find(c.Plays.begin(), c.Plays.end(), c.Own) != c.Plays.end()) {
+    Lines opens = Calls("open");
+    EXPECT_EQ(std::count(opens.begin(), opens.end(), c.Own), 1) << "the prelude made ready is the one that plays";
+  }
   EXPECT_FALSE(Form2->Timer1->Enabled());
   EXPECT_TRUE(answers.Shown().empty()) << answers.ShownTexts();
   EXPECT_TRUE(Started().empty());

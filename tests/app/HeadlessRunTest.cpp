@@ -61,8 +61,9 @@ bool HasThreadNamed(pid_t Pid, const std::string& Name) {
 
 // The session ends while the music's file, on a share that stopped answering, still holds the
 // call that opened it, and while the restart companion that the program started when the next
-// song failed too still runs: the program ends without waiting for either, says nothing (no
-// sanitizer report either), lets go of its lock and leaves the companion running.
+// song failed too still runs (for a fault of the sound system: no decoder is installed for its
+// format, the WAV demuxer ranked out of use): the program ends without waiting for either, says
+// nothing (no sanitizer report either), lets go of its lock and leaves the companion running.
 TEST(HeadlessRun, TheTerminationSignalEndsCleanlyWhileAFileHoldsItsCallAndAStartedProgramRuns) {
   TempHome home;
   const std::string bin = home / "bin", companionPid = home / "companion.pid";
@@ -72,15 +73,17 @@ TEST(HeadlessRun, TheTerminationSignalEndsCleanlyWhileAFileHoldsItsCallAndAStart
   std::ofstream(bin + "/quorvex") << "#!/bin/sh\necho $$ > '" << companionPid << ".new' && mv '" << companionPid
                                   << ".new' '" << companionPid << "'\nexec sleep 600\n";
   fs::permissions(bin + "/quorvex", fs::perms::owner_all);
-  const std::string share = bin + "/share.wav", broken = bin + "/broken.mp3";
+  const std::string share = bin + "/share.wav", broken = bin + "/undecodable.wav";
   ASSERT_EQ(mkfifo(share.c_str(), 0644), 0);
-  mediatest::WriteText(broken, "not a song\n");
+  mediatest::WriteSineWav(broken, 1000);
   WriteMusicAtStartSettings(bin);
   data::SqliteDatabase::OpenExisting(bin + "/VN.dll")
       ->Exec("insert into music (name, namepath, status) values ('share', '" + share + "', 0), ('broken', '" + broken +
              "', 0)");
 
-  Program player(bin + "/ostrovel", home.Environment(), home / "player.out");
+  std::vector<std::string> environment = home.Environment();
+  environment.push_back("GST_PLUGIN_FEATURE_RANK=wavparse:NONE");
+  Program player(bin + "/ostrovel", environment, home / "player.out");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(companionPid) || player.WaitFor(0ms); }, 2min))
       << Read(home / "player.out") << Read(bin + "/err.txt");
   const pid_t companion = std::stoi(Read(companionPid));

@@ -45,7 +45,8 @@ TEST_F(MusicLibraryTest, AddingFilesKeepsTheMeasurableOnes) {
 }
 
 // A folder adds its audio files by name, whatever the case of their extension: not other
-// files, names without an extension or subfolders. A second import adds them again.
+// files, names without an extension or subfolders; a subfolder named like a song is named in the
+// log as it is passed over. A second import adds them again.
 TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
   std::string dir = App.PathInExeDir("albums");
   AudioFile(dir, "b.wma", 3);
@@ -60,7 +61,8 @@ TEST_F(MusicLibraryTest, AddingAFolderTakesItsAudioFilesByName) {
   EXPECT_EQ(Songs(), (Lines{"A 00:02", "b 00:03", "c 00:04"}));
   Form1->N19->Click();
   EXPECT_EQ(Songs().size(), 6u);
-  EXPECT_EQ(ErrLog(), "");
+  const std::string skipped = "20260105 07:59:00 添加文件夹歌曲列表异常！ A folder, not a file: " + dir + "/d.mp3\r\n";
+  EXPECT_EQ(ErrLog(), skipped + skipped);
 }
 
 // A backslash is part of a file's name on this system: a song is named by what follows the last

@@ -207,21 +207,22 @@ TEST_F(OptionsWindowTest, ATickWithoutAJingleFileIsKeptByCancelAndTheNextStart) 
 
 // Started with the option ticked and no file of the options' own: a task with its own prelude
 // plays it first, one without plays at once, and nothing fails; a preview from the options
-// window, with nothing to play, ends quietly.
+// window, with nothing to play (the last task's own prelude is no file of the options'), ends
+// quietly.
 TEST_F(OptionsWindowTest, ATickWithoutAJingleFileLetsTasksPlayTheirOwn) {
   auto options = ShopOptions();
   options["随程序启动播放音乐时间段"] = "否";
   options["播放时先播放"] = "";
   options["播放时先播放开启"] = "是";
   WriteConfig(options);
+  AddTask({.Name = "plain", .PTime = "08:00:00", .BeFrom = true}, 5 * test::kSecond);
   AddTask(
-      {.Name = "notice", .PTime = "08:00:00", .BeFrom = true, .BeFromPath = AddAudio("jingle.mp3", 3 * test::kSecond)},
+      {.Name = "notice", .PTime = "08:01:00", .BeFrom = true, .BeFromPath = AddAudio("jingle.mp3", 3 * test::kSecond)},
       5 * test::kSecond);
-  AddTask({.Name = "plain", .PTime = "08:01:00", .BeFrom = true}, 5 * test::kSecond);
   test::TScriptedAnswers answers;
   StartProgram();
   RunUntil(8, 1, 30);
-  EXPECT_EQ(Calls("play"), (Lines{"jingle.mp3", "notice.mp3", "plain.mp3"}));
+  EXPECT_EQ(Calls("play"), (Lines{"plain.mp3", "jingle.mp3", "notice.mp3"}));
 
   Form2->Show();
   Form2->FcRapidFireButton1->Click();

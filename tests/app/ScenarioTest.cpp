@@ -194,9 +194,10 @@ TEST_F(AppTest, TimeActionsStartAndStopTheMusicCloseAndShutDown) {
   EXPECT_EQ(Started(), Lines{"shutdown.exe -s -f -t 10"});
 }
 
-// (7) A broken announcement file and broken songs: the log lines, the music carrying on past
-// one song that cannot be opened, and the restart companion only when two fail in a row.
-TEST_F(AppTest, BrokenFilesAreLoggedAndTheCompanionStartsOnlyForTwoBrokenSongs) {
+// (7) A missing announcement file and broken songs: the log lines, each with why, the music
+// carrying on past one song that cannot be opened and ending when two fail in a row; a bad file
+// never starts the restart companion.
+TEST_F(AppTest, BrokenFilesAreLoggedAndTwoBrokenSongsInARowEndTheMusic) {
   WriteConfig(ShopOptions());
   Services.Engine.AddFailingFile(App.PathInExeDir("bad1.mp3"));
   Services.Engine.AddFailingFile(App.PathInExeDir("bad2.mp3"));
@@ -212,22 +213,25 @@ TEST_F(AppTest, BrokenFilesAreLoggedAndTheCompanionStartsOnlyForTwoBrokenSongs) 
   EXPECT_EQ(Calls("play"), Lines{"good.mp3"}) << "bad1 is passed over";
   EXPECT_TRUE(Started().empty());
   RunUntil(7, 59, 40);
-  // good ended at 07:59:31; bad2 and bad3 fail in a row: the music stops, the companion starts.
-  EXPECT_EQ(Started(), Lines{"quorvex.exe"});
+  // good ended at 07:59:31; bad2 and bad3 fail in a row: the music stops.
+  EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
   RunUntil(8, 0, 2);
   EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
   std::string log = ErrLog();
-  EXPECT_NE(log.find(" 音乐播放异常！  "), std::string::npos) << log;
-  EXPECT_NE(log.find(" bad1\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" 音乐播放异常！  The file's format cannot be played: " + App.PathInExeDir("bad1.mp3") + " bad1\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find(" bad2\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" bad3\r\n"), std::string::npos) << log;
-  std::string gone = "20260105 08:00:00 广播播放异常！ " + App.PathInExeDir("gone.mp3") + "\r\n";
+  std::string gone =
+      "20260105 08:00:00 广播播放异常！ gone The specified file cannot be found: " + App.PathInExeDir("gone.mp3") + "\r\n";
   ASSERT_NE(log.find(gone), std::string::npos) << log;
   EXPECT_EQ(log.find("广播播放异常", log.find(gone) + gone.size()), std::string::npos) << "and its repeats with it: " << log;
   EXPECT_FALSE(Form1->num1->Enabled());
   EXPECT_EQ(Services.Mixer.Last(), 65535) << "the missing announcement ends as a finished one";
   // Its end starts the music again, where bad3 and bad1 fail in a row once more.
-  EXPECT_EQ(Started(), (Lines{"quorvex.exe", "quorvex.exe"}));
+  EXPECT_NE(log.find(" bad1\r\n", log.find(gone)), std::string::npos) << log;
+  EXPECT_TRUE(Started().empty()) << "a restart mends no file";
   EXPECT_FALSE(Form1->Timer1->Enabled());
 }
 
@@ -426,7 +430,10 @@ TEST_F(AppTest, ALogThatCannotBeWrittenStopsNothingItReports) {
   testing::internal::CaptureStderr();
   RunUntil(8, 0, 5);
   std::string shown = testing::internal::GetCapturedStderr();
-  EXPECT_NE(shown.find("20260105 08:00:00 广播播放异常！ " + App.PathInExeDir("gone.mp3")), std::string::npos) << shown;
+  EXPECT_NE(shown.find("20260105 08:00:00 广播播放异常！ gone The specified file cannot be found: " +
+                       App.PathInExeDir("gone.mp3")),
+            std::string::npos)
+      << shown;
   EXPECT_FALSE(Form1->num1->Enabled());
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
   EXPECT_EQ(Calls("play"), (Lines{"song.mp3", "song.mp3"}));
@@ -483,14 +490,15 @@ TEST_F(AppTest, TheEndOfTheSessionSavesTheMusicAndEndsWithoutAQuestion) {
   EXPECT_EQ(Services.Mixer.Last(), 65535);
 }
 
-// A prelude that cannot be played starts the restart companion and says so in an error box;
-// the broadcast waiting for it still plays.
+// A prelude that cannot be played for a fault of the sound system starts the restart companion
+// and says so in an error box; the broadcast waiting for it still plays.
 TEST_F(AppTest, APreludeThatFailsStartsTheCompanionAndTheBroadcastStillPlays) {
   auto options = ShopOptions();
   options["播放时先播放"] = App.PathInExeDir("broken.mp3");
   WriteConfig(options);
   std::ofstream(App.PathInExeDir("broken.mp3")) << "x";
-  Services.Engine.AddFailingFile(App.PathInExeDir("broken.mp3"));
+  Services.Engine.AddFailingFile(App.PathInExeDir("broken.mp3"), media::FailureKind::NoOutput,
+                                 "The sound output cannot be opened");
   AddTask({.Name = "notice", .PTime = "08:00:00", .BeFrom = true}, 5 * test::kSecond);
   test::TScriptedAnswers answers;
   answers.Answer(IDOK, "系统播放异常！\r\r稍后程序自动关闭并重新运行。");

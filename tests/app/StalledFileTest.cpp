@@ -69,7 +69,7 @@ TEST_F(StalledFileTest, ALocalTaskDueWhileTheFileIsWaitedForPlaysOnItsSecond) {
 }
 
 // A file that answers late with a failure is handled as one that fails at once: logged by the
-// task's name, the restart companion started, the broadcast ended by its monitor.
+// task's name with why, the broadcast ended (a bad file starts no restart companion).
 TEST_F(StalledFileTest, AFileThatAnswersLateWithAFailureIsHandledAsAnUnplayableOne) {
   WriteConfig(ShopOptions());
   AddSong("song", 0, 10 * test::kMinute);
@@ -81,8 +81,8 @@ TEST_F(StalledFileTest, AFileThatAnswersLateWithAFailureIsHandledAsAnUnplayableO
   Services.Engine.AnswerFile(bad);
   ASSERT_TRUE(media::WaitForFileCalls(10000));
   RunUntil(8, 0, 3);
-  EXPECT_EQ(ErrLog(), "20260105 08:00:02 广播播放异常！ bad\r\n");
-  EXPECT_EQ(Started(), apptest::Lines{"quorvex.exe"});
+  EXPECT_EQ(ErrLog(), "20260105 08:00:02 广播播放异常！ bad The file's format cannot be played: " + bad + "\r\n");
+  EXPECT_TRUE(Started().empty());
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
 }

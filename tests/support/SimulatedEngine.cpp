@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/rtl/Clock.h"
 
@@ -27,6 +29,13 @@ struct SimulatedEngine::Shared {
   std::map<std::string, Entry> files;
   StalledFiles stalls;
   int64_t defaultLengthMs = -1;
+  // Files whose plays fail where they reach a place.
+  struct PlayFailure {
+    int64_t atMs = 0;
+    FailureKind kind = FailureKind::CannotRead;
+    std::string message;
+  };
+  std::map<std::string, PlayFailure> playFailures;
   std::vector<std::string> calls;
   std::function<void(const std::string&)> hook;
   std::map<std::string, double> gains;
@@ -65,11 +74,24 @@ class SimulatedStream : public Stream {
 
   int64_t LengthMs() override { return FLength; }
 
-  // A file that stalls while it plays holds its reads: the track stands still meanwhile.
+  // A file that stalls while it plays holds its reads: the track stands still meanwhile. A play
+  // that fails stands where it failed.
   int64_t PositionMs() override {
     if (!FPlaying) return FPosition;
     const int64_t now = NowMs();
-    return std::min(FLength, FPosition + (now - FPlayStart) - FShared->stalls.StalledMsBetween(FPath, FPlayStart, now));
+    const int64_t at =
+        std::min(FLength, FPosition + (now - FPlayStart) - FShared->stalls.StalledMsBetween(FPath, FPlayStart, now));
+    std::optional<SimulatedEngine::Shared::PlayFailure> failure;
+    {
+      std::lock_guard<std::mutex> g(FShared->lock);
+      auto it = FShared->playFailures.find(FPath);
+      if (it != FShared->playFailures.end() && it->second.atMs <= at) failure = it->second;
+    }
+    if (!failure) return at;
+    FPlaying = false;
+    FPosition = std::max(FPosition, failure->atMs);
+    FFailure = Failure(failure->kind, failure->message + ": " + FPath);
+    return FPosition;
   }
 
   void Seek(int64_t ms) override {
@@ -83,7 +105,7 @@ class SimulatedStream : public Stream {
   void Play() override {
     FShared->Record("play " + FPath);
     FAskedAt = NowMs();
-    if (FPlaying || PositionMs() >= FLength) return;
+    if (FPlaying || Ended()) return;
     FPlaying = true;
     FPlayStart = FAskedAt;
   }
@@ -101,7 +123,12 @@ class SimulatedStream : public Stream {
     FPlaying = false;
   }
 
-  bool Ended() override { return PositionMs() >= FLength; }
+  bool Ended() override { return PositionMs() >= FLength || FFailure; }
+
+  std::optional<Failure> TakeFailure() override {
+    PositionMs();
+    return std::exchange(FFailure, std::nullopt);
+  }
 
   void Release() override { FShared->Record("release " + FPath); }
   // Takes the file up again: a stalled one holds it.
@@ -123,6 +150,7 @@ class SimulatedStream : public Stream {
   int64_t FPlayStart = 0;
   int64_t FAskedAt = 0;  // the latest play or seek
   bool FPlaying = false;
+  std::optional<Failure> FFailure;  // the play failed, not told yet
 };
 
 bool ExistsOnDisk(const std::string& path) {
@@ -148,6 +176,12 @@ void SimulatedEngine::AddFailingFile(const std::string& path, FailureKind kind,
                                      const std::string& message) {
   std::lock_guard<std::mutex> g(FShared->lock);
   FShared->files[path] = Shared::Entry{0, true, kind, message, ExistsOnDisk(path)};
+}
+
+void SimulatedEngine::FailWhilePlaying(const std::string& path, int64_t atMs, FailureKind kind,
+                                       const std::string& message) {
+  std::lock_guard<std::mutex> g(FShared->lock);
+  FShared->playFailures[path] = Shared::PlayFailure{atMs, kind, message};
 }
 
 void SimulatedEngine::StallFile(const std::string& path) { FShared->stalls.Stall(path); }

@@ -11,6 +11,8 @@
 // listing and every look at a file below it (folders are listed on disk). A stream whose file
 // stalls while it plays stands still until the file answers (its position does not move on, and
 // its answer clock, LatestAnswerMs, stays at the stall's beginning); its calls still return.
+// A stream may also fail while it plays (FailWhilePlaying), as a read of its file, its decoder
+// or the sound output fails after its play began.
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +37,12 @@ class SimulatedEngine : public media::Engine {
                       const std::string& message = "The file's format cannot be played");
   // Files missing from the table that exist on disk open with this length (off when < 0).
   void SetDefaultLengthMs(int64_t lengthMs);
+  // From now on a stream of the file (one open already included) that plays ends where it
+  // reaches AtMs (at once when it stands there already) with a failure of that kind and message
+  // (": PATH" added): the kind tells whether the file failed (CannotRead, CannotDecode) or the
+  // sound system (NoOutput, Other). Each play of the file meets it.
+  void FailWhilePlaying(const std::string& path, int64_t atMs, media::FailureKind kind,
+                        const std::string& message);
 
   // From now on every look at the file (Stat, Open, ProbeLengthMs, ListFolder of a folder), and
   // at every file below it, hangs until AnswerFile.

@@ -53,7 +53,7 @@ class TStartTimes : public media::Engine {
     }
     void Pause() override { FInner->Pause(); }
     bool Ended() override { return FInner->Ended(); }
-    std::string TakeError() override { return FInner->TakeError(); }
+    std::optional<media::Failure> TakeFailure() override { return FInner->TakeFailure(); }
     void SetGain(double Gain) override { FInner->SetGain(Gain); }
     void Release() override { FInner->Release(); }
     void Reload() override { FInner->Reload(); }

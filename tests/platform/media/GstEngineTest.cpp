@@ -8,17 +8,22 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "AudioFiles.h"
 #include "GstEncode.h"
@@ -48,6 +53,14 @@ bool WaitUntil(Condition condition) {
   }
   return true;
 }
+
+// Engine is the players' engine while one lives.
+struct TEngineInUse {
+  explicit TEngineInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
+  ~TEngineInUse() { media::SetEngine(nullptr); }
+  TEngineInUse(const TEngineInUse&) = delete;
+  TEngineInUse& operator=(const TEngineInUse&) = delete;
+};
 
 class GstPlayback : public ::testing::Test {
  protected:
@@ -97,7 +110,7 @@ TEST_F(GstPlayback, AReleasedStreamPlaysOnFromItsPlace) {
   EXPECT_NEAR(stream->LengthMs(), 3000, 20);
   EXPECT_FALSE(stream->Ended());
   stream->Play();
-  EXPECT_EQ(stream->TakeError(), "");
+  EXPECT_FALSE(stream->TakeFailure());
   EXPECT_GE(stream->PositionMs(), 2000) << "taken up where it stood";
   EXPECT_TRUE(WaitUntil([&] { return stream->Ended(); }));
   // Released at its end and played again: nothing to play until it is moved back.
@@ -126,14 +139,29 @@ TEST_F(GstPlayback, PauseResumeAndPosition) {
   EXPECT_TRUE(WaitUntilStopped(player));
 }
 
+// Files that cannot be played fail with why, naming the file, as faults of the file (no restart of
+// the program mends them): missing, a text file, an empty file, a sparse one (all zeros), a folder.
+// The next file plays.
 TEST_F(GstPlayback, MissingAndCorruptFilesFailThenTheNextFilePlays) {
   mediatest::WriteText(dir / "notes.mp3", "this is a text file, not a song\n");
+  mediatest::WriteText(dir / "empty.mp3", "");
+  mediatest::WriteText(dir / "sparse.wav", "");
+  ASSERT_EQ(truncate((dir / "sparse.wav").c_str(), 1 << 20), 0);
+  std::filesystem::create_directory(dir / "folder.mp3");
   mediatest::WriteSineWav(dir / "tone.wav", 300);
-  for (std::string bad : {dir / "missing.wav", dir / "notes.mp3"}) {
-    SCOPED_TRACE(bad);
-    const std::string failure = OpenAndAwait(player, bad);
-    EXPECT_NE(failure.find(bad), std::string::npos) << failure;
-    EXPECT_NE(player.Error(), 0u);
+  const std::pair<std::string, std::string> bad[] = {
+      {dir / "missing.wav", "The specified file cannot be found: "},
+      {dir / "notes.mp3", "The file's format cannot be played ("},
+      {dir / "empty.mp3", "The file's format cannot be played ("},
+      {dir / "sparse.wav", "The file's format cannot be played ("},
+      {dir / "folder.mp3", "The path names a folder, not a file: "},
+  };
+  for (const auto& [path, why] : bad) {
+    SCOPED_TRACE(path);
+    const std::string failure = OpenAndAwait(player, path);
+    EXPECT_EQ(failure.rfind(why, 0), 0u) << failure;
+    EXPECT_NE(failure.find(path), std::string::npos) << failure;
+    EXPECT_TRUE(IsFileError(player.Error())) << player.Error();
     EXPECT_EQ(player.Mode(), mpStopped);
     ASSERT_EQ(OpenAndAwait(player, dir / "tone.wav"), "");
     player.Play();
@@ -141,6 +169,45 @@ TEST_F(GstPlayback, MissingAndCorruptFilesFailThenTheNextFilePlays) {
     EXPECT_NEAR(player.Position(), 300, 20);
     player.Close();
   }
+}
+
+// A play whose file's reads fail with an I/O error three seconds into it (a share of FUSE's whose disk
+// has a bad stretch there; skipped where this process may not mount one): the player reports it once,
+// from the message loop, as a file that cannot be read, with why and the file; until then it is
+// not taken for a track that ended. It is the file's fault, not the sound system's.
+TEST(GstEngineOnAFailingShare, APlayWhoseReadsFailIsGivenUpAsTheFilesFaultWithWhy) {
+  TempDir dir;
+  const std::string source = dir / "source", share = dir / "share", path = share + "/tone.wav";
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(share);
+  mediatest::WriteSineWav(source + "/tone.wav", 6000);
+  bench::TSlowFuseShare failing(source, share, [] { return 0; });
+  if (!failing.Mounted()) GTEST_SKIP() << "cannot mount a FUSE file system here (needs root and /dev/fuse)";
+  failing.FailReadsBetween(48 * 1024, 80 * 1024);  // from three seconds of the tone on
+  media::GstEngine engine(media::GstEngine::Output::Null);
+  const TEngineInUse inUse(engine);
+  test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
+  TMediaPlayer player(nullptr);
+  std::vector<std::string> failed;
+  std::vector<TMPModes> modes;  // as a monitor sees the player until the failure is told
+  player.OnOpenFailed = [&](TObject*) { failed.push_back(player.ErrorMessage()); };
+  ASSERT_EQ(OpenAndAwait(player, path), "");
+  player.Play();
+  ASSERT_EQ(player.Mode(), mpPlaying);
+  ASSERT_TRUE(app.RunUntil(
+      [&] {
+        if (failed.empty()) modes.push_back(player.Mode());
+        return !failed.empty();
+      },
+      30000));
+  EXPECT_EQ(failed, std::vector<std::string>{"The file cannot be read (Input/output error): " + path});
+  EXPECT_EQ(player.Error(), MCIERR_FILE_READ);
+  EXPECT_TRUE(IsFileError(player.Error()));
+  EXPECT_EQ(std::count(modes.begin(), modes.end(), mpStopped), 0) << "taken for a track that ended";
+  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_GT(failing.FailedReads(), 0);
+  app.RunFor(200);
+  EXPECT_EQ(failed.size(), 1u);
 }
 
 // Whether a shared object whose file name contains Name is mapped into the process.
@@ -296,6 +363,29 @@ TEST_F(GstPlayback, MidiPlaysThroughTheSynthesizerOrFailsClearly) {
   player.Play();
   EXPECT_EQ(player.Mode(), mpPlaying);
   EXPECT_TRUE(WaitUntilStopped(player));
+}
+
+// A file whose format is known but whose decoder is not installed (here the WAV demuxer, ranked
+// out of use in a fresh process) fails for the sound system's want, not the file's: a fault of
+// the installation, which the player tells apart from a bad file.
+TEST(GstEngine, AFormatWithoutAnInstalledDecoderIsTheSoundSystemsFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  const std::string tone = dir / "tone.wav";
+  mediatest::WriteSineWav(tone, 300);
+  EXPECT_EXIT(
+      {
+        setenv("GST_PLUGIN_FEATURE_RANK", "wavparse:NONE", 1);
+        media::GstEngine engine(media::GstEngine::Output::Null);
+        const TEngineInUse inUse(engine);
+        TMediaPlayer player(nullptr);
+        const std::string failure = OpenAndAwait(player, tone);
+        std::_Exit(failure.rfind("No decoder for the file's format is installed (", 0) == 0 &&
+                           player.Error() == MCIERR_CANNOT_LOAD_DRIVER && !IsFileError(player.Error())
+                       ? 0
+                       : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Looking for the sound output, and playing, leave the standard error empty: a machine without
@@ -636,10 +726,7 @@ TEST(GstEngineOnASlowShare, APlayWhosePreRollKeepsAnsweringPlaysAndItsFileIsOpen
   TempDir dir;
   const std::string share = dir / "share", path = ToneIn(share);
   media::GstEngine engine(media::GstEngine::Output::Null);
-  struct TInUse {
-    explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
-    ~TInUse() { media::SetEngine(nullptr); }
-  } inUse(engine);
+  const TEngineInUse inUse(engine);
   mediatest::TSlowReads slow(share, [] { return 1000; });
   if (!slow.Listening()) GTEST_SKIP() << "cannot listen to the file system here (fanotify needs CAP_SYS_ADMIN)";
   test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
@@ -712,10 +799,7 @@ TEST(GstEngineOnASlowShare, AProbeWhoseEveryCallAnswersWithinTheLimitMeasuresThe
   });
   if (!slow.Mounted()) GTEST_SKIP() << "cannot mount a FUSE file system here (needs root and /dev/fuse)";
   media::GstEngine engine(media::GstEngine::Output::Null);
-  struct TInUse {
-    explicit TInUse(media::Engine& Engine) { media::SetEngine(&Engine); }
-    ~TInUse() { media::SetEngine(nullptr); }
-  } inUse(engine);
+  const TEngineInUse inUse(engine);
   test::THeadlessLoop app(test::LocalDateTime(2026, 1, 5, 8, 0, 0), test::THeadlessLoop::RealTime);
   const auto length = [](const std::string& Path) {
     MCI_OPEN_PARMSA open{};
@@ -892,7 +976,7 @@ TEST(GstEngine, PlaysAtAVolumeWithItsRuntimeFolderFull) {
         stream->SetGain(0.5);
         stream->Play();
         WaitUntil([&] { return stream->Ended(); });
-        std::_Exit(stream->Ended() && stream->TakeError().empty() ? 0 : 4);
+        std::_Exit(stream->Ended() && !stream->TakeFailure() ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -65,7 +65,7 @@ class TTeardownEngine : public media::Engine {
     void Play() override { FReal->Play(); }
     void Pause() override { FReal->Pause(); }
     bool Ended() override { return FReal->Ended(); }
-    std::string TakeError() override { return FReal->TakeError(); }
+    std::optional<media::Failure> TakeFailure() override { return FReal->TakeFailure(); }
     void SetGain(double Gain) override { FReal->SetGain(Gain); }
 
    private:

@@ -1,4 +1,5 @@
 #include "platform/os/NonClient.h"
+#include "platform/os/Presenter.h"
 #include "platform/os/ScrollBars.h"
 #include "platform/os/SystemMetrics.h"
 #include "tests/platform/os/WindowFixture.h"
@@ -176,6 +177,48 @@ TEST_F(NonClientTest, AMoveCommandFromAPressOnTheClientAreaDragsTheWindow) {
   TRect r;
   GetWindowRect(top, &r);
   EXPECT_EQ(r, Bounds(80, 120, 200, 100));
+}
+
+// A desktop that drags windows itself (as a window manager does for _NET_WM_MOVERESIZE): it
+// takes the drag, and the button's release with it.
+class TDraggingDesktop : public os::TPresenter {
+ public:
+  bool BeginMoveDrag(HWND, TPoint) override {
+    ++Drags;
+    return true;
+  }
+  int Drags = 0;
+};
+
+// A window that asks for a move on every move of the pointer (a borderless form dragged by its
+// title picture; the move follows only while the left button is down) hands the drag to a desktop
+// that drags windows itself, which takes the button's release: for the program the button is up
+// from then on, and the pointer passing over the window again starts no drag (the window would
+// follow a pointer that holds no button, its clicks and Escape the desktop's).
+TEST_F(NonClientTest, AButtonWhoseDragTheDesktopTookIsUpForTheProgram) {
+  TDraggingDesktop desktop;
+  os::SetPresenter(&desktop);
+  HWND top = Top(WS_POPUP | WS_VISIBLE, Bounds(100, 100, 200, 100));
+  Handlers[top] = [&](UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_MOUSEMOVE) return std::nullopt;
+    ReleaseCapture();
+    SendMessage(top, WM_SYSCOMMAND, 0xF012, 0);
+    return 0;
+  };
+  Input.MoveTo(TPoint(150, 150));
+  PumpAll();
+  EXPECT_EQ(desktop.Drags, 0) << "no button held";
+  Input.Press();
+  Input.MoveTo(TPoint(160, 160));
+  PumpAll();
+  EXPECT_EQ(desktop.Drags, 1);
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_GE(GetAsyncKeyState(VK_LBUTTON), 0);
+  // The release is the desktop's; the program sees only the pointer come back.
+  Input.MoveTo(TPoint(170, 170));
+  PumpAll();
+  EXPECT_EQ(desktop.Drags, 1) << "a drag that no button holds";
+  os::SetPresenter(nullptr);
 }
 
 TEST_F(NonClientTest, CaptionButtonsActWhenReleasedOverThem) {
