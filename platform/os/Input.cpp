@@ -302,7 +302,7 @@ void Cook(const TInputEvent& ev) {
       PostMessage(ev.Wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case TInputEvent::Activate:
-      os::ActivateWindow(ev.Wnd, WA_ACTIVE);
+      os::DesktopActivated(ev.Wnd);
       break;
     case TInputEvent::Deactivate:
       os::ActivateWindow(nullptr, WA_INACTIVE);
@@ -380,6 +380,7 @@ void PostInput(TInputEvent ev) {
     q->Input.back() = ev;
   else
     q->Input.push_back(std::move(ev));
+  ++q->InputArrivals;
   q->Wake.notify_all();
 }
 
@@ -424,6 +425,24 @@ TInputPeek PeekInputMessage(MSG* msg, const TMessageFilter& filter, bool remove)
   } done{q};
   Cook(ev);
   return TInputPeek::Cooked;
+}
+
+bool QueuedInputMatches(const std::function<bool(const MSG&)>& Message,
+                        const std::function<bool(const TInputEvent&)>& Event) {
+  auto q = CurrentQueue();
+  auto& m = Manager();
+  std::vector<MSG> messages;
+  std::vector<TInputEvent> events;
+  {
+    std::lock_guard<std::mutex> lock(m.Lock);
+    for (const TCookedInput& c : q->Cooked) messages.push_back(c.Msg);
+    const int64_t now = Now();
+    for (const TInputEvent& ev : q->Input) {
+      if (ev.Time > now) break;  // it holds back those after it
+      events.push_back(ev);
+    }
+  }
+  return std::any_of(messages.begin(), messages.end(), Message) || std::any_of(events.begin(), events.end(), Event);
 }
 
 bool HasInputWork(TThreadQueue& q, const TMessageFilter& filter, int64_t now) {
