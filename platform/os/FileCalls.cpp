@@ -202,12 +202,13 @@ bool TFileCallState::LooksAgain() {
 void TFileCallState::NoteAnswer() {
   FLatestAnswerMs.store(rtl::CurrentClock().MonotonicMs());
   ++FAnswers;
-  if (const DWORD thread = FWakeAtEachAnswer.load()) PostThreadMessage(thread, WM_NULL, 0, 0);
+  if (const DWORD thread = FStopWake.load()) PostThreadMessage(thread, WM_NULL, 0, 0);
 }
 
-void TFileCallState::WakeAtEachAnswer(DWORD Thread) { FWakeAtEachAnswer.store(Thread); }
+void TFileCallState::StopAtNextAnswer(DWORD Thread) { FStopWake.store(Thread); }
 
-bool TFileCallState::GivenUp() {
+bool TFileCallState::Unwanted() {
+  if (FStopWake.load()) return true;
   std::lock_guard<std::mutex> lock(FLock);
   return FGivenUp;
 }
@@ -220,7 +221,9 @@ std::optional<int64_t> TFileCallState::LatestAnswerMs() const {
 bool NoteFileAnswer() {
   if (!tCall) return true;
   tCall->NoteAnswer();
-  return !tCall->GivenUp();
+  if (!tCall->Unwanted()) return true;
+  tCall->FWorkStopped = true;
+  return false;
 }
 
 void TFileCallState::GiveUp(bool Stalled) {
@@ -417,12 +420,13 @@ TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock) {
   int64_t from = clock.MonotonicMs();
   Call.WakeWhenAnswered(GetCurrentThreadId());
   if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
-  // The user's request to leave, once seen: the wait ends at the file's next answer.
+  // The user's request to leave, once seen: the wait ends at the file's next answer, where the
+  // call's work stops.
   std::optional<uint64_t> answersAtLeave;
   auto left = [&] {
     if (!answersAtLeave && LeaveAsked()) {
       answersAtLeave = Call.Answers();
-      Call.WakeAtEachAnswer(GetCurrentThreadId());
+      Call.StopAtNextAnswer(GetCurrentThreadId());
     }
     return answersAtLeave && Call.Answers() > *answersAtLeave;
   };
@@ -441,7 +445,8 @@ TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock) {
     }
     switch (end) {
       case TWaitEnd::Done:
-        if (Call.Answered()) return TAwaited::Answered;
+        // Left: what the call found whole is kept, a call stopped on the way is not.
+        if (Call.Answered() && !Call.WorkStopped()) return TAwaited::Answered;
         Call.GiveUp(false);
         return TAwaited::Stopped;
       case TWaitEnd::Quit:

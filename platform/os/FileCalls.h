@@ -111,10 +111,14 @@ class TFileCallState {
   std::optional<int64_t> LatestAnswerMs() const;
   // How many answers were noted so far (its turn and each NoteAnswer).
   uint64_t Answers() const { return FAnswers.load(); }
-  // Wakes the thread's loop (PostThreadMessage WM_NULL) at each answer noted from now on too.
-  void WakeAtEachAnswer(DWORD Thread);
-  // True once nobody waits for the answer any more (GiveUp).
-  bool GivenUp();
+  // The caller leaves: its work, at its next answer, stops (NoteFileAnswer), and the thread's
+  // loop is woken (PostThreadMessage WM_NULL) at that answer.
+  void StopAtNextAnswer(DWORD Thread);
+  // True once nobody waits for the answer any more (GiveUp), or its caller leaves.
+  bool Unwanted();
+  // True once its work was told to stop (NoteFileAnswer answered false): what it answers is
+  // no whole answer.
+  bool WorkStopped() const { return FWorkStopped.load(); }
 
   // Carries the call out on the calling thread (by the file's thread, or at once for a file
   // that cannot block); does nothing for a call given up. True when it was carried out.
@@ -131,6 +135,7 @@ class TFileCallState {
  private:
   friend void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline);
   friend class TCallHeld;
+  friend bool NoteFileAnswer();
   // The file system holds the call now, or no longer.
   void SetHeld(bool Held);
   const std::string FPath;
@@ -145,7 +150,8 @@ class TFileCallState {
   static constexpr int64_t kNoAnswerYet = INT64_MIN;
   std::atomic<int64_t> FLatestAnswerMs{kNoAnswerYet};
   std::atomic<uint64_t> FAnswers{0};
-  std::atomic<DWORD> FWakeAtEachAnswer{0};
+  std::atomic<DWORD> FStopWake{0};
+  std::atomic<bool> FWorkStopped{false};
   std::exception_ptr FError;
   HWND FNotifyWnd = nullptr;
   UINT FNotifyMsg = 0;

@@ -102,38 +102,6 @@ void ActivateOtherWindow(HWND wnd) {
   ActivateWindow(next, WA_ACTIVE);
 }
 
-void DesktopActivated(HWND wnd) {
-  auto& m = Manager();
-  HWND popup = nullptr;
-  bool redirected = false;
-  {
-    std::lock_guard<std::mutex> lock(m.Lock);
-    TWindow* w = m.Find(wnd);
-    if (!w || w->MessageOnly) return;
-    w = m.Root(w);
-    if (!(w->Style & WS_DISABLED)) {
-      popup = w->Handle;
-    } else {
-      // The front-most window it owns, itself or through another, that takes input.
-      for (HWND top : m.TopLevels) {
-        TWindow* t = m.Find(top);
-        if (!t || t->Destroying || !(t->Style & WS_VISIBLE) || (t->Style & WS_DISABLED)) continue;
-        bool owned = false;
-        for (TWindow* o = m.Find(t->Owner); o && !owned; o = m.Find(o->Owner)) owned = o == w;
-        if (owned) {
-          popup = top;
-          break;
-        }
-      }
-      if (!popup) return;
-      redirected = true;
-    }
-  }
-  if (!ActivateWindow(popup, WA_ACTIVE) || !redirected || !IsWindow(popup)) return;
-  // Active already, it asks nothing of the desktop by itself: the desktop is told again.
-  if (TPresenter* presenter = CurrentPresenter()) presenter->WindowActivated(popup);
-}
-
 }  // namespace os
 
 HWND SetFocus(HWND wnd) {

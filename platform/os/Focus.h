@@ -27,11 +27,6 @@ bool ActivateWindow(HWND Wnd, WORD How);
 // After Wnd was hidden or is being destroyed while active: activates its owner, else the next
 // visible top-level window, else none.
 void ActivateOtherWindow(HWND Wnd);
-// The desktop (the window manager) made Wnd active. A window that takes no input because a
-// window it owns is up (a modal dialog, a message box) hands the activation to the front-most
-// such window, and the desktop is asked to activate that one instead, as a click on the
-// window the dialog belongs to brings the dialog forward.
-void DesktopActivated(HWND Wnd);
 // Gives the focus to Wnd (or none) with WM_KILLFOCUS / WM_SETFOCUS, without activating.
 HWND ChangeFocus(HWND Wnd);
 

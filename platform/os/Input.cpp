@@ -302,7 +302,7 @@ void Cook(const TInputEvent& ev) {
       PostMessage(ev.Wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case TInputEvent::Activate:
-      os::DesktopActivated(ev.Wnd);
+      os::ActivateWindow(ev.Wnd, WA_ACTIVE);
       break;
     case TInputEvent::Deactivate:
       os::ActivateWindow(nullptr, WA_INACTIVE);
