@@ -62,6 +62,8 @@ class TSlowFuseShare {
   bool Mounted() const { return FFd >= 0; }
   // The looks answered late so far.
   int SlowLooks() const { return FSlow.load(); }
+  // The listings of the share's own folder begun so far (its opens as a folder).
+  int Listings() const { return FListings.load(); }
 
  private:
   // The FUSE connection of the mount at Point: its device's minor number (the kernel's mount table).
@@ -198,6 +200,7 @@ class TSlowFuseShare {
         });
       case FUSE_OPENDIR:
       case FUSE_OPEN: {
+        if (In.opcode == FUSE_OPENDIR && path == FSource) ++FListings;
         fuse_open_out out{};
         if (In.opcode == FUSE_OPEN) {
           const auto* o = reinterpret_cast<const fuse_open_in*>(Arg.data());
@@ -261,7 +264,7 @@ class TSlowFuseShare {
   TDelay FDelay;
   int FFd = -1;
   std::atomic<bool> FStop{false};
-  std::atomic<int> FPending{0}, FSlow{0};
+  std::atomic<int> FPending{0}, FSlow{0}, FListings{0};
   std::thread FReader;
   std::mutex FLock;
   std::map<uint64_t, std::string> FPaths;
