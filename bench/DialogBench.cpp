@@ -15,6 +15,10 @@
 // statfs) answers 4–4.9 s later, each on its own: a FUSE file system of the bench's own (mounting
 // it needs root; without it that is skipped). Reported: how many of the songs it lists, what it
 // shows in their place, and when it showed; it is cancelled once it has.
+//
+// Last, the open dialog in Music sent to that share by its path typed and Enter, and left while
+// the share is listed: how many listings one request makes, and how soon Escape, Cancel or the
+// window's close is taken ("sent" runs only that).
 
 #include <algorithm>
 #include <atomic>
@@ -47,6 +51,7 @@
 #include "platform/shell/Namespace.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/HeldShare.h"
+#include "tests/support/InputDriver.h"
 #include "tests/support/StartTimes.h"
 #include "tests/support/SystemServices.h"
 
@@ -185,76 +190,171 @@ bool DialogOverAHeldShare(bool Folder) {
   return tally.Lost == 0;
 }
 
+// The shop on the disk with a home whose share, a FUSE file system of the bench's own, shows 20
+// songs, every look there answering 4-4.9 s late (Seed picks the delays); the player's windows
+// made. Mounted() tells whether the share could be mounted.
+struct TShopWithASlowShare {
+  static constexpr int kSongs = 20;
+  explicit TShopWithASlowShare(unsigned Seed)
+      : Dir(Shop.App.ExeDir()), Home(Dir + "home"), Share(Home + "/share"), Source(Dir + "source") {
+    fs::create_directories(Home + "/Music");
+    fs::create_directories(Share);
+    fs::create_directories(Source);
+    for (int i = 0; i < kSongs; ++i) std::ofstream(Source + "/song" + std::to_string(i) + ".wav") << "w";
+    bench::UseHomeWithAShare(Home, Share);
+    data::CreateDatabase(Dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
+    std::ofstream(Dir + "config.ini", std::ios::binary) << "[set]\r\n自动运行=是\r\n";
+    Application->SetTitle("Ostrovel");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
+    Slow = std::make_unique<bench::TSlowFuseShare>(
+        Source, Share, [random = std::mt19937(Seed), delays = std::uniform_int_distribution<int>(40, 49)]() mutable {
+          return 100 * delays(random);
+        });
+  }
+  ~TShopWithASlowShare() {
+    SetCurrentDir(OldDir);
+    Slow.reset();
+    media::WaitForFileCalls(20000);
+    media::SetEngine(nullptr);
+    shell::SetNamespaceEnvironment({});
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+  }
+  bool Mounted() const { return Slow->Mounted(); }
+
+  TShopOnDisk Shop;
+  const std::string Dir, Home, Share, Source;
+  const std::string OldDir = GetCurrentDir();
+  std::unique_ptr<bench::TSlowFuseShare> Slow;
+};
+
 // The open dialog over a share of slow looks; true when it listed every song.
 bool OpenDialogOverASlowShare() {
-  constexpr int kSongs = 20;
   const char* name = "open dialog over a share whose every look takes 4-4.9 s";
-  TShopOnDisk shop;
-  const std::string dir = shop.App.ExeDir();
-  const std::string home = dir + "home", share = home + "/share", source = dir + "source";
-  fs::create_directories(home + "/Music");
-  fs::create_directories(share);
-  fs::create_directories(source);
-  for (int i = 0; i < kSongs; ++i) std::ofstream(source + "/song" + std::to_string(i) + ".wav") << "w";
-  bench::UseHomeWithAShare(home, share);
-  data::CreateDatabase(dir + "VN.dll", std::string(FindResourceFile("schema/VN.sql").View()));
-  std::ofstream(dir + "config.ini", std::ios::binary) << "[set]\r\n自动运行=是\r\n";
-  Application->SetTitle("Ostrovel");
-  Application->CreateForm(Form1);
-  Application->CreateForm(Form2);
-  Application->CreateForm(Form3);
-  const std::string oldDir = GetCurrentDir();
-  bool listedAll = true;
-  {
-    bench::TSlowFuseShare slow(source, share, [random = std::mt19937(71), delays = std::uniform_int_distribution<int>(
-                                                                              40, 49)]() mutable {
-      return 100 * delays(random);
-    });
-    if (!slow.Mounted()) {
+  TShopWithASlowShare shop(71);
+  if (!shop.Mounted()) {
+    std::printf("%s: cannot mount a FUSE file system here (needs root and /dev/fuse): skipped\n", name);
+    return true;
+  }
+  SetCurrentDir(shop.Share);
+  int listed = -1;
+  std::string shown;
+  double showedAfter = 0;
+  const auto opened = std::chrono::steady_clock::now();
+  Form1->FcOpenDialog1->OnFormShow = [&](TObject*) {
+    showedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+  };
+  TTimer ticker(nullptr);
+  ticker.SetInterval(50);
+  ticker.OnTimer = [&](TObject*) {
+    TFcShellOpenSaveForm* form = Form1->FcOpenDialog1->RunningForm();
+    if (!form || !form->Showing() || form->ModalResult() != mrNone) return;
+    listed = form->ShellList->Items()->Count();
+    shown = form->ShellList->FillError();
+    form->SetModalResult(mrCancel);
+  };
+  Form1->N13->Click();
+  ticker.SetEnabled(false);
+  std::printf("%s: listed %d of %d songs, showed %.1f s after it was asked for; looks answered slowly %d\n", name,
+              listed, TShopWithASlowShare::kSongs, showedAfter, shop.Slow->SlowLooks());
+  if (!shown.empty()) std::printf("%s: shown in their place: %s\n", name, shown.c_str());
+  return listed == TShopWithASlowShare::kSongs;
+}
+
+// The path of the share of 20 songs whose every look takes 4-4.9 s typed into the open dialog (left
+// in Music) and Enter pressed: the share is listed once for that request; the user leaves the
+// dialog (Escape, Cancel, the window's close) 40 s after Enter, while the listing goes on. Reported
+// for each: the listings of the share, how long after the leave the dialog closed, the share's
+// looks in the 10 s after; without a leave, when the songs were listed, and the listings a minute
+// later. True when each leave closed the dialog within 5 s and the share was listed once.
+bool OpenDialogSentToASlowShareAndLeft() {
+  const char* name = "open dialog sent to a share whose every look takes 4-4.9 s";
+  bool sound = true;
+  for (const std::string leave : {"", "Escape", "Cancel", "close"}) {
+    TShopWithASlowShare shop(76);
+    if (!shop.Mounted()) {
       std::printf("%s: cannot mount a FUSE file system here (needs root and /dev/fuse): skipped\n", name);
+      break;
+    }
+    bench::TSlowFuseShare& slow = *shop.Slow;
+    SetCurrentDir(shop.Home + "/Music");
+    using TClock = std::chrono::steady_clock;
+    auto seconds = [](TClock::duration D) { return std::chrono::duration<double>(D).count(); };
+    TClock::time_point enter{}, left{}, listedAt{};
+    // The listings made before OK's check of the typed path began (the hidden tree's look at
+    // whether the share holds folders, as the dialog opened) are not the request's.
+    int listingsBefore = -1, listingsAtLeave = -1, listingsListed = -1;
+    test::TInputDriver input;
+    Form1->FcOpenDialog1->OnFormShow = [&](TObject*) {
+      input.Type(shop.Share + "/");
+      input.Key(VK_RETURN);
+      enter = TClock::now();
+    };
+    TTimer ticker(nullptr);
+    ticker.SetInterval(50);
+    ticker.OnTimer = [&](TObject*) {
+      TFcShellOpenSaveForm* form = Form1->FcOpenDialog1->RunningForm();
+      if (!form || !form->HandleAllocated() || enter == TClock::time_point{}) return;
+      if (listingsBefore < 0 && form->ModalResult() == mrOk) listingsBefore = slow.Listings();
+      const TClock::time_point now = TClock::now();
+      if (leave.empty()) {
+        if (listedAt == TClock::time_point{} && form->ShellList->Items()->Count() == TShopWithASlowShare::kSongs) {
+          listedAt = now;
+          listingsListed = slow.Listings() - listingsBefore;
+        } else if (listedAt != TClock::time_point{} && now - listedAt > std::chrono::seconds(60)) {
+          form->SetModalResult(mrCancel);
+        }
+        return;
+      }
+      if (left != TClock::time_point{} || now - enter < std::chrono::seconds(40)) return;
+      left = now;
+      listingsAtLeave = slow.Listings() - listingsBefore;
+      if (leave == "Escape") {
+        input.Key(VK_ESCAPE);
+      } else if (leave == "Cancel") {
+        input.Click(form->btnCancel->Handle());
+      } else {
+        os::TInputEvent close;
+        close.Kind = os::TInputEvent::Close;
+        close.Wnd = form->Handle();
+        os::PostInput(close);
+      }
+    };
+    Form1->N13->Click();
+    const TClock::time_point closed = TClock::now();
+    ticker.SetEnabled(false);
+    const int looksAtClose = slow.SlowLooks();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    if (leave.empty()) {
+      std::printf("%s: listed %d songs %.1f s after Enter; listings of the share for it then %d, a minute later %d "
+                  "(before Enter, as the dialog opened: %d)\n",
+                  name, listingsListed < 0 ? 0 : TShopWithASlowShare::kSongs, seconds(listedAt - enter),
+                  listingsListed, slow.Listings() - listingsBefore, listingsBefore);
+      sound = sound && listingsListed == 1 && slow.Listings() - listingsBefore == 1;
     } else {
-      SetCurrentDir(share);
-      int listed = -1;
-      std::string shown;
-      double showedAfter = 0;
-      const auto opened = std::chrono::steady_clock::now();
-      Form1->FcOpenDialog1->OnFormShow = [&](TObject*) {
-        showedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-      };
-      TTimer ticker(nullptr);
-      ticker.SetInterval(50);
-      ticker.OnTimer = [&](TObject*) {
-        TFcShellOpenSaveForm* form = Form1->FcOpenDialog1->RunningForm();
-        if (!form || !form->Showing() || form->ModalResult() != mrNone) return;
-        listed = form->ShellList->Items()->Count();
-        shown = form->ShellList->FillError();
-        form->SetModalResult(mrCancel);
-      };
-      Form1->N13->Click();
-      ticker.SetEnabled(false);
-      SetCurrentDir(oldDir);
-      std::printf("%s: listed %d of %d songs, showed %.1f s after it was asked for; looks answered slowly %d\n", name,
-                  listed, kSongs, showedAfter, slow.SlowLooks());
-      if (!shown.empty()) std::printf("%s: shown in their place: %s\n", name, shown.c_str());
-      listedAll = listed == kSongs;
+      const double after = seconds(closed - left);
+      std::printf("%s: %s 40 s after Enter, the listing under way (listings %d): closed %.1f s later; the share's "
+                  "looks in the 10 s after %d\n",
+                  name, leave.c_str(), listingsAtLeave, after, slow.SlowLooks() - looksAtClose);
+      sound = sound && after <= 5.0 && listingsAtLeave == 1;
     }
   }
-  media::WaitForFileCalls(20000);
-  media::SetEngine(nullptr);
-  shell::SetNamespaceEnvironment({});
-  Form3 = nullptr;
-  Form2 = nullptr;
-  Form1 = nullptr;
-  return listedAll;
+  return sound;
 }
 
 }  // namespace
 
-// With "slow-looks", only the open dialog over a share of slow looks.
+// With "slow-looks", only the open dialog over a share of slow looks; with "sent", only the open
+// dialog sent to it and left.
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "slow-looks") return OpenDialogOverASlowShare() ? 0 : 1;
+  if (argc > 1 && std::string(argv[1]) == "sent") return OpenDialogSentToASlowShareAndLeft() ? 0 : 1;
   const bool folder = DialogOverAHeldShare(true);
   const bool open = DialogOverAHeldShare(false);
   const bool slow = OpenDialogOverASlowShare();
-  return folder && open && slow ? 0 : 1;
+  const bool sent = OpenDialogSentToASlowShareAndLeft();
+  return folder && open && slow && sent ? 0 : 1;
 }

@@ -77,6 +77,8 @@ class TSlowFuseShare {
   }
   // The reads that failed so far.
   int FailedReads() const { return FFailed.load(); }
+  // The listings of the share's own folder begun so far (its opens as a folder).
+  int Listings() const { return FListings.load(); }
 
  private:
   // The FUSE connection of the mount at Point: its device's minor number (the kernel's mount table).
@@ -213,6 +215,7 @@ class TSlowFuseShare {
         });
       case FUSE_OPENDIR:
       case FUSE_OPEN: {
+        if (In.opcode == FUSE_OPENDIR && path == FSource) ++FListings;
         fuse_open_out out{};
         if (In.opcode == FUSE_OPEN) {
           const auto* o = reinterpret_cast<const fuse_open_in*>(Arg.data());
@@ -281,7 +284,7 @@ class TSlowFuseShare {
   TDelay FDelay;
   int FFd = -1;
   std::atomic<bool> FStop{false};
-  std::atomic<int> FPending{0}, FSlow{0}, FFailed{0};
+  std::atomic<int> FPending{0}, FSlow{0}, FFailed{0}, FListings{0};
   std::atomic<uint64_t> FFailFrom{0}, FFailTo{0};
   std::atomic<int> FFailErrno{EIO};
   std::thread FReader;

@@ -11,8 +11,11 @@ namespace {
 // The location to show is the linked controls' (kShowLocation).
 enum TComboRequest { kFill };
 
-constexpr SFGAOF kComboAttributes = SFGAO_HASSUBFOLDER | SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
-                                    SFGAO_HIDDEN | SFGAO_SHARE | SFGAO_LINK;
+// Whether a folder has folders of its own is not asked: the box shows no expand button, and the
+// answer would cost a listing of every folder of each level (on a slow share, as long as the
+// listing the box leads to).
+constexpr SFGAOF kComboAttributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_HIDDEN |
+                                    SFGAO_SHARE | SFGAO_LINK;
 
 // Sorting the children of a folder runs once at a time.
 bool& SortingPidls() {

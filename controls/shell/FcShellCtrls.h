@@ -750,7 +750,7 @@ class TFcCustomShellList : public TFcCustomListView {
   std::unique_ptr<TFcShellLocator> FFolder;
   std::string FFileFilter;
   std::vector<std::string> FMasks;
-  std::unique_ptr<std::vector<std::string>> FFilterTable;  // upper-cased names; none: no filter
+  bool FFilterInForce = false;  // files are listed by FMasks
   TFcShellListOptions FOptions = kDefaultShellListOptions;
   std::shared_ptr<TFcShellListFolder> FShown;
   TFcCustomShellTree* FLinkedTree = nullptr;

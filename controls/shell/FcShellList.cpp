@@ -438,7 +438,7 @@ bool TFcCustomShellList::ShouldAddItem(TFcShellListData* Data) {
   const bool folder = IsShellFolderItem(attributes, FOptions.Contains(sloFilesCanBeFolders));
   if (folder && FLinkedTree && FOptions.Contains(sloHideFoldersWhenLinkedToTree)) return false;
   return DoAddItem(FShown->Folder.get(), ShownIdList(), attributes, Data->RelIdList()) &&
-         (folder || !FFilterTable || IsInFileFilter(Data->FileName(), attributes));
+         (folder || !FFilterInForce || IsInFileFilter(Data->FileName(), attributes));
 }
 
 bool TFcCustomShellList::DoAddItem(IShellFolder* Folder, LPCITEMIDLIST ParentAbsIdList, SFGAOF Attributes,
@@ -451,34 +451,20 @@ bool TFcCustomShellList::DoAddItem(IShellFolder* Folder, LPCITEMIDLIST ParentAbs
 void TFcCustomShellList::PrepareFileFilter() {
   FreeFileFilter();
   if (!FShown || FMasks.empty()) return;
-  const std::string path = ShellGetPathFromIdList(ShownIdList());
-  if (path.empty()) return;  // the filter acts in file-system folders only
+  if (FShown->Path.empty()) return;  // the filter acts in file-system folders only
   for (const std::string& mask : FMasks)
     if (mask == "*" || mask == "*.*") return;
-  auto table = std::make_unique<std::vector<std::string>>();
-  // Links are not followed: a link to a share that does not answer must not hold the folder's
-  // listing (a link to a folder in the table is harmless, folders are always shown).
-  std::vector<os::TFolderEntry> entries;
-  os::ListFolderWithinLimit(path, entries, {.FollowLinks = false});
-  for (const os::TFolderEntry& entry : entries) {
-    if (entry.Folder) continue;
-    for (const std::string& mask : FMasks)
-      if (rtl::MatchesMask(entry.Name, mask)) {
-        table->push_back(AnsiUpperCase(entry.Name));
-        break;
-      }
-  }
-  std::sort(table->begin(), table->end());
-  table->erase(std::unique(table->begin(), table->end()), table->end());
-  FFilterTable = std::move(table);
+  // Each file listed is matched against the masks by its name: the folder's own listing is the
+  // only one a fill makes (on a slow share a second listing for the filter costs as long again).
+  FFilterInForce = true;
 }
 
 bool TFcCustomShellList::IsInFileFilter(const std::string& Name, SFGAOF Attributes) {
-  if (!FFilterTable || IsShellFolderItem(Attributes, FOptions.Contains(sloFilesCanBeFolders))) return true;
-  return std::binary_search(FFilterTable->begin(), FFilterTable->end(), AnsiUpperCase(Name));
+  if (!FFilterInForce || IsShellFolderItem(Attributes, FOptions.Contains(sloFilesCanBeFolders))) return true;
+  return std::any_of(FMasks.begin(), FMasks.end(), [&Name](const std::string& Mask) { return rtl::MatchesMask(Name, Mask); });
 }
 
-void TFcCustomShellList::FreeFileFilter() { FFilterTable.reset(); }
+void TFcCustomShellList::FreeFileFilter() { FFilterInForce = false; }
 
 void TFcCustomShellList::InsertItem(TListItem* Item) {
   if (TFcShellListData* data = FPendingData) {

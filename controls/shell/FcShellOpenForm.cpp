@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "controls/shell/FcShellFolderForm.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/os/FileLooks.h"
+#include "platform/os/Focus.h"
 #include "platform/os/Input.h"
 #include "platform/os/Kernel.h"
 #include "platform/os/WindowPos.h"
@@ -538,6 +540,7 @@ void TFcShellOpenSaveForm::DoShow() {
     }
     FLastInputFromList = true;
     FExecuting = true;
+    FLeaveWatch = std::make_unique<os::TLeaveWatch>([this] { return LeaveQueued(); });
     FormResize(this);
     UpdatePlaceButtons();
     if (OnFormShow) OnFormShow(this);
@@ -548,6 +551,7 @@ void TFcShellOpenSaveForm::DoShow() {
 
 void TFcShellOpenSaveForm::DoHide() {
   FExecuting = false;
+  FLeaveWatch.reset();
   TForm::DoHide();
   if (OnFormClose) OnFormClose(this);
 }
@@ -747,6 +751,24 @@ int TFcShellOpenSaveForm::Message(const std::string& Text, TMsgDlgType Type, TMs
 
 bool TFcShellOpenSaveForm::LeaveAsked() const { return FCheckingNames && ModalResult() != mrOk; }
 
+bool TFcShellOpenSaveForm::LeaveQueued() {
+  if (ModalResult() == mrCancel) return true;
+  if (!HandleAllocated()) return false;
+  const HWND self = Handle();
+  const HWND cancel =
+      btnCancel->HandleAllocated() && btnCancel->Visible() && btnCancel->Enabled() ? btnCancel->Handle() : nullptr;
+  return os::QueuedInputMatches(
+      [&](const MSG& M) {
+        return (M.message == WM_KEYDOWN && M.wParam == VK_ESCAPE && GetAncestor(M.hwnd, GA_ROOT) == self) ||
+               (cancel && M.message == WM_LBUTTONDOWN && M.hwnd == cancel);
+      },
+      [&](const os::TInputEvent& Event) {
+        if (Event.Kind == os::TInputEvent::KeyDown) return Event.Key == VK_ESCAPE && GetActiveWindow() == self;
+        return cancel && Event.Kind == os::TInputEvent::ButtonDown && Event.Button == os::TMouseButton::Left &&
+               WindowFromPoint(Event.Pos) == cancel;
+      });
+}
+
 bool TFcShellOpenSaveForm::RefuseUnanswered(const std::string& Name, int Error) {
   // The program ends meanwhile: the name is refused without a word, nobody is left to answer.
   if (Error != os::kStopped) Message(Name + "\n" + os::NoAnswerReason("file") + ".", mtWarning, {mbOK});
@@ -787,6 +809,23 @@ void TFcShellOpenSaveForm::FormCloseQuery(TObject*, bool& CanClose) {
     const std::string folder = ListFolderPath();
     if (!folder.empty()) os::CallWithinLimit<bool>(folder, [folder] { return SetCurrentDir(folder); });
   }
+}
+
+void TFcShellOpenSaveForm::SelectInList(const std::vector<std::string>& Paths) {
+  for (const std::string& path : Paths) {
+    for (int i = 0; i < ShellList->Items()->Count(); ++i) {
+      TListItem* item = ShellList->Items()->Item(i);
+      TFcShellListData* data = ShellList->ItemData(item);
+      if (!data || data->PathName() != path) continue;
+      ShellList->ClearSelection();
+      item->SetSelected(true);
+      item->SetFocused(true);
+      ShellList->SetFocus();
+      return;
+    }
+  }
+  // None of them is shown any longer (the list went elsewhere meanwhile): the list shows what it holds.
+  ShellList->SetFocus();
 }
 
 bool TFcShellOpenSaveForm::NavigateIfFolder(const std::string& Full, const struct stat& St) {
@@ -898,29 +937,29 @@ bool TFcShellOpenSaveForm::ProcessFileNames(const std::string& Text) {
       } else {
         full = ApplyDefaultExt(full);
         if (FolderPart(full) != WithSlash(ListFolderPath())) SetListFolder(FolderPart(full));
-        // An exact match wins; the case-blind search runs only without one.
+        // An exact match wins; the case-blind search runs only without one. The matches are
+        // kept by their paths: the message below runs the program, and input queued meanwhile
+        // (a click on "Up One Level") or a refresh of the list frees the items.
         const std::string wanted = NamePart(full);
-        TListItem* exact = nullptr;
-        std::vector<TListItem*> blind;
+        std::optional<std::string> exact;
+        std::vector<std::string> blind;
         for (int i = 0; i < ShellList->Items()->Count(); ++i) {
-          TListItem* item = ShellList->Items()->Item(i);
+          TFcShellListData* data = ShellList->ItemData(ShellList->Items()->Item(i));
           const std::string caption = ShellList->ItemText(i, 0);
-          if (caption == wanted && !exact) exact = item;
-          else if (SameText(caption, wanted)) blind.push_back(item);
+          const std::string path = data ? data->PathName() : full;
+          if (caption == wanted && !exact) exact = path;
+          else if (SameText(caption, wanted)) blind.push_back(path);
         }
         if (exact) {
-          if (TFcShellListData* data = ShellList->ItemData(exact)) full = data->PathName();
+          full = *exact;
         } else if (blind.size() > 1) {
           Message("More than one file has the name '" + wanted + "'.\n\nChoose one from the list of files.",
                   mtWarning, {mbOK});
-          ShellList->ClearSelection();
-          blind[0]->SetSelected(true);
-          blind[0]->SetFocused(true);
-          ShellList->SetFocus();
+          if (!LeaveAsked()) SelectInList(blind);
           result = false;
           break;
         } else if (blind.size() == 1) {
-          if (TFcShellListData* data = ShellList->ItemData(blind[0])) full = data->PathName();
+          full = blind[0];
         }
       }
     }

@@ -26,6 +26,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdLabels.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/os/WaitLoop.h"
 
 enum TFcOpenSaveOption {
   osoAllowMultiselect, osoCreatePrompt, osoExtensionDifferent, osoFileMustExist, osoHideReadOnly, osoNoChangeDir,
@@ -197,6 +198,9 @@ class TFcShellOpenSaveForm : public TForm {
   // Full, whose facts are St, becomes the list's folder when it is one.
   bool NavigateIfFolder(const std::string& Full, const struct stat& St);
   std::string ApplyDefaultExt(const std::string& Name);
+  // Selects and focuses the first item of the list whose path is one of Paths, in their order,
+  // looked for now; the list takes the focus.
+  void SelectInList(const std::vector<std::string>& Paths);
   // MustExist refuses a name that is not there, as osoFileMustExist does.
   bool CheckFileName(const std::string& Name, bool MustExist);
   // A message of the form; during OK's check none once the user asked to leave (LeaveAsked),
@@ -205,6 +209,9 @@ class TFcShellOpenSaveForm : public TForm {
   // True while OK's check runs once the modal result is no longer OK: Escape, Cancel or the
   // window manager's close came meanwhile.
   bool LeaveAsked() const;
+  // True when the user asked to leave the form while its code waits: the window manager's
+  // close (handled during the wait), or Escape or a click on Cancel, queued until it is over.
+  bool LeaveQueued();
   // Refuses Name, whose look gave up with Error: it did not answer (said so), or the program
   // ends (said nothing). Answers false.
   bool RefuseUnanswered(const std::string& Name, int Error);
@@ -229,5 +236,7 @@ class TFcShellOpenSaveForm : public TForm {
   std::string FChosenText;
   int FHelpContext = 0;
   HWND FSizeGrip = nullptr;
+  // While the form is shown: a wait for a file ends at its next answer once leaving is asked.
+  std::unique_ptr<os::TLeaveWatch> FLeaveWatch;
   int FSplitterPos = -1;
 };

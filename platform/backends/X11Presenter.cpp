@@ -113,6 +113,9 @@ struct TX11Presenter::TNative {
   bool TopMost = false;
   bool Mapped = false;
   bool WantFocus = false;
+  // The request that hid the window, while the program keeps it hidden (0 while shown): the
+  // focus it loses from then on goes where the program hands its activation.
+  unsigned long HiddenSerial = 0;
   bool Iconic = false;
   bool Zoomed = false;
   // Without a sizing border the desktop is told the one size the window has (and told again
@@ -496,6 +499,7 @@ void TX11Presenter::WindowShown(HWND wnd, bool activate) {
   }
   SetIcon(*native, icon);
   native->WantFocus = activate && !native->OverrideRedirect;
+  native->HiddenSerial = 0;
   XMapRaised(FDisplay.Get(), native->Window);
 }
 
@@ -509,6 +513,7 @@ void TX11Presenter::WindowHidden(HWND wnd) {
   TNative* native = Find(wnd);
   if (!native) return;
   native->WantFocus = false;
+  native->HiddenSerial = NextRequest(FDisplay.Get());
   if (native->OverrideRedirect)
     XUnmapWindow(FDisplay.Get(), native->Window);
   else
@@ -947,14 +952,19 @@ void TX11Presenter::Focus(TNative& native, XEvent& e) {
   if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
   if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone || f.detail == NotifyInferior)
     return;
-  // A change from before the program's last request is old news: that request brings its own.
-  if (f.serial < FFocusSerial) return;
+  // Where the focus is follows every change, in the order they come (the desktop may give a
+  // window the focus before the program's request for it, which then brings no change). A
+  // change from before the program's last request is old news for the program's activation:
+  // that request brings its own.
+  const bool old = f.serial < FFocusSerial;
   if (e.type == FocusIn) {
     if (native.Ic) XSetICFocus(native.Ic);
     FFocus = native.Window;
-    const bool asked = FFocusAsked == native.Window;
-    FFocusAsked = 0;
-    if (asked) return;  // the program made this window active itself
+    if (FFocusAsked == native.Window) {
+      FFocusAsked = 0;
+      return;  // the program made this window active itself
+    }
+    if (old) return;
     os::TInputEvent input;
     input.Kind = os::TInputEvent::Activate;
     input.Wnd = native.Wnd;
@@ -963,6 +973,11 @@ void TX11Presenter::Focus(TNative& native, XEvent& e) {
   }
   if (native.Ic) XUnsetICFocus(native.Ic);
   if (FFocus == native.Window) FFocus = 0;
+  if (old) return;
+  // The program hid the window: it gives the activation to another window of its own itself
+  // (its owner), and the desktop is asked for that; the loss is no desktop's deactivation,
+  // which, come after the program's request, would leave none of its windows active.
+  if (native.HiddenSerial && f.serial >= native.HiddenSerial) return;
   // Focus on its way to the window the program asked for, or to another window of ours right
   // away, leaves the program active.
   if (FFocusAsked && FFocusAsked != native.Window) return;

@@ -479,12 +479,18 @@ int TCustomForm::ShowModal() {
     SetWindowLongPtr(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(opener));
     ownedMeanwhile = true;
   }
+  // The windows take input again before the form goes: hidden while it is active, it hands the
+  // activation to its owner (the window manager told so), which must be able to take it.
+  auto enableOthers = [&] {
+    for (HWND w : disabled)
+      if (IsWindow(w)) EnableWindow(w, TRUE);
+    disabled.clear();
+  };
   auto restore = [&] {
     if (ownedMeanwhile && HandleAllocated()) SetWindowLongPtr(Handle(), GWLP_HWNDPARENT, 0);
     if (Screen->FCursorCount == saveCursorCount) Screen->SetCursor(saveCursor);
     else Screen->SetCursor(crDefault);
-    for (HWND w : disabled)
-      if (IsWindow(w)) EnableWindow(w, TRUE);
+    enableOthers();
     if (!Screen->FSaveFocusedList.empty()) {
       Screen->FFocusedForm = Screen->FSaveFocusedList.front();
       Screen->FSaveFocusedList.erase(Screen->FSaveFocusedList.begin());
@@ -510,9 +516,11 @@ int TCustomForm::ShowModal() {
       SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
       if (GetActiveWindow() != FHandle) activeWindow = nullptr;
     } catch (...) {
+      enableOthers();
       Hide();
       throw;
     }
+    enableOthers();
     Hide();
   } catch (...) {
     restore();

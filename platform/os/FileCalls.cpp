@@ -199,15 +199,31 @@ bool TFileCallState::LooksAgain() {
   return FLooksAgain;
 }
 
-void TFileCallState::NoteAnswer() { FLatestAnswerMs.store(rtl::CurrentClock().MonotonicMs()); }
+void TFileCallState::NoteAnswer() {
+  FLatestAnswerMs.store(rtl::CurrentClock().MonotonicMs());
+  ++FAnswers;
+  if (const DWORD thread = FStopWake.load()) PostThreadMessage(thread, WM_NULL, 0, 0);
+}
+
+void TFileCallState::StopAtNextAnswer(DWORD Thread) { FStopWake.store(Thread); }
+
+bool TFileCallState::Unwanted() {
+  if (FStopWake.load()) return true;
+  std::lock_guard<std::mutex> lock(FLock);
+  return FGivenUp;
+}
 
 std::optional<int64_t> TFileCallState::LatestAnswerMs() const {
   const int64_t latest = FLatestAnswerMs.load();
   return latest == kNoAnswerYet ? std::nullopt : std::optional<int64_t>(latest);
 }
 
-void NoteFileAnswer() {
-  if (tCall) tCall->NoteAnswer();
+bool NoteFileAnswer() {
+  if (!tCall) return true;
+  tCall->NoteAnswer();
+  if (!tCall->Unwanted()) return true;
+  tCall->FWorkStopped = true;
+  return false;
 }
 
 void TFileCallState::GiveUp(bool Stalled) {
@@ -404,14 +420,24 @@ TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock) {
   int64_t from = clock.MonotonicMs();
   Call.WakeWhenAnswered(GetCurrentThreadId());
   if (Call.WaitFor(kQuickAnswerMs)) return TAwaited::Answered;
+  // The user's request to leave, once seen: the wait ends at the file's next answer, where the
+  // call's work stops.
+  std::optional<uint64_t> answersAtLeave;
+  auto left = [&] {
+    if (!answersAtLeave && LeaveAsked()) {
+      answersAtLeave = Call.Answers();
+      Call.StopAtNextAnswer(GetCurrentThreadId());
+    }
+    return answersAtLeave && Call.Answers() > *answersAtLeave;
+  };
   for (;;) {
     // The limit runs from the latest answer of the file.
     from = std::max(from, Call.LatestAnswerMs().value_or(from));
-    const int64_t left = from + kFileTimeLimitMs - clock.MonotonicMs();
-    if (left <= 0) break;
+    const int64_t rest = from + kFileTimeLimitMs - clock.MonotonicMs();
+    if (rest <= 0) break;
     TWaitEnd end = TWaitEnd::TimedOut;
     try {
-      end = RunWhileWaiting([&Call] { return Call.Answered(); }, left);
+      end = RunWhileWaiting([&Call, &left] { return Call.Answered() || left(); }, rest);
     } catch (...) {
       // The one who waited went during the wait (EGoneDuringWait): nobody takes the answer.
       Call.GiveUp(false);
@@ -419,7 +445,10 @@ TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock) {
     }
     switch (end) {
       case TWaitEnd::Done:
-        return TAwaited::Answered;
+        // Left: what the call found whole is kept, a call stopped on the way is not.
+        if (Call.Answered() && !Call.WorkStopped()) return TAwaited::Answered;
+        Call.GiveUp(false);
+        return TAwaited::Stopped;
       case TWaitEnd::Quit:
       case TWaitEnd::Cut:  // the wait this one runs inside is over: so is this one
         Call.GiveUp(false);

@@ -109,6 +109,16 @@ class TFileCallState {
   void NoteAnswer();
   // When the file last answered the call, by the program's clock; nullopt before its turn.
   std::optional<int64_t> LatestAnswerMs() const;
+  // How many answers were noted so far (its turn and each NoteAnswer).
+  uint64_t Answers() const { return FAnswers.load(); }
+  // The caller leaves: its work, at its next answer, stops (NoteFileAnswer), and the thread's
+  // loop is woken (PostThreadMessage WM_NULL) at that answer.
+  void StopAtNextAnswer(DWORD Thread);
+  // True once nobody waits for the answer any more (GiveUp), or its caller leaves.
+  bool Unwanted();
+  // True once its work was told to stop (NoteFileAnswer answered false): what it answers is
+  // no whole answer.
+  bool WorkStopped() const { return FWorkStopped.load(); }
 
   // Carries the call out on the calling thread (by the file's thread, or at once for a file
   // that cannot block); does nothing for a call given up. True when it was carried out.
@@ -125,6 +135,7 @@ class TFileCallState {
  private:
   friend void StartFileCall(const std::shared_ptr<TFileCallState>& Call, bool Inline);
   friend class TCallHeld;
+  friend bool NoteFileAnswer();
   // The file system holds the call now, or no longer.
   void SetHeld(bool Held);
   const std::string FPath;
@@ -138,6 +149,9 @@ class TFileCallState {
   bool FHeld = false;
   static constexpr int64_t kNoAnswerYet = INT64_MIN;
   std::atomic<int64_t> FLatestAnswerMs{kNoAnswerYet};
+  std::atomic<uint64_t> FAnswers{0};
+  std::atomic<DWORD> FStopWake{0};
+  std::atomic<bool> FWorkStopped{false};
   std::exception_ptr FError;
   HWND FNotifyWnd = nullptr;
   UINT FNotifyMsg = 0;
@@ -164,8 +178,9 @@ class TFileCall final : public TFileCallState {
 };
 
 // Notes that a call of its own made by the work of the call on a file the calling thread
-// carries out now answered (TFileCallState::NoteAnswer); nothing outside such work.
-void NoteFileAnswer();
+// carries out now answered (TFileCallState::NoteAnswer); nothing outside such work. False when
+// nobody waits for that call any more (given up): work of many calls (a listing) stops there.
+bool NoteFileAnswer();
 
 // Starts the call: with Inline on the calling thread at once (the caller knows the file cannot
 // block), else on the thread of its file after the calls before it there.
@@ -242,7 +257,8 @@ TAwaited AwaitOnWindowThread(TFileCallState& Call, bool MayBlock);
 // limit runs from the wait's beginning, or from the latest answer of the file since
 // (TFileCallState::NoteAnswer), so a call whose file keeps answering, a slow share's,
 // is waited for however long it takes (a virtual clock standing while the call is at work:
-// AwaitFileWork).
+// AwaitFileWork). Once the user asks to leave (LeaveAsked, WaitLoop.h) the wait ends at the
+// file's next answer, the call given up (Stopped): its work stops there too (NoteFileAnswer).
 TAwaited AwaitAnswer(TFileCallState& Call, bool MayBlock);
 
 // What tells one state of a file from another: where it lives, its size, its last write and

@@ -76,7 +76,8 @@ int CarryOutLook(const std::shared_ptr<TFileCallState>& Call) {
   const bool mayBlock = CurrentFileSystem().MayBlock(Call->Path());
   // Asked by what a wait handles: a wait of its own would hold the one it runs in.
   if (mayBlock && WaitsUnderWay() > 0) return kDeferred;
-  if (QuitPending() || !RunDueInALongRun()) return kStopped;
+  // The program ends, or the user asked to leave what looks: nothing more is looked at.
+  if (QuitPending() || LeaveAsked() || !RunDueInALongRun()) return kStopped;
   StartFileCall(Call, !mayBlock);
   const TAwaited end = AwaitAnswer(*Call, mayBlock);
   tLastLookEnded = rtl::CurrentClock().MonotonicMs();

@@ -124,17 +124,22 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& Ho
   if (!dir) fail(errno);
   // Each call on the folder and its entries that answers tells the call on a file carrying the
   // listing out, if any: a listing is judged by its latest answer, not by its whole time (a
-  // share answers each read of the folder, and each look at an entry, on its own).
-  NoteFileAnswer();
+  // share answers each read of the folder, and each look at an entry, on its own). A listing
+  // nobody waits for any more (given up, or left by the user) stops at its next answer.
+  auto answered = [&fail] {
+    if (!NoteFileAnswer()) fail(ECANCELED);
+  };
+  answered();
   std::vector<TFolderEntry> entries;
   std::vector<std::string> shares;
   if (How.Facts) shares = CurrentFileSystem().Shares();
   while (entries.size() < How.Most) {
     errno = 0;
     const dirent* e = readdir(dir.get());
-    NoteFileAnswer();
+    const int readError = errno;
+    answered();
     if (!e) {
-      if (errno) fail(errno);
+      if (readError) fail(readError);
       break;
     }
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -154,11 +159,11 @@ std::vector<TFolderEntry> ListFolder(const std::string& Path, const TListing& Ho
         entry.Folder = S_ISDIR(st.st_mode) || (entry.Link && FollowLinks && ::stat(path.c_str(), &st) == 0 &&
                                                S_ISDIR(st.st_mode));
       }
-      NoteFileAnswer();
+      answered();
     }
     if (entry.Link && !FollowLinks) {
       ReadLink(path, entry.Target);
-      NoteFileAnswer();
+      answered();
     }
     entries.push_back(std::move(entry));
   }

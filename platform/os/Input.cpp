@@ -387,6 +387,7 @@ void PostInput(TInputEvent ev) {
     q->Input.back() = ev;
   else
     q->Input.push_back(std::move(ev));
+  ++q->InputArrivals;
   q->Wake.notify_all();
 }
 
@@ -431,6 +432,24 @@ TInputPeek PeekInputMessage(MSG* msg, const TMessageFilter& filter, bool remove)
   } done{q};
   Cook(ev);
   return TInputPeek::Cooked;
+}
+
+bool QueuedInputMatches(const std::function<bool(const MSG&)>& Message,
+                        const std::function<bool(const TInputEvent&)>& Event) {
+  auto q = CurrentQueue();
+  auto& m = Manager();
+  std::vector<MSG> messages;
+  std::vector<TInputEvent> events;
+  {
+    std::lock_guard<std::mutex> lock(m.Lock);
+    for (const TCookedInput& c : q->Cooked) messages.push_back(c.Msg);
+    const int64_t now = Now();
+    for (const TInputEvent& ev : q->Input) {
+      if (ev.Time > now) break;  // it holds back those after it
+      events.push_back(ev);
+    }
+  }
+  return std::any_of(messages.begin(), messages.end(), Message) || std::any_of(events.begin(), events.end(), Event);
 }
 
 bool HasInputWork(TThreadQueue& q, const TMessageFilter& filter, int64_t now) {

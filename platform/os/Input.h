@@ -9,6 +9,7 @@
 // input goes to the capture window, keys go to the focus window. The messages sit in the queue
 // until taken, so nested loops can inspect, remove or forward them.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -203,6 +204,11 @@ struct TMessageFilter;
 struct TThreadQueue;
 enum class TInputPeek { None, Found, Cooked };
 TInputPeek PeekInputMessage(MSG* Msg, const TMessageFilter& Filter, bool Remove);
+// Looks at the calling thread's input not yet taken, without taking it: the messages made of it
+// (Message) and the events due by now not yet turned into messages (Event). True when one of
+// them passes. A wait, which leaves input queued, sees there what the user asked meanwhile.
+bool QueuedInputMatches(const std::function<bool(const MSG&)>& Message,
+                        const std::function<bool(const TInputEvent&)>& Event);
 // Input to handle now / the time of the next held-back event (queue's lock held).
 bool HasInputWork(TThreadQueue& Queue, const TMessageFilter& Filter, int64_t Now);
 std::optional<int64_t> InputDeadline(TThreadQueue& Queue);

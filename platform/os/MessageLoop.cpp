@@ -73,9 +73,13 @@ void WaitForWork(const TFilter& f) {
   auto& m = os::Manager();
   rtl::Clock& clock = rtl::CurrentClock();
   std::unique_lock<std::mutex> lock(m.Lock);
+  // A loop that leaves input queued wakes when input comes all the same: it may look for a
+  // request of the user's there (QueuedInputMatches).
+  const uint64_t arrivals = q->InputArrivals;
   for (;;) {
     int64_t now = clock.MonotonicMs();
     if (HasWork(m, *q, f, now)) return;
+    if (!f.TakesAllInput() && q->InputArrivals != arrivals) return;
     // The last wake-up found nothing to do.
     if (q->WakeNamePending) NoteWake(m, *q, "nothing", nullptr);
     std::optional<int64_t> due = NextDeadline(*q, f, now);

@@ -278,6 +278,23 @@ TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs, boo
 
 int WaitsUnderWay() { return tWaits.Depth; }
 
+namespace {
+thread_local std::vector<std::shared_ptr<std::function<bool()>>> tLeaveWatches;
+}  // namespace
+
+TLeaveWatch::TLeaveWatch(std::function<bool()> Asked)
+    : FAsked(std::make_shared<std::function<bool()>>(std::move(Asked))) {
+  tLeaveWatches.push_back(FAsked);
+}
+
+TLeaveWatch::~TLeaveWatch() { std::erase(tLeaveWatches, FAsked); }
+
+bool LeaveAsked() {
+  // A copy: a watch may end while another is asked.
+  const std::vector<std::shared_ptr<std::function<bool()>>> watches = tLeaveWatches;
+  return std::any_of(watches.begin(), watches.end(), [](const auto& Asked) { return (*Asked)(); });
+}
+
 void SetWaitCheck(TWaitCheck Check) {
   std::lock_guard<std::mutex> lock(CheckLock());
   InstalledCheck() = TInstalledCheck{std::move(Check), GetCurrentThreadId()};

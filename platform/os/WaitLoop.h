@@ -68,6 +68,26 @@ TWaitEnd RunWhileWaiting(const std::function<bool()>& Done, int64_t LimitMs = kN
 // The waits of the calling thread under way now (0 outside every wait).
 int WaitsUnderWay();
 
+// A window whose code waits (a dialog over a slow share) watches, for its scope, for the user's
+// request to leave it: Escape, a click on its Cancel, the window manager's close. Keys and
+// clicks stay queued during a wait; Asked looks for them there (QueuedInputMatches, Input.h),
+// and at what the wait handled (the close). Once one watch of the window's thread sees such a
+// request, a wait for a file ends at the file's next answer and a look does not start (they
+// answer as stopped, FileLooks.h), so that the code returns to the loop that takes the request
+// within one call's limit. Window's thread only.
+class TLeaveWatch {
+ public:
+  explicit TLeaveWatch(std::function<bool()> Asked);
+  ~TLeaveWatch();
+  TLeaveWatch(const TLeaveWatch&) = delete;
+  TLeaveWatch& operator=(const TLeaveWatch&) = delete;
+
+ private:
+  std::shared_ptr<std::function<bool()>> FAsked;
+};
+// True when a watch of the calling thread sees a request to leave now.
+bool LeaveAsked();
+
 // How much longer than its limit a wait may take before the wait check is told.
 constexpr int64_t kWaitMarginMs = 2000;
 // Told of a wait of the thread that installs it (the window's thread) without a limit, and of one

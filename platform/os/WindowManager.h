@@ -161,6 +161,9 @@ struct TThreadQueue {
   // future holds back those after it), and input messages made but not yet taken.
   std::deque<TInputEvent> Input;
   std::deque<TCookedInput> Cooked;
+  // Input events handed to the queue so far: a loop that leaves input queued wakes on a new one,
+  // to look at it where it lies (os::QueuedInputMatches).
+  uint64_t InputArrivals = 0;
   bool Cooking = false;
   // Windows of this thread with something to paint, in the order they became invalid.
   std::vector<HWND> PaintPending;

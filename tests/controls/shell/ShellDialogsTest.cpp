@@ -2,11 +2,14 @@
 // from their definitions, driven by keys as a user would, the settings carried between runs,
 // the re-entry guards, and the runner that answers in place of the forms.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "controls/shell/FcShellDialogs.h"
 #include "platform/classes/Filer.h"
@@ -637,3 +640,134 @@ TEST_F(ShellDialogsOverAHungFolder, AnImpatientUsersCloseDuringAMessageOfOKsChec
   EXPECT_EQ(Boxes, (std::vector<std::string>{"5000 " + refused, "9000 " + refused}));
   EXPECT_EQ(Listed, Music.string());
 }
+
+// ---- the open dialog sent to a slow share by a typed path ----
+
+namespace {
+
+// The slow share, counting its listings made for the window's thread (on the files' threads;
+// the folder watcher's own look at the folder is not one).
+class TCountedShare : public ostest::TSlowFiles {
+ public:
+  TCountedShare(os::FileSystem& Inner, const std::string& Folder)
+      : TSlowFiles(Inner, Folder, Between(4000, 4900)), FFolder(Folder) {}
+  void Reach(const std::string& Path, os::TReach What) override {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (Path == FFolder && What == os::TReach::Contents && std::string(name) == "file calls") ++FListings;
+    TSlowFiles::Reach(Path, What);
+  }
+  int Listings() const { return FListings; }
+
+ private:
+  const std::string FFolder;
+  std::atomic<int> FListings{0};
+};
+
+// How a user leaves the dialog.
+enum class TLeave { Escape, Cancel, Close };
+void PrintTo(TLeave Leave, std::ostream* Out) {
+  *Out << (Leave == TLeave::Escape ? "Escape" : Leave == TLeave::Cancel ? "Cancel" : "Close");
+}
+
+}  // namespace
+
+// The open dialog opens in Music, beside a share of 20 songs whose every call answers 4-4.9 s
+// late; the share's path is typed and Enter pressed 100 ms after it shows.
+class ShellDialogsOnASlowShare : public ShellDialogsTest {
+ protected:
+  ShellDialogsOnASlowShare() : Share(Home / "share") {
+    fs::create_directories(Share);
+    for (int i = 0; i < 20; ++i) {
+      Songs.push_back("s" + std::to_string(100 + i) + ".wav");
+      Touch(Share / Songs.back());
+    }
+    shell::NamespaceEnvironment env = shell::CurrentNamespaceEnvironment();
+    env.mounts->push_back({Share.string(), "nfs4", "srv:/music", false});
+    shell::SetNamespaceEnvironment(env);
+    Slow = std::make_unique<TCountedShare>(App.Files(), Share.string());
+    os::SetFileSystem(Slow.get());
+    Form->FcOpenDialog1->SetInitialDir(Music.string());
+    Form->FcOpenDialog1->OnFormShow = [this](TObject* Sender) {
+      Dialog = static_cast<TFcShellOpenSaveForm*>(Sender);
+      Input.Wait(100);
+      Input.Type(Share.string() + "/");
+      Input.Key(VK_RETURN);
+      EnterAt = App.ElapsedMs() + 100;
+    };
+  }
+  ~ShellDialogsOnASlowShare() override {
+    os::SetFileSystem(&App.Files());
+    Slow.reset();
+    os::WaitForFileCalls(10000);
+  }
+
+  fs::path Share;
+  std::vector<std::string> Songs;
+  std::unique_ptr<TCountedShare> Slow;
+  TFcShellOpenSaveForm* Dialog = nullptr;
+  int64_t EnterAt = 0;
+};
+
+// One request, one listing: the share is listed once (not again for the file filter, nor by the
+// look-in box asking whether a folder holds folders), and not again while the dialog stays.
+TEST_F(ShellDialogsOnASlowShare, AShareTypedIsListedOnceForItsRequest) {
+  int64_t listedAt = -1;
+  int listingsThen = 0;
+  std::vector<std::string> names;
+  auto timer = Ticker([&](int) {
+    if (!Dialog || os::WaitsUnderWay() > 0 || Dialog->ModalResult() != mrNone) return;
+    if (listedAt < 0 && Dialog->ShellList->Items()->Count() == static_cast<int>(Songs.size())) {
+      listedAt = App.ElapsedMs();
+      listingsThen = Slow->Listings();
+      names = ListNames(Dialog);
+    } else if (listedAt >= 0 && App.ElapsedMs() > listedAt + 300000) {
+      Dialog->SetModalResult(mrCancel);
+    }
+  });
+  EXPECT_FALSE(Form->FcOpenDialog1->Execute());
+  EXPECT_EQ(names, Songs);
+  EXPECT_EQ(listingsThen, 1);
+  EXPECT_EQ(Slow->Listings(), 1) << "five minutes later";
+}
+
+class LeavingTheOpenDialog : public ShellDialogsOnASlowShare, public ::testing::WithParamInterface<TLeave> {};
+
+// Escape, a click on Cancel or the window manager's close, 40 s after Enter (the share's listing
+// under way, look by look): the listing ends at its next answer and the dialog closes cancelled
+// within one call's limit; nothing more is asked of the share.
+TEST_P(LeavingTheOpenDialog, DuringAListingEndsItAtItsNextAnswer) {
+  int64_t leaveAt = -1, listingsAtLeave = -1;
+  auto timer = Ticker([&](int) {
+    if (!Dialog || leaveAt >= 0 || App.ElapsedMs() < EnterAt + 40000) return;
+    leaveAt = App.ElapsedMs();
+    listingsAtLeave = Slow->Listings();
+    switch (GetParam()) {
+      case TLeave::Escape: Input.Key(VK_ESCAPE); break;
+      case TLeave::Cancel: Input.Click(Dialog->btnCancel->Handle()); break;
+      case TLeave::Close: {
+        os::TInputEvent close;
+        close.Kind = os::TInputEvent::Close;
+        close.Wnd = Dialog->Handle();
+        os::PostInput(close);
+        break;
+      }
+    }
+  });
+  EXPECT_FALSE(Form->FcOpenDialog1->Execute());
+  const int64_t closedAt = App.ElapsedMs();
+  const int calls = Slow->Calls();
+  ASSERT_GE(leaveAt, 0);
+  EXPECT_EQ(listingsAtLeave, 1) << "the listing was under way";
+  EXPECT_LE(closedAt - leaveAt, os::kFileTimeLimitMs);
+  EXPECT_EQ(Form->FcOpenDialog1->Files()->Count(), 0);
+  App.RunFor(30000);
+  EXPECT_EQ(Slow->Calls(), calls) << "the listing stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, LeavingTheOpenDialog, ::testing::Values(TLeave::Escape, TLeave::Cancel, TLeave::Close),
+                         [](const auto& Info) {
+                           std::ostringstream name;
+                           PrintTo(Info.param, &name);
+                           return name.str();
+                         });

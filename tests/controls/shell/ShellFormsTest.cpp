@@ -19,6 +19,7 @@
 #include "platform/os/FileCalls.h"
 #include "platform/os/Input.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
 #include "platform/shell/Namespace.h"
 #include "platform/shell/Registry.h"
 #include "platform/shell/Trash.h"
@@ -643,6 +644,66 @@ TEST_F(ShellFormsTest, TheFormDataRoundTripsWithTheTreeAndSplitter) {
   EXPECT_EQ(copy.FormPosition(), poDesigned);
   EXPECT_TRUE(copy.Options().Contains(osoShowTree));
   EXPECT_EQ(copy.FormSplitterPos(), 230);
+}
+
+// The paths of the items the open form's list has selected.
+std::vector<std::string> SelectedPaths(TFcShellOpenSaveForm* Form) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < Form->ShellList->Items()->Count(); ++i) {
+    TListItem* item = Form->ShellList->Items()->Item(i);
+    if (TFcShellListData* data = Form->ShellList->ItemData(item); data && item->Selected())
+      paths.push_back(data->PathName());
+  }
+  return paths;
+}
+
+// A name that matches two files only without case is refused with a message, and the first of
+// them is selected. The program runs during the message: the input the user gave while OK
+// waited for the file (a click on "Up One Level") is taken then, or another program's change
+// refreshes the list; what is selected after is looked for again among what the list shows.
+TEST_F(ShellFormsTest, AnAmbiguousNameSelectsWhatTheListStillShowsOnceItsMessageIsOver) {
+  Touch(Root / "a/b/X.mp3");  // beside x.mp3
+  Open->SetInitialDir(In("a/b"));
+  test::TInputDriver input;
+  test::TScriptedAnswers answers;
+  ASSERT_TRUE(WithForm(Open, [&](TFcShellOpenSaveForm* Form) {
+    std::vector<std::string> matches;
+    for (int i = 0; i < Form->ShellList->Items()->Count(); ++i)
+      if (SameText(Form->ShellList->ItemText(i, 0), "x.mp3"))
+        matches.push_back(Form->ShellList->ItemData(Form->ShellList->Items()->Item(i))->PathName());
+    ASSERT_EQ(matches.size(), 2u);
+    const std::string message = "More than one file has the name 'X.MP3'.";
+
+    answers.Answer(mrOk, message);
+    EXPECT_FALSE(TypeAndOk(Form, "X.MP3"));
+    EXPECT_EQ(SelectedPaths(Form), std::vector<std::string>{matches[0]});
+
+    // The first match is deleted elsewhere, and the list refreshed, while the message is up.
+    const dialogs::TAnswerHook scripted = dialogs::AnswerHook();
+    dialogs::SetAnswerHook([&](const dialogs::TDialogRequest& Request) {
+      EXPECT_NE(Request.Text.find(message), std::string::npos) << Request.Text;
+      fs::remove(matches[0]);
+      Form->ShellList->RefreshList();
+      return dialogs::TDialogAnswer{mrOk, {}};
+    });
+    EXPECT_FALSE(TypeAndOk(Form, "X.MP3"));
+    dialogs::SetAnswerHook(scripted);
+    EXPECT_EQ(SelectedPaths(Form), std::vector<std::string>{matches[1]});
+
+    // OK waits for the look at the name (every look goes to a file's thread, as the program's
+    // do); "Up One Level" clicked meanwhile is taken before the message.
+    Touch(matches[0]);
+    Form->ShellList->RefreshList();
+    App.Files().SetMayBlock(test::TMayBlock::Every);
+    TControl* up = Form->btnUpOneLevel;
+    input.Click(up->ClientToScreen(TPoint(up->Width() / 2, up->Height() / 2)));
+    answers.Answer(mrOk, message);
+    EXPECT_FALSE(TypeAndOk(Form, "X.MP3"));
+    App.Files().SetMayBlock(test::TMayBlock::Stalled);
+    EXPECT_EQ(Shown(Form), In("a"));
+    EXPECT_EQ(SelectedPaths(Form), std::vector<std::string>{});
+  }));
+  EXPECT_EQ(answers.Shown().size(), 2u) << answers.ShownTexts();
 }
 
 // A link is returned as what it points to, unless osoNoDereferenceLinks.

@@ -1,6 +1,7 @@
 // The X11 presenter under a real window manager (openbox on the test's Xvfb): what the X server
 // reports is what the user sees, so every check reads it from the server.
 #include "platform/backends/X11Presenter.h"
+#include "platform/controls/ButtonCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
@@ -13,6 +14,7 @@
 
 #include "X11Fixture.h"
 #include "XlibHeaders.h"
+#include <X11/keysym.h>
 
 namespace {
 
@@ -150,6 +152,92 @@ TEST_F(X11WindowManagerTest, AMessageBoxIsAClosableDialogOfItsOwnerWithRoomForIt
   owner->Show();
   EXPECT_TRUE(WaitUntil([&] { return Client->Managed(ownerWindow); }));
   EXPECT_TRUE(WaitUntil([&] { return Client->HasAtom(ownerWindow, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"); }));
+}
+
+
+// The window the desktop gives the keys to now.
+Window FocusedWindow(Display* D) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(D, &focus, &revert);
+  return focus;
+}
+
+// A dialog of the main window shows a message box (the refusal of a file that did not answer);
+// Return closes the box, and the keys go to the dialog again, not to the main window behind it:
+// the desktop activates the dialog, and its Escape closes it; then the main window has the keys.
+// Three rounds, as a desktop's choice of the window to activate may come before or after the
+// program's.
+TEST_F(X11WindowManagerTest, WhenAModalWindowClosesTheKeysGoBackToTheWindowThatShowedIt) {
+  auto* main = MakeForm<TForm>(Application);
+  main->SetCaption("main");
+  main->SetBounds(60, 60, 420, 320);
+  main->Show();
+  Display* d = Client->Get();
+  auto native = [&](TCustomForm* Form) { return Presenter->NativeWindow(Form->Handle()); };
+  auto nativeOf = [&](HWND Wnd) { return Presenter->NativeWindow(Wnd); };
+  ASSERT_TRUE(WaitUntil([&] { return native(main) && FocusedWindow(d) == native(main); }));
+  auto press = [&](KeySym Key) {
+    Client->Key(Key, true);
+    Client->Key(Key, false);
+    Client->Sync();
+  };
+  for (int round = 0; round < 3; ++round) {
+    auto* dialog = MakeForm<TForm>(Application);
+    dialog->SetCaption("dialog");
+    dialog->SetBounds(120, 120, 300, 200);
+    auto* cancel = new TButton(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetBounds(200, 140, 80, 24);
+    cancel->SetCaption("Cancel");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    // Each step waits for the desktop, then acts; a step that waits too long gives up the round.
+    // The box runs in the handler of a timer of its own (a timer's tick waits for its handler).
+    int step = 0;
+    bool dialogHasTheKeys = false;
+    int64_t since = GetTickCount();
+    TTimer opener(nullptr), steps(nullptr);
+    opener.SetInterval(20);
+    opener.OnTimer = [&](TObject*) {
+      if (!native(dialog) || FocusedWindow(d) != native(dialog)) return;
+      opener.SetEnabled(false);
+      step = 1;
+      since = GetTickCount();
+      MessageBox(dialog->Handle(), "The file did not answer within 5 s.", "Open", MB_OK | MB_ICONWARNING);
+      step = 3;
+      since = GetTickCount();
+    };
+    steps.SetInterval(20);
+    steps.OnTimer = [&](TObject*) {
+      if (GetTickCount() - since > 20000) {
+        steps.SetEnabled(false);
+        opener.SetEnabled(false);
+        ADD_FAILURE() << "round " << round << " stuck at step " << step;
+        for (int i = 0; i < ::Screen->CustomFormCount(); ++i) ::Screen->CustomForms(i)->SetModalResult(mrCancel);
+        return;
+      }
+      if (step == 1) {
+        HWND box = GetActiveWindow();
+        if (box && box != dialog->Handle() && nativeOf(box) && FocusedWindow(d) == nativeOf(box)) {
+          press(XK_Return);
+          step = 2;
+        }
+      } else if (step == 3 && GetTickCount() - since >= 300) {
+        // Some time for the desktop to change its mind; then the keys must be the dialog's.
+        dialogHasTheKeys = FocusedWindow(d) == native(dialog) && GetActiveWindow() == dialog->Handle();
+        press(XK_Escape);
+        step = 4;
+      }
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel) << "round " << round;
+    steps.SetEnabled(false);
+    EXPECT_EQ(step, 4) << "round " << round;
+    EXPECT_TRUE(dialogHasTheKeys) << "round " << round;
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(d) == native(main) && GetActiveWindow() == main->Handle(); }))
+        << "round " << round << ": the main window has the keys again";
+    delete dialog;
+  }
 }
 
 }  // namespace

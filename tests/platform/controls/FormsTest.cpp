@@ -326,8 +326,12 @@ TEST_F(FormTest, ShowModalRunsANestedLoopUntilModalResultWithOtherWindowsDisable
     timer.SetEnabled(false);
     Input.Click(dialog->Button1->Handle());
   };
+  int deactivations = 0;
+  Application->OnDeactivate = [&](TObject*) { ++deactivations; };
   const int result = dialog->ShowModal();
+  Application->OnDeactivate = nullptr;
   EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(deactivations, 0) << "the dialog hands the activation straight back to the window that opened it";
   EXPECT_TRUE(mainDisabledMeanwhile);
   EXPECT_TRUE(IsWindowEnabled(main->Handle()));
   EXPECT_FALSE(dialog->Visible());

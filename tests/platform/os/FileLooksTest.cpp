@@ -49,6 +49,13 @@ class FileLooksTest : public OsTest {
     return static_cast<int>(std::count_if(Received.begin(), Received.end(), [](const TReceived& r) { return r.Msg == WM_TIMER; }));
   }
   int64_t Now() { return Clock.MonotonicMs(); }
+  // A folder of 20 files beside the share (for a slow share of its own).
+  std::string TwentyFiles() {
+    const std::string path = Dir + "/slow";
+    fs::create_directories(path);
+    for (int i = 0; i < 20; ++i) std::ofstream(path + "/" + std::to_string(i) + ".wav") << "w";
+    return path;
+  }
   static std::vector<std::string> Names(std::vector<os::TFolderEntry> Entries) {
     std::vector<std::string> names;
     for (const auto& e : Entries) names.push_back(e.Name);
@@ -194,9 +201,7 @@ TEST_F(FileLooksTest, AQuitRequestStopsTheLooksAndStaysForTheOwner) {
 // as its calls keep answering. One whose entries' looks stop answering is given up 5 s after the
 // latest answer (the folder's read, at 9 s), not 5 s after the listing began.
 TEST_F(FileLooksTest, AListingIsJudgedByTheLatestAnswerOfItsLooks) {
-  const std::string slowPath = Dir + "/slow";
-  fs::create_directories(slowPath);
-  for (int i = 0; i < 20; ++i) std::ofstream(slowPath + "/" + std::to_string(i) + ".wav") << "w";
+  const std::string slowPath = TwentyFiles();
   {
     ostest::TSlowFiles slow(Files, slowPath, ostest::TSlowFiles::Between(4000, 4900));
     os::SetFileSystem(&slow);
@@ -219,6 +224,46 @@ TEST_F(FileLooksTest, AListingIsJudgedByTheLatestAnswerOfItsLooks) {
     EXPECT_EQ(Now() - from, 2 * 4500 + os::kFileTimeLimitMs);
     os::SetFileSystem(&Files);
   }
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+}
+
+// The user asks to leave 20 s into the listing of a share whose every call answers 4-4.9 s late
+// (a watch sees it): the wait ends at the share's next answer, stopped, and the listing stops
+// there too, asking the share nothing more; while leaving is asked, no look starts. Once it is
+// no longer asked, the share is listed whole.
+TEST_F(FileLooksTest, ALeaveAskedDuringAListingEndsItAtItsNextAnswer) {
+  const std::string slowPath = TwentyFiles();
+  ostest::TSlowFiles slow(Files, slowPath, ostest::TSlowFiles::Between(4000, 4900));
+  os::SetFileSystem(&slow);
+  bool leave = false;
+  int64_t leaveAt = -1;
+  os::TLeaveWatch watch([&] { return leave; });
+  HWND user = RecordingWindow([&](UINT Msg, WPARAM, LPARAM) {
+    if (Msg == WM_TIMER && leaveAt < 0) {
+      leave = true;
+      leaveAt = Now();
+    }
+    return LRESULT{0};
+  });
+  SetTimer(user, 1, 20000, nullptr);
+  std::vector<os::TFolderEntry> entries;
+  EXPECT_EQ(os::ListFolderWithinLimit(slowPath, entries, {.Facts = true}), os::kStopped);
+  KillTimer(user, 1);
+  ASSERT_GE(leaveAt, 0);
+  EXPECT_GT(Now(), leaveAt);
+  EXPECT_LE(Now() - leaveAt, 4900);
+  const int calls = slow.Calls();
+  EXPECT_LT(calls, 22);
+  EXPECT_TRUE(entries.empty());
+  struct stat st{};
+  EXPECT_EQ(os::StatWithinLimit(slowPath, st), os::kStopped);
+  ASSERT_TRUE(os::WaitForFileCalls(10000));
+  EXPECT_EQ(slow.Calls(), calls) << "the listing stopped at its answer";
+
+  leave = false;
+  EXPECT_EQ(os::ListFolderWithinLimit(slowPath, entries, {.Facts = true}), 0);
+  EXPECT_EQ(entries.size(), 20u);
+  os::SetFileSystem(&Files);
   ASSERT_TRUE(os::WaitForFileCalls(10000));
 }
 

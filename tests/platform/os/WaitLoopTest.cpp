@@ -165,6 +165,37 @@ TEST_F(WaitLoopTest, AnotherThreadWakesTheWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(30));
 }
 
+// Input that comes while the thread waits stays queued, but wakes the wait (real time; the limit
+// only keeps a broken wake-up from hanging the test): what waits may look for a request of the
+// user's there, the key's events and nothing else matching.
+TEST_F(WaitLoopTest, InputWakesTheWaitThatLeavesItQueuedAndIsSeenThere) {
+  rtl::SetClock(nullptr);
+  HWND top = Focused();
+  auto escapeQueued = [] {
+    return os::QueuedInputMatches([](const MSG& M) { return M.message == WM_KEYDOWN && M.wParam == VK_ESCAPE; },
+                                  [](const os::TInputEvent& E) {
+                                    return E.Kind == os::TInputEvent::KeyDown && E.Key == VK_ESCAPE;
+                                  });
+  };
+  Input.Key('A');
+  EXPECT_FALSE(escapeQueued());
+  std::thread user([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    os::TInputEvent key;
+    key.Kind = os::TInputEvent::KeyDown;
+    key.Key = VK_ESCAPE;
+    os::PostInput(key);
+  });
+  const auto from = std::chrono::steady_clock::now();
+  EXPECT_EQ(os::RunWhileWaiting(escapeQueued, 60000), os::TWaitEnd::Done);
+  user.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(30));
+  EXPECT_TRUE(InputOf(top).empty()) << "the input waits for after";
+  PumpAll();
+  EXPECT_EQ(MessagesOf(top, {WM_KEYDOWN}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN}));
+  EXPECT_FALSE(escapeQueued()) << "taken";
+}
+
 // Waits nest: a wait begun by a handler inside another ends at that one's limit at the latest
 // (Cut), so the outer ends within its own; a shorter inner wait ends at its own limit.
 TEST_F(WaitLoopTest, AWaitInsideAnotherEndsByThatOnesLimit) {
