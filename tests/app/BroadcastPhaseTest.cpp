@@ -327,7 +327,9 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     RunChecking(At(second));
     EXPECT_EQ(MusicNow(), PauseOn ? "song paused" : "next") << "the next song follows at once";
   } else if (event == "UserPlays") {
+    Form1->Show();
     Form1->FcPageControl1->SetActivePage(Form1->TabSheet3);
+    EXPECT_TRUE(Form1->FcPanel6_music->Visible()) << "the music tab shows the music's bar";
     UserStarted = MayStartUnderWay = true;
     Press(Form1->FcRapidFireButton10, "the music's play");
     EXPECT_EQ(MusicNow(), "song") << "the user's play plays at once";

@@ -55,6 +55,7 @@ TEST_F(AppTest, TheMusicWaitsWhileABroadcastOrAPreludeIsHeard) {
   StartProgram();
   RunUntil(8, 0, 3);
   ASSERT_EQ(Form2->MediaPlayer1->Mode(), mpPlaying) << "the prelude";
+  Form1->Show();
   Form1->FcPageControl1->SetActivePage(Form1->TabSheet3);
   EXPECT_TRUE(Form1->FcPanel1->Visible()) << "the \"音乐\" tab leaves the bar to the prelude";
   Form1->FcRapidFireButton10->Click();
@@ -346,46 +347,53 @@ TEST_F(MusicDuringABroadcastTest, ASlotThatBeginsDuringAnAnnouncementStartsAtIts
   EXPECT_EQ(Scalar("select id from music_Position where idset=0"), all);
 }
 
-// The music's start and stop times that both come during a broadcast hold as they would outside
-// it: the later one decides what the broadcast's end brings ("播音完播放音乐" off, so that only a
-// start carried out brings music).
+// A start of the music at its time and a stop of it (the stop time, or the user's stop on the
+// music bar) that both come during a broadcast hold as they would outside it: the later one
+// decides what the broadcast's end brings ("播音完播放音乐" off, so that only a start carried out
+// brings music). A start is carried out once: a later broadcast with none during it leaves the
+// music as it paused it.
 struct StartAndStop {
   const char* Id;
   const char* Start;
-  const char* Stop;
+  const char* Stop;  // the music stop time; empty: the user stops the music at 08:00:10
   bool Music;
 };
-class StartAndStopTimesTest : public AppTest, public ::testing::WithParamInterface<StartAndStop> {};
+void PrintTo(const StartAndStop& C, std::ostream* Out) { *Out << C.Id; }
+class StartAndStopTest : public AppTest, public ::testing::WithParamInterface<StartAndStop> {};
 
-TEST_P(StartAndStopTimesTest, TheLaterOneHoldsAtTheBroadcastsEnd) {
+TEST_P(StartAndStopTest, TheLaterOneHoldsAtTheBroadcastsEnd) {
+  const StartAndStop& c = GetParam();
   auto options = ShopOptions();
-  options["随程序启动播放音乐时间段"] = "否";
   options["播放完播放音乐"] = "否";
   options["指定播放音乐启动时间"] = "是";
-  options["播放音乐启动指定时间"] = GetParam().Start;
-  options["音乐关闭"] = "是";
-  options["音乐关闭时间"] = GetParam().Stop;
+  options["播放音乐启动指定时间"] = c.Start;
+  options["音乐关闭"] = *c.Stop ? "是" : "否";
+  options["音乐关闭时间"] = *c.Stop ? c.Stop : "22:50:00";
   WriteConfig(options);
   AddResumeRow(0, AddSong("song", 0, 10 * test::kMinute), 20 * test::kSecond);
   AddTask({.Name = "notice", .PTime = "08:00:00"}, 20 * test::kSecond);
+  AddTask({.Name = "later", .PTime = "08:01:00"}, 5 * test::kSecond);
   StartProgram();
+  RunUntil(8, 0, 10);
+  if (!*c.Stop) Form1->FcRapidFireButton11->Click();
   RunUntil(8, 0, 19);
-  EXPECT_EQ(Calls("play"), Lines{"notice.mp3"});
+  EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
   RunUntil(8, 0, 30);
-  if (GetParam().Music) {
+  if (c.Music) {
     EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
-    EXPECT_EQ(Calls("seek"), Lines{"song.mp3 20000"});
+    EXPECT_EQ(Calls("seek").back(), "song.mp3 " + Scalar("select Position from music_Position where idset=0"))
+        << "at the place its stop kept";
   } else {
-    EXPECT_EQ(Calls("play"), Lines{"notice.mp3"});
-    EXPECT_TRUE(Form1->FcPanel6_music->Visible()) << "the bar shows the stopped music";
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpStopped);
   }
+  RunUntil(8, 1, 10);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), c.Music ? mpPaused : mpStopped);
 }
 
-void PrintTo(const StartAndStop& C, std::ostream* Out) { *Out << C.Id; }
-
-INSTANTIATE_TEST_SUITE_P(During, StartAndStopTimesTest,
+INSTANTIATE_TEST_SUITE_P(During, StartAndStopTest,
                          ::testing::Values(StartAndStop{"StartThenStop", "08:00:05", "08:00:10", false},
-                                           StartAndStop{"StopThenStart", "08:00:10", "08:00:05", true}),
+                                           StartAndStop{"StopThenStart", "08:00:10", "08:00:05", true},
+                                           StartAndStop{"StartThenTheUsersStop", "08:00:05", "", false}),
                          [](const ::testing::TestParamInfo<StartAndStop>& info) { return std::string(info.param.Id); });
 
 // "播音时暂停音乐" on: a song that has reached its end as an announcement begins, before the
@@ -441,6 +449,7 @@ TEST_P(TheUsersStartTest, PlaysWhileHeldRepeatsWait) {
   RunUntil(8, 0, 10);
   ASSERT_TRUE(Form1->num1->Enabled()) << "the repeat waits";
   ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  Form1->Show();
   if (how == "DoubleClick") {
     Form1->FcPageControl1->SetActivePage(Form1->TabSheet3);
     Form1->DBGridGd3DblClick(Form1->DBGridGd3);
