@@ -347,15 +347,15 @@ TEST_F(MusicDuringABroadcastTest, ASlotThatBeginsDuringAnAnnouncementStartsAtIts
   EXPECT_EQ(Scalar("select id from music_Position where idset=0"), all);
 }
 
-// A start of the music at its time and a stop of it (the stop time, or the user's stop on the
-// music bar) that both come during a broadcast hold as they would outside it: the later one
-// decides what the broadcast's end brings ("播音完播放音乐" off, so that only a start carried out
-// brings music). A start is carried out once: a later broadcast with none during it leaves the
-// music as it paused it.
+// A start of the music at its time, alone or with a stop of it (the stop time, or the user's
+// stop on the music bar), that comes during a broadcast holds as it would outside it: the later
+// one decides what the broadcast's end brings ("播音完播放音乐" off, so that only a start carried
+// out brings music). A start is carried out once: a later broadcast with none during it leaves
+// the music as it paused it.
 struct StartAndStop {
   const char* Id;
   const char* Start;
-  const char* Stop;  // the music stop time; empty: the user stops the music at 08:00:10
+  const char* Stop;  // the music stop time; "user": the user stops the music at 08:00:10; empty: none
   bool Music;
 };
 void PrintTo(const StartAndStop& C, std::ostream* Out) { *Out << C.Id; }
@@ -367,22 +367,23 @@ TEST_P(StartAndStopTest, TheLaterOneHoldsAtTheBroadcastsEnd) {
   options["播放完播放音乐"] = "否";
   options["指定播放音乐启动时间"] = "是";
   options["播放音乐启动指定时间"] = c.Start;
-  options["音乐关闭"] = *c.Stop ? "是" : "否";
-  options["音乐关闭时间"] = *c.Stop ? c.Stop : "22:50:00";
+  const std::string stop = c.Stop;
+  options["音乐关闭"] = stop.find(':') != std::string::npos ? "是" : "否";
+  options["音乐关闭时间"] = stop.find(':') != std::string::npos ? stop : "22:50:00";
   WriteConfig(options);
   AddResumeRow(0, AddSong("song", 0, 10 * test::kMinute), 20 * test::kSecond);
   AddTask({.Name = "notice", .PTime = "08:00:00"}, 20 * test::kSecond);
   AddTask({.Name = "later", .PTime = "08:01:00"}, 5 * test::kSecond);
   StartProgram();
   RunUntil(8, 0, 10);
-  if (!*c.Stop) Form1->FcRapidFireButton11->Click();
+  if (stop == "user") Form1->FcRapidFireButton11->Click();
   RunUntil(8, 0, 19);
   EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
   RunUntil(8, 0, 30);
   if (c.Music) {
     EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
     EXPECT_EQ(Calls("seek").back(), "song.mp3 " + Scalar("select Position from music_Position where idset=0"))
-        << "at the place its stop kept";
+        << "at its kept place";
   } else {
     EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpStopped);
   }
@@ -393,7 +394,8 @@ TEST_P(StartAndStopTest, TheLaterOneHoldsAtTheBroadcastsEnd) {
 INSTANTIATE_TEST_SUITE_P(During, StartAndStopTest,
                          ::testing::Values(StartAndStop{"StartThenStop", "08:00:05", "08:00:10", false},
                                            StartAndStop{"StopThenStart", "08:00:10", "08:00:05", true},
-                                           StartAndStop{"StartThenTheUsersStop", "08:00:05", "", false}),
+                                           StartAndStop{"StartThenTheUsersStop", "08:00:05", "user", false},
+                                           StartAndStop{"StartAlone", "08:00:05", "", true}),
                          [](const ::testing::TestParamInfo<StartAndStop>& info) { return std::string(info.param.Id); });
 
 // "播音时暂停音乐" on: a song that has reached its end as an announcement begins, before the
