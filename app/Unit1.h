@@ -252,13 +252,27 @@ class TForm1 : public TForm {
   void DBGridGd1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void FcDBLabel2MouseLeave(TObject* Sender);
   // Each tab shows its menu, and the bar of the player that belongs to it unless the other
-  // player is playing.
+  // player is playing; the "广播" tab shows the broadcast's bar while one is under way.
   void TabSheet1Show(TObject* Sender);
   void TabSheet2Show(TObject* Sender);
   void TabSheet3Show(TObject* Sender);
   void TabSheet4Show(TObject* Sender);
 
   // ---- background music ----
+  // How a start of the music comes about, which decides what a broadcast under way does to it:
+  //   Asked      the user's (the play button, a double-click in the music list, "播放全部音乐",
+  //              "启用时段播放"), or the music brought back after a broadcast: plays while no
+  //              broadcast sounds (its repeats that wait, or its paused announcement, sound not).
+  //   AtItsTime  the program's own at a moment (the music start time, the start with the
+  //              program, a slot's start or end): during a broadcast under way it waits, and is
+  //              carried out at the broadcast's end whatever "播音完播放音乐" says.
+  //   NextSong   after a song that ended or could not be opened: follows at once, under a
+  //              broadcast too (the kept song of the list in force, when a start at its time
+  //              waits), unless the music pauses for the broadcast that sounds; the next song
+  //              then is what comes back with the music.
+  enum class TMusicStart { Asked, AtItsTime, NextSong };
+  void StartMusic(TMusicStart Kind);
+  // The play button: the user's start.
   void FcRapidFireButton10Click(TObject* Sender);
   void FcRapidFireButton11Click(TObject* Sender);
   void FcRapidFireButton12Click(TObject* Sender);
@@ -361,14 +375,19 @@ class TForm1 : public TForm {
   // deleting leaves current.
   bool EndSelectedTasks();
   bool TaskSelected(int No);
-  // After a broadcast, when music is allowed and the options ask for it and the music stop time
-  // has not ended it: the paused music resumes (its title back in the marquee) or the music
-  // starts, fading in. False when the music stays as it is.
+  // After a broadcast, when music is allowed and the options ask for it or a start of the music
+  // at its time came during the broadcast, and the music stop time has not ended it: the music
+  // comes back fading in: a song that played on under the broadcast goes on where it is, a
+  // paused one resumes (its title back in the marquee), else the music starts. False when the
+  // music stays as it is; after the stop time the bar shows the stopped music.
   bool BringMusicBack();
-  // The paused song goes on at a start, unless the kept song of the list in force was asked
-  // for and the paused one was started from another list (a slot's boundary came meanwhile):
-  // that one is left, as a slot's boundary leaves the song that plays.
-  bool PausedSongGoesOn();
+  // The song on the music player (paused, or one that plays under a broadcast) goes on at a
+  // start, unless the kept song of the list in force was asked for and that song was started
+  // from another list (a slot's boundary came meanwhile): it is left then, as a slot's boundary
+  // leaves the song that plays.
+  bool SongGoesOn();
+  // The music bar as after the music's stop: what the music stop time left.
+  void ShowMusicStopped();
   // The marquee names the song on the music player.
   void ShowSongTitle();
   // Ends the immediate repeats of the running task.
@@ -378,6 +397,9 @@ class TForm1 : public TForm {
   // A broadcast is under way: its file plays or is paused, its prelude plays, or its repeats
   // wait between two plays.
   bool BroadcastUnderWay() const;
+  // Something of a broadcast sounds: its announcement (or the file it waits for to answer), or
+  // a prelude on the options window's player.
+  bool BroadcastSounds() const;
   // The broadcast's file could not be opened or played, at its start or after (MediaPlayer1's
   // error tells why): logged by the task's name with the reason. A fault of the file (missing,
   // unreadable, of no format that plays, not answering) ends the play at once (EndPlayOf; true).
@@ -388,8 +410,10 @@ class TForm1 : public TForm {
   // a row ends the music and, for a fault of the sound system (FileFault false), starts the
   // restart companion: a restart mends no file, nor brings a share back.
   void SongFailed(const std::string& Message, const std::string& Name, bool FileFault);
-  // Starts the current song of the music list; false when it could not be opened.
-  bool PlayCurrentSong();
+  // Starts the current song of the music list, or with Resume the kept song of the list at its
+  // kept place; false when it could not be opened. Under a broadcast the mixer stays the
+  // broadcast's (no fade-in), and while one sounds the marquee names it still.
+  bool PlayCurrentSong(bool Resume, bool UnderABroadcast, bool Sounds);
   // The close path's saving, also when the session ends: the music's place, the player closed,
   // the task writes kept in memory, the mixer at full volume.
   void SaveAndCloseDown();
@@ -498,6 +522,7 @@ class TForm1 : public TForm {
 
   int FMusicFailures = 0;  // consecutive songs that could not be opened
   bool FMusicOff = false;  // the music stop time ended the music, and it has not started since
+  bool FMusicStartWaits = false;  // a start at its time came during the broadcast under way
   std::string FSlotMusicSecond;  // the second ("yyyy-mm-dd hh:nn:ss") a slot's music last started
   std::string FBroadcastName;  // the task name of the broadcast on MediaPlayer1...
   int FBroadcastNo = 0;        // ...and its number

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "app/Pictures.h"
@@ -49,6 +50,9 @@ void TForm1::FcRapidFireButton1Click(TObject* Sender) {
   if (!byScheduler && (ADOTable1->State() == dsEdit || ADOTable1->State() == dsInsert)) BitBtn2Click(this);
   const TTaskSound task = asHandedOff ? FPreludeTask : CurrentTaskSound();
   if (Form2->FcCheckBox3->Checked()) {
+    // A song that ended since the music monitor last looked is seen to first: the song that
+    // waits for the broadcast's end is the next one.
+    if (T_music->Enabled() && MediaPlayer2->Mode() == mpStopped) T_musicTimer(this);
     T_music->SetEnabled(false);
     if (IsPlaying(MediaPlayer2)) MediaPlayer2->Pause();
   }
@@ -191,6 +195,8 @@ bool TForm1::BroadcastUnderWay() const {
          RepeatsLeft != 0;
 }
 
+bool TForm1::BroadcastSounds() const { return IsPlaying(MediaPlayer1) || (Form2 && IsPlaying(Form2->MediaPlayer1)); }
+
 void TForm1::FcRapidFireButton3Click(TObject*) {
   // Stop ends the broadcast in whatever phase it is, also between two of its plays: repeats
   // that wait for their task to be selected again, or for a repeat's prelude, have no other end.
@@ -246,19 +252,33 @@ void TForm1::EndBroadcast() {
 }
 
 bool TForm1::BringMusicBack() {
-  if (FMusicOff || !N18->Checked() || !Form2->FcCheckBox4->Checked()) return false;
+  // A start at its time that came during the broadcast is carried out now, as the options'
+  // "播音完播放音乐" would bring the music back: the start asked for the kept song of the list in
+  // force (ResumeRequested), which the song on the player is, or gives way to.
+  const bool startWaits = std::exchange(FMusicStartWaits, false);
+  if (FMusicOff) {
+    ShowMusicStopped();
+    return false;
+  }
+  if (!N18->Checked() || !(startWaits || Form2->FcCheckBox4->Checked())) return false;
   StartMusicFadeIn();
   T_music->SetEnabled(true);
-  if (PausedSongGoesOn()) {
+  if (SongGoesOn()) {
     ResumeRequested = 0;
-    MediaPlayer2->Resume();
+    if (IsPaused(MediaPlayer2)) MediaPlayer2->Resume();
     FcPanel6_music->SetVisible(true);
     FcPanel1->SetVisible(false);
     ShowSongTitle();
   } else {
-    FcRapidFireButton10Click(this);
+    StartMusic(TMusicStart::Asked);
   }
   return true;
+}
+
+void TForm1::ShowMusicStopped() {
+  FcPanel6_music->SetVisible(true);
+  FcPanel1->SetVisible(false);
+  ShowSongTitle();
 }
 
 void TForm1::DBGridGd1DblClick(TObject* Sender) {

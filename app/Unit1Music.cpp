@@ -34,7 +34,9 @@ int TForm1::ResumeKey() const {
   return ADOQuery3_music->FieldByName("status")->AsInteger();
 }
 
-void TForm1::FcRapidFireButton10Click(TObject*) {
+void TForm1::FcRapidFireButton10Click(TObject*) { StartMusic(TMusicStart::Asked); }
+
+void TForm1::StartMusic(TMusicStart Kind) {
   if (FMusicOff) {
     FMusicOff = false;
     // With slot playback on, the first start after the music stop time is the music's start of
@@ -44,22 +46,32 @@ void TForm1::FcRapidFireButton10Click(TObject*) {
       SelectCurrentTimeSlot();
     }
   }
-  // Not over a broadcast: one under way (its repeats that wait included) brings the music back
-  // at its end.
-  if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty() || !N18->Checked() || BroadcastUnderWay() ||
-      (Form2 && IsPlaying(Form2->MediaPlayer1)))
+  if (!ADOQuery3_music->Active() || ADOQuery3_music->IsEmpty() || !N18->Checked()) return;
+  const bool underWay = BroadcastUnderWay();
+  const bool sounds = BroadcastSounds();
+  if (Kind == TMusicStart::AtItsTime && underWay) {
+    FMusicStartWaits = true;
     return;
+  }
+  if (sounds && (Kind != TMusicStart::NextSong || Form2->FcCheckBox3->Checked())) return;
+  // A start the user asks for comes after the one that waits: it is the one carried out.
+  if (Kind == TMusicStart::Asked) FMusicStartWaits = false;
+  // The mixer is the broadcast's while one is under way: the next song takes it as it is.
+  const bool underABroadcast = underWay && Kind == TMusicStart::NextSong;
   if (IsPlaying(MediaPlayer2)) MediaPlayer2->Close();
-  SetMixerVolume(static_cast<uint16_t>(MusicLevel() * kLevelStep));
-  FcPanel6_music->SetVisible(true);
-  FcPanel1->SetVisible(false);
+  if (!underABroadcast) SetMixerVolume(static_cast<uint16_t>(MusicLevel() * kLevelStep));
+  // The bar stays the broadcast's while one is under way: its stop ends the repeats that wait.
+  if (!underWay) {
+    FcPanel6_music->SetVisible(true);
+    FcPanel1->SetVisible(false);
+  }
   DBGridGd3->Invalidate();
-  if (PausedSongGoesOn()) {
+  if (SongGoesOn()) {
     ResumeRequested = 0;
-    StartMusicFadeIn();
+    if (!underABroadcast) StartMusicFadeIn();
     MediaPlayer2->Resume();
     ShowSongTitle();
-  } else if (!PlayCurrentSong()) {
+  } else if (!PlayCurrentSong(ResumeRequested == 1, underABroadcast, sounds)) {
     return;
   }
   FcRapidFireButton10->SetVisible(false);
@@ -70,10 +82,9 @@ void TForm1::FcRapidFireButton10Click(TObject*) {
   FcRapidFireButton11->SetEnabled(true);
 }
 
-bool TForm1::PlayCurrentSong() {
-  bool resume = ResumeRequested == 1;
+bool TForm1::PlayCurrentSong(bool Resume, bool UnderABroadcast, bool Sounds) {
   int resumePosition = 0;
-  if (resume) {
+  if (Resume) {
     if (ADOQuery3_music_po->Locate("idset", ResumeKey(), 0)) {
       resumePosition = ADOQuery3_music_po->FieldByName("Position")->AsInteger();
       ADOQuery3_music->Locate("id", ADOQuery3_music_po->FieldByName("id")->AsInteger(), 0);
@@ -107,12 +118,12 @@ bool TForm1::PlayCurrentSong() {
     MediaPlayer2->Close();
     MediaPlayer2->SetFileName(ADOQuery3_music->FieldByName("namepath")->AsString());
     MediaPlayer2->Open();
-    FcLabel17->SetCaption(Trim(name) + "        ");
-    if (resume) {
+    if (!Sounds) FcLabel17->SetCaption(Trim(name) + "        ");
+    if (Resume) {
       MediaPlayer2->SetPosition(resumePosition);
       ResumeRequested = 0;
     }
-    StartMusicFadeIn();
+    if (!UnderABroadcast) StartMusicFadeIn();
     MediaPlayer2->Play();
     SaveMusicPosition();
     LastMusicId = ADOQuery3_music->FieldByName("id")->AsInteger();
@@ -126,8 +137,9 @@ bool TForm1::PlayCurrentSong() {
   }
 }
 
-bool TForm1::PausedSongGoesOn() {
-  return IsPaused(MediaPlayer2) && (ResumeRequested != 1 || PlayingMusicKey == ResumeKey());
+bool TForm1::SongGoesOn() {
+  return (IsPaused(MediaPlayer2) || IsPlaying(MediaPlayer2)) &&
+         (ResumeRequested != 1 || PlayingMusicKey == ResumeKey());
 }
 
 void TForm1::ShowSongTitle() { FcLabel17->SetCaption(Trim(FSongName) + "        "); }
@@ -138,7 +150,7 @@ void TForm1::SongFailed(const std::string& Message, const std::string& Name, boo
   if (++FMusicFailures == 1) {
     // One song that cannot be opened is passed over; a second in a row ends the music.
     MoveToNextSong();
-    FcRapidFireButton10Click(this);
+    StartMusic(TMusicStart::NextSong);
     return;
   }
   FMusicFailures = 0;
@@ -174,7 +186,8 @@ void TForm1::StartMusicFadeIn() {
 }
 
 void TForm1::T_music_vo_addTimer(TObject*) {
-  if (FadeStep == 0) {
+  // A broadcast that sounds has the mixer at its own level: the fade gives way to it.
+  if (FadeStep == 0 || BroadcastSounds()) {
     T_music_vo_add->SetEnabled(false);
     return;
   }
@@ -192,13 +205,15 @@ void TForm1::T_musicTimer(TObject*) {
     if (!ADOQuery3_music->IsEmpty() && N17->Checked()) {
       ADOQuery3_music->Locate("id", LastMusicId, 0);
       MoveToNextSong();
-      FcRapidFireButton10Click(this);
+      StartMusic(TMusicStart::NextSong);
     }
   }
   FcLabel16->SetCaption(ElapsedText(MediaPlayer2->Position()));
 }
 
 void TForm1::FcRapidFireButton11Click(TObject*) {
+  // A start that waits for the broadcast's end goes with the music it would have started.
+  FMusicStartWaits = false;
   if (!IsPlaying(MediaPlayer2) && !IsPaused(MediaPlayer2)) return;
   SaveMusicPosition();
   MediaPlayer2->Stop();
@@ -288,7 +303,7 @@ void TForm1::N17Click(TObject*) {
 }
 
 void TForm1::DBGridGd3DblClick(TObject*) {
-  if (ADOQuery3_music->Active() && !ADOQuery3_music->IsEmpty()) FcRapidFireButton10Click(this);
+  if (ADOQuery3_music->Active() && !ADOQuery3_music->IsEmpty()) StartMusic(TMusicStart::Asked);
 }
 
 void TForm1::DBGridGd3DrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumnGd* Column,
@@ -361,7 +376,7 @@ void TForm1::StartSlotMusic() {
   FSlotMusicSecond = second;
   ResumeRequested = 1;
   SelectCurrentTimeSlot();
-  FcRapidFireButton10Click(this);
+  StartMusic(TMusicStart::AtItsTime);
 }
 
 void TForm1::T_musictypeTimer(TObject*) {
@@ -385,7 +400,7 @@ void TForm1::N22Click(TObject*) {
     CategoryFilterOn = 1;
     SelectCurrentTimeSlot();
     WriteConfigValue(3, "是");
-    FcRapidFireButton10Click(this);
+    StartMusic(TMusicStart::Asked);
     N27->SetEnabled(false);
     N29->SetEnabled(false);
   }
@@ -395,7 +410,7 @@ void TForm1::N27Click(TObject*) {
   ResumeRequested = 1;
   CategoryFilterOn = 0;
   LoadAllMusic();
-  FcRapidFireButton10Click(this);
+  StartMusic(TMusicStart::Asked);
 }
 
 void TForm1::form5tform5Createself1Click(TObject*) { OpenMusicCategoryWindow(false); }

@@ -260,7 +260,8 @@ void TForm1::FcDBLabel2MouseLeave(TObject*) { FcDBLabel2->SetHint(FcDBLabel2->Ca
 
 void TForm1::TabSheet1Show(TObject*) {
   FcPageControl1->SetPopupMenu(PopupMenu2);
-  if (IsPlaying(MediaPlayer2)) return;
+  // A broadcast under way keeps its bar here, the music playing or not: its stop ends it.
+  if (IsPlaying(MediaPlayer2) && !BroadcastUnderWay()) return;
   FcPanel6_music->SetVisible(false);
   FcPanel1->SetVisible(true);
 }
@@ -269,7 +270,7 @@ void TForm1::TabSheet2Show(TObject*) { FcPageControl1->SetPopupMenu(nullptr); }
 
 void TForm1::TabSheet3Show(TObject*) {
   FcPageControl1->SetPopupMenu(PopupMenu4_music);
-  if (IsPlaying(MediaPlayer1)) return;
+  if (BroadcastSounds()) return;
   FcPanel1->SetVisible(false);
   FcPanel6_music->SetVisible(true);
 }

@@ -280,7 +280,7 @@ void TForm2::Timer2Timer(TObject*) {
   if (!(TimeOfDay(FcDateTimeEdit2->Time()) <= now && now <= TimeOfDay(FcDateTimeEdit3->Time()))) return;
   Form1->ResumeRequested = 1;
   if (Form1->N22->Checked()) Form1->SelectCurrentTimeSlot();
-  Form1->FcRapidFireButton10Click(this);
+  Form1->StartMusic(TForm1::TMusicStart::AtItsTime);
 }
 
 void TForm2::Timer3Timer(TObject*) {
@@ -296,7 +296,7 @@ void TForm2::Timer3Timer(TObject*) {
   if (TimeActionDue(FcCheckBox7, FcDateTimeEdit4, FLastMusicStart)) {
     Form1->ResumeRequested = 1;
     if (Form1->N22->Checked()) Form1->SelectCurrentTimeSlot();
-    Form1->FcRapidFireButton10Click(this);
+    Form1->StartMusic(TForm1::TMusicStart::AtItsTime);
   }
   if (TimeActionDue(FcCheckBox10, FcDateTimeEdit6, FLastMusicStop)) Form1->StopMusicUntilItsStart();
   if (TimeActionDue(FcCheckBox5, FcDateTimeEdit1, FLastClose)) {

@@ -17,6 +17,12 @@
 // music that comes back after the broadcast is the kept song, at its kept place, of the list in
 // force (the slot's, else all songs); no category's kept row ever holds another list's song; the
 // music stays off from its stop time on.
+// The same events, and two more (a song's end, the user's play), under the other three
+// combinations of "播音时暂停音乐" and "播音完播放音乐", in the phases where nothing sounds: a song's
+// end never ends the music (the next follows at once, under the broadcast too while the music
+// plays under announcements); the user's play plays at once; a start at its time waits for the
+// broadcast's end and is carried out then, whatever "播音完播放音乐" says; music that a broadcast
+// paused with "播音完播放音乐" off, and no start during it, stays paused.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -42,10 +48,17 @@ struct PhaseEvent {
   // err.txt's messages in order, without their times and folders, each ending in "|".
   const char* Logged = "";
   // The song the music plays at the end ("off": none). Songs: "song" of all songs, kept at 20 s;
-  // "first" and "second" of category 3, whose list keeps "second" at 40 s.
+  // "first" and "second" of category 3, whose list keeps "second" at 40 s; "next", the song after
+  // "song", from its start. " paused": it waits paused; " at full volume": it plays on at the
+  // mixer's full volume, where no start set the music's level.
   const char* Music = "song";
+  // The music options, the shop's ("播音时暂停音乐" and "播音完播放音乐" on) where empty; else
+  // "PauseOn_AfterOff", "PauseOff_AfterOn" or "PauseOff_AfterOff".
+  const char* Options = "";
 };
-std::string IdOf(const PhaseEvent& C) { return std::string(C.Phase) + "_" + C.Event; }
+std::string IdOf(const PhaseEvent& C) {
+  return std::string(C.Phase) + "_" + C.Event + (*C.Options ? std::string("_") + C.Options : "");
+}
 void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
 
 // The second each phase's event happens in (0.3 s before it), seconds after 08:00:00.
@@ -70,6 +83,12 @@ void PrintTo(const PhaseEvent& C, std::ostream* Out) { *Out << IdOf(C); }
 //                      second is after 08:00:00 (the music's start-up window until 23:59:59).
 //   MusicStartTime     the music start time ("指定音乐开始播放时间").
 //   MusicStopTime      the music stop time ("音乐关闭时间").
+//   SongEnds           the song that plays from the start-up ends 0.3 s before the event's
+//                      second; while the music is paused for the broadcast, it ends after it, if
+//                      the music comes back.
+//   UserPlays          the user, who had paused the music at 07:59:30, presses its play button
+//                      on the "音乐" tab, then goes back to the "广播" tab.
+// In the rows of other options the music start time meets the music off (none at start-up).
 // OptionsStop is the options window's prelude stop, pressed during a prelude.
 // FileStops: the file of what sounds, or of the play to come, stops answering (its reads and
 // opens held until the row ends): the prelude's in the phases of a prelude, else "sale"'s.
@@ -131,13 +150,23 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
     const bool underWay =
         announcement || prelude || Form1->MediaPlayer1->Mode() == mpPaused || Form1->num1->Enabled();
     auto broken = [&](const std::string& What) { Broken.emplace(What, FormatDateTime("hh:nn:ss.zzz", Now())); };
-    if (underWay && music) broken("the music plays while the broadcast is under way");
+    // Paused for broadcasts, the music plays during one only as the user started it while
+    // nothing sounded; playing under them, it starts during one only as the next song or as
+    // the user starts it.
+    const std::string musicNow = MusicNow();
+    if (underWay && music) {
+      if (PauseOn && (announcement || prelude || !UserStarted))
+        broken("the music plays while the broadcast is under way");
+      if (!PauseOn && musicNow != LastMusic && !MayStartUnderWay)
+        broken("the music starts while the broadcast is under way");
+    }
+    LastMusic = musicNow;
     if (announcement && prelude) broken("a prelude sounds with an announcement");
     const int mixer = Services.Mixer.Last();
     if (announcement && mixer != 8 * kLevel) broken("the mixer is not at the broadcast's level");
     if (prelude && mixer != Form2->FcSpinner1->Value() * kPreludeStep)
       broken("the mixer is not at the prelude's level");
-    if (music && !underWay && mixer > 5 * kLevel) broken("the mixer is above the music's level");
+    if (music && !underWay && PlayAfter && mixer > 5 * kLevel) broken("the mixer is above the music's level");
     if (underWay && (!Form1->FcRapidFireButton3->Enabled() || !Form1->FcPanel1->Visible()))
       broken("the stop button cannot be pressed while the broadcast is under way");
     // A prelude's bar is the same whatever came before it: stop, and nothing to play or pause.
@@ -153,11 +182,18 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
     return Scalar("select count(*) from music_Position p join music m on m.id = p.id "
                   "where p.idset <> 0 and m.status <> p.idset");
   }
-  // The song the music plays ("off": none).
+  // The song on the music player, " paused" when it waits ("off": none).
   std::string MusicNow() {
-    if (Form1->MediaPlayer2->Mode() != mpPlaying) return "off";
+    const TMPModes mode = Form1->MediaPlayer2->Mode();
+    if (mode != mpPlaying && mode != mpPaused) return "off";
     const std::string file = Form1->MediaPlayer2->FileName();
-    return file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5);
+    const std::string name = file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5);
+    return mode == mpPaused ? name + " paused" : name;
+  }
+  // How many of the engine's calls of a kind were for a file.
+  int CallsOf(const std::string& Kind, const std::string& File) {
+    const std::vector<std::string> calls = Calls(Kind);
+    return static_cast<int>(std::count(calls.begin(), calls.end(), File));
   }
   // Runs the player until When, checking after every 100 ms.
   void RunChecking(TDateTime When) {
@@ -170,7 +206,7 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
   std::string Heard() {
     std::string out;
     for (const std::string& c : Calls("play"))
-      if (c != "song.mp3" && c != "first.mp3" && c != "second.mp3")
+      if (c != "song.mp3" && c != "next.mp3" && c != "first.mp3" && c != "second.mp3")
         out += (out.empty() ? "" : " ") + c.substr(0, c.size() - 4);
     return out;
   }
@@ -190,6 +226,11 @@ class BroadcastPhaseTest : public AppTest, public ::testing::WithParamInterface<
   std::string Stalled;  // the file that does not answer, if any
   std::string Stopped;  // the file that stops answering at the event, if any
   std::optional<TDateTime> MusicStopsAt;  // the music stop time, when the row has one
+  bool PauseOn = true;                    // "播音时暂停音乐"
+  bool PlayAfter = true;                  // "播音完播放音乐"
+  bool UserStarted = false;               // the user started the music during the broadcast
+  bool MayStartUnderWay = false;          // a song may start while the broadcast is under way
+  std::string LastMusic = "off";          // the music at the last check
   int Chosen = 0;  // the row the user chose last, which the program must leave (0: none)
   std::map<std::string, std::string> Broken;  // what did not hold, and when it first did not
 };
@@ -201,6 +242,12 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   const std::string due = Hms(second);
   auto options = ShopOptions();
   options["播放时先播放"] = AddAudio("ding.mp3", 5 * test::kSecond);
+  const std::string musicOptions = c.Options;
+  PauseOn = musicOptions.empty() || musicOptions.rfind("PauseOn", 0) == 0;
+  PlayAfter = musicOptions.empty() || musicOptions.ends_with("AfterOn");
+  options["播放时暂停音乐"] = PauseOn ? "是" : "否";
+  options["播放完播放音乐"] = PlayAfter ? "是" : "否";
+  if (event == "MusicStartTime" && !musicOptions.empty()) options["随程序启动播放音乐时间段"] = "否";
   if (event == "SlotBegins" || event == "SlotEnds" || event == "Midnight") options["时段播放"] = "是";
   if (event == "SlotBegins") AddSlot(due, "12:00:00", 3);
   if (event == "SlotEnds") AddSlot("07:00:00", due, 3);
@@ -218,7 +265,13 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     MusicStopsAt = At(second);
   }
   WriteConfig(options);
-  AddResumeRow(0, AddSong("song", 0, 10 * test::kMinute), 20 * test::kSecond);
+  // From the start-up (07:59:01) at its kept 20 s, a song that ends at the event ends 0.3 s
+  // before the event's second.
+  const int64_t songLength =
+      event == "SongEnds" ? 20 * test::kSecond + (59 + second - 1) * test::kSecond + 700 : 10 * test::kMinute;
+  AddResumeRow(0, AddSong("song", 0, songLength), 20 * test::kSecond);
+  AddSong("next", 0, 10 * test::kMinute);
+  MayStartUnderWay = event == "SongEnds";  // the next song
   AddSong("first", 3, 10 * test::kMinute);
   AddResumeRow(3, AddSong("second", 3, 10 * test::kMinute), 40 * test::kSecond);
   Sale = AddTask({.Name = "sale", .PTime = Hms(0), .Num = 1, .BeFrom = phase == "Prelude"}, 10500);
@@ -237,6 +290,10 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     Services.Engine.StallFile(Stalled);
   }
   StartProgram();
+  if (event == "UserPlays") {
+    RunChecking(At(-30));
+    Press(Form1->FcRapidFireButton12, "the music's pause");
+  }
 
   // The phase.
   if (phase == "Paused" || phase == "PausedLast") {
@@ -266,6 +323,17 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
     const bool prelude = phase == "Prelude" || phase == "CutByAPrelude" || phase == "CutLastByAPrelude";
     Stopped = App.PathInExeDir(prelude ? "ding.mp3" : "sale.mp3");
     Services.Engine.StallFile(Stopped);
+  } else if (event == "SongEnds") {
+    RunChecking(At(second));
+    EXPECT_EQ(MusicNow(), PauseOn ? "song paused" : "next") << "the next song follows at once";
+  } else if (event == "UserPlays") {
+    Form1->Show();
+    Form1->FcPageControl1->SetActivePage(Form1->TabSheet3);
+    EXPECT_TRUE(Form1->FcPanel6_music->Visible()) << "the music tab shows the music's bar";
+    UserStarted = MayStartUnderWay = true;
+    Press(Form1->FcRapidFireButton10, "the music's play");
+    EXPECT_EQ(MusicNow(), "song") << "the user's play plays at once";
+    Form1->FcPageControl1->SetActivePage(Form1->TabSheet1);
   } else if (event == "OptionsStop") {
     Press(Form2->FcRapidFireButton3, "the options window's stop");
   } else if (event == "Select") {
@@ -315,17 +383,33 @@ TEST_P(BroadcastPhaseTest, HoldsAgainstTheEvent) {
   EXPECT_FALSE(Form1->num1->Enabled()) << "no repeat waits";
   EXPECT_FALSE(Form1->Timer1->Enabled()) << "the broadcast has ended";
   EXPECT_FALSE(Form1->FcRapidFireButton3->Enabled());
+  // What plays at the end began once, at its list's kept place ("next", after a song that
+  // ended, from its start), and went on: no song under the broadcast was begun again.
   const std::string music = c.Music;
-  EXPECT_EQ(MusicNow(), music);
-  if (music == "off") {
-    EXPECT_EQ(Services.Mixer.Last(), kFullVolume);
-  } else {
-    // Begun (or resumed, when it was paused for the broadcast) at its list's kept place.
-    EXPECT_EQ(Calls("seek").back(), music + ".mp3 " + (music == "song" ? "20000" : "40000"));
-    // Its place, saved as the user pauses it, is kept for its own list.
-    Form1->FcRapidFireButton12->Click();
-    EXPECT_EQ(KeptRowsOfAnotherList(), "0") << "saved as the user paused the music";
+  const std::string song = music.substr(0, music.find(' '));
+  const bool fullVolume = music.ends_with(" at full volume");
+  EXPECT_EQ(MusicNow(), fullVolume ? song : music);
+  const bool atItsLevel = song != "off" && !music.ends_with(" paused") && !fullVolume;
+  EXPECT_EQ(Services.Mixer.Last(), atItsLevel ? 5 * kLevel : kFullVolume);
+  if (song == "off") {
+    // The bar shows the stopped music, as after its stop.
+    EXPECT_TRUE(Form1->FcPanel6_music->Visible());
+    EXPECT_FALSE(Form1->FcPanel1->Visible());
+    EXPECT_EQ(Form1->FcLabel16->Caption(), "00:00/00:00");
+    EXPECT_EQ(Form1->FcLabel17->Caption(), "song        ");
+    return;
   }
+  EXPECT_EQ(CallsOf("open", song + ".mp3"), 1) << "begun once";
+  const std::vector<std::string> seeks = Calls("seek");
+  const std::string lastSeek = seeks.empty() ? "" : seeks.back();
+  if (song == "next") {
+    EXPECT_FALSE(lastSeek.starts_with("next.mp3 ")) << "from its start";
+  } else {
+    EXPECT_EQ(lastSeek, song + ".mp3 " + (song == "song" ? "20000" : "40000"));
+  }
+  // Its place, saved as the user pauses it, is kept for its own list.
+  Form1->FcRapidFireButton12->Click();
+  EXPECT_EQ(KeptRowsOfAnotherList(), "0") << "saved as the user paused the music";
 }
 
 constexpr const char* kFailed = "广播播放异常！ gone The specified file cannot be found: gone.mp3|";
@@ -525,6 +609,40 @@ std::vector<PhaseEvent> MusicEventRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(MusicEvents, BroadcastPhaseTest, ::testing::ValuesIn(MusicEventRows()),
+                         [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
+
+// The events that start music, and the user's play, under each combination of the music options
+// in the phases where nothing sounds: the music at the end, by the options (the shop's first; the
+// shop's rows of the music's own events are above).
+struct MusicOptionsRow {
+  const char* Event;
+  const char* Music[4];  // the shop's, PauseOn_AfterOff, PauseOff_AfterOn, PauseOff_AfterOff
+};
+constexpr const char* kMusicOptions[] = {"", "PauseOn_AfterOff", "PauseOff_AfterOn", "PauseOff_AfterOff"};
+constexpr MusicOptionsRow kMusicOptionsRows[] = {
+    // Paused with the broadcast, the song ends after it, if the music comes back; under it, the
+    // next song follows at once and goes on.
+    {"SongEnds", {"next", "song paused", "next", "next at full volume"}},
+    // The user's start plays at once; a repeat then pauses it as any announcement does.
+    {"UserPlays", {"song", "song paused", "song", "song at full volume"}},
+    // A start at its time waits for the broadcast's end, and is carried out then.
+    {"MusicStartTime", {nullptr, "song", "song", "song"}},
+    {"SlotBegins", {nullptr, "second", "second", "second"}},
+    {"SlotEnds", {nullptr, "song", "song", "song"}},
+};
+std::vector<PhaseEvent> MusicOptionsRows() {
+  std::vector<PhaseEvent> rows;
+  for (const PhaseWithoutEvent& p : kPhasesGoingOn) {
+    const std::string phase = p.Phase;
+    if (phase != "Gap" && phase != "Paused" && phase != "HeldBySelection") continue;
+    for (const MusicOptionsRow& r : kMusicOptionsRows)
+      for (int o = 0; o < 4; ++o)
+        if (r.Music[o]) rows.push_back({p.Phase, r.Event, p.Heard, p.Logged, r.Music[o], kMusicOptions[o]});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(MusicOptions, BroadcastPhaseTest, ::testing::ValuesIn(MusicOptionsRows()),
                          [](const ::testing::TestParamInfo<PhaseEvent>& info) { return IdOf(info.param); });
 
 // A play whose file stops answering is given up 5 s after its last answer, as a file that does

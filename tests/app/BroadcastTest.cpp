@@ -362,8 +362,8 @@ TEST_F(AppTest, TheStartingSettingsPauseTheMusicForATaskAndBringItBack) {
 }
 
 // With the music playing on under announcements ("播音时暂停音乐" off), a song that ends while
-// one is heard leaves the mixer at the announcement's level: the next song waits for the
-// announcement's end, and the full volume is not set over it.
+// one is heard leaves the mixer at the announcement's level: the next song follows at once under
+// it, neither the full volume nor a fade set over it, and goes on after it where it is.
 TEST_F(AppTest, ASongThatEndsUnderAnAnnouncementLeavesItsLevel) {
   auto options = ShopOptions();
   options["播放时暂停音乐"] = "否";
@@ -379,9 +379,13 @@ TEST_F(AppTest, ASongThatEndsUnderAnAnnouncementLeavesItsLevel) {
   RunUntil(8, 0, 15);
   EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying);
   EXPECT_EQ(Services.Mixer.Last(), 8 * kLevel);
-  RunUntil(8, 0, 30);
   EXPECT_EQ(Calls("play").back(), "next.mp3");
   EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_EQ(Form1->FcLabel17->Caption(), "sale        ") << "the marquee names the announcement";
+  RunUntil(8, 0, 30);
+  EXPECT_EQ(Calls("open"), (Lines{"short.mp3", "sale.mp3", "next.mp3"}));
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_GT(Form1->MediaPlayer2->Position(), 20 * test::kSecond) << "not begun again after the announcement";
 }
 
 // A task deleted while it plays has no repeats left: the broadcast ends after this play and

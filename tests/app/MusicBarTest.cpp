@@ -55,6 +55,9 @@ TEST_F(AppTest, TheMusicWaitsWhileABroadcastOrAPreludeIsHeard) {
   StartProgram();
   RunUntil(8, 0, 3);
   ASSERT_EQ(Form2->MediaPlayer1->Mode(), mpPlaying) << "the prelude";
+  Form1->Show();
+  Form1->FcPageControl1->SetActivePage(Form1->TabSheet3);
+  EXPECT_TRUE(Form1->FcPanel1->Visible()) << "the \"音乐\" tab leaves the bar to the prelude";
   Form1->FcRapidFireButton10->Click();
   RunUntil(8, 0, 15);
   ASSERT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying) << "the broadcast";
@@ -296,33 +299,194 @@ TEST_P(StartTimeOverAPauseTest, ThePausedSongGoesOnAndTheNextFollowsIt) {
 INSTANTIATE_TEST_SUITE_P(PausedBy, StartTimeOverAPauseTest, ::testing::Values("broadcast", "user"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// A slot that begins while an announcement holds the music ("播音完播放音乐" off, so that the
-// paused song stays paused after it) leaves the paused song of all songs to its own list: stopped,
-// its place goes to that list's row and the slot's row keeps its own song. The next start plays
-// the slot's kept song at its kept place, and the place it reaches is kept for the slot's list.
-TEST_F(AppTest, APausedSongIsKeptForItsOwnListAfterASlotBegins) {
-  auto options = ShopOptions();
-  options["播放完播放音乐"] = "否";
-  options["时段播放"] = "是";
-  WriteConfig(options);
-  AddACategoryWithASavedTrack(3);
-  AddSlot("08:00:05", "09:00:00", 3);
+// The shop's options with slot playback on and "播音完播放音乐" off, so that only a start
+// carried out brings music after a broadcast; the songs of AddACategoryWithASavedTrack(3), and
+// a slot of category 3 from Start until noon.
+// HoldTheRepeat: "sale" (5 s, one repeat) at 08:00:00, and "spare" selected at 08:00:02, so that
+// the repeat waits for "sale" to be selected again; it returns "sale"'s number.
+class MusicDuringABroadcastTest : public AppTest {
+ protected:
+  void WriteSlotFrom(const std::string& Start) {
+    auto options = ShopOptions();
+    options["播放完播放音乐"] = "否";
+    options["时段播放"] = "是";
+    WriteConfig(options);
+    AddACategoryWithASavedTrack(3);
+    AddSlot(Start, "12:00:00", 3);
+  }
+  int HoldTheRepeat() {
+    const int sale = AddTask({.Name = "sale", .PTime = "08:00:00", .Num = 1}, 5 * test::kSecond);
+    const int spare = AddTask({.Name = "spare", .PTime = "09:00:00"}, 5 * test::kSecond);
+    StartProgram();
+    RunUntil(8, 0, 2);
+    EXPECT_TRUE(Form1->ADOTable1->Locate("no", spare, 0));
+    return sale;
+  }
+};
+
+// A slot that begins while an announcement holds the music starts at the announcement's end,
+// "播音完播放音乐" off though it is: the paused song of all songs is left to its own list (its row
+// keeps it), the slot's kept song plays at its kept place, and the place it reaches is kept for
+// the slot's list.
+TEST_F(MusicDuringABroadcastTest, ASlotThatBeginsDuringAnAnnouncementStartsAtItsEndWithItsKeptSong) {
+  WriteSlotFrom("08:00:05");
   AddTask({.Name = "notice", .PTime = "08:00:00"}, 20 * test::kSecond);
   StartProgram();
+  RunUntil(8, 0, 19);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused) << "the start waits for the announcement's end";
   RunUntil(8, 0, 30);
-  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
-  const std::string all = Scalar("select id from music where name='all'");
-  const std::string second = Scalar("select id from music where name='second'");
-  Form1->FcRapidFireButton11->Click();
-  EXPECT_EQ(Scalar("select id from music_Position where idset=0"), all);
-  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=3"), second + " 40000");
-  Form1->FcRapidFireButton10->Click();
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
   EXPECT_EQ(Calls("play").back(), "second.mp3");
   EXPECT_EQ(Calls("seek").back(), "second.mp3 40000");
-  App.RunFor(5 * test::kSecond);
+  const std::string all = Scalar("select id from music where name='all'");
+  const std::string second = Scalar("select id from music where name='second'");
+  const int reached = Form1->MediaPlayer2->Position();
   Form1->FcRapidFireButton12->Click();
-  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=3"), second + " 45000");
+  EXPECT_EQ(Scalar("select id || ' ' || Position from music_Position where idset=3"),
+            second + " " + std::to_string(reached));
   EXPECT_EQ(Scalar("select id from music_Position where idset=0"), all);
+}
+
+// A start of the music at its time, alone or with a stop of it (the stop time, or the user's
+// stop on the music bar), that comes during a broadcast holds as it would outside it: the later
+// one decides what the broadcast's end brings ("播音完播放音乐" off, so that only a start carried
+// out brings music). A start is carried out once: a later broadcast with none during it leaves
+// the music as it paused it.
+struct StartAndStop {
+  const char* Id;
+  const char* Start;
+  const char* Stop;  // the music stop time; "user": the user stops the music at 08:00:10; empty: none
+  bool Music;
+};
+void PrintTo(const StartAndStop& C, std::ostream* Out) { *Out << C.Id; }
+class StartAndStopTest : public AppTest, public ::testing::WithParamInterface<StartAndStop> {};
+
+TEST_P(StartAndStopTest, TheLaterOneHoldsAtTheBroadcastsEnd) {
+  const StartAndStop& c = GetParam();
+  auto options = ShopOptions();
+  options["播放完播放音乐"] = "否";
+  options["指定播放音乐启动时间"] = "是";
+  options["播放音乐启动指定时间"] = c.Start;
+  const std::string stop = c.Stop;
+  options["音乐关闭"] = stop.find(':') != std::string::npos ? "是" : "否";
+  options["音乐关闭时间"] = stop.find(':') != std::string::npos ? stop : "22:50:00";
+  WriteConfig(options);
+  AddResumeRow(0, AddSong("song", 0, 10 * test::kMinute), 20 * test::kSecond);
+  AddTask({.Name = "notice", .PTime = "08:00:00"}, 20 * test::kSecond);
+  AddTask({.Name = "later", .PTime = "08:01:00"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(8, 0, 10);
+  if (stop == "user") Form1->FcRapidFireButton11->Click();
+  RunUntil(8, 0, 19);
+  EXPECT_NE(Form1->MediaPlayer2->Mode(), mpPlaying);
+  RunUntil(8, 0, 30);
+  if (c.Music) {
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+    EXPECT_EQ(Calls("seek").back(), "song.mp3 " + Scalar("select Position from music_Position where idset=0"))
+        << "at its kept place";
+  } else {
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpStopped);
+  }
+  RunUntil(8, 1, 10);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), c.Music ? mpPaused : mpStopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(During, StartAndStopTest,
+                         ::testing::Values(StartAndStop{"StartThenStop", "08:00:05", "08:00:10", false},
+                                           StartAndStop{"StopThenStart", "08:00:10", "08:00:05", true},
+                                           StartAndStop{"StartThenTheUsersStop", "08:00:05", "user", false},
+                                           StartAndStop{"StartAlone", "08:00:05", "", true}),
+                         [](const ::testing::TestParamInfo<StartAndStop>& info) { return std::string(info.param.Id); });
+
+// "播音时暂停音乐" on: a song that has reached its end as an announcement begins, before the
+// music's monitor looked, gives way to the next; that one is what the announcement pauses, and
+// what comes back after it ("播音完播放音乐" on) or what the user's play goes on with (off):
+// never the song that ended, again from its start.
+class ASongEndingAsABroadcastBeginsTest : public AppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ASongEndingAsABroadcastBeginsTest, LeavesTheNextSongToComeBack) {
+  const bool playAfter = GetParam();
+  auto options = ShopOptions();
+  options["随程序启动播放音乐时间段"] = "否";
+  options["播放完播放音乐"] = playAfter ? "是" : "否";
+  WriteConfig(options);
+  AddSong("a", 0, 10 * test::kSecond + 50);
+  AddSong("b", 0, 10 * test::kMinute);
+  const int notice = AddTask({.Name = "notice", .PTime = "09:00:00"}, 5 * test::kSecond);
+  StartProgram();
+  RunUntil(7, 59, 30);
+  Form1->FcRapidFireButton10->Click();  // the monitor looks every 100 ms from now
+  App.RunFor(10 * test::kSecond + 70);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpStopped) << "\"a\" has ended";
+  ASSERT_TRUE(Form1->T_music->Enabled()) << "unseen by the monitor";
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", notice, 0));
+  Form1->DBGridGd1DblClick(Form1->DBGridGd1);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  EXPECT_EQ(Calls("play"), (Lines{"a.mp3", "b.mp3", "notice.mp3"}));
+  App.RunFor(6 * test::kSecond);
+  if (!playAfter) {
+    EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+    Form1->FcRapidFireButton10->Click();
+  }
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  EXPECT_EQ(Calls("open"), (Lines{"a.mp3", "b.mp3", "notice.mp3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayAfter, ASongEndingAsABroadcastBeginsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// While a broadcast's repeats wait for their task to be selected again nothing sounds: the user's
+// start of the music from the "音乐" tab or the "时段" tab plays at once; the "广播" tab then shows
+// the broadcast's bar, its stop at hand; the repeat, once its task is selected, pauses the music
+// as any announcement does.
+class TheUsersStartTest : public MusicDuringABroadcastTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TheUsersStartTest, PlaysWhileHeldRepeatsWait) {
+  const std::string how = GetParam();
+  auto options = ShopOptions();
+  options["播放完播放音乐"] = "否";
+  WriteConfig(options);
+  AddSong("song", 0, 10 * test::kMinute);
+  const int sale = HoldTheRepeat();
+  RunUntil(8, 0, 10);
+  ASSERT_TRUE(Form1->num1->Enabled()) << "the repeat waits";
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  Form1->Show();
+  if (how == "DoubleClick") {
+    Form1->FcPageControl1->SetActivePage(Form1->TabSheet3);
+    Form1->DBGridGd3DblClick(Form1->DBGridGd3);
+  } else {
+    Form1->FcPageControl1->SetActivePage(Form1->TabSheet4);
+    Form1->N27->Click();
+  }
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPlaying);
+  Form1->FcPageControl1->SetActivePage(Form1->TabSheet1);
+  EXPECT_TRUE(Form1->FcPanel1->Visible());
+  EXPECT_TRUE(Form1->FcRapidFireButton3->Enabled());
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", sale, 0));
+  RunUntil(8, 0, 12);
+  EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
+  EXPECT_EQ(Services.Mixer.Last(), 8 * kLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(From, TheUsersStartTest, ::testing::Values("DoubleClick", "PlayAll"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A start of the music at its time that waits for a broadcast's end is the user's to take
+// over: a slot that begins while the repeats wait, then the user's play, plays the slot's kept
+// song at once; the repeat pauses it, and with "播音完播放音乐" off it stays paused after.
+TEST_F(MusicDuringABroadcastTest, TheUsersStartTakesThePlaceOfAStartThatWaits) {
+  WriteSlotFrom("08:00:10");
+  const int sale = HoldTheRepeat();
+  RunUntil(8, 0, 15);
+  ASSERT_EQ(Form1->MediaPlayer2->Mode(), mpPaused) << "the slot's start waits";
+  Form1->FcRapidFireButton10->Click();
+  EXPECT_EQ(Calls("seek").back(), "second.mp3 40000");
+  ASSERT_TRUE(Form1->ADOTable1->Locate("no", sale, 0));
+  RunUntil(8, 0, 30);
+  EXPECT_EQ(Calls("play"), (Lines{"all.mp3", "sale.mp3", "second.mp3", "sale.mp3"}));
+  EXPECT_EQ(Form1->MediaPlayer2->Mode(), mpPaused);
 }
 
 // A new day without slots stops the slot watch, also when the last slot's end was not seen
