@@ -8,6 +8,7 @@
 #include "platform/os/Input.h"
 #include "platform/classes/TypeInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/rtl/FlagScope.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -371,6 +372,8 @@ void TFcDateTimeEditPart<Base>::DropDown() {
   try {
     if (FEditType == etDate) DropDownCalendar();
     else DropDownTimePicker();
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     // A failure inside the pop-up leaves the edit as it was.
   }

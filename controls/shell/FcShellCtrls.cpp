@@ -23,6 +23,7 @@
 #include "platform/os/Input.h"
 #include "platform/os/MenuTracking.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
@@ -552,6 +553,8 @@ bool HandleMenuInitPopup(IContextMenu* Menu, TMessage& Message) {
     for (size_t i = 0; i < names.size(); ++i)
       AppendMenu(popup, MF_OWNERDRAW, i + 1, WithoutExtension(names[i]));
     return true;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     return false;
   }
@@ -579,6 +582,8 @@ bool HandleMenuMeasureItem(IContextMenu* Menu, TMessage& Message) {
     measure->itemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYMENU) + 2);
     Message.Result = 1;
     return true;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     return false;
   }
@@ -607,6 +612,8 @@ bool HandleMenuDrawItem(IContextMenu* Menu, TMessage& Message) {
                    draw->rcItem.Left + 8, draw->rcItem.Top + 2, ILD_TRANSPARENT);
     Message.Result = 1;
     return true;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     return false;
   }
@@ -634,6 +641,8 @@ bool HandleMenuChar(IContextMenu* Menu, TMessage& Message) {
     else
       Message.Result = ((matches.size() == 1 ? MNC_EXECUTE : MNC_SELECT) << 16) | matches[0];
     return true;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     return false;
   }
@@ -647,6 +656,8 @@ std::string HandleMenuSelect(IContextMenu* Menu, TMessage& Message) {
     char help[256] = {};
     if (FAILED(Menu->GetCommandString(id - kFirstShellCommand, GCS_HELPTEXTA, nullptr, help, sizeof help))) return {};
     return help;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     return {};
   }

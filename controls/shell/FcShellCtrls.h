@@ -439,6 +439,25 @@ inline void AskToShowLinked(os::THeldRequests& Requests, bool Again, TFcShellLoc
   else Requests.RunOrHoldLinked(kShowLocation, std::move(work));
 }
 
+// The end of a shell menu a control shows: the menu goes, and Reset puts the control's own state
+// back unless the control went while the menu's loop ran (Walk tells).
+class TShellMenuEnd {
+ public:
+  TShellMenuEnd(HMENU Popup, const os::THeldRequests::TWalk& Walk, std::function<void()> Reset)
+      : FPopup(Popup), FWalk(Walk), FReset(std::move(Reset)) {}
+  ~TShellMenuEnd() {
+    if (!FWalk.Gone()) FReset();
+    DestroyMenu(FPopup);
+  }
+  TShellMenuEnd(const TShellMenuEnd&) = delete;
+  TShellMenuEnd& operator=(const TShellMenuEnd&) = delete;
+
+ private:
+  HMENU FPopup;
+  const os::THeldRequests::TWalk& FWalk;
+  std::function<void()> FReset;
+};
+
 // True when a rename of an item left the disk as it was: it failed (no new item) or kept the
 // item's name. No change notice will come of it, so a control's skip of its own change must not
 // stay armed for the next one, made elsewhere.
@@ -548,6 +567,8 @@ class TFcCustomShellTree : public TFcCustomTreeView {
   template <class> friend class TShellDropTarget;
   std::shared_ptr<IDropTarget> NodeDropTarget(TTreeNode* Node);
   void RegisterDropTarget(bool On);
+  // Lets the registered drop target go, telling it that the control is gone for the drag that holds it.
+  void ForgetDropTarget();
   void DoFillTree();
   void DoRefreshNodes();
   void BaseFolderChanged(TObject* Sender);
@@ -730,6 +751,8 @@ class TFcCustomShellList : public TFcCustomListView {
   void FolderGone();
   std::shared_ptr<IDropTarget> TargetAt(TPoint Client, TListItem*& Item);
   void RegisterDropTarget(bool On);
+  // Lets the registered drop target go, telling it that the control is gone for the drag that holds it.
+  void ForgetDropTarget();
   void FolderChanged(TObject* Sender);
   void FolderSetAgain(TObject* Sender);
   // Asks for Folder as it is now to be shown, by this list and its linked controls; Again: it
@@ -914,28 +937,36 @@ class TDataObject_shlv : public TFcShellDataObject {
   explicit TDataObject_shlv(TFcCustomShellList* List);
 };
 
-// The drop target a shell tree or list registers: it hands every drag event to its control.
+// The drop target a shell tree or list registers: it hands every drag event to its control. A
+// drag under way holds the target, and may outlive the control (freed by a message the drag's
+// loop handled): the control forgets its target as it goes, which then accepts nothing.
 template <class TOwnerControl>
 class TShellDropTarget : public TObject, public IDropTarget {
  public:
   explicit TShellDropTarget(TOwnerControl* Owner) : FOwner(Owner) {}
+  // The control goes: nothing is handed to it any more.
+  void Forget() { FOwner = nullptr; }
   bool QueryInterface(const TGUID& IID, void** Obj) override {
     const bool known = IID == IDropTarget::IID || IID == IInterface::IID;
     *Obj = known ? static_cast<IDropTarget*>(this) : nullptr;
     return known;
   }
   HRESULT DragEnter(IDataObject* Data, DWORD KeyState, POINTL Point, DWORD* Effect) override {
-    return FOwner->OleDragEnter(Data, KeyState, Point, Effect);
+    return FOwner ? FOwner->OleDragEnter(Data, KeyState, Point, Effect) : Refused(Effect);
   }
   HRESULT DragOver(DWORD KeyState, POINTL Point, DWORD* Effect) override {
-    return FOwner->OleDragOver(KeyState, Point, Effect);
+    return FOwner ? FOwner->OleDragOver(KeyState, Point, Effect) : Refused(Effect);
   }
-  HRESULT DragLeave() override { return FOwner->OleDragLeave(); }
+  HRESULT DragLeave() override { return FOwner ? FOwner->OleDragLeave() : S_OK; }
   HRESULT Drop(IDataObject* Data, DWORD KeyState, POINTL Point, DWORD* Effect) override {
-    return FOwner->OleDrop(Data, KeyState, Point, Effect);
+    return FOwner ? FOwner->OleDrop(Data, KeyState, Point, Effect) : Refused(Effect);
   }
 
  private:
+  static HRESULT Refused(DWORD* Effect) {
+    if (Effect) *Effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
   TOwnerControl* FOwner;
 };
 using TDropTarget_shtv = TShellDropTarget<TFcCustomShellTree>;

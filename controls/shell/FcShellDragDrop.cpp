@@ -132,6 +132,11 @@ std::shared_ptr<IDropSource> TFcCustomShellTree::CreateDropSource(int Button) {
   return std::make_shared<TDropSource_shlvtv>(Button);
 }
 
+void TFcCustomShellTree::ForgetDropTarget() {
+  if (auto* target = dynamic_cast<TDropTarget_shtv*>(FRegisteredTarget.get())) target->Forget();
+  FRegisteredTarget.reset();
+}
+
 void TFcCustomShellTree::RegisterDropTarget(bool On) {
   if (!HandleAllocated()) return;
   if (On && !FRegisteredTarget) {
@@ -139,7 +144,7 @@ void TFcCustomShellTree::RegisterDropTarget(bool On) {
     if (FAILED(RegisterDragDrop(Handle(), FRegisteredTarget))) FRegisteredTarget.reset();
   } else if (!On && FRegisteredTarget) {
     RevokeDragDrop(Handle());
-    FRegisteredTarget.reset();
+    ForgetDropTarget();
   }
 }
 
@@ -156,6 +161,8 @@ DWORD TFcCustomShellTree::GetDragEffects() {
 }
 
 void TFcCustomShellTree::DoOleDrag(int Button) {
+  // The drag's loop handles the program's messages: one may free the tree (or its form).
+  os::THeldRequests::TWalk walk(FRequests);
   FPostponeRefresh = true;
   HRESULT result = DRAGDROP_S_CANCEL;
   try {
@@ -163,10 +170,13 @@ void TFcCustomShellTree::DoOleDrag(int Button) {
     DWORD effect = DROPEFFECT_NONE;
     result = DoDragDrop(data, CreateDropSource(Button), GetDragEffects(), &effect);
   } catch (...) {
-    FPostponeRefresh = false;
-    FRefreshPending = false;
+    if (!walk.Gone()) {
+      FPostponeRefresh = false;
+      FRefreshPending = false;
+    }
     throw;
   }
+  if (walk.Gone()) throw os::EGoneDuringWait();
   FPostponeRefresh = false;
   const bool refresh = result == DRAGDROP_S_DROP || FRefreshPending;
   FRefreshPending = false;
@@ -294,11 +304,14 @@ void TFcCustomShellTree::CNNotify(TMessage& Message) {
     auto* info = reinterpret_cast<NMTREEVIEW*>(hdr);
     FDragNode = TTreeNode::FromItemId(info->itemNew.hItem);
     SetDropTarget(FDragNode);
+    os::THeldRequests::TWalk walk(FRequests);
     try {
       if (NodeData(FDragNode) && FDragNode->Parent()) DoOleDrag(hdr->code == TVN_BEGINDRAG ? 0 : 1);
     } catch (...) {
-      FDragNode = nullptr;
-      SetDropTarget(nullptr);
+      if (!walk.Gone()) {
+        FDragNode = nullptr;
+        SetDropTarget(nullptr);
+      }
       throw;
     }
     FDragNode = nullptr;
@@ -316,6 +329,11 @@ std::shared_ptr<IDropSource> TFcCustomShellList::CreateDropSource(int Button) {
   return std::make_shared<TDropSource_shlvtv>(Button);
 }
 
+void TFcCustomShellList::ForgetDropTarget() {
+  if (auto* target = dynamic_cast<TDropTarget_shlv*>(FRegisteredTarget.get())) target->Forget();
+  FRegisteredTarget.reset();
+}
+
 void TFcCustomShellList::RegisterDropTarget(bool On) {
   if (!HandleAllocated()) return;
   if (On && !FRegisteredTarget) {
@@ -323,7 +341,7 @@ void TFcCustomShellList::RegisterDropTarget(bool On) {
     if (FAILED(RegisterDragDrop(Handle(), FRegisteredTarget))) FRegisteredTarget.reset();
   } else if (!On && FRegisteredTarget) {
     RevokeDragDrop(Handle());
-    FRegisteredTarget.reset();
+    ForgetDropTarget();
   }
 }
 
@@ -338,6 +356,8 @@ DWORD TFcCustomShellList::GetDragEffects() {
 }
 
 void TFcCustomShellList::DoOleDrag(int Button) {
+  // The drag's loop handles the program's messages: one may free the list (or its form).
+  os::THeldRequests::TWalk walk(FRequests);
   FPostponeRefresh = true;
   FSkipRightButtonUp = true;
   FDragButton = Button;
@@ -347,11 +367,14 @@ void TFcCustomShellList::DoOleDrag(int Button) {
     DWORD effect = DROPEFFECT_NONE;
     result = DoDragDrop(data, CreateDropSource(Button), GetDragEffects(), &effect);
   } catch (...) {
-    FPostponeRefresh = false;
-    FRefreshPending = false;
-    FDragButton = -1;
+    if (!walk.Gone()) {
+      FPostponeRefresh = false;
+      FRefreshPending = false;
+      FDragButton = -1;
+    }
     throw;
   }
+  if (walk.Gone()) throw os::EGoneDuringWait();
   FPostponeRefresh = false;
   FDragButton = -1;
   const bool refresh = result == DRAGDROP_S_DROP || FRefreshPending;

@@ -133,6 +133,7 @@ TFcCustomShellList::TFcCustomShellList(TComponent* AOwner)
 
 TFcCustomShellList::~TFcCustomShellList() {
   GetDeviceChangeHandler()->Unregister(this);
+  ForgetDropTarget();
   FTimer->OnTimer = nullptr;
   FWatcher.reset();
   FFolder->OnLocationChange = nullptr;
@@ -948,14 +949,22 @@ void TFcCustomShellList::ShowItemsShellMenu(TPoint Pos) {
   HMENU popup = nullptr;
   std::shared_ptr<IContextMenu> menu = SelectionMenu(&popup, flags);
   if (!menu) return;
+  // The menu's loop handles the program's messages (and the Send To list waits for its folder):
+  // one may free the list (or its form).
+  os::THeldRequests::TWalk walk(FRequests);
   FActiveMenu = menu;
   FPostponeRefresh = true;
-  const TPoint screen = ClientToScreen(Pos);
-  const UINT command = static_cast<UINT>(
-      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.X, screen.Y, 0, Handle(), nullptr));
-  FPostponeRefresh = false;
-  FActiveMenu.reset();
-  DestroyMenu(popup);
+  UINT command = 0;
+  {
+    TShellMenuEnd menuEnd(popup, walk, [this] {
+      FPostponeRefresh = false;
+      FActiveMenu.reset();
+    });
+    const TPoint screen = ClientToScreen(Pos);
+    command = static_cast<UINT>(
+        TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.X, screen.Y, 0, Handle(), nullptr));
+  }
+  if (walk.Gone()) throw os::EGoneDuringWait();
   if (command == 1000 + kShellCmdRename) {
     if (TListItem* item = ItemFocused()) item->EditCaption();
   } else if (command >= 1000) {

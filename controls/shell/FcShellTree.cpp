@@ -54,6 +54,7 @@ TFcCustomShellTree::~TFcCustomShellTree() {
     node->SetData(nullptr);
   }
   GetDeviceChangeHandler()->Unregister(this);
+  ForgetDropTarget();
   FTimer->OnTimer = nullptr;
   FWatcher.reset();
   FBaseFolder->OnLocationChange = nullptr;
@@ -784,20 +785,19 @@ void TFcCustomShellTree::ShowShellContextMenu(TTreeNode* Node, TPoint Pos) {
   HMENU popup = nullptr;
   UINT flags = CMF_EXPLORE | (ReadOnly() ? 0 : CMF_CANRENAME);
   if (!GetItemContextMenu(GetTopFormHandle(this), parent.get(), 1, &item, flags, 1000, menu, popup)) return;
+  // The menu's loop handles the program's messages (and the Send To list waits for its folder):
+  // one may free the tree (or its form).
+  os::THeldRequests::TWalk walk(FRequests);
   FPostponeRefresh = true;
   FActiveMenu = menu;
-  struct TMenuEnd {
-    TFcCustomShellTree* Tree;
-    HMENU Popup;
-    ~TMenuEnd() {
-      Tree->FPostponeRefresh = false;
-      Tree->FActiveMenu.reset();
-      DestroyMenu(Popup);
-    }
-  } menuEnd{this, popup};
+  TShellMenuEnd menuEnd(popup, walk, [this] {
+    FPostponeRefresh = false;
+    FActiveMenu.reset();
+  });
   const TPoint screen = ClientToScreen(Pos);
   const UINT command = static_cast<UINT>(
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.X, screen.Y, 0, Handle(), nullptr));
+  if (walk.Gone()) throw os::EGoneDuringWait();
   if (command == 1000 + kShellCmdRename) {
     Node->EditText();
   } else if (command >= 1000) {

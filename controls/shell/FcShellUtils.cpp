@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/os/FileLooks.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/rtl/Strings.h"
 #include "platform/shell/ShellFolders.h"
 
@@ -209,6 +210,8 @@ int ShellGetIconIndex(LPCITEMIDLIST List, UINT Flags) {
     if (!SHGetFileInfoA(reinterpret_cast<const char*>(list), 0, &info, sizeof info, Flags | SHGFI_PIDL | SHGFI_SYSICONINDEX))
       return 0;
     return info.iIcon;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     return 0;
   }

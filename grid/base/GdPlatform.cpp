@@ -9,6 +9,7 @@
 #include "platform/os/Cursors.h"
 #include "platform/os/Painting.h"
 #include "platform/os/SystemMetrics.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/os/Window.h"
 #include "platform/os/WindowDC.h"
 #include "platform/rtl/Strings.h"
@@ -120,6 +121,8 @@ TDataSet* DataSetFromSourceProp(TDataSet* DataSet, const std::string& PropName) 
       return nullptr;
     auto* source = dynamic_cast<TDataSource*>(prop->GetObj(DataSet));
     return source ? source->DataSet() : nullptr;
+  } catch (const os::EGoneDuringWait&) {
+    throw;
   } catch (...) {
     // A property that fails to read points nowhere.
     return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/controls/ActnList.h"
 #include "platform/gdi/FontMatch.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Focus.h"
@@ -877,6 +878,8 @@ void TApplication::Run() {
   do {
     try {
       HandleMessage();
+    } catch (const os::EGoneDuringWait&) {
+      // The end of a walk begun outside any message (in an idle handler): it is over.
     } catch (...) {
       HandleException(this);
     }
@@ -1119,6 +1122,10 @@ void TApplication::HandleException(TObject* Sender) {
   };
   try {
     std::rethrow_exception(current);
+  } catch (const os::EGoneDuringWait&) {
+    // The end of a walk whose object went during a wait is no failure, and goes on to the loop
+    // that handled the message which began the walk.
+    throw;
   } catch (const EAbort&) {
   } catch (const Exception& e) {
     report(e);

@@ -373,8 +373,9 @@ class TApplication : public TComponent {
   // Forgets a control that is being destroyed.
   void ControlDestroyed(TControl* Control);
 
-  // Handles the exception being caught (call from a catch block): EAbort is silent; otherwise
-  // OnException when assigned, else ShowException.
+  // Handles the exception being caught (call from a catch block): EAbort is silent; the end of
+  // a walk whose object went during a wait (os::EGoneDuringWait) is thrown again, on to the loop
+  // of its message; otherwise OnException when assigned, else ShowException.
   void HandleException(TObject* Sender);
   // Writes the message to standard error (message boxes are not part of this layer).
   void ShowException(const Exception& E);

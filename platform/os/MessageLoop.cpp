@@ -7,6 +7,7 @@
 #include "platform/os/FileCalls.h"
 #include "platform/os/Painting.h"
 #include "platform/os/Presenter.h"
+#include "platform/os/WaitLoop.h"
 #include "platform/os/WindowManager.h"
 #include "platform/rtl/Clock.h"
 
@@ -207,8 +208,9 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) { return msg ? os::TranslateKey(*msg) : FALSE; }
 
-LRESULT DispatchMessage(const MSG* msg) {
-  if (!msg) return 0;
+namespace {
+
+LRESULT Dispatch(const MSG* msg) {
   if (msg->message == WM_TIMER && msg->lParam != 0) {
     // Only a procedure the timer still has is called: the parameter of a queued message is
     // not trusted as a code address.
@@ -232,6 +234,19 @@ LRESULT DispatchMessage(const MSG* msg) {
     return result;
   }
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+}  // namespace
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  try {
+    return Dispatch(msg);
+  } catch (const os::EGoneDuringWait&) {
+    // A walk begun in this message waited and its object went meanwhile: the walk is over, and
+    // with it the message. A wait that dispatched the message looks at its own walks next.
+    return 0;
+  }
 }
 
 namespace os {

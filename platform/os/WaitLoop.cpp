@@ -302,8 +302,6 @@ void SetWaitCheck(TWaitCheck Check) {
 
 // ---- held requests ----
 
-EGoneDuringWait::EGoneDuringWait() : EAbort("What the program waited for went during the wait") {}
-
 THeldRequests::THeldRequests() : FState(std::make_shared<TWalkState>()) { ++tHolding.Owners; }
 
 THeldRequests::~THeldRequests() {

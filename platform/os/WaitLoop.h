@@ -100,12 +100,17 @@ void SetWaitCheck(TWaitCheck Check);
 // Raised out of a wait of the window's thread when an object whose code the wait would return
 // into (inside a THeldRequests::TWalk begun outside that wait) went during it: its form was
 // freed, or it was, by what the wait handled. The code of the walk ends there, touching nothing
-// of the object (TWalk::Gone tells its cleanup so); whoever called it learns that the call did
-// not finish. An EAbort: the loop that handled the message which began the walk goes on
-// silently.
-class EGoneDuringWait : public EAbort {
+// of the object (TWalk::Gone tells its cleanup so), and so does every frame up to the loop that
+// handled the message which began the walk, since any of them may belong to what went: it is no
+// Exception, so that no handler of the program's failures (Exception, EAbort, std::exception)
+// takes it on the way, and the application's handler of a failure throws it again
+// (TApplication::HandleException). DispatchMessage ends it, silently: the walk begun in the
+// message it handled is over, and a wait that dispatched the message looks at its own walks
+// right after. A handler that takes anything (catch (...)) lets it through first
+// (scripts/check-catches keeps to that).
+class EGoneDuringWait final {
  public:
-  EGoneDuringWait();
+  const char* what() const noexcept { return "What the program waited for went during the wait"; }
 };
 
 // What the program asks of one object (a control) while the window's thread waits. A request

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/os/MessageLoop.h"
+#include "platform/os/WaitLoop.h"
 
 namespace os {
 
@@ -238,6 +239,9 @@ void ProcessSentMessages() {
     std::exception_ptr error;
     try {
       if (proc) result = (*proc)(s->Wnd, s->Msg, s->WParam, s->LParam);
+    } catch (const EGoneDuringWait&) {
+      // A walk begun in the sent message ended where its object went: over here, as for a
+      // dispatched one; the sender has its answer.
     } catch (...) {
       error = std::current_exception();
     }

@@ -4,15 +4,11 @@ what is no file call (or runs in the limited layer's work) is not, a helper of p
 blocks on a file is caught at each new caller while a caller its allowance names passes, and an
 allowance allows the call of the function it names only, holds a helper allowed on a thread of
 its own to its callers, and fails once it allows nothing."""
-import os
 import re
-import subprocess
-import sys
-import tempfile
 import textwrap
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-file-calls")
+import checktree
 
 # A finding: "FILE:LINE: WHAT in FUNCTION: a file call...".
 FINDING = re.compile(r"^(\S+):(\d+): (.+?) in (\S+): a file call", re.M)
@@ -21,17 +17,7 @@ STALE = re.compile(r"^scripts/file-calls-allowed\.txt:(\d+): allows nothing any 
 
 def run(files, allowed=""):
     """(exit code, output) of the check on a tree of the files (path: code)."""
-    with tempfile.TemporaryDirectory() as root:
-        os.makedirs(os.path.join(root, "scripts"))
-        with open(os.path.join(root, "scripts", "file-calls-allowed.txt"), "w", encoding="utf-8") as f:
-            f.write(textwrap.dedent(allowed))
-        for path, code in files.items():
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                f.write(textwrap.dedent(code))
-        done = subprocess.run([sys.executable, CHECK, root], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              text=True)
-        return done.returncode, done.stdout
+    return checktree.run("check-file-calls", "file-calls-allowed.txt", files, allowed)
 
 
 def in_function(body, name="Play", head=""):

@@ -87,7 +87,7 @@ class ShareAtHome : public shelltest::ShellControlsTest {
   }
   // Makes the call that waits, a timer making the row's request (Asks, or freeing Control or
   // its form) a second into the wait; then the share answers and what was held runs. False when
-  // the row freed the control: the call ended where its control went (the silent EAbort), and
+  // the row freed the control: the call ended where its control went (os::EGoneDuringWait), and
   // nothing is left to look at.
   bool Run(TAsk Ask, TControl* Control, const std::function<void()>& Waits, const std::function<void()>& Asks) {
     bool asked = false;

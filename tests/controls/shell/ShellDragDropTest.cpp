@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/shell/FcShellCtrls.h"
+#include "platform/os/MenuTracking.h"
 #include "platform/shell/DragDrop.h"
 #include "platform/shell/ShellMenus.h"
 #include "tests/controls/shell/ShellControlsFixture.h"
@@ -287,5 +288,59 @@ TEST_F(ShellDragDropTest, TheTargetsAnswerForWhatIsUnderTheMouse) {
   EXPECT_TRUE(fs::exists(Home / "Documents" / "b.mp3"));
   EXPECT_EQ(Tree->DropTarget(), nullptr);
 }
+
+// The drag's loop and a shell menu's handle the program's messages; one of them may free the
+// control that began them, or its form (as the session's end closes the form). The message that
+// began the drag or the menu then ends where its control went: nothing of the control is read
+// again (the tests run under AddressSanitizer), and the drag, the menu and the capture are over.
+struct TGoneCase {
+  const char* Name;
+  bool Tree;
+  bool Menu;
+  bool FormClosed;
+};
+void PrintTo(const TGoneCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ControlGoneDuringItsLoop : public ShellDragDropTest, public testing::WithParamInterface<TGoneCase> {};
+
+TEST_P(ControlGoneDuringItsLoop, EndsTheMessageThatBeganIt) {
+  const TGoneCase& c = GetParam();
+  TWinControl* control = c.Tree ? static_cast<TWinControl*>(Tree) : List;
+  const TPoint at = c.Tree ? Centre(Node("Documents")->DisplayRect(true)) : Centre(Item("b.mp3")->DisplayRect(drLabel));
+  const int controls = Form->ControlCount();
+  auto end = Once(1000, [&] {
+    if (!c.FormClosed) {
+      delete control;
+      return;
+    }
+    Form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    Form.release()->Close();
+  });
+  if (c.Menu) Input.Click(control->Handle(), at, test::TInputDriver::TButton::Right);
+  else StartDrag(control->Handle(), at);
+  Input.Wait(1500);
+  Input.Key(VK_ESCAPE);
+  Input.Release();
+  App.RunFor(2000);
+  EXPECT_FALSE(end->Enabled()) << "the control went while its loop ran";
+  EXPECT_FALSE(shell::DragInProgress());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(os::MenuWindows().empty());
+  if (!c.FormClosed) {
+    ASSERT_TRUE(Form);
+    EXPECT_EQ(Form->ControlCount(), controls - 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, ControlGoneDuringItsLoop,
+                         testing::Values(TGoneCase{"TreeDrag_TreeFreed", true, false, false},
+                                         TGoneCase{"TreeDrag_FormClosed", true, false, true},
+                                         TGoneCase{"ListDrag_ListFreed", false, false, false},
+                                         TGoneCase{"ListDrag_FormClosed", false, false, true},
+                                         TGoneCase{"TreeMenu_TreeFreed", true, true, false},
+                                         TGoneCase{"TreeMenu_FormClosed", true, true, true},
+                                         TGoneCase{"ListMenu_ListFreed", false, true, false},
+                                         TGoneCase{"ListMenu_FormClosed", false, true, true}),
+                         [](const testing::TestParamInfo<TGoneCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

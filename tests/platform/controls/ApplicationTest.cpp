@@ -1,5 +1,7 @@
 #include "tests/support/HeadlessApp.h"
 
+#include "platform/os/WaitLoop.h"
+
 namespace {
 
 using test::HeadlessTest;
@@ -62,6 +64,10 @@ TEST_F(HeadlessTest, HandleExceptionGoesToOnExceptionAndEAbortIsSilent) {
   raise(EAbort("quiet"));
   raise(std::runtime_error("plain"));
   EXPECT_EQ(reported, (std::vector<std::string>{"bad number", "plain"}));
+  // The end of a walk whose object went during a wait is no failure: it goes on, to the loop of
+  // the message that began the walk.
+  EXPECT_THROW(raise(os::EGoneDuringWait()), os::EGoneDuringWait);
+  EXPECT_EQ(reported.size(), 2u);
 }
 
 TEST_F(HeadlessTest, WithoutOnExceptionTheMessageGoesToStandardError) {

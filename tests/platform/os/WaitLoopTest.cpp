@@ -449,7 +449,7 @@ TEST_F(WaitLoopTest, AnObjectAskedAgainForWhatItNamesAsksOnlyWhereThatChangesSom
 }
 
 // An object that goes during a wait its walk (or busy spell) runs in ends that wait at once:
-// the wait raises the silent EGoneDuringWait, and the walk knows its object is gone. Another
+// the wait raises EGoneDuringWait, and the walk knows its object is gone. Another
 // object's end, or the end of one that does not walk here, ends nothing, nor does a wait that
 // the code which freed it begins; a request runs in a walk of its object.
 TEST_F(WaitLoopTest, AnObjectThatGoesDuringTheWaitOfItsWalkEndsTheWait) {
@@ -497,7 +497,8 @@ TEST_F(WaitLoopTest, AnObjectThatGoesDuringTheWaitOfItsWalkEndsTheWait) {
   EXPECT_FALSE(after);
   EXPECT_EQ(os::RunWhileWaiting([] { return false; }, 100), os::TWaitEnd::TimedOut) << "no walk is left";
 
-  // A request held until its object was no longer busy runs in a walk of it too.
+  // A request held until its object was no longer busy runs in a walk of it too, from the
+  // message that carries it: the walk's end is the message's.
   walker = std::make_unique<os::THeldRequests>();
   {
     os::THeldRequests::TBusy busy(*walker);
@@ -507,8 +508,68 @@ TEST_F(WaitLoopTest, AnObjectThatGoesDuringTheWaitOfItsWalkEndsTheWait) {
       after = true;
     });
   }
-  EXPECT_THROW(PumpAll(), os::EGoneDuringWait);
+  PumpAll();
+  EXPECT_EQ(walker, nullptr) << "the request ran, and waited";
   EXPECT_FALSE(after);
+}
+
+// The end of a walk is no failure of the program: a handler of its failures (Exception, EAbort,
+// std::exception) on the way lets it pass, so that nothing of the walk runs on; it ends with the
+// message that began the walk. A wait that handled that message goes on, its own walk's object
+// being there, and ends as it would have.
+TEST_F(WaitLoopTest, TheEndOfAWalkPassesTheProgramsHandlersAndEndsWithItsMessage) {
+  auto outer = std::make_unique<os::THeldRequests>();
+  auto inner = std::make_unique<os::THeldRequests>();
+  std::vector<std::string> seen;
+  bool done = false;
+  HWND w = nullptr;
+  w = RecordingWindow([&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    if (m != WM_TIMER) return 0;
+    KillTimer(w, id);
+    if (id == 2) inner.reset();
+    if (id == 3) done = true;
+    if (id != 1) return 0;
+    // The message begins a walk of inner, which waits; a handler of every failure is on the way.
+    os::THeldRequests::TWalk walk(*inner);
+    try {
+      try {
+        os::RunWhileWaiting([] { return false; }, 5000);
+      } catch (const EAbort&) {
+        seen.push_back("EAbort");
+      }
+      seen.push_back("went on");
+    } catch (const Exception&) {
+      seen.push_back("Exception");
+    } catch (const std::exception&) {
+      seen.push_back("std::exception");
+    }
+    seen.push_back("went on after the handlers");
+    return 0;
+  });
+  SetTimer(w, 1, 100, nullptr);
+  SetTimer(w, 2, 200, nullptr);
+  SetTimer(w, 3, 400, nullptr);
+  const int64_t from = Elapsed();
+  os::TWaitEnd end;
+  {
+    os::THeldRequests::TWalk walk(*outer);
+    end = os::RunWhileWaiting([&] { return done; }, 5000);
+    EXPECT_FALSE(walk.Gone());
+  }
+  EXPECT_EQ(end, os::TWaitEnd::Done);
+  EXPECT_EQ(Elapsed() - from, 400) << "the outer wait ran on to its own end";
+  EXPECT_EQ(inner, nullptr);
+  EXPECT_TRUE(seen.empty()) << seen.front();
+
+  // Its own object gone in the message's walk, the outer wait ends there too.
+  inner = std::make_unique<os::THeldRequests>();
+  SetTimer(w, 1, 100, nullptr);
+  SetTimer(w, 2, 200, nullptr);
+  {
+    os::THeldRequests::TWalk walk(*inner);
+    EXPECT_THROW(os::RunWhileWaiting([] { return false; }, 5000), os::EGoneDuringWait);
+  }
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace
