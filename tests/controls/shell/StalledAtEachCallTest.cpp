@@ -1,4 +1,6 @@
-// Each walk of a shell tree, list or combo over a share that stops answering partway: the walk's
+// Each walk of a shell tree, list or combo over a share that stops answering partway (the tree's
+// fill, selection, refresh, a folder expanded by the program or by a drag resting on it; the
+// list's folder and refresh; the combo's location and fill): the walk's
 // calls on the share are counted on a share that answers, then for every K the share answers
 // its first K - 1 calls and holds the K-th and every later one, so that the walk waits at each
 // kind of look it makes in turn (a listing, one entry's facts, an item's facts for its icon, a
