@@ -15,6 +15,7 @@ void StalledFiles::AnswerAll() {
   std::unique_lock<std::mutex> lock(FLock);
   for (const std::string& root : FStalled) EndSpan(root);
   FStalled.clear();
+  FStallAt = 0;
   FFactsAnswer.clear();
   FChanged.notify_all();
   FChanged.wait(lock, [&] { return FHeld == 0; });
@@ -22,9 +23,25 @@ void StalledFiles::AnswerAll() {
 
 void StalledFiles::Stall(const std::string& Path, bool Facts) {
   std::lock_guard<std::mutex> lock(FLock);
+  StallNow(Path, Facts);
+}
+
+void StalledFiles::StallNow(const std::string& Path, bool Facts) {
   if (FStalled.insert(Path).second) FSpans.push_back({Path, rtl::CurrentClock().MonotonicMs(), INT64_MAX});
   if (Facts) FFactsAnswer.erase(Path);
   else FFactsAnswer.insert(Path);
+}
+
+void StalledFiles::StallFromCall(const std::string& Path, int Call) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FCounted = Path;
+  FCalls = 0;
+  FStallAt = Call;
+}
+
+int StalledFiles::Calls() const {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FCalls;
 }
 
 void StalledFiles::Answer(const std::string& Path) {
@@ -82,6 +99,16 @@ int64_t StalledFiles::StalledMsBetween(const std::string& Path, int64_t FromMs, 
   return total;
 }
 
+std::set<std::string> StalledFiles::Roots() const {
+  std::set<std::string> roots = FStalled;
+  if (!FCounted.empty()) roots.insert(FCounted);
+  return roots;
+}
+
+bool StalledFiles::MayStall(const std::string& Path) const {
+  return !StalledRoot(Path).empty() || (!FCounted.empty() && os::PathAtOrBelow(Path, FCounted));
+}
+
 std::string StalledFiles::StalledRoot(const std::string& Path) const {
   for (const std::string& root : FStalled)
     if (os::PathAtOrBelow(Path, root)) return root;
@@ -97,7 +124,7 @@ std::vector<std::string> StalledFiles::Shares() {
   std::lock_guard<std::mutex> lock(FLock);
   std::vector<std::string> shares{"/"};
   shares.insert(shares.end(), FShares.begin(), FShares.end());
-  for (const std::string& stalled : FStalled)
+  for (const std::string& stalled : Roots())
     if (std::none_of(FShares.begin(), FShares.end(), [&](const std::string& s) { return os::PathAtOrBelow(stalled, s); }))
       shares.push_back(stalled);
   return shares;
@@ -105,6 +132,7 @@ std::vector<std::string> StalledFiles::Shares() {
 
 void StalledFiles::Reach(const std::string& Path, os::TReach What) {
   std::unique_lock<std::mutex> lock(FLock);
+  if (!FCounted.empty() && os::PathAtOrBelow(Path, FCounted) && ++FCalls == FStallAt) StallNow(FCounted, true);
   const std::string root = StalledRoot(Path);
   if (root.empty() || (What == os::TReach::Facts && FFactsAnswer.count(root))) return;
   FLooks.insert(Path);
@@ -129,9 +157,9 @@ void StalledFiles::SetMayBlock(TMayBlock Rule) {
 
 bool StalledFiles::MayBlock(const std::string& Path) {
   std::lock_guard<std::mutex> lock(FLock);
-  if (FRule == TMayBlock::Every || !StalledRoot(Path).empty()) return true;
-  // The folder directly holding a stalled path: its listing may look at it.
-  for (const std::string& root : FStalled)
+  if (FRule == TMayBlock::Every || MayStall(Path)) return true;
+  // The folder directly holding a path that is or may be stalled: its listing may look at it.
+  for (const std::string& root : Roots())
     if (const size_t slash = root.find_last_of('/'); slash != std::string::npos && root.substr(0, std::max<size_t>(slash, 1)) == Path)
       return true;
   return false;

@@ -47,10 +47,19 @@ class StalledFiles : public os::FileSystem {
   // From now on the folder at Path is a share of its own (a mount point) whose files answer
   // unless stalled.
   void Share(const std::string& Path);
+  // From now on the calls on Path, or on a path below it, are counted (Calls), each look the
+  // file system is asked for (a listing, the facts of one entry, a link's target); Path may
+  // block, as a stalled path may, and is a share of its own unless it lies in one. With Call
+  // above 0 the share answers its first Call - 1 calls and then stops: the Call-th one and every
+  // later one hang (Stall(Path)) until Answer or AnswerAll. Replaces the count before.
+  void StallFromCall(const std::string& Path, int Call);
+  // The calls counted since StallFromCall (the one that began the stall among them).
+  int Calls() const;
   // The stalled path answers: the looks it held go on, later ones do not wait. Waits until the
   // looks it held have gone on.
   void Answer(const std::string& Path);
-  // Every stalled path answers; waits until no look is held.
+  // Every stalled path answers, a stall still to come (StallFromCall) no longer comes; waits
+  // until no look is held.
   void AnswerAll();
   // Looks held now; AwaitHeld waits (up to 10 s) until there are Count.
   int Held() const;
@@ -78,6 +87,12 @@ class StalledFiles : public os::FileSystem {
   std::string StalledRoot(const std::string& Path) const;
   // The stall of Root under way ends now (under FLock).
   void EndSpan(const std::string& Root);
+  // Path is stalled, or may be: a stalled path or one below it, or the counted one (under FLock).
+  bool MayStall(const std::string& Path) const;
+  // The stalled paths and the counted one (under FLock).
+  std::set<std::string> Roots() const;
+  // Starts the stall of Path (under FLock).
+  void StallNow(const std::string& Path, bool Facts);
 
   // One stall of a path, by the program's clock (To INT64_MAX while under way).
   struct TSpan {
@@ -95,6 +110,9 @@ class StalledFiles : public os::FileSystem {
   std::multiset<std::string> FLooks;
   std::vector<TSpan> FSpans;
   int FHeld = 0;
+  std::string FCounted;  // the path whose calls are counted ("" for none)
+  int FCalls = 0;
+  int FStallAt = 0;      // the call from which FCounted stalls (0: it does not)
   TMayBlock FRule = TMayBlock::Stalled;
 };
 
