@@ -278,12 +278,13 @@ void TFcCustomShellTree::SortChildren(TTreeNode* Node) {
 void TFcCustomShellTree::FillOnExpand(TTreeNode* Node) {
   TFcShellTreeData* data = NodeData(Node);
   if (!data || !Node->HasChildren() || Node->Count() > 0) return;
+  // The folder's bind may wait already: the tree walks from here.
+  os::THeldRequests::TBusy busy(FRequests);
   std::shared_ptr<IShellFolder> folder = data->Folder();
   if (!folder) {
     Node->SetHasChildren(false);
     return;
   }
-  os::THeldRequests::TBusy busy(FRequests);
   TFcHourglass hourglass;
   FillNode(folder, Node);
   if (FOptions.Contains(stoDynamicRefresh) && !HasState(csDesigning) && FWatcher) WatchNode(Node);
