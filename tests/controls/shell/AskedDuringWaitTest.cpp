@@ -149,13 +149,6 @@ std::vector<TRow> Table(const std::string& Control, const std::vector<std::strin
 
 class TreeRows : public AskedDuringWaitTest {
  protected:
-  TFcShellTree* MakeTree() {
-    auto* tree = new TFcShellTree(Form.get());
-    tree->SetParent(Form.get());
-    tree->SetBounds(8, 8, 200, 380);
-    tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
-    return tree;
-  }
   static std::vector<std::string> Children(TTreeNode* Node) {
     std::vector<std::string> names;
     for (TTreeNode* n = Node->GetFirstChild(); n; n = n->getNextSibling()) names.push_back(n->Text());

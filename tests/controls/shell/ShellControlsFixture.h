@@ -96,6 +96,15 @@ class ShellControlsTest : public test::HeadlessTest {
     ShellParsePath(Path.string(), list);
     return shell::TIdListPtr(list);
   }
+  // A tree of the given class on the form, without the folder watcher's refresh.
+  template <class TTree = TFcShellTree>
+  TTree* MakeTree() {
+    auto* tree = new TTree(Form.get());
+    tree->SetParent(Form.get());
+    tree->SetBounds(8, 8, 200, 380);
+    tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
+    return tree;
+  }
   TFcShellList* MakeList() {
     auto* list = new TFcShellList(Form.get());
     list->SetParent(Form.get());

@@ -95,17 +95,10 @@ class StalledAtEachCallTest : public shelltest::ShellControlsTest, public testin
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(50, 50, 640, 400);
   }
-  THoverTree* MakeTree() {
-    auto* tree = new THoverTree(Form.get());
-    tree->SetParent(Form.get());
-    tree->SetBounds(8, 8, 200, 380);
-    tree->SetOptions(tree->Options() - TFcShellTreeOptions{stoDynamicRefresh});
-    return tree;
-  }
   // The control of Walk on the form, set up as the walk needs it, and the walk.
   TStage Prepare(const std::string& Walk) {
     if (Walk.rfind("Tree", 0) == 0) {
-      THoverTree* tree = MakeTree();
+      THoverTree* tree = MakeTree<THoverTree>();
       if (Walk == "Tree_BaseFolder") return {tree, [this, tree] { tree->BaseFolder()->SetIdList(ShareList.get()); }};
       tree->BaseFolder()->SetIdList(ShareList.get());
       if (Walk == "Tree_SelectedLocation")

@@ -6,7 +6,21 @@
 
 namespace {
 
-using NonClientTest = WmTest;
+class NonClientTest : public WmTest {
+ protected:
+  // A caption-less window at (100, 100), 200 x 100, dragged the usual way: on each Message it
+  // releases the capture and sends WM_SYSCOMMAND SC_MOVE with HTCAPTION.
+  HWND MovedOn(UINT Message) {
+    HWND top = Top(WS_POPUP | WS_VISIBLE, Bounds(100, 100, 200, 100));
+    Handlers[top] = [top, Message](UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m != Message) return std::nullopt;
+      ReleaseCapture();
+      SendMessage(top, WM_SYSCOMMAND, 0xF012, 0);
+      return 0;
+    };
+    return top;
+  }
+};
 
 struct TFrameCase {
   const char* Name;
@@ -163,15 +177,8 @@ TEST_F(NonClientTest, DraggingTheCaptionMovesTheWindowAndTheBorderSizesIt) {
 }
 
 TEST_F(NonClientTest, AMoveCommandFromAPressOnTheClientAreaDragsTheWindow) {
-  // The usual way to drag a caption-less window: on a press, release the capture and send
-  // WM_SYSCOMMAND SC_MOVE with HTCAPTION.
-  HWND top = Top(WS_POPUP | WS_VISIBLE, Bounds(100, 100, 200, 100));
-  Handlers[top] = [&](UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m != WM_LBUTTONDOWN) return std::nullopt;
-    ReleaseCapture();
-    SendMessage(top, WM_SYSCOMMAND, 0xF012, 0);
-    return 0;
-  };
+  // The usual way to drag a caption-less window, on a press.
+  HWND top = MovedOn(WM_LBUTTONDOWN);
   Input.Drag(TPoint(150, 150), TPoint(130, 170), 2);
   PumpAll();
   TRect r;
@@ -198,13 +205,7 @@ class TDraggingDesktop : public os::TPresenter {
 TEST_F(NonClientTest, AButtonWhoseDragTheDesktopTookIsUpForTheProgram) {
   TDraggingDesktop desktop;
   os::SetPresenter(&desktop);
-  HWND top = Top(WS_POPUP | WS_VISIBLE, Bounds(100, 100, 200, 100));
-  Handlers[top] = [&](UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m != WM_MOUSEMOVE) return std::nullopt;
-    ReleaseCapture();
-    SendMessage(top, WM_SYSCOMMAND, 0xF012, 0);
-    return 0;
-  };
+  MovedOn(WM_MOUSEMOVE);
   Input.MoveTo(TPoint(150, 150));
   PumpAll();
   EXPECT_EQ(desktop.Drags, 0) << "no button held";
